@@ -1,0 +1,27 @@
+# qx_export_library(target VERSION_NODE node SYMBOLS sym...)
+# Links a shared library with hidden visibility and a version script that exports only the named
+# functions under a version node of its own. Distinct nodes let several libraries that export the same
+# names (the USB interface libraries, the two printer-control builds) live in one process, each caller
+# bound to the library it was linked against.
+function(qx_export_library target)
+  cmake_parse_arguments(ARG "" "VERSION_NODE" "SYMBOLS" ${ARGN})
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}.map)
+  list(JOIN ARG_SYMBOLS ";\n    " body)
+  file(WRITE ${script} "${ARG_VERSION_NODE} {\n  global:\n    ${body};\n  local: *;\n};\n")
+  set_target_properties(${target} PROPERTIES
+    C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
+    LINK_DEPENDS ${script})
+  target_link_options(${target} PRIVATE "LINKER:--version-script=${script}" "LINKER:-Bsymbolic"
+    "LINKER:--no-undefined")
+endfunction()
+
+# qx_add_test(name SOURCES ... LIBS ...)
+function(qx_add_test name)
+  if(NOT QX_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()

@@ -1,0 +1,34 @@
+/* Types shared by the public headers of the USB interface and printer-control libraries. */
+#ifndef QX_TYPES_H
+#define QX_TYPES_H
+
+#include <stdint.h>
+
+#if defined(_WIN32) && !defined(_WIN64)
+#define QX_CALL __stdcall
+#else
+#define QX_CALL
+#endif
+
+#if defined(_WIN32)
+#define QX_API_VISIBLE __declspec(dllexport)
+#else
+#define QX_API_VISIBLE __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+#define QX_EXTERN_C extern "C"
+#else
+#define QX_EXTERN_C
+#endif
+
+/* An exported function: C linkage, stdcall on 32-bit Windows, visible outside its library. */
+#define QX_API QX_EXTERN_C QX_API_VISIBLE
+
+/* A handle of the platform: an integer, -1 when invalid. Closed by its owner with the platform's close. */
+typedef intptr_t QXHANDLE;
+#define QX_INVALID_HANDLE ((QXHANDLE)-1)
+
+typedef int32_t QXBOOL;
+
+#endif

@@ -1,0 +1,45 @@
+// Files and folders. Paths the system writes with "\" separators are read with "\" as a separator.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "handle.h"
+
+namespace qx::plat {
+
+// "a\b\c.txt" -> "a/b/c.txt"; a Windows drive prefix is kept as a plain folder name.
+std::string NativePath(const std::string& path);
+// The folder part of a path, with its trailing separator ("" when none).
+std::string DirectoryOf(const std::string& path);
+// The platform's temporary folder (TMPDIR, else /tmp), with a trailing separator.
+std::string TempDirectory();
+
+// Creates every folder of the path up to its last separator (the file name part is not created).
+bool MakeSureDirectoryPathExists(const std::string& path);
+
+bool FileExists(const std::string& path);
+bool DeleteFile(const std::string& path);
+bool MoveFile(const std::string& from, const std::string& to);
+// -1 when the file cannot be read.
+int64_t GetFileSize(const std::string& path);
+
+enum class FileAccess { Read, Write, ReadWrite, Append };
+enum class FileCreation { OpenExisting, CreateAlways, OpenAlways };
+struct FileOptions {
+  bool ownerOnly = false;     // create with mode 0600
+  bool noFollowLink = false;  // refuse a path whose last element is a symbolic link
+};
+// A file as a handle for ReadFile / WriteFile / CloseHandle. kInvalidHandle on failure.
+Handle CreateFile(const std::string& path, FileAccess access, FileCreation creation, FileOptions options = {});
+
+// Whole-file helpers; false on any failure.
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* data);
+bool WriteWholeFile(const std::string& path, const void* data, size_t size, FileOptions options = {});
+// Text-mode reading: lines without their "\r\n" or "\n".
+bool ReadTextLines(const std::string& path, std::vector<std::string>* lines);
+// Names (not paths) of the files in a folder matching a shell pattern such as "qxs*.tmp".
+std::vector<std::string> ListFiles(const std::string& folder, const std::string& pattern);
+
+}  // namespace qx::plat

@@ -1,0 +1,32 @@
+// A named block of shared memory of fixed size. It lives exactly as long as some process has it
+// attached; the first process to attach on the machine finds it zero-filled.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+
+namespace qx::plat {
+
+class SharedSection {
+ public:
+  // Attaches to (or creates) the section; null on failure.
+  static std::unique_ptr<SharedSection> Attach(std::string_view name, size_t size);
+  ~SharedSection();
+  SharedSection(const SharedSection&) = delete;
+  SharedSection& operator=(const SharedSection&) = delete;
+
+  void* data() const { return data_; }
+  size_t size() const { return size_; }
+  // True when this process was the first to attach and the contents started from zeros.
+  bool first() const { return first_; }
+
+ private:
+  SharedSection(void* data, size_t size, bool first, int lockFd);
+  void* data_;
+  size_t size_;
+  bool first_;
+  int lockFd_;
+};
+
+}  // namespace qx::plat

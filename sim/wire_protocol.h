@@ -1,0 +1,58 @@
+// The simulator's transport, as both ends speak it over a Unix stream socket.
+//
+// Every message, in both directions, is a frame: a 32-bit little-endian payload length, then the
+// payload. A request's payload starts with its opcode byte; an answer's payload starts with a status
+// byte. One connection is one opened handle: it starts unbound, may enumerate any number of times,
+// and is bound to one endpoint of one device by Open; Write, Read and IoControl then act on that
+// endpoint. Closing the connection closes the handle.
+//
+// Texts are a 16-bit little-endian length and that many bytes (no terminator).
+//
+//   Enumerate  -> {u8 op}
+//              <- {u8 status, u32 count, count x {text hardwareId, text devicePath, text deviceId}}
+//                 deviceId is the IEEE 1284 device-ID text answered to control code 0 (may be empty).
+//   Open       -> {u8 op, text devicePath, u8 endpoint}
+//              <- {u8 status}
+//                 devicePath is the interface path without any pipe suffix; endpoint is kControl or
+//                 an endpoint address (kBulkOut, kBulkIn).
+//   Write      -> {u8 op, u32 n, n bytes}      one transfer
+//              <- {u8 status, u32 accepted}
+//   Read       -> {u8 op, u32 max}
+//              <- {u8 status, u32 n, n bytes}  n <= max; fewer is a short transfer
+//   IoControl  -> {u8 op, u32 code, u32 outMax, u32 n, n bytes of input}
+//              <- {u8 status, u32 n, n bytes of output}  n <= outMax
+//
+// A request that gets no answer (an injected "no reply") is simply never answered; the client's
+// transfer bound ends it.
+#pragma once
+
+#include <cstdint>
+
+namespace qx::sim::wire {
+
+inline constexpr uint32_t kMaxFrame = 64u * 1024u * 1024u;
+
+enum Op : uint8_t {
+  kEnumerate = 1,
+  kOpen = 2,
+  kWrite = 3,
+  kRead = 4,
+  kIoControl = 5,
+};
+
+enum Status : uint8_t {
+  kOk = 0,
+  kNoDevice = 1,      // no such device (or it was removed)
+  kNoEndpoint = 2,    // the device has no such endpoint
+  kOpenRefused = 3,   // injected failed open
+  kFailed = 4,        // the transfer failed (injected, or the device refused it)
+  kBadRequest = 5,    // malformed frame, or an operation on an unbound connection
+};
+
+enum Endpoint : uint8_t {
+  kControl = 0x00,
+  kBulkOut = 0x01,
+  kBulkIn = 0x82,
+};
+
+}  // namespace qx::sim::wire
