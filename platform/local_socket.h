@@ -1,0 +1,59 @@
+// Local stream sockets (a path on this machine), for the simulated devices and their server.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace qx::plat {
+
+enum class IoResult { Ok, TimedOut, Closed, Failed };
+
+// One connected stream. Not thread-safe for two readers or two writers at once.
+class LocalStream {
+ public:
+  // Connects to a listening path; null on failure.
+  static std::unique_ptr<LocalStream> Connect(const std::string& path);
+  ~LocalStream();
+  LocalStream(const LocalStream&) = delete;
+  LocalStream& operator=(const LocalStream&) = delete;
+
+  // Sends every byte (no signal on a closed peer).
+  IoResult SendAll(const void* data, size_t size);
+  // Receives exactly `size` bytes within `timeoutMs` real milliseconds in all (kForever: no bound).
+  IoResult ReceiveExact(void* buffer, size_t size, uint32_t timeoutMs);
+  // Wakes a blocked receive on another thread and makes further I/O fail.
+  void Shutdown();
+
+  static constexpr uint32_t kForever = 0xFFFFFFFFu;
+
+ private:
+  friend class LocalListener;
+  explicit LocalStream(int fd);
+  int fd_;
+};
+
+// A listening socket at a path, owner-only. The path is removed when the listener is destroyed.
+class LocalListener {
+ public:
+  // Listens at `path` (an old socket file left at the path is replaced); null on failure.
+  static std::unique_ptr<LocalListener> Listen(const std::string& path);
+  ~LocalListener();
+  LocalListener(const LocalListener&) = delete;
+  LocalListener& operator=(const LocalListener&) = delete;
+
+  // Waits for the next connection; null when Shutdown was called or on failure.
+  std::unique_ptr<LocalStream> Accept();
+  // Wakes a blocked Accept; later Accepts return null.
+  void Shutdown();
+  const std::string& path() const { return path_; }
+
+ private:
+  LocalListener(int fd, std::string path);
+  int fd_;
+  int wakeFds_[2];
+  std::string path_;
+};
+
+}  // namespace qx::plat
