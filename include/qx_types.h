@@ -31,4 +31,12 @@ typedef intptr_t QXHANDLE;
 
 typedef int32_t QXBOOL;
 
+/* The printer ID record: a printer slot and what the printer search learned of the printer. */
+typedef struct QXDIDinfo {
+  int16_t usbNo;
+  int16_t printerID;
+  char serialNo[6]; /* not terminated */
+  uint16_t mediaType;
+} QXDIDinfo;
+
 #endif

@@ -8,6 +8,8 @@
 
 namespace qx::plat {
 
+class NamedMemory;
+
 class SharedSection {
  public:
   // Attaches to (or creates) the section; null on failure.
@@ -22,11 +24,11 @@ class SharedSection {
   bool first() const { return first_; }
 
  private:
-  SharedSection(void* data, size_t size, bool first, int lockFd);
+  explicit SharedSection(std::unique_ptr<NamedMemory> memory);
+  std::unique_ptr<NamedMemory> memory_;
   void* data_;
   size_t size_;
   bool first_;
-  int lockFd_;
 };
 
 }  // namespace qx::plat

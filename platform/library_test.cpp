@@ -1,0 +1,57 @@
+#include "library.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "files.h"
+#include "module.h"
+
+namespace qx::plat {
+namespace {
+
+TEST(LibraryTest, PlatformFileNames) {
+  struct Case {
+    const char* system;
+    const char* platform;
+  } cases[] = {
+      {"Fendral.dll", "libfendral.so"},
+      {"QORVANE.DLL", "libqorvane.so"},
+      {"Plain", "libplain.so"},
+      {"..\\sub\\Evil.dll", "libevil.so"},  // the folder part never steers the load
+      {"../up/Other.dll", "libother.so"},
+      {".dll", "lib.dll.so"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PlatformLibraryFileName(c.system), c.platform) << c.system;
+}
+
+using ModuleOf = const void* (*)();
+
+TEST(LibraryTest, LoadsBesideTheProgramAndResolvesFunctions) {
+  LibraryHandle library = LoadLibrary("QxProbeB.dll");
+  ASSERT_NE(library, nullptr);
+  auto moduleOf = reinterpret_cast<ModuleOf>(GetProcAddress(library, "QxProbeModule"));
+  ASSERT_NE(moduleOf, nullptr);
+  EXPECT_EQ(GetModuleFileName(moduleOf()), DirectoryOf(GetProgramPath()) + "libqxprobeb.so");
+  EXPECT_EQ(GetProcAddress(library, "NoSuchFunction"), nullptr);
+  EXPECT_TRUE(FreeLibrary(library));
+}
+
+TEST(LibraryTest, LoadsOnlyByAPathWithAFolder) {
+  std::string full = DirectoryOf(GetProgramPath()) + "libqxprobeb.so";
+  std::string windowsShaped = full;
+  for (char& c : windowsShaped)
+    if (c == '/') c = '\\';
+  LibraryHandle library = LoadLibraryPath(windowsShaped);
+  ASSERT_NE(library, nullptr);
+  EXPECT_TRUE(FreeLibrary(library));
+  // The loader would find a bare name through this layer's own search path (beside it); refused.
+  EXPECT_EQ(LoadLibraryPath("libqxprobeb.so"), nullptr);
+  EXPECT_EQ(LoadLibrary("NoSuchLibrary.dll"), nullptr);
+  EXPECT_EQ(LoadLibraryPath(DirectoryOf(full) + "libnosuch.so"), nullptr);
+  EXPECT_FALSE(FreeLibrary(nullptr));
+  EXPECT_EQ(GetProcAddress(nullptr, "QxProbeModule"), nullptr);
+}
+
+}  // namespace
+}  // namespace qx::plat

@@ -1,0 +1,46 @@
+// A named shared-memory object that lives exactly as long as some process has it attached.
+//
+// Every attached process holds a shared flock on the object's life lock file; a process that can take it
+// exclusively when it attaches is the only one, and starts from zeros. A second lock file, held
+// exclusively around each attach and detach, orders them, so two processes never both believe they are
+// first, and the last to detach removes the object and its lock files. A child forked after the attach
+// shares the parent's lock (flock locks belong to the open file, which fork shares), so the attachment
+// counts as one for both.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace qx::plat {
+
+class NamedMemory {
+ public:
+  // `kind` keeps objects of different kinds with one name apart. `initFirst` runs on the zero-filled
+  // memory of the first process before any other process can attach; returning false fails the attach.
+  static std::unique_ptr<NamedMemory> Attach(std::string_view kind, std::string_view name, size_t size,
+                                             const std::function<bool(void*)>& initFirst = {});
+  ~NamedMemory();
+  NamedMemory(const NamedMemory&) = delete;
+  NamedMemory& operator=(const NamedMemory&) = delete;
+
+  void* data() const { return data_; }
+  size_t size() const { return size_; }
+  bool first() const { return first_; }
+  const std::string& objectName() const { return objectName_; }
+
+ private:
+  NamedMemory() = default;
+  bool AttachLocked(size_t size, const std::function<bool(void*)>& initFirst);
+
+  std::string objectName_, folder_, lifePath_, attachPath_;
+  void* data_ = nullptr;
+  size_t size_ = 0;
+  bool first_ = false;
+  int lifeFd_ = -1;
+  int pid_ = 0;  // the attaching process; a child forked since shares its attachment and only lets go
+};
+
+}  // namespace qx::plat

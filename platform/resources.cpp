@@ -1,0 +1,51 @@
+// One registry for the whole process, shared by every library through this layer. Registrars run in
+// their libraries' static initialisers and destructors, so the registry is created on first use and
+// never destroyed: it must outlive whichever library unloads last.
+#include "resources.h"
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <tuple>
+
+namespace qx::plat {
+namespace {
+
+using ResourceKey = std::tuple<ModuleHandle, std::string, int>;
+
+struct Registry {
+  std::mutex mutex;
+  std::map<ResourceKey, std::span<const uint8_t>, std::less<>> entries;
+};
+
+Registry& TheRegistry() {
+  static Registry* registry = new Registry;
+  return *registry;
+}
+
+}  // namespace
+
+ResourceRegistrar::ResourceRegistrar(const void* anchor, const char* type, int id, const uint8_t* data,
+                                     size_t size)
+    : module_(ModuleFromAddress(anchor)), type_(type), id_(id) {
+  if (module_ == nullptr || type_ == nullptr) return;
+  Registry& r = TheRegistry();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  r.entries.insert_or_assign(ResourceKey{module_, type_, id_}, std::span<const uint8_t>(data, size));
+}
+
+ResourceRegistrar::~ResourceRegistrar() {
+  if (module_ == nullptr || type_ == nullptr) return;
+  Registry& r = TheRegistry();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  r.entries.erase(ResourceKey{module_, type_, id_});
+}
+
+std::span<const uint8_t> FindResource(ModuleHandle module, std::string_view type, int id) {
+  Registry& r = TheRegistry();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  auto it = r.entries.find(ResourceKey{module, std::string(type), id});
+  return it == r.entries.end() ? std::span<const uint8_t>() : it->second;
+}
+
+}  // namespace qx::plat

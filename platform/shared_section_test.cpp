@@ -1,0 +1,194 @@
+#include "shared_section.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "ipc_namespace.h"
+#include "testing/child_process.h"
+#include "testing/isolated_env.h"
+
+namespace qx::plat {
+namespace {
+
+constexpr size_t kSize = 69832;  // the printer-control library's section size, an odd number of pages
+constexpr int kChildStepMs = 10000;
+
+bool AllZero(const SharedSection& s) {
+  const auto* bytes = static_cast<const uint8_t*>(s.data());
+  return std::all_of(bytes, bytes + s.size(), [](uint8_t b) { return b == 0; });
+}
+
+void Fill(SharedSection& s, uint8_t value) { std::memset(s.data(), value, s.size()); }
+
+bool ShmExists(std::string_view name) {
+  struct stat st {};
+  return stat(("/dev/shm" + IpcObjectName("section", name)).c_str(), &st) == 0;
+}
+
+class SharedSectionTest : public testing::IsolatedTest {};
+
+TEST_F(SharedSectionTest, FirstAttachIsZeroFilledAndLaterOnesShareIt) {
+  auto first = SharedSection::Attach("QXDDAT", kSize);
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->first());
+  EXPECT_EQ(first->size(), kSize);
+  EXPECT_TRUE(AllZero(*first));
+  Fill(*first, 0x5A);
+
+  auto second = SharedSection::Attach("QXDDAT", kSize);
+  ASSERT_NE(second, nullptr);
+  EXPECT_FALSE(second->first());
+  EXPECT_NE(second->data(), first->data()) << "its own mapping";
+  EXPECT_EQ(static_cast<uint8_t*>(second->data())[kSize - 1], 0x5A);
+  static_cast<uint8_t*>(second->data())[0] = 0x11;
+  EXPECT_EQ(static_cast<uint8_t*>(first->data())[0], 0x11);
+
+  auto other = SharedSection::Attach("QXDDAT2", kSize);
+  ASSERT_NE(other, nullptr);
+  EXPECT_TRUE(other->first()) << "another name is another section";
+  EXPECT_TRUE(AllZero(*other));
+}
+
+TEST_F(SharedSectionTest, StartsFromZerosAgainAfterTheLastDetach) {
+  auto a = SharedSection::Attach("QXDDAT", kSize);
+  auto b = SharedSection::Attach("QXDDAT", kSize);
+  ASSERT_TRUE(a && b);
+  Fill(*a, 0x77);
+  a.reset();
+  auto c = SharedSection::Attach("QXDDAT", kSize);
+  ASSERT_NE(c, nullptr);
+  EXPECT_FALSE(c->first()) << "b kept it alive";
+  EXPECT_EQ(static_cast<uint8_t*>(c->data())[100], 0x77);
+  b.reset();
+  c.reset();
+  EXPECT_FALSE(ShmExists("QXDDAT")) << "the last detach removes the object";
+
+  auto d = SharedSection::Attach("QXDDAT", kSize);
+  ASSERT_NE(d, nullptr);
+  EXPECT_TRUE(d->first());
+  EXPECT_TRUE(AllZero(*d));
+}
+
+TEST_F(SharedSectionTest, SharedBetweenProcesses) {
+  auto section = SharedSection::Attach("QXDDAT", kSize);
+  ASSERT_NE(section, nullptr);
+  static_cast<uint8_t*>(section->data())[10] = 42;
+  int code = testing::RunInChild([] {
+    auto own = SharedSection::Attach("QXDDAT", kSize);
+    if (!own || own->first()) return 1;
+    auto* bytes = static_cast<uint8_t*>(own->data());
+    if (bytes[10] != 42) return 2;
+    bytes[kSize - 1] = 43;
+    return 0;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(static_cast<uint8_t*>(section->data())[kSize - 1], 43);
+}
+
+TEST_F(SharedSectionTest, StartsFromZerosAfterTheLastUserWasKilled) {
+  testing::Signal written;
+  testing::ChildProcess child([&] {
+    auto own = SharedSection::Attach("QXDDAT", kSize);
+    if (!own || !own->first()) return 1;
+    Fill(*own, 0xEE);
+    written.Notify();
+    for (;;) pause();
+  });
+  ASSERT_TRUE(written.WaitFor(kChildStepMs));
+  {
+    auto whileAlive = SharedSection::Attach("QXDDAT", kSize);
+    ASSERT_NE(whileAlive, nullptr);
+    EXPECT_FALSE(whileAlive->first());
+    EXPECT_EQ(static_cast<uint8_t*>(whileAlive->data())[0], 0xEE);
+  }
+  child.Kill();
+  EXPECT_TRUE(ShmExists("QXDDAT")) << "a killed process cannot clean up";
+  auto after = SharedSection::Attach("QXDDAT", kSize);
+  ASSERT_NE(after, nullptr);
+  EXPECT_TRUE(after->first());
+  EXPECT_TRUE(AllZero(*after));
+}
+
+TEST_F(SharedSectionTest, ExactlyOneFirstWhenProcessesStartAtOnce) {
+  // Each child counts itself in and stays attached until all have; a second "first" would zero the
+  // count and the children would never all see it complete.
+  constexpr int kChildren = 8;
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE(round);
+    testing::Signal go;
+    std::vector<std::unique_ptr<testing::ChildProcess>> children;
+    for (int c = 0; c < kChildren; ++c) {
+      children.push_back(std::make_unique<testing::ChildProcess>([&go] {
+        if (!go.WaitFor(kChildStepMs)) return 10;
+        auto own = SharedSection::Attach("QXDDAT", kSize);
+        if (!own) return 11;
+        auto* count = static_cast<std::atomic<int>*>(own->data());
+        count->fetch_add(1);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kChildStepMs);
+        while (count->load() < kChildren) {
+          if (std::chrono::steady_clock::now() > deadline) return 12;
+          std::this_thread::yield();
+        }
+        return own->first() ? 1 : 0;
+      }));
+    }
+    for (int c = 0; c < kChildren; ++c) go.Notify();
+    int firsts = 0;
+    for (auto& child : children) {
+      int code = child->Wait();
+      EXPECT_TRUE(code == 0 || code == 1) << code;
+      firsts += code == 1;
+    }
+    EXPECT_EQ(firsts, 1);
+    EXPECT_FALSE(ShmExists("QXDDAT"));
+  }
+}
+
+TEST_F(SharedSectionTest, ForkedChildLettingGoOfAnInheritedCopyLeavesItAlive) {
+  auto section = SharedSection::Attach("QXDDAT", kSize);
+  ASSERT_NE(section, nullptr);
+  static_cast<uint8_t*>(section->data())[1] = 9;
+  EXPECT_EQ(testing::RunInChild([&section] {
+              section.reset();
+              return 0;
+            }),
+            0);
+  EXPECT_TRUE(ShmExists("QXDDAT"));
+  auto again = SharedSection::Attach("QXDDAT", kSize);
+  ASSERT_NE(again, nullptr);
+  EXPECT_FALSE(again->first());
+  EXPECT_EQ(static_cast<uint8_t*>(again->data())[1], 9);
+}
+
+TEST_F(SharedSectionTest, RefusesBadSizes) {
+  EXPECT_EQ(SharedSection::Attach("QXDDAT", 0), nullptr);
+  auto small = SharedSection::Attach("QXDDAT", 4096);
+  ASSERT_NE(small, nullptr);
+  EXPECT_EQ(SharedSection::Attach("QXDDAT", 8192), nullptr) << "larger than the existing section";
+  auto smaller = SharedSection::Attach("QXDDAT", 100);
+  ASSERT_NE(smaller, nullptr);
+  EXPECT_EQ(smaller->size(), 100u);
+}
+
+TEST_F(SharedSectionTest, NamespacesKeepSectionsApart) {
+  auto mine = SharedSection::Attach("QXDDAT", kSize);
+  ASSERT_NE(mine, nullptr);
+  Fill(*mine, 1);
+  testing::ScopedIsolation other;
+  auto theirs = SharedSection::Attach("QXDDAT", kSize);
+  ASSERT_NE(theirs, nullptr);
+  EXPECT_TRUE(theirs->first());
+  EXPECT_TRUE(AllZero(*theirs));
+}
+
+}  // namespace
+}  // namespace qx::plat

@@ -1,0 +1,72 @@
+#include "platform/testing/isolated_env.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+
+#include "platform/clock.h"
+#include "platform/ipc_namespace.h"
+
+namespace qx::testing {
+
+namespace {
+
+std::string GetEnv(const char* name, bool* had) {
+  const char* value = getenv(name);
+  *had = value != nullptr;
+  return value ? value : "";
+}
+
+void RestoreEnv(const char* name, bool had, const std::string& value) {
+  if (had) {
+    setenv(name, value.c_str(), 1);
+  } else {
+    unsetenv(name);
+  }
+}
+
+std::string TempRoot() {
+  const char* tmp = getenv("TMPDIR");
+  return (tmp && tmp[0] == '/') ? tmp : "/tmp";
+}
+
+}  // namespace
+
+ScopedIsolation::ScopedIsolation(uint32_t timeScale) {
+  static std::atomic<uint32_t> counter{0};
+  // Process id, a per-process count and the start time: unique even when a process id comes round again
+  // while objects of an earlier test run still exist.
+  auto now = std::chrono::steady_clock::now().time_since_epoch();
+  ns_ = "t" + std::to_string(getpid()) + "-" + std::to_string(counter.fetch_add(1)) + "-" +
+        std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(now).count() % 1000000000);
+  oldNs_ = GetEnv("QX_IPC_NAMESPACE", &hadNs_);
+  oldScale_ = GetEnv("QX_TIME_SCALE", &hadScale_);
+  setenv("QX_IPC_NAMESPACE", ns_.c_str(), 1);
+  setenv("QX_TIME_SCALE", std::to_string(timeScale).c_str(), 1);
+  plat::ReloadIpcNamespace();
+  plat::ReloadTimeScale();
+}
+
+ScopedIsolation::~ScopedIsolation() {
+  RestoreEnv("QX_IPC_NAMESPACE", hadNs_, oldNs_);
+  RestoreEnv("QX_TIME_SCALE", hadScale_, oldScale_);
+  plat::ReloadIpcNamespace();
+  plat::ReloadTimeScale();
+}
+
+TempFolder::TempFolder() {
+  std::string pattern = TempRoot() + "/qxtest-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) throw std::filesystem::filesystem_error(
+      "cannot create a temporary folder", pattern, std::error_code(errno, std::generic_category()));
+  path_ = pattern + "/";
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+}  // namespace qx::testing
