@@ -1,0 +1,175 @@
+#include "daemon_config.h"
+
+#include <charconv>
+#include <optional>
+#include <string_view>
+
+#include "family_catalog.h"
+#include "platform/files.h"
+
+namespace qx::sim {
+
+namespace {
+
+std::string_view TrimLeft(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  return s;
+}
+
+// The next blank-separated word of `s`, which loses it.
+std::string_view NextWord(std::string_view* s) {
+  *s = TrimLeft(*s);
+  const size_t end = s->find_first_of(" \t");
+  std::string_view word = s->substr(0, end);
+  s->remove_prefix(end == std::string_view::npos ? s->size() : end);
+  return word;
+}
+
+std::optional<uint16_t> ParseHex16(std::string_view text) {
+  unsigned value = 0;
+  if (text.empty() || text.size() > 4) return std::nullopt;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return static_cast<uint16_t>(value);
+}
+
+// "<family> <vid>:<pid> [rev=<rrrr>] [id=<text>]"
+bool ParseFunction(std::string_view text, FunctionSpec* function, std::string* error) {
+  const std::string family(NextWord(&text));
+  function->family = MakeFamily(family);
+  if (!function->family) {
+    *error = "unknown family \"" + family + "\"";
+    return false;
+  }
+  const std::string_view ids = NextWord(&text);
+  const size_t colon = ids.find(':');
+  std::optional<uint16_t> vid, pid;
+  if (colon != std::string_view::npos) {
+    vid = ParseHex16(ids.substr(0, colon));
+    pid = ParseHex16(ids.substr(colon + 1));
+  }
+  if (!vid || !pid) {
+    *error = "expected <vid>:<pid> in hexadecimal, got \"" + std::string(ids) + "\"";
+    return false;
+  }
+  function->vendorId = *vid;
+  function->productId = *pid;
+  for (text = TrimLeft(text); !text.empty(); text = TrimLeft(text)) {
+    if (text.starts_with("id=")) {
+      function->deviceId = std::string(text.substr(3));
+      break;
+    }
+    const std::string_view word = NextWord(&text);
+    std::optional<uint16_t> rev;
+    if (word.starts_with("rev=")) rev = ParseHex16(word.substr(4));
+    if (!rev) {
+      *error = "unexpected \"" + std::string(word) + "\"";
+      return false;
+    }
+    function->revision = *rev;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ParseConfigLines(const std::vector<std::string>& lines, DaemonConfig* config, std::string* error) {
+  DeviceSpec* device = nullptr;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::string_view rest = TrimLeft(lines[i]);
+    if (rest.empty() || rest.front() == '#') continue;
+    const std::string_view keyword = NextWord(&rest);
+    std::string problem;
+    if (keyword == "socket") {
+      config->socketPath = std::string(NextWord(&rest));
+      if (config->socketPath.empty()) problem = "socket needs a path";
+    } else if (keyword == "device") {
+      const std::string serial(NextWord(&rest));
+      if (serial.empty()) {
+        problem = "device needs a serial";
+      } else {
+        config->devices.push_back({serial, {}});
+        device = &config->devices.back();
+      }
+    } else if (keyword == "function") {
+      FunctionSpec function;
+      if (!device) {
+        problem = "function before any device";
+      } else if (ParseFunction(rest, &function, &problem)) {
+        device->functions.push_back(std::move(function));
+      }
+    } else {
+      problem = "unknown statement \"" + std::string(keyword) + "\"";
+    }
+    if (!problem.empty()) {
+      *error = "line " + std::to_string(i + 1) + ": " + problem;
+      return false;
+    }
+  }
+  for (const DeviceSpec& d : config->devices) {
+    if (d.functions.empty()) {
+      *error = "device " + d.serial + " has no function";
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ParseDaemonArguments(const std::vector<std::string>& args, DaemonConfig* config, std::string* error) {
+  std::string socketFlag;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& flag = args[i];
+    if (flag == "--help" || flag == "-h") {
+      config->help = true;
+      continue;
+    }
+    if (flag != "--socket" && flag != "--config" && flag != "--device") {
+      *error = "unknown argument \"" + flag + "\"";
+      return false;
+    }
+    if (i + 1 == args.size()) {
+      *error = flag + " needs a value";
+      return false;
+    }
+    const std::string& value = args[++i];
+    if (flag == "--socket") {
+      socketFlag = value;
+    } else if (flag == "--config") {
+      std::vector<std::string> lines;
+      if (!plat::ReadTextLines(value, &lines)) {
+        *error = "cannot read " + value;
+        return false;
+      }
+      if (!ParseConfigLines(lines, config, error)) {
+        *error = value + ": " + *error;
+        return false;
+      }
+    } else {
+      std::string_view rest(value);
+      const std::string serial(NextWord(&rest));
+      FunctionSpec function;
+      if (serial.empty() || !ParseFunction(rest, &function, error)) {
+        *error = "--device \"" + value + "\": " + (serial.empty() ? "needs a serial" : *error);
+        return false;
+      }
+      config->devices.push_back({serial, {}});
+      config->devices.back().functions.push_back(std::move(function));
+    }
+  }
+  if (!socketFlag.empty()) config->socketPath = socketFlag;
+  return true;
+}
+
+std::string DaemonUsage() {
+  std::string families;
+  for (const std::string& name : FamilyNames()) families += (families.empty() ? "" : ", ") + name;
+  return "usage: qx-printer-sim [--socket PATH] [--config FILE] [--device \"SERIAL FAMILY VID:PID "
+         "[rev=RRRR] [id=DEVICE-ID]\"]...\n"
+         "Serves virtual printers at a local socket and prints its path; ends on SIGTERM or SIGINT.\n"
+         "Config file lines: \"socket PATH\", \"device SERIAL\", and below it one or more\n"
+         "\"function FAMILY VID:PID [rev=RRRR] [id=DEVICE-ID]\" (several make a composite device).\n"
+         "Ids are hexadecimal; the device-ID text runs to the end of the line.\n"
+         "Families: " + families + "\n";
+}
+
+}  // namespace qx::sim

@@ -1,0 +1,34 @@
+// What the qx-printer-sim daemon serves, from its flags and an optional config file.
+//
+// Config file, one statement a line ("#" starts a comment line):
+//   socket <path>                       where to listen (a --socket flag wins)
+//   device <serial>                     starts a device; the function lines below belong to it
+//   function <family> <vid>:<pid> [rev=<rrrr>] [id=<device-ID text to the end of the line>]
+// Flags:
+//   --socket <path>   --config <file>   --device "<serial> <family> <vid>:<pid> [rev=..] [id=..]"
+//   --help
+// Ids are hexadecimal. A device with several function lines is a composite device (printer and
+// sorter): function i has the instance id "<serial>&i".
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "virtual_device.h"
+
+namespace qx::sim {
+
+struct DaemonConfig {
+  std::string socketPath;  // empty: a fresh path in the temporary folder
+  std::vector<DeviceSpec> devices;
+  bool help = false;
+};
+
+// Adds the statements of a config file's lines to `config`. False with a message naming the line.
+bool ParseConfigLines(const std::vector<std::string>& lines, DaemonConfig* config, std::string* error);
+// Reads the flags (and the config file they name). False with a message.
+bool ParseDaemonArguments(const std::vector<std::string>& args, DaemonConfig* config, std::string* error);
+// The --help text.
+std::string DaemonUsage();
+
+}  // namespace qx::sim

@@ -1,0 +1,105 @@
+// The daemon's config file and flags.
+#include "daemon_config.h"
+
+#include <gtest/gtest.h>
+
+#include "echo_family.h"
+#include "platform/files.h"
+#include "platform/testing/isolated_env.h"
+
+namespace qx::sim {
+namespace {
+
+TEST(DaemonConfigTest, ReadsDevicesAndTheirFunctions) {
+  DaemonConfig config;
+  std::string error;
+  ASSERT_TRUE(ParseConfigLines({"# two printers, one with a sorter",
+                                "socket /tmp/qx-sim-test.sock",
+                                "",
+                                "device 5A1234",
+                                "  function echo 7F3E:0101 rev=0200 id=MFG:QX;MDL:QX4000D ;",
+                                "device 7K3321",
+                                "function echo 7f3e:131",
+                                "\tfunction echo 2C51:03E8 id=MDL:SORTER;"},
+                               &config, &error))
+      << error;
+  EXPECT_EQ(config.socketPath, "/tmp/qx-sim-test.sock");
+  ASSERT_EQ(config.devices.size(), 2u);
+  const DeviceSpec& a = config.devices[0];
+  EXPECT_EQ(a.serial, "5A1234");
+  ASSERT_EQ(a.functions.size(), 1u);
+  EXPECT_EQ(a.functions[0].vendorId, 0x7F3E);
+  EXPECT_EQ(a.functions[0].productId, 0x0101);
+  EXPECT_EQ(a.functions[0].revision, 0x0200);
+  EXPECT_EQ(a.functions[0].deviceId, "MFG:QX;MDL:QX4000D ;");  // blanks inside the text stay
+  EXPECT_NE(dynamic_cast<EchoFamily*>(a.functions[0].family.get()), nullptr);
+  const DeviceSpec& b = config.devices[1];
+  ASSERT_EQ(b.functions.size(), 2u);
+  EXPECT_EQ(b.functions[0].productId, 0x0131);
+  EXPECT_EQ(b.functions[0].revision, 0x0100);
+  EXPECT_EQ(b.functions[0].deviceId, "");
+  EXPECT_EQ(b.functions[1].vendorId, 0x2C51);
+  EXPECT_EQ(b.functions[1].deviceId, "MDL:SORTER;");
+}
+
+TEST(DaemonConfigTest, NamesTheLineOfAMistake) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::string error;
+  } cases[] = {
+      {{"function echo 7F3E:0101"}, "line 1: function before any device"},
+      {{"device 5A", "function laser 7F3E:0101"}, "line 2: unknown family \"laser\""},
+      {{"device 5A", "function echo 7F3E"}, "line 2: expected <vid>:<pid> in hexadecimal, got \"7F3E\""},
+      {{"device 5A", "function echo 7F3E:10000"}, "line 2: expected <vid>:<pid> in hexadecimal, got \"7F3E:10000\""},
+      {{"device 5A", "function echo 7F3E:01G1"}, "line 2: expected <vid>:<pid> in hexadecimal, got \"7F3E:01G1\""},
+      {{"device 5A", "function echo 7F3E:0101 rev=XY"}, "line 2: unexpected \"rev=XY\""},
+      {{"device 5A", "function echo 7F3E:0101 colour=red"}, "line 2: unexpected \"colour=red\""},
+      {{"", "device"}, "line 2: device needs a serial"},
+      {{"socket"}, "line 1: socket needs a path"},
+      {{"printer 5A"}, "line 1: unknown statement \"printer\""},
+      {{"device 5A", "device 6B", "function echo 7F3E:0101"}, "device 5A has no function"},
+  };
+  for (const Case& k : cases) {
+    DaemonConfig config;
+    std::string error;
+    EXPECT_FALSE(ParseConfigLines(k.lines, &config, &error));
+    EXPECT_EQ(error, k.error);
+  }
+}
+
+TEST(DaemonConfigTest, FlagsAddDevicesAndTheSocketFlagWins) {
+  qx::testing::TempFolder folder;
+  const std::string file = folder.path() + "sim.conf";
+  const std::string text = "socket /tmp/from-file.sock\r\ndevice 5A1234\r\nfunction echo 7F3E:0101\r\n";
+  ASSERT_TRUE(plat::WriteWholeFile(file, text.data(), text.size()));
+
+  DaemonConfig config;
+  std::string error;
+  ASSERT_TRUE(ParseDaemonArguments({"--socket", "/tmp/from-flag.sock", "--config", file, "--device",
+                                    "6B0001 echo 7F3E:0102 id=MDL:QX470D;"},
+                                   &config, &error))
+      << error;
+  EXPECT_EQ(config.socketPath, "/tmp/from-flag.sock");
+  ASSERT_EQ(config.devices.size(), 2u);
+  EXPECT_EQ(config.devices[0].serial, "5A1234");
+  EXPECT_EQ(config.devices[0].functions[0].productId, 0x0101);
+  EXPECT_EQ(config.devices[1].serial, "6B0001");
+  EXPECT_EQ(config.devices[1].functions[0].deviceId, "MDL:QX470D;");
+  EXPECT_FALSE(config.help);
+
+  const std::vector<std::string> bad[] = {
+      {"--config", folder.path() + "missing.conf"}, {"--socket"}, {"--verbose"}, {"--device", "5A1234"},
+      {"--device", ""}};
+  for (const auto& args : bad) {
+    DaemonConfig c;
+    error.clear();
+    EXPECT_FALSE(ParseDaemonArguments(args, &c, &error)) << args[0];
+    EXPECT_FALSE(error.empty());
+  }
+  DaemonConfig help;
+  ASSERT_TRUE(ParseDaemonArguments({"--help"}, &help, &error));
+  EXPECT_TRUE(help.help);
+}
+
+}  // namespace
+}  // namespace qx::sim

@@ -1,0 +1,113 @@
+// The qx-printer-sim daemon as a process of its own.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "platform/files.h"
+#include "platform/testing/child_process.h"
+#include "platform/testing/isolated_env.h"
+#include "wire_test_client.h"
+
+namespace qx::testing {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// Runs the daemon with `args`, its output going to `outputFile`.
+std::unique_ptr<ChildProcess> StartDaemon(std::vector<std::string> args, const std::string& outputFile) {
+  return std::make_unique<ChildProcess>([args, outputFile]() -> int {
+    if (!std::freopen(outputFile.c_str(), "w", stdout)) return 126;
+    std::vector<char*> argv = {const_cast<char*>("qx-printer-sim")};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(QX_PRINTER_SIM_PATH, argv.data());
+    return 127;
+  });
+}
+
+// The first line the daemon printed, once it has printed one (empty after five seconds).
+std::string PrintedLine(const std::string& outputFile) {
+  for (int i = 0; i < 250; ++i) {
+    std::vector<std::string> lines;
+    if (plat::ReadTextLines(outputFile, &lines) && !lines.empty()) return lines[0];
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return {};
+}
+
+TEST(DaemonTest, ServesTheDevicesOfItsConfigFileUntilSigterm) {
+  TempFolder folder;
+  const std::string socket = folder.path() + "daemon.sock";
+  const std::string config = folder.path() + "sim.conf";
+  const std::string text = "# demo printers\nsocket " + socket +
+                           "\ndevice 5A1234\nfunction echo 7F3E:0101 id=MFG:QX;MDL:QX400D;\n"
+                           "device 7K3321\nfunction echo 7F3E:0131\nfunction echo 7F3E:03E8\n";
+  ASSERT_TRUE(plat::WriteWholeFile(config, text.data(), text.size()));
+  const std::string output = folder.path() + "out.txt";
+  auto daemon = StartDaemon({"--config", config}, output);
+  ASSERT_EQ(PrintedLine(output), socket);
+  EXPECT_TRUE(plat::FileExists(socket));
+
+  WireClient c(socket);
+  ASSERT_TRUE(c.connected());
+  std::vector<Listed> listed;
+  ASSERT_EQ(c.Enumerate(&listed), wire::kOk);
+  ASSERT_EQ(listed.size(), 3u);
+  EXPECT_EQ(listed[0].hardwareId, "USB\\VID_7F3E&PID_0101&REV_0100");
+  EXPECT_EQ(listed[0].deviceId, "MFG:QX;MDL:QX400D;");
+  EXPECT_NE(listed[1].devicePath.find("#7K3321&0#"), std::string::npos);
+  EXPECT_NE(listed[2].devicePath.find("#7K3321&1#"), std::string::npos);
+
+  WireClient out(socket), in(socket);
+  ASSERT_EQ(out.Open(listed[2].devicePath, wire::kBulkOut), wire::kOk);
+  ASSERT_EQ(in.Open(listed[2].devicePath, wire::kBulkIn), wire::kOk);
+  ASSERT_EQ(out.Write({0x1B, 0x50, 0x43, 0x53}), wire::kOk);
+  Bytes got;
+  ASSERT_EQ(in.Read(16, &got), wire::kOk);
+  EXPECT_EQ(got, (Bytes{0x1B, 0x50, 0x43, 0x53}));
+
+  // A read left waiting does not hold up the end.
+  std::thread waiting([&] {
+    Bytes none;
+    EXPECT_EQ(in.Read(16, &none), std::nullopt);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_EQ(::kill(daemon->pid(), SIGTERM), 0);
+  EXPECT_EQ(daemon->Wait(), 0);
+  waiting.join();
+  EXPECT_FALSE(plat::FileExists(socket));
+}
+
+TEST(DaemonTest, WithoutASocketPathItPicksOneAndPrintsIt) {
+  TempFolder folder;
+  const std::string output = folder.path() + "out.txt";
+  auto daemon = StartDaemon({"--device", "6B0001 echo 7F3E:0102"}, output);
+  const std::string socket = PrintedLine(output);
+  ASSERT_FALSE(socket.empty());
+  EXPECT_TRUE(plat::FileExists(socket));
+  WireClient c(socket);
+  std::vector<Listed> listed;
+  ASSERT_EQ(c.Enumerate(&listed), wire::kOk);
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_NE(listed[0].devicePath.find("vid_7f3e&pid_0102#6B0001&0#"), std::string::npos);
+  ASSERT_EQ(::kill(daemon->pid(), SIGINT), 0);
+  EXPECT_EQ(daemon->Wait(), 0);
+  EXPECT_FALSE(plat::FileExists(socket));
+}
+
+TEST(DaemonTest, ABadConfigEndsItWithAnError) {
+  TempFolder folder;
+  const std::string output = folder.path() + "out.txt";
+  auto daemon = StartDaemon({"--device", "6B0001 laser 7F3E:0102"}, output);
+  EXPECT_EQ(daemon->Wait(), 2);
+  std::vector<std::string> lines;
+  ASSERT_TRUE(plat::ReadTextLines(output, &lines));
+  EXPECT_TRUE(lines.empty());  // no socket path printed
+}
+
+}  // namespace
+}  // namespace qx::testing

@@ -1,0 +1,197 @@
+#include "device_function.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace qx::sim {
+
+namespace {
+// How often a waiting read asks whether its host gave up.
+constexpr auto kWaitSlice = std::chrono::milliseconds(20);
+}  // namespace
+
+DeviceFunction::DeviceFunction(FunctionIdentity identity, std::vector<uint8_t> endpoints,
+                               std::shared_ptr<Family> family)
+    : identity_(std::move(identity)), endpoints_(std::move(endpoints)), family_(std::move(family)) {}
+
+bool DeviceFunction::HasEndpoint(uint8_t endpoint) const {
+  return std::find(endpoints_.begin(), endpoints_.end(), endpoint) != endpoints_.end();
+}
+
+bool DeviceFunction::removed() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return removed_;
+}
+
+void DeviceFunction::PushBulkIn(std::span<const uint8_t> data) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  bulkIn_.insert(bulkIn_.end(), data.begin(), data.end());
+  dataArrived_.notify_all();
+}
+
+size_t DeviceFunction::pendingBulkIn() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return bulkIn_.size();
+}
+
+void DeviceFunction::InjectFault(const Fault& fault) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  faults_.Add(fault);
+}
+
+void DeviceFunction::ClearFaults() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  faults_.Clear();
+}
+
+std::vector<std::vector<uint8_t>> DeviceFunction::bulkOutTransfers() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return bulkOut_;
+}
+
+std::vector<uint8_t> DeviceFunction::bulkOutBytes() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<uint8_t> all;
+  for (const auto& transfer : bulkOut_) all.insert(all.end(), transfer.begin(), transfer.end());
+  return all;
+}
+
+std::vector<IoControlRecord> DeviceFunction::ioControls() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return ioControls_;
+}
+
+uint32_t DeviceFunction::openCount() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return opens_;
+}
+
+void DeviceFunction::ClearRecord() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  bulkOut_.clear();
+  ioControls_.clear();
+  opens_ = 0;
+}
+
+void DeviceFunction::MarkRemoved() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  removed_ = true;
+  dataArrived_.notify_all();
+}
+
+bool DeviceFunction::Settle(FaultTarget target, uint8_t endpoint, FunctionAnswer* answer,
+                            std::optional<Fault>* hit) {
+  if (removed_) {
+    answer->status = wire::kNoDevice;
+    return true;
+  }
+  if ((target == kOnWrite && endpoint != wire::kBulkOut) || (target == kOnRead && endpoint != wire::kBulkIn)) {
+    answer->status = wire::kFailed;
+    return true;
+  }
+  *hit = faults_.Take(target);
+  if (!*hit) return false;
+  switch ((*hit)->kind) {
+    case FaultKind::NoReply:
+      answer->noReply = true;
+      return true;
+    case FaultKind::FailedOpen:
+    case FaultKind::FailedTransfer:
+      answer->status = target == kOnOpen ? wire::kOpenRefused : wire::kFailed;
+      return true;
+    case FaultKind::ShortTransfer:
+      return false;
+  }
+  return false;
+}
+
+uint32_t DeviceFunction::Limit(const std::optional<Fault>& hit, uint32_t n) {
+  return hit && hit->kind == FaultKind::ShortTransfer ? std::min(n, hit->limit) : n;
+}
+
+wire::Status DeviceFunction::Open(uint8_t endpoint, bool* noReply) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  *noReply = false;
+  if (removed_) return wire::kNoDevice;
+  if (!HasEndpoint(endpoint)) return wire::kNoEndpoint;
+  FunctionAnswer answer;
+  std::optional<Fault> hit;
+  if (Settle(kOnOpen, endpoint, &answer, &hit)) {
+    *noReply = answer.noReply;
+    return answer.status;
+  }
+  ++opens_;
+  return wire::kOk;
+}
+
+FunctionAnswer DeviceFunction::Write(uint8_t endpoint, std::span<const uint8_t> data) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  FunctionAnswer answer;
+  std::optional<Fault> hit;
+  if (Settle(kOnWrite, endpoint, &answer, &hit)) return answer;
+  data = data.first(Limit(hit, static_cast<uint32_t>(data.size())));
+  bulkOut_.emplace_back(data.begin(), data.end());
+  FamilyContext context = Context();
+  if (!family_->OnBulkOut(data, context)) {
+    answer.status = wire::kFailed;
+    return answer;
+  }
+  answer.accepted = static_cast<uint32_t>(data.size());
+  if (!bulkIn_.empty()) dataArrived_.notify_all();
+  return answer;
+}
+
+FunctionAnswer DeviceFunction::Read(uint8_t endpoint, uint32_t maxBytes, const std::function<bool()>& gaveUp) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  FunctionAnswer answer;
+  std::optional<Fault> hit;
+  if (Settle(kOnRead, endpoint, &answer, &hit)) return answer;
+  const uint32_t limit = Limit(hit, maxBytes);
+  FamilyContext context = Context();
+  for (bool waited = false;; waited = true) {
+    family_->OnBulkInRead(maxBytes, context);
+    if (waited) {
+      // Data that comes while the host has already given up (closed, or sent its next request)
+      // stays pending for the host's next read. The test may block on the socket for a moment;
+      // other connections go on meanwhile.
+      lock.unlock();
+      const bool abandoned = gaveUp();
+      lock.lock();
+      if (abandoned) {
+        answer.noReply = true;
+        return answer;
+      }
+      if (removed_) {
+        answer.status = wire::kNoDevice;
+        return answer;
+      }
+    }
+    if (!bulkIn_.empty() || limit == 0 || !family_->ReadWaitsForData()) break;
+    dataArrived_.wait_for(lock, kWaitSlice);
+  }
+  const size_t n = std::min<size_t>(limit, bulkIn_.size());
+  answer.data.assign(bulkIn_.begin(), bulkIn_.begin() + static_cast<std::ptrdiff_t>(n));
+  bulkIn_.erase(bulkIn_.begin(), bulkIn_.begin() + static_cast<std::ptrdiff_t>(n));
+  return answer;
+}
+
+FunctionAnswer DeviceFunction::IoControl(uint8_t endpoint, uint32_t code, uint32_t outMax,
+                                         std::span<const uint8_t> input) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  FunctionAnswer answer;
+  std::optional<Fault> hit;
+  if (Settle(kOnIoControl, endpoint, &answer, &hit)) return answer;
+  ioControls_.push_back({code, std::vector<uint8_t>(input.begin(), input.end()), outMax, endpoint});
+  FamilyContext context = Context();
+  if (!family_->OnIoControl(code, input, outMax, &answer.data, context)) {
+    answer.status = wire::kFailed;
+    answer.data.clear();
+    return answer;
+  }
+  const uint32_t limit = Limit(hit, outMax);
+  if (answer.data.size() > limit) answer.data.resize(limit);
+  if (!bulkIn_.empty()) dataArrived_.notify_all();
+  return answer;
+}
+
+}  // namespace qx::sim

@@ -1,0 +1,98 @@
+// One function of a virtual USB device (a printer or a sorter): an enumerated device interface with its
+// endpoints, the family that answers it, its pending bulk-in data, its faults and a record of what the
+// host sent it. Thread-safe: the server's connections and the test use it at the same time.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "family.h"
+#include "fault_plan.h"
+#include "wire_protocol.h"
+
+namespace qx::sim {
+
+struct IoControlRecord {
+  uint32_t code = 0;
+  std::vector<uint8_t> input;
+  uint32_t outMax = 0;
+  uint8_t endpoint = 0;
+};
+
+// What the server answers to one request.
+struct FunctionAnswer {
+  wire::Status status = wire::kOk;
+  bool noReply = false;         // leave the request unanswered
+  uint32_t accepted = 0;        // Write: bytes taken
+  std::vector<uint8_t> data;    // Read: bytes read; IoControl: output
+};
+
+class DeviceFunction {
+ public:
+  DeviceFunction(FunctionIdentity identity, std::vector<uint8_t> endpoints, std::shared_ptr<Family> family);
+  DeviceFunction(const DeviceFunction&) = delete;
+  DeviceFunction& operator=(const DeviceFunction&) = delete;
+
+  const FunctionIdentity& identity() const { return identity_; }
+  const std::string& devicePath() const { return identity_.devicePath; }
+  const std::string& hardwareId() const { return identity_.hardwareId; }
+  const std::string& deviceId() const { return identity_.deviceId; }
+  bool HasEndpoint(uint8_t endpoint) const;
+  bool removed() const;
+
+  // Scripting and inspection by tests.
+  void PushBulkIn(std::span<const uint8_t> data);  // pending for reads at once
+  size_t pendingBulkIn() const;
+  void InjectFault(const Fault& fault);
+  void ClearFaults();
+  std::vector<std::vector<uint8_t>> bulkOutTransfers() const;  // every delivered transfer, in order
+  std::vector<uint8_t> bulkOutBytes() const;                   // the same, joined
+  std::vector<IoControlRecord> ioControls() const;
+  uint32_t openCount() const;  // successful opens
+  void ClearRecord();
+  // Runs `fn` on the family under the function's lock (for a family's own inspection calls).
+  template <class Fn>
+  decltype(auto) WithFamily(Fn&& fn) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return fn(*family_);
+  }
+
+  // The server's side. `gaveUp` is asked while a read waits for data; true ends the wait with no answer.
+  wire::Status Open(uint8_t endpoint, bool* noReply);
+  FunctionAnswer Write(uint8_t endpoint, std::span<const uint8_t> data);
+  FunctionAnswer Read(uint8_t endpoint, uint32_t maxBytes, const std::function<bool()>& gaveUp);
+  FunctionAnswer IoControl(uint8_t endpoint, uint32_t code, uint32_t outMax, std::span<const uint8_t> input);
+
+  // Marks the function gone: its connections fail their next request and waiting reads end.
+  void MarkRemoved();
+
+ private:
+  // Answers a request that is settled before the device sees it: the device is gone, a transfer
+  // goes against its endpoint's direction, or an injected fault hits it. `hit` is the fault met (a
+  // short transfer goes on to the device).
+  bool Settle(FaultTarget target, uint8_t endpoint, FunctionAnswer* answer, std::optional<Fault>* hit);
+  // `n` cut by a short-transfer fault.
+  static uint32_t Limit(const std::optional<Fault>& hit, uint32_t n);
+  FamilyContext Context() { return FamilyContext(identity_, bulkIn_); }
+
+  const FunctionIdentity identity_;
+  const std::vector<uint8_t> endpoints_;
+  mutable std::mutex mutex_;
+  std::condition_variable dataArrived_;
+  std::shared_ptr<Family> family_;
+  std::deque<uint8_t> bulkIn_;
+  FaultPlan faults_;
+  bool removed_ = false;
+  uint32_t opens_ = 0;
+  std::vector<std::vector<uint8_t>> bulkOut_;
+  std::vector<IoControlRecord> ioControls_;
+};
+
+}  // namespace qx::sim

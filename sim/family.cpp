@@ -1,0 +1,19 @@
+#include "family.h"
+
+#include "platform/clock.h"
+
+namespace qx::sim {
+
+uint32_t FamilyContext::nowTicks() const { return plat::GetTickCount(); }
+
+void Family::OnBulkInRead(uint32_t, FamilyContext&) {}
+
+bool Family::OnIoControl(uint32_t code, std::span<const uint8_t>, uint32_t, std::vector<uint8_t>* output,
+                         FamilyContext& context) {
+  if (code != kDeviceIdControlCode) return false;
+  const std::string& id = context.identity().deviceId;
+  output->assign(id.begin(), id.end());
+  return true;
+}
+
+}  // namespace qx::sim

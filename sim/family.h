@@ -1,0 +1,72 @@
+// The plug-in interface of a printer family's command set: what a device function does with the
+// transfers and I/O controls a host sends it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace qx::sim {
+
+// The control code the host's device-ID request (its code 0) arrives as.
+inline constexpr uint32_t kDeviceIdControlCode = 0x22000C;
+
+// What a function is, as enumerated.
+struct FunctionIdentity {
+  uint16_t vendorId = 0;
+  uint16_t productId = 0;
+  std::string serial;       // the device's serial: the instance part up to its last "&"
+  std::string hardwareId;   // "USB\VID_7F3E&PID_0101&REV_0100"
+  std::string devicePath;   // "\\?\usb#vid_7f3e&pid_0101#5A1234&0#{...}"
+  std::string deviceId;     // IEEE 1284 device-ID text
+};
+
+// A family's view of its function during one call. Valid only for the duration of that call; every
+// call into a family is made under the function's lock, so a family needs no lock of its own for
+// state it touches only from these calls.
+class FamilyContext {
+ public:
+  FamilyContext(const FunctionIdentity& identity, std::deque<uint8_t>& bulkIn)
+      : identity_(identity), bulkIn_(bulkIn) {}
+
+  // Makes bytes pending for bulk-in reads, after whatever is pending already.
+  void Reply(std::span<const uint8_t> data) { bulkIn_.insert(bulkIn_.end(), data.begin(), data.end()); }
+  void Reply(const std::vector<uint8_t>& data) { Reply(std::span<const uint8_t>(data)); }
+  size_t pendingBytes() const { return bulkIn_.size(); }
+  // Drops whatever the host has not read yet.
+  void DiscardPending() { bulkIn_.clear(); }
+  const FunctionIdentity& identity() const { return identity_; }
+  // The platform clock (scaled by QX_TIME_SCALE), for state that advances with time.
+  uint32_t nowTicks() const;
+
+ private:
+  const FunctionIdentity& identity_;
+  std::deque<uint8_t>& bulkIn_;
+};
+
+class Family {
+ public:
+  virtual ~Family() = default;
+
+  // One bulk-out transfer, whole. False makes the transfer fail (the device refused it).
+  virtual bool OnBulkOut(std::span<const uint8_t> data, FamilyContext& context) = 0;
+
+  // Called each time a bulk-in read looks for pending data: when it arrives and again while it waits.
+  // A family whose answers depend on time or on polls produces them here.
+  virtual void OnBulkInRead(uint32_t maxBytes, FamilyContext& context);
+
+  // One I/O control. Fills `output` (cut to `outMax` by the caller) and answers true, or answers false
+  // for a failed request. The default answers the device-ID request with the function's device-ID
+  // text and fails every other code.
+  virtual bool OnIoControl(uint32_t code, std::span<const uint8_t> input, uint32_t outMax,
+                           std::vector<uint8_t>* output, FamilyContext& context);
+
+  // Whether a read with nothing pending waits for data (until the host gives up, the device goes or
+  // the simulator stops); when false such a read answers at once with no bytes.
+  virtual bool ReadWaitsForData() const { return true; }
+};
+
+}  // namespace qx::sim

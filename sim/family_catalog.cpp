@@ -1,0 +1,34 @@
+#include "family_catalog.h"
+
+#include <functional>
+#include <utility>
+
+#include "echo_family.h"
+
+namespace qx::sim {
+
+namespace {
+using Factory = std::function<std::shared_ptr<Family>()>;
+
+const std::vector<std::pair<std::string, Factory>>& Catalog() {
+  static const std::vector<std::pair<std::string, Factory>> catalog = {
+      {"echo", [] { return std::make_shared<EchoFamily>(); }},
+  };
+  return catalog;
+}
+}  // namespace
+
+std::shared_ptr<Family> MakeFamily(const std::string& name) {
+  for (const auto& [n, make] : Catalog()) {
+    if (n == name) return make();
+  }
+  return nullptr;
+}
+
+std::vector<std::string> FamilyNames() {
+  std::vector<std::string> names;
+  for (const auto& entry : Catalog()) names.push_back(entry.first);
+  return names;
+}
+
+}  // namespace qx::sim

@@ -1,0 +1,21 @@
+#include "fault_plan.h"
+
+namespace qx::sim {
+
+void FaultPlan::Add(const Fault& fault) {
+  Fault f = fault;
+  if (f.kind == FaultKind::FailedOpen) f.targets = kOnOpen;
+  faults_.push_back({f, f.times});
+}
+
+std::optional<Fault> FaultPlan::Take(FaultTarget target) {
+  for (auto it = faults_.begin(); it != faults_.end(); ++it) {
+    if ((it->fault.targets & target) == 0) continue;
+    Fault hit = it->fault;
+    if (hit.times != Fault::kEveryTime && --it->left == 0) faults_.erase(it);
+    return hit;
+  }
+  return std::nullopt;
+}
+
+}  // namespace qx::sim

@@ -1,0 +1,56 @@
+// A test fixture with its own printer simulator: an isolated test (own IPC namespace, scaled clock)
+// that starts an in-process simulator with its socket in a fresh folder and points QX_USB_SIM at it for
+// the test's duration (the previous value comes back afterwards).
+//
+// Forked children (qx::testing::ChildProcess, RunInChild) inherit QX_USB_SIM and so reach the same
+// simulator over its socket: the server threads live only in the parent, which keeps serving while
+// the child runs. A child talks to the devices only through the socket (the USB libraries); it must
+// not touch the Simulator object or the devices directly, as its copies of them have no server behind
+// them. The parent may script and inspect the devices before, while and after the child runs.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/testing/isolated_env.h"
+#include "sim/echo_family.h"
+#include "sim/scripted_family.h"
+#include "sim/simulator.h"
+
+namespace qx::testing {
+
+class SimulatorTest : public IsolatedTest {
+ protected:
+  explicit SimulatorTest(uint32_t timeScale = 100);
+  ~SimulatorTest() override;
+  void SetUp() override;     // starts the simulator and sets QX_USB_SIM
+  void TearDown() override;  // stops it and restores QX_USB_SIM
+
+  sim::Simulator& simulator() { return simulator_; }
+  const std::string& socketPath() const { return simulator_.socketPath(); }
+
+  // A one-function printer of the default vendor answered by `family` (null: echo).
+  std::shared_ptr<sim::DeviceFunction> AddPrinter(const std::string& serial, uint16_t productId,
+                                                  std::shared_ptr<sim::Family> family = nullptr,
+                                                  const std::string& deviceId = {});
+  // A printer answered by a fresh ScriptedFamily, which is returned for scripting.
+  std::shared_ptr<sim::ScriptedFamily> AddScriptedPrinter(const std::string& serial, uint16_t productId,
+                                                          const std::string& deviceId = {});
+  // A composite device: function 0 the printer, function 1 the sorter ("S&0" and "S&1").
+  std::shared_ptr<sim::VirtualDevice> AddPrinterWithSorter(const std::string& serial,
+                                                           uint16_t printerProductId,
+                                                           uint16_t sorterProductId,
+                                                           std::shared_ptr<sim::Family> printerFamily = nullptr,
+                                                           std::shared_ptr<sim::Family> sorterFamily = nullptr);
+  // The function of a device added earlier (null when there is none).
+  std::shared_ptr<sim::DeviceFunction> Function(const std::string& serial, size_t index = 0) const;
+
+ private:
+  TempFolder folder_;
+  sim::Simulator simulator_;
+  std::optional<std::string> oldUsbSim_;
+};
+
+}  // namespace qx::testing

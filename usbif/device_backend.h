@@ -1,0 +1,28 @@
+// Where the devices come from. The back end is chosen from the environment at every call, so a
+// library keeps nothing between calls.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "device_interface.h"
+#include "platform/handle.h"
+
+namespace qx::usb {
+
+class DeviceBackend {
+ public:
+  virtual ~DeviceBackend() = default;
+  // The present interfaces in the back end's order; empty when there are none or the back end
+  // cannot be reached.
+  virtual std::vector<DeviceInterface> Enumerate() = 0;
+  // A handle on one endpoint of the device at `devicePath` (no pipe suffix); kInvalidHandle on failure.
+  virtual plat::Handle Open(const std::string& devicePath, Endpoint endpoint) = 0;
+};
+
+// The simulated devices when QX_USB_SIM names a simulator's socket; otherwise null: there are no
+// devices (real printers are not reached yet).
+std::unique_ptr<DeviceBackend> SelectDeviceBackend();
+
+}  // namespace qx::usb

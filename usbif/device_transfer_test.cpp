@@ -1,0 +1,178 @@
+// Transfers on the handles of simulated devices, through Qorvane's opens.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <numeric>
+
+#include "platform/clock.h"
+#include "qorvane.h"
+#include "sim/testing/sim_fixture.h"
+#include "testing/usb_test_support.h"
+
+namespace qx::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using Clock = std::chrono::steady_clock;
+
+class DeviceTransferTest : public SimulatorTest {
+ protected:
+  void SetUp() override {
+    SimulatorTest::SetUp();
+    printer_ = AddPrinter("SER001", 0x0101);
+    path_ = PrinterPath("SER001", 0x0101);
+    out_ = std::make_unique<ScopedHandle>(UsbOpenBulk3("PIPE01", path_.c_str()));
+    in_ = std::make_unique<ScopedHandle>(UsbOpenBulk3("PIPE02", path_.c_str()));
+    ASSERT_TRUE(out_->valid() && in_->valid());
+  }
+  static int64_t MsSince(Clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+  }
+
+  std::shared_ptr<sim::DeviceFunction> printer_;
+  std::string path_;
+  std::unique_ptr<ScopedHandle> out_, in_;
+};
+
+TEST_F(DeviceTransferTest, WriteAndReadRoundTripIncludingALargeTransfer) {
+  std::vector<uint8_t> large(1 << 20);
+  std::iota(large.begin(), large.end(), 0);
+  EXPECT_EQ(Write(*out_, large), large.size());
+  EXPECT_EQ(Read(*in_, static_cast<uint32_t>(large.size()) + 100), large);
+  EXPECT_EQ(Write(*out_, {}), 0u);
+  EXPECT_THAT(printer_->bulkOutTransfers(), ElementsAre(large, std::vector<uint8_t>{}));
+}
+
+TEST_F(DeviceTransferTest, ReadsReturnWhatTheDeviceAnswersEvenWhenShort) {
+  ASSERT_EQ(Write(*out_, Bytes("0123456789")), 10u);
+  EXPECT_EQ(Read(*in_, 4), Bytes("0123"));
+  EXPECT_EQ(Read(*in_, 64), Bytes("456789"));
+
+  printer_->InjectFault({sim::FaultKind::ShortTransfer, sim::kOnRead, 1, 2});
+  ASSERT_EQ(Write(*out_, Bytes("abcdef")), 6u);
+  EXPECT_EQ(Read(*in_, 64), Bytes("ab"));
+  EXPECT_EQ(Read(*in_, 64), Bytes("cdef"));
+}
+
+TEST_F(DeviceTransferTest, ShortAndFailedWritesReportWhatTheDeviceTook) {
+  printer_->InjectFault({sim::FaultKind::ShortTransfer, sim::kOnWrite, 1, 3});
+  EXPECT_EQ(Write(*out_, Bytes("abcdef")), 3u);
+  printer_->InjectFault({sim::FaultKind::FailedTransfer, sim::kOnWrite, 1});
+  EXPECT_EQ(Write(*out_, Bytes("lost")), std::nullopt);
+  EXPECT_EQ(Write(*out_, Bytes("after")), 5u);
+  EXPECT_THAT(printer_->bulkOutTransfers(), ElementsAre(Bytes("abc"), Bytes("after")));
+}
+
+// The default bound of 30000 ms, at the tests' time scale of 100.
+constexpr int64_t kScaledBoundMs = 300;
+
+TEST_F(DeviceTransferTest, UnansweredTransfersFailWithinTheScaledBound) {
+  const struct {
+    const char* name;
+    uint8_t target;
+  } cases[] = {{"write", sim::kOnWrite}, {"read", sim::kOnRead}, {"control", sim::kOnIoControl}, {"open", sim::kOnOpen}};
+  for (const auto& c : cases) {
+    printer_->InjectFault({sim::FaultKind::NoReply, c.target, 1});
+    const auto start = Clock::now();
+    bool ok = true;
+    switch (c.target) {
+      case sim::kOnWrite:
+        ok = Write(*out_, Bytes("x")).has_value();
+        break;
+      case sim::kOnRead:
+        ok = Read(*in_, 8).has_value();
+        break;
+      case sim::kOnIoControl: {
+        ScopedHandle control(UsbOpenCont3(path_.c_str()));
+        const auto startControl = Clock::now();
+        char id[256];
+        uint32_t n = 0;
+        ok = UsbDeviceIoControl(control.get(), 0, nullptr, 0, id, sizeof id, &n) != 0;
+        EXPECT_GE(MsSince(startControl), kScaledBoundMs - 5) << c.name;
+        break;
+      }
+      case sim::kOnOpen: {
+        ScopedHandle opened(UsbOpenBulk3("PIPE01", path_.c_str()));
+        ok = opened.valid();
+        break;
+      }
+    }
+    const int64_t elapsed = MsSince(start);
+    EXPECT_FALSE(ok) << c.name;
+    EXPECT_GE(elapsed, kScaledBoundMs - 5) << c.name;
+    EXPECT_LT(elapsed, 10 * kScaledBoundMs) << c.name;
+  }
+}
+
+TEST_F(DeviceTransferTest, ReadWithNothingPendingEndsAtTheBound) {
+  const auto start = Clock::now();
+  EXPECT_EQ(Read(*in_, 8), std::nullopt);
+  EXPECT_GE(MsSince(start), kScaledBoundMs - 5);
+  EXPECT_LT(MsSince(start), 10 * kScaledBoundMs);
+}
+
+TEST_F(DeviceTransferTest, BoundIsTheSettingInSystemMilliseconds) {
+  ScopedEnv bound("QX_USB_TRANSFER_TIMEOUT_MS", "70000");
+  printer_->InjectFault({sim::FaultKind::NoReply, sim::kOnRead, 1});
+  const auto start = Clock::now();
+  EXPECT_EQ(Read(*in_, 8), std::nullopt);
+  EXPECT_GE(MsSince(start), 700 - 5);
+  EXPECT_LT(MsSince(start), 7000);
+}
+
+TEST_F(DeviceTransferTest, PipeStaysUsableAfterATimedOutTransfer) {
+  printer_->InjectFault({sim::FaultKind::NoReply, sim::kOnRead, 1});
+  EXPECT_EQ(Read(*in_, 8), std::nullopt);
+  printer_->PushBulkIn(Bytes("late"));
+  EXPECT_EQ(Read(*in_, 8), Bytes("late"));
+  printer_->InjectFault({sim::FaultKind::NoReply, sim::kOnWrite, 1});
+  EXPECT_EQ(Write(*out_, Bytes("a")), std::nullopt);
+  EXPECT_EQ(Write(*out_, Bytes("b")), 1u);
+  EXPECT_THAT(printer_->bulkOutTransfers(), ElementsAre(Bytes("b")));
+}
+
+TEST_F(DeviceTransferTest, RemovedDeviceFailsItsHandlesAndLeavesTheEnumeration) {
+  auto other = AddPrinter("SER002", 0x0102);
+  ScopedHandle control(UsbOpenCont3(path_.c_str()));
+  ASSERT_TRUE(control.valid());
+  ASSERT_EQ(UsbGetDeviceNum(), 2);
+  ASSERT_TRUE(simulator().RemoveDevice("SER001"));
+  EXPECT_EQ(Write(*out_, Bytes("x")), std::nullopt);
+  EXPECT_EQ(Read(*in_, 8), std::nullopt);
+  char id[256];
+  uint32_t n = 0;
+  EXPECT_EQ(UsbDeviceIoControl(control.get(), 0, nullptr, 0, id, sizeof id, &n), 0);
+  EXPECT_EQ(UsbOpenBulk3("PIPE01", path_.c_str()), QX_INVALID_HANDLE);
+  EXPECT_EQ(UsbGetDeviceNum(), 1);
+  char path[QX_USB_PATH_BUFFER] = {};
+  UsbGetDeviceInfo(0, nullptr, path);
+  EXPECT_EQ(path, other->devicePath());
+}
+
+TEST_F(DeviceTransferTest, BadBuffersFailWithoutReachingTheDevice) {
+  uint32_t count = 7;
+  EXPECT_FALSE(plat::WriteFile(out_->get(), nullptr, 4, &count));
+  EXPECT_EQ(count, 0u);
+  EXPECT_FALSE(plat::ReadFile(in_->get(), nullptr, 4, &count));
+  ScopedHandle control(UsbOpenCont3(path_.c_str()));
+  EXPECT_EQ(UsbDeviceIoControl(control.get(), 0, nullptr, 0, nullptr, 256, &count), 0);
+  EXPECT_TRUE(printer_->bulkOutTransfers().empty());
+  EXPECT_TRUE(printer_->ioControls().empty());
+  // A null count is tolerated.
+  EXPECT_TRUE(plat::WriteFile(out_->get(), "ab", 2, nullptr));
+}
+
+TEST_F(DeviceTransferTest, ClosedHandleFailsAndLetsTheDeviceGo) {
+  const plat::Handle h = UsbOpenBulk3("PIPE01", path_.c_str());
+  ASSERT_NE(h, plat::kInvalidHandle);
+  const size_t connections = simulator().connectionCount();
+  EXPECT_TRUE(plat::CloseHandle(h));
+  uint32_t written = 0;
+  EXPECT_FALSE(plat::WriteFile(h, "x", 1, &written));
+  for (int i = 0; i < 1000 && simulator().connectionCount() >= connections; ++i) plat::Sleep(100);
+  EXPECT_LT(simulator().connectionCount(), connections);
+}
+
+}  // namespace
+}  // namespace qx::testing

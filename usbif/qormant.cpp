@@ -1,0 +1,30 @@
+// Qormant's exports: pipes "PIPE00" (out) and "PIPE01" (in), restricted to the vendor and products it
+// was given.
+#include "qormant.h"
+
+#include "usb_interface_library.h"
+#include "vendor_product_choice.h"
+
+namespace {
+
+qx::usb::VendorProductChoice& Filter() {
+  static qx::usb::VendorProductChoice filter;
+  return filter;
+}
+
+const qx::usb::UsbInterfaceLibrary& UsbLibrary() {
+  static const qx::usb::UsbInterfaceLibrary library(qx::usb::kPipes00And01, &Filter());
+  return library;
+}
+
+}  // namespace
+
+QX_API int32_t QX_CALL SetVenderID(uint16_t vendorId) { return Filter().SetVendor(vendorId) ? 1 : 0; }
+
+QX_API int32_t QX_CALL SetProductID(const uint16_t* productIds, int32_t count) {
+  return Filter().SetProducts(productIds, count) ? 1 : 0;
+}
+
+QX_API QXHANDLE QX_CALL UsbOpenCont(int32_t index, int32_t /*reserved*/) { return UsbLibrary().OpenCont(index); }
+
+#include "usb_exports.inc"

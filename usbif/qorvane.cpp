@@ -1,0 +1,17 @@
+// Qorvane's exports: every interface of the printers' class, pipes "PIPE01" (out) and "PIPE02" (in).
+#include "qorvane.h"
+
+#include "usb_interface_library.h"
+
+namespace {
+
+const qx::usb::UsbInterfaceLibrary& UsbLibrary() {
+  static const qx::usb::UsbInterfaceLibrary library(qx::usb::kPipes01And02, nullptr);
+  return library;
+}
+
+}  // namespace
+
+QX_API QXHANDLE QX_CALL UsbOpenCont(int32_t index) { return UsbLibrary().OpenCont(index); }
+
+#include "usb_exports.inc"

@@ -1,0 +1,17 @@
+// Qorvist's exports: every interface of the printers' class, pipes "PIPE00" (out) and "PIPE01" (in).
+#include "qorvist.h"
+
+#include "usb_interface_library.h"
+
+namespace {
+
+const qx::usb::UsbInterfaceLibrary& UsbLibrary() {
+  static const qx::usb::UsbInterfaceLibrary library(qx::usb::kPipes00And01, nullptr);
+  return library;
+}
+
+}  // namespace
+
+QX_API QXHANDLE QX_CALL UsbOpenCont(int32_t index) { return UsbLibrary().OpenCont(index); }
+
+#include "usb_exports.inc"

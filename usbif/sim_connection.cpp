@@ -1,0 +1,64 @@
+#include "sim_connection.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "sim/wire_protocol.h"
+#include "transfer_timeout.h"
+
+namespace qx::usb {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// What is left of the bound, in the whole real milliseconds a receive takes (at least 1, so that an
+// answer already there is still taken).
+uint32_t RemainingMs(Clock::time_point deadline) {
+  auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return static_cast<uint32_t>(
+      std::clamp<int64_t>(left, 1, static_cast<int64_t>(plat::LocalStream::kForever) - 1));
+}
+
+}  // namespace
+
+std::unique_ptr<SimConnection> SimConnection::Connect(const std::string& socketPath) {
+  auto stream = plat::LocalStream::Connect(socketPath);
+  if (!stream) {
+    return nullptr;
+  }
+  return std::unique_ptr<SimConnection>(new SimConnection(std::move(stream)));
+}
+
+std::optional<std::vector<uint8_t>> SimConnection::Transact(const FrameBuilder& request) {
+  if (broken_) {
+    return std::nullopt;
+  }
+  std::vector<uint8_t> frame = request.Frame();
+  if (request.size() > sim::wire::kMaxFrame || stream_->SendAll(frame.data(), frame.size()) != plat::IoResult::Ok) {
+    broken_ = true;
+    return std::nullopt;
+  }
+  auto answer = ReceiveAnswer();
+  if (!answer) {
+    broken_ = true;
+  }
+  return answer;
+}
+
+std::optional<std::vector<uint8_t>> SimConnection::ReceiveAnswer() {
+  const auto deadline = Clock::now() + TransferBound();
+  std::vector<uint8_t> header(4);
+  uint32_t size = 0;
+  if (stream_->ReceiveExact(header.data(), header.size(), RemainingMs(deadline)) != plat::IoResult::Ok ||
+      !FrameReader(header).U32(&size) || size == 0 || size > sim::wire::kMaxFrame) {
+    return std::nullopt;
+  }
+  std::vector<uint8_t> payload(size);
+  if (stream_->ReceiveExact(payload.data(), size, RemainingMs(deadline)) != plat::IoResult::Ok) {
+    return std::nullopt;
+  }
+  return payload;
+}
+
+}  // namespace qx::usb

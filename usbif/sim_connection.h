@@ -1,0 +1,34 @@
+// One stream to the device simulator, carrying requests and their answers one at a time.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/local_socket.h"
+#include "wire_frame.h"
+
+namespace qx::usb {
+
+class SimConnection {
+ public:
+  // Null when nothing listens at `socketPath`.
+  static std::unique_ptr<SimConnection> Connect(const std::string& socketPath);
+
+  // Sends one request and returns the answer's payload (never empty: it begins with the status).
+  // Null when the answer does not come within the transfer bound, is malformed, or the stream
+  // fails; the connection is then broken, as a late answer could still arrive on it.
+  std::optional<std::vector<uint8_t>> Transact(const FrameBuilder& request);
+  bool broken() const { return broken_; }
+
+ private:
+  explicit SimConnection(std::unique_ptr<plat::LocalStream> stream) : stream_(std::move(stream)) {}
+  std::optional<std::vector<uint8_t>> ReceiveAnswer();
+
+  std::unique_ptr<plat::LocalStream> stream_;
+  bool broken_ = false;
+};
+
+}  // namespace qx::usb

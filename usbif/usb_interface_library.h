@@ -1,0 +1,64 @@
+// The body of the Usb* functions that Qorvane and the outside interface libraries offer in one form.
+// A library is this object with its own pipe names and, for the libraries that are told which ids to
+// look for, a filter. It keeps nothing between calls: every call enumerates afresh, so an index names
+// the index-th present interface at the moment of the call.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "device_backend.h"
+#include "device_filter.h"
+#include "pipe_names.h"
+#include "platform/handle.h"
+#include "qx_types.h"
+
+namespace qx::usb {
+
+// Path and hardware-ID buffers of the callers: at most 255 characters and a terminator.
+inline constexpr size_t kPathBufferSize = 256;
+
+class UsbInterfaceLibrary {
+ public:
+  // `filter` may be null (every interface of the class); it must outlive this object.
+  UsbInterfaceLibrary(PipeNames pipes, const DeviceFilter* filter) : pipes_(pipes), filter_(filter) {}
+
+  plat::Handle OpenCont(int32_t index) const;
+  plat::Handle OpenCont2(int32_t index, char* outPath) const;
+  plat::Handle OpenCont3(const char* path) const;
+  plat::Handle OpenBulk(const char* pipeName, int32_t index) const;
+  plat::Handle OpenBulk2(const char* pipeName, int32_t index, char* outPath) const;
+  plat::Handle OpenBulk3(const char* pipeName, const char* path) const;
+  QXBOOL DeviceIoControl(plat::Handle h, int32_t code, const void* in, uint32_t inLen, void* out, uint32_t outLen,
+                         uint32_t* returned) const;
+  int32_t GetDeviceNum() const;
+  // Always 1; the callers judge by the buffers' contents.
+  int32_t GetDeviceInfo(int32_t index, char* hardwareId, char* path) const;
+
+ private:
+  // The present interfaces of the printers' class that the filter admits, with the back end they
+  // came from (none: no devices).
+  struct InterfaceSet {
+    std::unique_ptr<DeviceBackend> backend;
+    std::vector<DeviceInterface> interfaces;
+  };
+  InterfaceSet BuildInterfaceSet() const;
+  static const DeviceInterface* GetInterfaceByIndex(const InterfaceSet& set, int32_t index);
+  // Copies the interface's path into a caller's buffer; false when it does not fit.
+  static bool GetInterfaceDetail(const DeviceInterface& device, char* path);
+  // Opens the path itself, or with a pipe name the path, "\" and the name, as one name that must fit a
+  // path buffer.
+  plat::Handle OpenDevicePath(DeviceBackend& backend, const char* path, const char* pipeName) const;
+  // The index-based opens: the path of interface `index`, copied to `outPath` when given.
+  plat::Handle OpenByIndex(int32_t index, const char* pipeName, char* outPath, bool copyBeforeOpen) const;
+  // An open by a caller's path reaches only a device the filter admits.
+  plat::Handle OpenAdmittedPath(const char* path, const char* pipeName) const;
+  int32_t CountDeviceInterfaces() const;
+  bool GetHardwareId(int32_t index, char* hardwareId) const;
+
+  const PipeNames pipes_;
+  const DeviceFilter* const filter_;
+};
+
+}  // namespace qx::usb
