@@ -3,6 +3,7 @@
 // or shape is malformed, and bytes that open no known command are unknown.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 

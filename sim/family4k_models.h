@@ -10,8 +10,8 @@ namespace qx::sim {
 struct Printer4kModel {
   int16_t printerID;
   int16_t seriesID;
-  char kindCharacter;    // low byte of the kind code (printer value 0x7F); 0 for models without variants
-  uint16_t modelCode;    // printer value 0: what the series 7, 12 and 13 printers report about themselves
+  char kindCharacter;  // low byte of the kind code (printer value 0x7F); 0 for models without variants
+  uint16_t modelCode;  // printer value 0: what the series 7, 12 and 13 printers report about themselves
 };
 
 // Every model of the series, in printer-id order.

@@ -19,13 +19,9 @@ void Put16(Bytes4k* b, size_t at, uint16_t v) {
   (*b)[at + 1] = static_cast<uint8_t>(v);
 }
 
-// Six decimal digits, two to a byte, high nibble first.
+// The low six decimal digits, two to a byte, high nibble first.
 void PutBcd6(Bytes4k* b, size_t at, uint32_t v) {
-  v %= 1000000;
-  for (size_t i = 0; i < 3; ++i) {
-    const uint32_t pair = v / (i == 0 ? 10000 : i == 1 ? 100 : 1) % 100;
-    (*b)[at + i] = static_cast<uint8_t>(pair / 10 << 4 | pair % 10);
-  }
+  for (size_t i = 3; i-- > 0; v /= 100) (*b)[at + i] = static_cast<uint8_t>(v / 10 % 10 << 4 | v % 10);
 }
 
 // Exactly six characters: cut, or padded with spaces.
@@ -73,8 +69,12 @@ Bytes4k PaperBlock4k(const Printer4kState& state) {
 }
 
 Bytes4k IndexedData4k(uint8_t index, std::span<const uint8_t> data) {
-  Bytes4k reply = {kReplyLead4k, 'r', index, static_cast<uint8_t>(data.size() >> 8), static_cast<uint8_t>(data.size())};
-  reply.insert(reply.end(), data.begin(), data.end());
+  Bytes4k reply(5 + data.size());
+  reply[0] = kReplyLead4k;
+  reply[1] = 'r';
+  reply[2] = index;
+  Put16(&reply, 3, static_cast<uint16_t>(data.size()));
+  std::copy(data.begin(), data.end(), reply.begin() + 5);
   return reply;
 }
 
@@ -85,7 +85,8 @@ Bytes4k SerialData4k(const std::string& serial) {
 }
 
 Bytes4k PrinterValueReply4k(uint8_t index, uint16_t value) {
-  return {kReplyLead4k, 'K', index, 0x00, 0x02, static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
+  return {
+      kReplyLead4k, 'K', index, 0x00, 0x02, static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
 }
 
 Bytes4k DoneReply4k() { return {kReplyLead4k, 'D', 'O', 'N', 'E'}; }
@@ -95,7 +96,8 @@ Bytes4k ErrorHistoryReply4k(const std::vector<ErrorHistoryEntry4k>& history) {
   for (size_t i = 0; i < kErrorHistoryEntries4k; ++i) {
     const ErrorHistoryEntry4k e = i < history.size() ? history[i] : ErrorHistoryEntry4k{};
     char entry[17];
-    std::snprintf(entry, sizeof entry, "%02X%02X%06u000000", e.code1, e.code2, static_cast<unsigned>(e.count % 1000000));
+    std::snprintf(entry, sizeof entry, "%02X%02X%06u000000", e.code1, e.code2,
+                  static_cast<unsigned>(e.count % 1000000));
     reply.insert(reply.end(), entry, entry + 16);
   }
   return reply;

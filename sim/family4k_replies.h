@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "family4k_command.h"
 #include "family4k_state.h"
 #include "family4k_status.h"
 
@@ -14,10 +15,10 @@ namespace qx::sim {
 using Bytes4k = std::vector<uint8_t>;
 
 // Information blocks (ESC V code 0): 48 bytes, code and '.' first.
-Bytes4k StatusBlock4k(const Status4k& status);                          // '0'
-Bytes4k CounterBlock4k(const Printer4kState& state);                     // '#'
-Bytes4k MediaBlock4k(const Printer4kState& state);                       // '$'
-Bytes4k PaperBlock4k(const Printer4kState& state);                       // '!'
+Bytes4k StatusBlock4k(const Status4k& status);        // '0'
+Bytes4k CounterBlock4k(const Printer4kState& state);  // '#'
+Bytes4k MediaBlock4k(const Printer4kState& state);    // '$'
+Bytes4k PaperBlock4k(const Printer4kState& state);    // '!'
 
 // Indexed data (ESC r index 0): E4 'r' index, 16-bit length, the data.
 Bytes4k IndexedData4k(uint8_t index, std::span<const uint8_t> data);
@@ -25,8 +26,8 @@ Bytes4k IndexedData4k(uint8_t index, std::span<const uint8_t> data);
 // shorter serial is padded with NUL characters).
 Bytes4k SerialData4k(const std::string& serial);
 
-Bytes4k PrinterValueReply4k(uint8_t index, uint16_t value);               // E4 K index 00 02 value
-Bytes4k DoneReply4k();                                                    // E4 D O N E
+Bytes4k PrinterValueReply4k(uint8_t index, uint16_t value);  // E4 K index 00 02 value
+Bytes4k DoneReply4k();                                       // E4 D O N E
 // E4 j 6 E and 20 entries of 16 characters: code1 and code2 in hexadecimal, the count in six
 // decimal digits, six filler characters. Entries not in the history read as zeros.
 Bytes4k ErrorHistoryReply4k(const std::vector<ErrorHistoryEntry4k>& history);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -21,7 +22,8 @@ struct ErrorHistoryEntry4k {
   uint32_t count = 0;  // six decimal digits go out; a larger count keeps its low six
 };
 
-// The 16-bit access codes the printer checks, by mode (mode 0 is the normal mode).
+// The 16-bit access codes the printer checks, by mode (mode 0 is the normal mode); a host sends
+// them low byte first.
 inline constexpr std::array<uint16_t, 4> kAccessCodes4k = {0x0000, 0x5AA5, 0x3CC3, 0x6996};
 // Printer value read only in access mode 3.
 inline constexpr uint8_t kKindCodeIndex4k = 0x7F;
@@ -37,8 +39,8 @@ struct Printer4kState {
   std::array<std::string, 3> firmware = {"001.00", "002.00", "003.00"};  // 6 characters each
   uint8_t mediaType = 0x01;
   uint8_t mediaBackInfo = 0;
-  uint16_t paperRemain = 100;    // 15 bits go out
-  uint8_t paperWarningLevel = 0;  // the paper-rest warning is on at or below this many sheets
+  uint16_t paperRemain = 100;                     // 15 bits go out
+  uint8_t paperWarningLevel = 0;                  // the paper-rest warning is on at or below this many sheets
   std::vector<ErrorHistoryEntry4k> errorHistory;  // newest first; past 20 entries are not shown
   std::map<uint8_t, uint16_t> printerValues;      // printer values by index (not 0x7F)
   uint16_t kindCode = 0;                          // printer value 0x7F

@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "echo_family.h"
+#include "family23_catalog.h"
+#include "family4k_catalog.h"
 
 namespace qx::sim {
 
@@ -22,12 +24,16 @@ std::shared_ptr<Family> MakeFamily(const std::string& name) {
   for (const auto& [n, make] : Catalog()) {
     if (n == name) return make();
   }
+  if (auto printer23 = MakeFamily23(name)) return printer23;
+  if (auto printer4k = MakeFamily4k(name)) return printer4k;
   return nullptr;
 }
 
 std::vector<std::string> FamilyNames() {
   std::vector<std::string> names;
   for (const auto& entry : Catalog()) names.push_back(entry.first);
+  for (const std::string& name : Family23Names()) names.push_back(name);
+  for (const std::string& name : Family4kNames()) names.push_back(name);
   return names;
 }
 

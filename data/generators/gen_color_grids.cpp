@@ -1,0 +1,41 @@
+// Writes the engines' ".lut" colour grids (raw 14,739-byte ColorTable3D images, no header) into the
+// folder given as the only argument, with the neutral identity grid.
+#include <cstdio>
+#include <string>
+
+#include "color_tables.h"
+
+namespace {
+
+// The grid files the engines read from the library's folder; each engine adds its own names here.
+constexpr const char* kGridFiles[] = {nullptr};
+
+bool WriteGrid(const std::string& path, const std::vector<uint8_t>& grid) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    return false;
+  }
+  const bool written = std::fwrite(grid.data(), 1, grid.size(), file) == grid.size();
+  return std::fclose(file) == 0 && written;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+    return 2;
+  }
+  const std::vector<uint8_t> grid = qx::data::IdentityColorTable3D();
+  for (const char* name : kGridFiles) {
+    if (name == nullptr) {
+      continue;
+    }
+    const std::string path = std::string(argv[1]) + "/" + name;
+    if (!WriteGrid(path, grid)) {
+      std::fprintf(stderr, "cannot write %s\n", path.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}

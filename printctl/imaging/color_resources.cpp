@@ -1,0 +1,12 @@
+#include "color_resources.h"
+
+#include "own_module.h"
+#include "platform/resources.h"
+
+namespace qx {
+
+std::span<const uint8_t> FindColorResource(int id) {
+  return plat::FindResource(OwnModule(), kColorResourceType, id);
+}
+
+}  // namespace qx

@@ -1,0 +1,154 @@
+#include "family23.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "family23_replies.h"
+
+namespace qx::sim {
+
+Family23::Family23(Printer23Config config) : config_(std::move(config)) {}
+
+Printer23Config Family23::config() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return config_;
+}
+
+void Family23::Configure(Printer23Config config) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  config_ = std::move(config);
+}
+
+void Family23::Update(const std::function<void(Printer23Config&)>& change) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  change(config_);
+}
+
+void Family23::SetDeckStatus(int deck, const std::array<uint8_t, 6>& status) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  config_.deck(deck).status = status;
+}
+
+void Family23::SetBusy(bool busy) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  stayBusy_ = busy;
+}
+
+void Family23::SetJob(uint16_t jobNo, std::vector<JobPhase23> phases) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  jobs_[jobNo] = JobScript{std::move(phases)};
+}
+
+void Family23::ClearJobs() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  jobs_.clear();
+}
+
+Family23Record Family23::record() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return record_;
+}
+
+bool Family23::OnBulkOut(std::span<const uint8_t> data, FamilyContext& context) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  // A printer answers its latest command; what the host left unread of an earlier one is gone.
+  context.DiscardPending();
+  const std::optional<Command23> command = DecodeCommand23(data);
+  if (!command) {
+    ++record_.ignoredTransfers;
+    return true;
+  }
+  if (command->kind == Command23Kind::kPrintHeader) {
+    ++record_.refusedPrintHeaders;
+    return false;
+  }
+  Answer(*command, context);
+  return true;
+}
+
+void Family23::Answer(const Command23& c, FamilyContext& context) {
+  switch (c.kind) {
+    case Command23Kind::kJobStatus:
+      context.Reply(JobStatusReply23(config_, c.jobNo, TakeJobState(c.jobNo)));
+      break;
+    case Command23Kind::kPrinterInfo: {
+      std::string serial = config_.serial.empty() ? context.identity().serial : config_.serial;
+      context.Reply(InfoReply23(config_, c.arg, TakeBusyMark(context.nowTicks()), serial));
+      break;
+    }
+    case Command23Kind::kCheckPrintSize:
+      record_.lastSizeCheck = PrintSizeCheck23{c.sizeFirst, c.sizeSecond, c.matte};
+      context.Reply(PrintSizeReply23(config_, c.sizeFirst, c.sizeSecond));
+      break;
+    case Command23Kind::kMediaRemain:
+      context.Reply(MediaRemainReply23(config_, c.arg));
+      break;
+    case Command23Kind::kErrorHistory:
+      context.Reply(ErrorHistoryReply23(config_, c.arg));
+      break;
+    case Command23Kind::kSetSleep:
+      config_.sleepTime = c.arg;
+      break;
+    case Command23Kind::kSetISerial:
+      config_.iSerial = c.arg;
+      break;
+    case Command23Kind::kSetInitialSettingP:
+      config_.initialSettingP = c.arg;
+      break;
+    case Command23Kind::kWakeUp:
+      ++record_.wakeUps;
+      busyPollsLeft_ = config_.wakeBusyPolls;
+      wokeAt_ = context.nowTicks();
+      break;
+    case Command23Kind::kInkSkip:
+      record_.inkSkips.push_back(c.arg);
+      break;
+    case Command23Kind::kPreHeat:
+      record_.preHeats.push_back(c.arg);
+      break;
+    case Command23Kind::kPrintHeader:
+      break;
+  }
+}
+
+bool Family23::TakeBusyMark(uint32_t now) {
+  const bool byTime = wokeAt_ && now - *wokeAt_ < config_.wakeBusyMs;
+  const bool byPolls = busyPollsLeft_ > 0;
+  if (byPolls) --busyPollsLeft_;
+  return stayBusy_ || byTime || byPolls;
+}
+
+std::array<uint8_t, 4> Family23::TakeJobState(uint16_t jobNo) {
+  auto it = jobs_.find(jobNo);
+  if (it == jobs_.end() || it->second.phases.empty()) return {};
+  JobScript& job = it->second;
+  const JobPhase23& phase = job.phases[job.at];
+  const std::array<uint8_t, 4> state = phase.state;
+  if (job.at + 1 < job.phases.size() && ++job.used >= std::max<uint32_t>(phase.polls, 1)) {
+    ++job.at;
+    job.used = 0;
+  }
+  return state;
+}
+
+bool Family23::OnIoControl(uint32_t code, std::span<const uint8_t> input, uint32_t outMax,
+                           std::vector<uint8_t>* output, FamilyContext& context) {
+  if (code == kDeviceIdControlCode && context.identity().deviceId.empty()) {
+    const std::string id = DeviceIdOf(config().line);
+    output->assign(id.begin(), id.end());
+    return true;
+  }
+  return Family::OnIoControl(code, input, outMax, output, context);
+}
+
+FunctionSpec MakeFunctionSpec23(const std::shared_ptr<Family23>& family) {
+  const Printer23Config config = family->config();
+  FunctionSpec spec;
+  spec.productId = ProductIdOf(config.line);
+  spec.deviceId = DeviceIdOf(config.line);
+  spec.family = family;
+  return spec;
+}
+
+}  // namespace qx::sim

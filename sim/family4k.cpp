@@ -1,0 +1,164 @@
+#include "family4k.h"
+
+#include <algorithm>
+
+#include "family4k_replies.h"
+#include "platform/clock.h"
+
+namespace qx::sim {
+
+namespace {
+constexpr uint8_t kPaperWarningPage = 0x21;
+constexpr uint8_t kPaperWarningSwitch = 0x08;  // page byte 7
+constexpr size_t kPaperWarningLevelByte = 44;
+}  // namespace
+
+Family4k::Family4k(int16_t printerID) : Family4k(DefaultPrinter4kState(printerID)) {}
+
+Family4k::Family4k(Printer4kState state) : state_(std::move(state)) {}
+
+void Family4k::SetStatusScript(std::vector<StatusPhase4k> phases) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  state_.status.Start(std::move(phases), plat::GetTickCount());
+}
+
+void Family4k::SetStatus(const Status4k& status) { SetStatusScript({StatusPhase4k{status}}); }
+
+Printer4kState Family4k::state() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return state_;
+}
+
+std::vector<Command4kKind> Family4k::refusedCommands() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return refused_;
+}
+
+uint32_t Family4k::unansweredCommands() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return unanswered_;
+}
+
+bool Family4k::OnBulkOut(std::span<const uint8_t> data, FamilyContext& context) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const Command4k command = DecodeCommand4k(data);
+  switch (Serve(command, context)) {
+    case Outcome::Served:
+      return true;
+    case Outcome::Ignored:
+      ++unanswered_;
+      return true;
+    case Outcome::Refused:
+      refused_.push_back(command.kind);
+      return false;
+  }
+  return true;
+}
+
+Family4k::Outcome Family4k::Serve(const Command4k& c, FamilyContext& context) {
+  using Kind = Command4kKind;
+  switch (c.kind) {
+    case Kind::Unknown:
+    case Kind::Malformed:
+      return Outcome::Ignored;
+    case Kind::InfoBlock:
+      return ServeInfoBlock(c.code, context);
+    case Kind::IndexedData:
+      return ServeIndexedData(c.code, context);
+    case Kind::PrinterValue:
+      return ServePrinterValue(c.code, context);
+    case Kind::AccessMode:
+      return ServeAccessMode(c.value);
+    case Kind::TestMode:
+      state_.testMode = c.code == '1';
+      context.Reply(DoneReply4k());
+      return Outcome::Served;
+    case Kind::ErrorHistory:
+      if (!state_.testMode) return Outcome::Ignored;
+      context.Reply(ErrorHistoryReply4k(state_.errorHistory));
+      return Outcome::Served;
+    case Kind::SetPrinterNumber:
+      std::copy_n(c.body.begin(), std::min(c.body.size(), state_.printerNumber.size()),
+                  state_.printerNumber.begin());
+      return Outcome::Served;
+    case Kind::ParameterPage:
+      return ServeParameterPage(c.body);
+    case Kind::SharpnessTable:
+    case Kind::ContrastTableSet:
+    case Kind::ContrastTableGet:
+    case Kind::ImageHeader:
+    case Kind::MemoryClear:
+    case Kind::ReleaseMemory:
+    case Kind::PrintOut:
+    case Kind::PrintCommandEx:
+    case Kind::JobCancel:
+      return Outcome::Refused;
+  }
+  return Outcome::Ignored;
+}
+
+Family4k::Outcome Family4k::ServeInfoBlock(uint8_t code, FamilyContext& context) {
+  switch (code) {
+    case '0':
+      context.Reply(StatusBlock4k(state_.status.Poll(context.nowTicks())));
+      return Outcome::Served;
+    case '#':
+      context.Reply(CounterBlock4k(state_));
+      return Outcome::Served;
+    case '$':
+      context.Reply(MediaBlock4k(state_));
+      return Outcome::Served;
+    case '!':
+      context.Reply(PaperBlock4k(state_));
+      return Outcome::Served;
+    default:
+      return Outcome::Ignored;
+  }
+}
+
+Family4k::Outcome Family4k::ServeIndexedData(uint8_t index, FamilyContext& context) {
+  if (index == kPrinterNumberIndex4k) {
+    context.Reply(IndexedData4k(index, state_.printerNumber));
+    return Outcome::Served;
+  }
+  if (index == kSerialNumberIndex4k) {
+    const std::string& serial = state_.serialNumber.empty() ? context.identity().serial : state_.serialNumber;
+    context.Reply(IndexedData4k(index, SerialData4k(serial)));
+    return Outcome::Served;
+  }
+  return Outcome::Ignored;
+}
+
+Family4k::Outcome Family4k::ServePrinterValue(uint8_t index, FamilyContext& context) {
+  if (index == kKindCodeIndex4k) {
+    if (state_.accessMode != 3) return Outcome::Ignored;
+    context.Reply(PrinterValueReply4k(index, state_.kindCode));
+    return Outcome::Served;
+  }
+  const auto it = state_.printerValues.find(index);
+  if (it == state_.printerValues.end()) return Outcome::Ignored;
+  context.Reply(PrinterValueReply4k(index, it->second));
+  return Outcome::Served;
+}
+
+Family4k::Outcome Family4k::ServeAccessMode(uint16_t code) {
+  const auto it = std::find(kAccessCodes4k.begin(), kAccessCodes4k.end(), code);
+  if (it == kAccessCodes4k.end()) return Outcome::Ignored;
+  state_.accessMode = static_cast<int>(it - kAccessCodes4k.begin());
+  return Outcome::Served;
+}
+
+// The paper-rest warning is the one page this printer takes: page 0x21 with only its switch
+// (byte 7 = 0x08) and the level byte set. Any other page belongs to the print parameters.
+Family4k::Outcome Family4k::ServeParameterPage(std::span<const uint8_t> page) {
+  if (page[0] != kPaperWarningPage || page[7] != kPaperWarningSwitch) return Outcome::Refused;
+  for (size_t i = 2; i < page.size(); ++i) {
+    if (i != 7 && i != kPaperWarningLevelByte && page[i] != 0) return Outcome::Ignored;
+  }
+  const uint8_t level = page[kPaperWarningLevelByte];
+  // Without its top bit the byte leaves the level as it is.
+  if (level & 0x80) state_.paperWarningLevel = level & 0x1F;
+  return Outcome::Served;
+}
+
+}  // namespace qx::sim

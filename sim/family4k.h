@@ -1,0 +1,67 @@
+// A virtual printer of the 4k series: answers the status, information, counter, serial-number,
+// printer-value, access-mode, test-mode and error-history commands from its state, and keeps the
+// printer number and the paper-rest warning level a host sets.
+//
+// What it does with each transfer:
+// - a command it serves: answered (pending for the host's next reads) or taken silently;
+// - a well-formed command of the parameter pages, images, contrast tables, memory and print-out
+//   (not served by this printer yet): refused, the transfer fails and nothing is answered;
+// - unknown bytes, a malformed command, or a command the printer cannot answer now (an unknown
+//   block code or index, the kind code outside access mode 3, the error history outside test mode,
+//   an access code it does not know): taken and answered with nothing, the state unchanged.
+//
+// Its methods may be called by a test while the server uses the printer; it guards its state with
+// a lock of its own.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "family.h"
+#include "family4k_command.h"
+#include "family4k_state.h"
+
+namespace qx::sim {
+
+class Family4k : public Family {
+ public:
+  // A printer of that model as it leaves the factory (DefaultPrinter4kState).
+  explicit Family4k(int16_t printerID);
+  explicit Family4k(Printer4kState state);
+
+  // Changes the printer's state.
+  template <class Fn>
+  void Update(Fn&& fn) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    fn(state_);
+  }
+  // The status script starts now, on the platform clock.
+  void SetStatusScript(std::vector<StatusPhase4k> phases);
+  // One status shown from now on.
+  void SetStatus(const Status4k& status);
+
+  Printer4kState state() const;  // a copy
+  // Well-formed commands refused, in order.
+  std::vector<Command4kKind> refusedCommands() const;
+  // Transfers taken and ignored: unknown, malformed, or not answerable now.
+  uint32_t unansweredCommands() const;
+
+  bool OnBulkOut(std::span<const uint8_t> data, FamilyContext& context) override;
+
+ private:
+  enum class Outcome { Served, Ignored, Refused };
+  Outcome Serve(const Command4k& command, FamilyContext& context);
+  Outcome ServeInfoBlock(uint8_t code, FamilyContext& context);
+  Outcome ServeIndexedData(uint8_t index, FamilyContext& context);
+  Outcome ServePrinterValue(uint8_t index, FamilyContext& context);
+  Outcome ServeAccessMode(uint16_t code);
+  Outcome ServeParameterPage(std::span<const uint8_t> page);
+
+  mutable std::mutex mutex_;
+  Printer4kState state_;
+  std::vector<Command4kKind> refused_;
+  uint32_t unanswered_ = 0;
+};
+
+}  // namespace qx::sim

@@ -1,0 +1,249 @@
+// The information a 4k-series printer answers: counters and firmware, media, paper, serial and
+// printer numbers, printer values, access modes, test mode and the error history.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "family4k_models.h"
+#include "family4k_test_link.h"
+
+namespace qx::testing {
+namespace {
+
+Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+Bytes Join(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+// A 48-byte block from its leading bytes and the bytes set further on.
+Bytes Block(Bytes head, std::initializer_list<std::pair<size_t, uint8_t>> at = {}) {
+  head.resize(48, 0);
+  for (const auto& [i, v] : at) head[i] = v;
+  return head;
+}
+
+const Bytes kCounterRead = {0x1B, 0x56, 0x23, 0x00};
+const Bytes kAccessMode0 = {0x1B, 0x53, 0x00, 0x00};
+const Bytes kAccessMode2 = {0x1B, 0x53, 0xC3, 0x3C};
+const Bytes kAccessMode3 = {0x1B, 0x53, 0x96, 0x69};
+const Bytes kKindCodeRead = {0x1B, 0x4B, 0x7F, 0x00};
+const Bytes kTestModeOn = {0x1B, 0x76, 0x31, 0x00};
+const Bytes kTestModeOff = {0x1B, 0x76, 0x30, 0x00};
+const Bytes kHistoryRead = {0x1B, 0x6A, 0x36, 0x45};
+const Bytes kDone = {0xE4, 0x44, 0x4F, 0x4E, 0x45};
+
+class Info4kTest : public Printer4kTest {
+ protected:
+  // The write is taken and nothing comes back for it.
+  void ExpectTakenWithoutReply(const Bytes& command) {
+    const uint32_t before = family_->unansweredCommands();
+    EXPECT_EQ(link_->Send(command), wire::kOk);
+    EXPECT_EQ(function_->pendingBulkIn(), 0u);
+    EXPECT_EQ(family_->unansweredCommands(), before + 1);
+  }
+};
+
+TEST_F(Info4kTest, CounterBlockShowsTheLifeCounterOnlyInAccessMode2) {
+  family_->Update([](sim::Printer4kState& s) {
+    s.totalPrintCount = 123456;
+    s.totalPrintCount2 = 7890;
+    s.firmware = {"A1.234", "B2.345", "C3.456"};
+  });
+  const Bytes firmware = Join(Join(Text("A1.234"), Text("B2.345")), Bytes(6, 0));
+  Bytes normal = Join(Bytes{0x23, 0x2E, 0, 0, 0, 0}, Join(firmware, Text("C3.456")));
+  normal = Block(normal, {{33, 0x00}, {34, 0x78}, {35, 0x90}});
+  EXPECT_EQ(link_->Ask(kCounterRead, 48), normal);
+
+  ASSERT_EQ(link_->Send(kAccessMode2), wire::kOk);
+  EXPECT_EQ(family_->state().accessMode, 2);
+  Bytes guarded = normal;
+  guarded[3] = 0x12;
+  guarded[4] = 0x34;
+  guarded[5] = 0x56;
+  EXPECT_EQ(link_->Ask(kCounterRead, 48), guarded);
+
+  ASSERT_EQ(link_->Send(kAccessMode0), wire::kOk);
+  EXPECT_EQ(family_->state().accessMode, 0);
+  EXPECT_EQ(link_->Ask(kCounterRead, 48), normal);
+}
+
+TEST_F(Info4kTest, CountersKeepSixDigitsAndFirmwareFieldsSixCharacters) {
+  family_->Update([](sim::Printer4kState& s) {
+    s.totalPrintCount2 = 1234567;  // shows 234567
+    s.firmware = {"V1", "LONGER-TEXT", ""};
+  });
+  const std::optional<Bytes> block = link_->Ask(kCounterRead, 48);
+  ASSERT_TRUE(block && block->size() == 48);
+  EXPECT_EQ(Bytes(block->begin() + 33, block->begin() + 36), (Bytes{0x23, 0x45, 0x67}));
+  EXPECT_EQ(Bytes(block->begin() + 6, block->begin() + 18), Text("V1    LONGER"));
+  EXPECT_EQ(Bytes(block->begin() + 24, block->begin() + 30), Text("      "));
+  EXPECT_EQ((*block)[18], 0);  // the field after the second version is not overwritten
+}
+
+TEST_F(Info4kTest, AccessModesFollowTheirCodesSentLowByteFirst) {
+  struct Case {
+    const char* name;
+    Bytes command;
+    int mode;  // afterwards; -1: unchanged
+  } cases[] = {
+      {"mode 1", {0x1B, 0x53, 0xA5, 0x5A}, 1},
+      {"mode 2", kAccessMode2, 2},
+      {"mode 3", kAccessMode3, 3},
+      {"mode 0", kAccessMode0, 0},
+      {"mode 3 high byte first", {0x1B, 0x53, 0x69, 0x96}, -1},
+      {"an unknown code", {0x1B, 0x53, 0x12, 0x34}, -1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    // Start each case from mode 2, so that a refused code visibly leaves it there.
+    family_->Update([](sim::Printer4kState& s) { s.accessMode = 2; });
+    EXPECT_EQ(link_->Send(k.command), wire::kOk);
+    EXPECT_EQ(family_->state().accessMode, k.mode < 0 ? 2 : k.mode);
+    EXPECT_EQ(function_->pendingBulkIn(), 0u);  // an access code is never answered
+  }
+}
+
+TEST_F(Info4kTest, TheKindCodeIsReadOnlyInAccessMode3) {
+  UsePrinter(std::make_shared<sim::Family4k>(156));
+  ExpectTakenWithoutReply(kKindCodeRead);
+  ASSERT_EQ(link_->Send(kAccessMode3), wire::kOk);
+  EXPECT_EQ(link_->Ask(kKindCodeRead, 7), (Bytes{0xE4, 0x4B, 0x7F, 0x00, 0x02, 0x00, 'V'}));
+  ASSERT_EQ(link_->Send(kAccessMode0), wire::kOk);
+  ExpectTakenWithoutReply(kKindCodeRead);
+}
+
+// What each model answers when the host asks which exact model it is: the kind code (its low
+// byte the variant character) and printer value 0.
+TEST_F(Info4kTest, EachModelAnswersItsKindCodeAndModelCode) {
+  struct Case {
+    int16_t printerID;
+    uint16_t kindCode;
+    uint16_t value0;
+  } cases[] = {
+      {14, 0, 0},       {19, 0, 0},       {141, 'j', 0},    {151, '^', 392},  {156, 'V', 424},
+      {170, '^', 0},    {173, 'V', 0},    {174, 'P', 0},    {180, 0, 0x1000}, {181, 0, 0x0100},
+      {182, 0, 0x0200}, {183, 0, 0x1001}, {184, 0, 0x0101}, {185, 0, 0x0201},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.printerID);
+    UsePrinter(std::make_shared<sim::Family4k>(k.printerID));
+    ASSERT_EQ(link_->Send(kAccessMode3), wire::kOk);
+    EXPECT_EQ(link_->Ask(kKindCodeRead, 7),
+              (Bytes{0xE4, 0x4B, 0x7F, 0x00, 0x02, static_cast<uint8_t>(k.kindCode >> 8),
+                     static_cast<uint8_t>(k.kindCode)}));
+    ASSERT_EQ(link_->Send(kAccessMode0), wire::kOk);
+    EXPECT_EQ(link_->Ask({0x1B, 0x4B, 0x00, 0x00}, 7),
+              (Bytes{0xE4, 0x4B, 0x00, 0x00, 0x02, static_cast<uint8_t>(k.value0 >> 8),
+                     static_cast<uint8_t>(k.value0)}));
+  }
+  EXPECT_EQ(sim::Printer4kModels().size(), 16u);
+}
+
+TEST_F(Info4kTest, PrinterValuesAreAnsweredForTheIndexesThePrinterHas) {
+  family_->Update([](sim::Printer4kState& s) {
+    s.printerValues[1] = 0x0A0B;
+    s.printerValues[0x20] = 0xFFFE;
+  });
+  EXPECT_EQ(link_->Ask({0x1B, 0x4B, 0x01, 0x00}, 7), (Bytes{0xE4, 0x4B, 0x01, 0x00, 0x02, 0x0A, 0x0B}));
+  EXPECT_EQ(link_->Ask({0x1B, 0x4B, 0x20, 0x00}, 7), (Bytes{0xE4, 0x4B, 0x20, 0x00, 0x02, 0xFF, 0xFE}));
+  ExpectTakenWithoutReply({0x1B, 0x4B, 0x02, 0x00});
+}
+
+TEST_F(Info4kTest, SerialNumberIsTheDevicesOwnUnlessSetAsSixUtf16Characters) {
+  const Bytes head = {0xE4, 0x72, 0x6E, 0x00, 0x18};
+  const auto utf16 = [](const std::string& s) {
+    Bytes b;
+    for (char c : s) b.insert(b.end(), {static_cast<uint8_t>(c), 0x00});
+    return b;
+  };
+  EXPECT_EQ(link_->Ask({0x1B, 0x72, 0x6E, 0x00}, 29), Join(Join(head, Bytes(12, 0)), utf16("5A1234")));
+  family_->Update([](sim::Printer4kState& s) { s.serialNumber = "QX98"; });
+  EXPECT_EQ(link_->Ask({0x1B, 0x72, 0x6E, 0x00}, 29),
+            Join(Join(Join(head, Bytes(12, 0)), utf16("QX98")), Bytes(4, 0)));
+}
+
+TEST_F(Info4kTest, PrinterNumberIsKeptAsTheHostSetsIt) {
+  const Bytes read = {0x1B, 0x72, 0x10, 0x00};
+  EXPECT_EQ(link_->Ask(read, 15), Join({0xE4, 0x72, 0x10, 0x00, 0x0A}, Text("0000000000")));
+  const Bytes number = {'N', 'o', '.', 0x00, 0xFF, '1', '2', '3', '4', '5'};
+  ASSERT_EQ(link_->Send(Join({0x1B, 0x45, 0x53, 0x90, 0x00, 0x0A}, number)), wire::kOk);
+  EXPECT_EQ(function_->pendingBulkIn(), 0u);
+  EXPECT_EQ(link_->Ask(read, 15), Join({0xE4, 0x72, 0x10, 0x00, 0x0A}, number));
+  // A number of another length is not taken.
+  ExpectTakenWithoutReply(Join({0x1B, 0x45, 0x53, 0x90, 0x00, 0x09}, Bytes(9, 'X')));
+  EXPECT_EQ(link_->Ask(read, 15), Join({0xE4, 0x72, 0x10, 0x00, 0x0A}, number));
+}
+
+TEST_F(Info4kTest, MediaBlockCarriesTheMediaAndBackSideBytes) {
+  family_->Update([](sim::Printer4kState& s) {
+    s.mediaType = 0x83;
+    s.mediaBackInfo = 0x5C;
+  });
+  EXPECT_EQ(link_->Ask({0x1B, 0x56, 0x24, 0x00}, 48), Block({0x24, 0x2E}, {{14, 0x83}, {26, 0x5C}}));
+}
+
+// The paper-rest page: page 0x21 with byte 7 = 0x08 and the level in byte 44 (top bit set: take it).
+Bytes PaperWarningPage(uint8_t levelByte) {
+  Bytes block = {0x1B, 0x57, 0x21, 0x2E};
+  block.resize(50, 0);
+  block[2 + 7] = 0x08;
+  block[2 + 44] = levelByte;
+  return block;
+}
+
+TEST_F(Info4kTest, PaperRemainAndItsWarningFollowTheLevelTheHostSets) {
+  const Bytes read = {0x1B, 0x56, 0x21, 0x00};
+  family_->Update([](sim::Printer4kState& s) { s.paperRemain = 0x0105; });  // 261 sheets
+  EXPECT_EQ(link_->Ask(read, 48), Block({0x21, 0x2E}, {{42, 0x01}, {43, 0x05}}));
+
+  family_->Update([](sim::Printer4kState& s) { s.paperRemain = 12; });
+  ASSERT_EQ(link_->Send(PaperWarningPage(0x80 | 15)), wire::kOk);
+  EXPECT_EQ(function_->pendingBulkIn(), 0u);
+  EXPECT_EQ(family_->state().paperWarningLevel, 15);
+  EXPECT_EQ(link_->Ask(read, 48), Block({0x21, 0x2E}, {{42, 0x80}, {43, 12}}));
+
+  // Without the top bit the level stays; with it, only the low five bits count.
+  ASSERT_EQ(link_->Send(PaperWarningPage(0x05)), wire::kOk);
+  EXPECT_EQ(family_->state().paperWarningLevel, 15);
+  ASSERT_EQ(link_->Send(PaperWarningPage(0x80 | 0x60 | 10)), wire::kOk);
+  EXPECT_EQ(family_->state().paperWarningLevel, 10);
+  EXPECT_EQ(link_->Ask(read, 48), Block({0x21, 0x2E}, {{42, 0x00}, {43, 12}}));
+
+  // A paper-rest page that carries anything else is not taken.
+  Bytes stray = PaperWarningPage(0x80 | 20);
+  stray[2 + 30] = 0x01;
+  ExpectTakenWithoutReply(stray);
+  EXPECT_EQ(family_->state().paperWarningLevel, 10);
+}
+
+TEST_F(Info4kTest, ErrorHistoryIsAnsweredInTestModeOnly) {
+  family_->Update([](sim::Printer4kState& s) {
+    s.errorHistory = {{0x12, 0xAB, 345}, {0x01, 0x02, 1234567}};
+  });
+  ExpectTakenWithoutReply(kHistoryRead);
+
+  EXPECT_EQ(link_->Ask(kTestModeOn, 5), kDone);
+  EXPECT_TRUE(family_->state().testMode);
+  Bytes golden = Join(Bytes{0xE4, 0x6A, 0x36, 0x45}, Text("12AB000345000000"
+                                                          "0102234567000000"));
+  for (int i = 0; i < 18; ++i) golden = Join(golden, Text("0000000000000000"));
+  EXPECT_EQ(link_->Ask(kHistoryRead, 324), golden);
+
+  EXPECT_EQ(link_->Ask(kTestModeOff, 5), kDone);
+  EXPECT_FALSE(family_->state().testMode);
+  ExpectTakenWithoutReply(kHistoryRead);
+}
+
+TEST_F(Info4kTest, ErrorHistoryShowsItsFirstTwentyEntries) {
+  family_->Update([](sim::Printer4kState& s) {
+    for (uint8_t i = 0; i < 25; ++i) s.errorHistory.push_back({i, 0xF0, i});
+    s.testMode = true;
+  });
+  const std::optional<Bytes> reply = link_->Ask(kHistoryRead, 400);
+  ASSERT_TRUE(reply);
+  ASSERT_EQ(reply->size(), 324u);
+  EXPECT_EQ(Bytes(reply->begin() + 4 + 19 * 16, reply->begin() + 4 + 20 * 16), Text("13F0000019000000"));
+}
+
+}  // namespace
+}  // namespace qx::testing
