@@ -39,4 +39,23 @@ typedef struct QXDIDinfo {
   uint16_t mediaType;
 } QXDIDinfo;
 
+/* Bounds of a band in pixels; width = right - left, height = bottom - top. */
+typedef struct QXRect {
+  int32_t left;
+  int32_t top;
+  int32_t right;
+  int32_t bottom;
+} QXRect;
+
+/* A band image, the caller's pixels of a print. baseAddr is the lowest address of the pixel block of
+ * (bottom - top) x |rowBytes| bytes. A positive rowBytes stores the rows bottom-up (the image's bottom
+ * row first in memory), a negative one top-down; either way the row below a row begins rowBytes bytes
+ * lower in memory. 24-bit pixels are blue, green, red; 16-bit bands hold three unsigned 16-bit samples a
+ * pixel in the same order. */
+typedef struct QXDBandImageParams {
+  uint8_t* baseAddr;
+  int32_t rowBytes;
+  QXRect bounds;
+} QXDBandImageParams;
+
 #endif

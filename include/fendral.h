@@ -1,0 +1,279 @@
+/* Fendral: the printer-control library. Records, result codes and exported functions. */
+#ifndef FENDRAL_H
+#define FENDRAL_H
+
+#include <stddef.h>
+
+#include "qx_types.h"
+
+#ifdef __cplusplus
+#define FENDRAL_STATIC_ASSERT(cond, text) static_assert(cond, text)
+#else
+#define FENDRAL_STATIC_ASSERT(cond, text) _Static_assert(cond, text)
+#endif
+
+/* Results of the exported functions. Besides the named codes the functions return 104 (a port is
+ * held by another holder, or the mutex guarding it was not obtained in time) and 203 (a port did not
+ * become free within the caller's time-out). */
+enum ErrorCode {
+  Error_NoError = 0,
+  Error_Something = 1,
+  Error_DeviceNotFound = 100,
+  Error_Busy = 101,
+  Error_Printing_Busy = 102,
+  Error_FuncParamError = 201,
+  Error_MemAllocError = 202,
+  Error_NotSupported = 1018
+};
+
+/* The printer ID record QXDIDinfo (qx_types.h) is 12 bytes on every platform. */
+FENDRAL_STATIC_ASSERT(sizeof(QXDIDinfo) == 12, "QXDIDinfo is 12 bytes");
+FENDRAL_STATIC_ASSERT(offsetof(QXDIDinfo, usbNo) == 0, "QXDIDinfo.usbNo at 0");
+FENDRAL_STATIC_ASSERT(offsetof(QXDIDinfo, printerID) == 2, "QXDIDinfo.printerID at 2");
+FENDRAL_STATIC_ASSERT(offsetof(QXDIDinfo, serialNo) == 4, "QXDIDinfo.serialNo at 4");
+FENDRAL_STATIC_ASSERT(offsetof(QXDIDinfo, mediaType) == 10, "QXDIDinfo.mediaType at 10");
+
+/* The band image record QXDBandImageParams (qx_types.h) holds a pointer: 24 bytes on the 32-bit target. */
+#if UINTPTR_MAX == 0xFFFFFFFFu
+FENDRAL_STATIC_ASSERT(sizeof(QXDBandImageParams) == 24, "QXDBandImageParams is 24 bytes");
+FENDRAL_STATIC_ASSERT(offsetof(QXDBandImageParams, rowBytes) == 4, "QXDBandImageParams.rowBytes at 4");
+FENDRAL_STATIC_ASSERT(offsetof(QXDBandImageParams, bounds) == 8, "QXDBandImageParams.bounds at 8");
+#endif
+FENDRAL_STATIC_ASSERT(sizeof(QXRect) == 16, "QXRect is 16 bytes");
+
+/* A printer's status. */
+typedef struct QXDStatusInfo {
+  int32_t printerStatus;
+  int32_t detail;
+  int32_t detail2;
+  int32_t reserved3;
+} QXDStatusInfo;
+FENDRAL_STATIC_ASSERT(sizeof(QXDStatusInfo) == 16, "QXDStatusInfo is 16 bytes");
+
+/* Print parameters of the QXUA functions. Fields after ver are read only from the version noted. */
+typedef struct QXAPrinterParams {
+  uint32_t ver;
+  uint32_t flags1; /* 0x01 printCount limited, 0x20 part of a layout, 0x800 multipanel */
+  uint32_t reserved1;
+  int16_t printPixel[2]; /* width, height */
+  int16_t sidePrint;
+  uint16_t printCount;
+  int16_t overCoat;
+  int16_t mirror;
+  int16_t marginCut;
+  int16_t multiCut;
+  int16_t reserved2;
+  int16_t reserved3;
+  int16_t reserved4;
+  const char* text1; /* from version 200 */
+  const char* text2;
+  int16_t multipanel; /* 210 */
+  int16_t printOut;   /* 211 */
+  int16_t inkSkip;    /* 212 */
+  int16_t printSize;  /* 213 */
+  int16_t fixSW;
+  int16_t flipside;
+  int16_t cutType;
+  int16_t cutlist1;
+  int16_t cutlist2;
+  int16_t cutlist3; /* 214 */
+  int16_t cutlist4;
+  int16_t cutlist5;
+  int16_t cutlist6;
+  int16_t cutlist7;
+  int16_t cutlist8;
+  int16_t margincut1;
+  int16_t margincut2;
+  int16_t margincut3;
+  int16_t margincut4;
+  int16_t margincut5;
+  int16_t margincut6;
+  int16_t margincut7;
+  int16_t margincut8;
+  int16_t rewind;
+  int16_t border;
+} QXAPrinterParams;
+
+/* Image-effect parameters of the QXUA functions: -1 is the default, 256 + n an explicit choice n. */
+typedef struct QXAImageEffectParams {
+  uint32_t ver;
+  int16_t ColorTabel;
+  int16_t DLLColorTabel;
+  int16_t ContrastTabel;
+  const uint8_t* pContTbl;
+  int16_t sharpness0;
+  const uint8_t* pSharpnessTbl;
+  int16_t sharpness1;
+  int16_t gamma;
+  int16_t printMode;
+  int16_t linesharpness; /* 101 */
+  const uint16_t* pGammaTbl; /* 102 */
+  int16_t overcoatMode;      /* 103 */
+  const uint16_t* pEffectTbl1; /* 104 */
+  const uint16_t* pEffectTbl2;
+  const uint16_t* pEffectTbl3;
+  const uint16_t* pEffectTbl4;
+  int16_t backOverCoat; /* 105 */
+  int16_t sharpnessH;
+  int16_t sharpnessV;
+  int16_t lut; /* 106 */
+  int16_t autoContrast;
+} QXAImageEffectParams;
+
+#if UINTPTR_MAX == 0xFFFFFFFFu
+FENDRAL_STATIC_ASSERT(sizeof(QXAPrinterParams) == 96, "QXAPrinterParams is 96 bytes");
+FENDRAL_STATIC_ASSERT(offsetof(QXAPrinterParams, printPixel) == 12, "printPixel at 12");
+FENDRAL_STATIC_ASSERT(offsetof(QXAPrinterParams, multiCut) == 26, "multiCut at 26");
+FENDRAL_STATIC_ASSERT(offsetof(QXAPrinterParams, text1) == 36, "text1 at 36");
+FENDRAL_STATIC_ASSERT(offsetof(QXAPrinterParams, multipanel) == 44, "multipanel at 44");
+FENDRAL_STATIC_ASSERT(offsetof(QXAPrinterParams, margincut1) == 74, "margincut1 at 74");
+FENDRAL_STATIC_ASSERT(offsetof(QXAPrinterParams, border) == 92, "border at 92");
+FENDRAL_STATIC_ASSERT(sizeof(QXAImageEffectParams) == 68, "QXAImageEffectParams is 68 bytes");
+FENDRAL_STATIC_ASSERT(offsetof(QXAImageEffectParams, pContTbl) == 12, "pContTbl at 12");
+FENDRAL_STATIC_ASSERT(offsetof(QXAImageEffectParams, pSharpnessTbl) == 20, "pSharpnessTbl at 20");
+FENDRAL_STATIC_ASSERT(offsetof(QXAImageEffectParams, printMode) == 28, "printMode at 28");
+FENDRAL_STATIC_ASSERT(offsetof(QXAImageEffectParams, pGammaTbl) == 32, "pGammaTbl at 32");
+FENDRAL_STATIC_ASSERT(offsetof(QXAImageEffectParams, overcoatMode) == 36, "overcoatMode at 36");
+FENDRAL_STATIC_ASSERT(offsetof(QXAImageEffectParams, pEffectTbl1) == 40, "pEffectTbl1 at 40");
+FENDRAL_STATIC_ASSERT(offsetof(QXAImageEffectParams, backOverCoat) == 56, "backOverCoat at 56");
+FENDRAL_STATIC_ASSERT(offsetof(QXAImageEffectParams, autoContrast) == 64, "autoContrast at 64");
+#endif
+#if UINTPTR_MAX == 0xFFFFFFFFu
+FENDRAL_STATIC_ASSERT(offsetof(QXAPrinterParams, sidePrint) == 16, "sidePrint at 16");
+FENDRAL_STATIC_ASSERT(offsetof(QXAPrinterParams, reserved2) == 28, "reserved2 at 28");
+FENDRAL_STATIC_ASSERT(offsetof(QXAPrinterParams, reserved4) == 32, "reserved4 at 32");
+FENDRAL_STATIC_ASSERT(offsetof(QXAPrinterParams, text2) == 40, "text2 at 40");
+FENDRAL_STATIC_ASSERT(offsetof(QXAPrinterParams, printOut) == 46, "printOut at 46");
+FENDRAL_STATIC_ASSERT(offsetof(QXAPrinterParams, printSize) == 50, "printSize at 50");
+FENDRAL_STATIC_ASSERT(offsetof(QXAPrinterParams, cutlist2) == 60, "cutlist2 at 60");
+FENDRAL_STATIC_ASSERT(offsetof(QXAPrinterParams, cutlist3) == 62, "cutlist3 at 62");
+FENDRAL_STATIC_ASSERT(offsetof(QXAPrinterParams, rewind) == 90, "rewind at 90");
+FENDRAL_STATIC_ASSERT(offsetof(QXAImageEffectParams, DLLColorTabel) == 6, "DLLColorTabel at 6");
+FENDRAL_STATIC_ASSERT(offsetof(QXAImageEffectParams, ContrastTabel) == 8, "ContrastTabel at 8");
+FENDRAL_STATIC_ASSERT(offsetof(QXAImageEffectParams, sharpness0) == 16, "sharpness0 at 16");
+FENDRAL_STATIC_ASSERT(offsetof(QXAImageEffectParams, sharpness1) == 24, "sharpness1 at 24");
+FENDRAL_STATIC_ASSERT(offsetof(QXAImageEffectParams, linesharpness) == 30, "linesharpness at 30");
+FENDRAL_STATIC_ASSERT(offsetof(QXAImageEffectParams, pEffectTbl4) == 52, "pEffectTbl4 at 52");
+FENDRAL_STATIC_ASSERT(offsetof(QXAImageEffectParams, lut) == 62, "lut at 62");
+#endif
+
+/* Print parameters of the QXUX functions of the oldest series; flags1 says which fields apply. */
+typedef struct QXXPrinterParams {
+  int32_t flags1; /* 0x01 printCount, 0x02 sharpness, 0x04 gamma, 0x08 modeSelect, 0x10 marginCut,
+                     0x20 multiCutNum and the cut positions */
+  int32_t reserved1;
+  int16_t printPixel[2]; /* width, length */
+  int16_t sidePrint;
+  int16_t printCount;
+  int16_t sharpness;
+  int16_t gamma;
+  int16_t modeSelect;
+  int16_t marginCut;
+  int16_t multiCutNum;
+  int16_t multiCutPos1;
+  int16_t multiCutPos2;
+  int16_t multiCutPos3;
+  int16_t sharpnessParam1; /* with sharpness 3 */
+  int16_t sharpnessParam2;
+} QXXPrinterParams;
+FENDRAL_STATIC_ASSERT(sizeof(QXXPrinterParams) == 36, "QXXPrinterParams is 36 bytes");
+FENDRAL_STATIC_ASSERT(offsetof(QXXPrinterParams, sidePrint) == 12, "QXXPrinterParams.sidePrint at 12");
+FENDRAL_STATIC_ASSERT(offsetof(QXXPrinterParams, gamma) == 18, "QXXPrinterParams.gamma at 18");
+FENDRAL_STATIC_ASSERT(offsetof(QXXPrinterParams, marginCut) == 22, "QXXPrinterParams.marginCut at 22");
+
+/* The caller's completion function of a print job, called once on the job's thread as its last
+ * action: the job's result, whether the job's data reached the printer without its print being
+ * confirmed, the printer slot, the caller's job number and the number of copies confirmed. */
+typedef void(QX_CALL* PrintCompletionCallback)(int32_t errCode, int16_t printFlag, int16_t usbNo, int32_t prnJobId,
+                                               int32_t copyNumber);
+/* The completion functions of the QXU4 print jobs and of QXUXSendImagePrint1460Ex. */
+typedef void(QX_CALL* QX4PrintCallback)(int32_t errCode, int32_t printFlag, int16_t usbNo, int32_t prnJobId);
+typedef void(QX_CALL* QXUXCompletionCallback)(int32_t errCode, int16_t printFlag, int16_t usbNo);
+
+/* Print parameters of the QXU4 functions; flags1 says which later fields apply. */
+typedef struct QX4PrinterParams {
+  int32_t flags1; /* 0x1 printCount, 0x2 sharpness, 0x4 gamma, 0x10 marginCut, 0x20 multiCutNum, 0x40 mirror,
+                     0x80 overCoat, 0x100 colorTabel, 0x200 contrastTabel, 0x400 printMode */
+  int32_t reserved1;
+  int16_t printPixel[2]; /* width, height */
+  int16_t reserved2;
+  uint16_t printCount;
+  int16_t sharpness;
+  const uint8_t* pSharpnessTbl;
+  int16_t gamma;
+  int16_t marginCut;
+  int16_t multiCutNum;
+  int16_t multiCutPos1;
+  int16_t multiCutPos2;
+  int16_t multiCutPos3;
+  int16_t mirror;
+  int16_t overCoat;
+  int16_t colorTabel;
+  int16_t contrastTabel;
+  int16_t printMode;
+  int16_t reserved3;
+} QX4PrinterParams;
+
+/* The three mechanism switches of QXU4SetPrintParameter2 (14 bytes of fields). */
+typedef struct QX4PrinterParams2 {
+  int32_t flags1; /* 0x1 mechaPreFeed, 0x2 jobResume, 0x4 TransferOnPrinting */
+  int32_t reserved1;
+  int16_t mechaPreFeed;
+  int16_t jobResume;
+  int16_t TransferOnPrinting;
+} QX4PrinterParams2;
+
+#if UINTPTR_MAX == 0xFFFFFFFFu
+FENDRAL_STATIC_ASSERT(sizeof(QX4PrinterParams) == 48, "QX4PrinterParams is 48 bytes");
+FENDRAL_STATIC_ASSERT(offsetof(QX4PrinterParams, pSharpnessTbl) == 20, "pSharpnessTbl at 20");
+FENDRAL_STATIC_ASSERT(offsetof(QX4PrinterParams, printMode) == 44, "printMode at 44");
+#endif
+FENDRAL_STATIC_ASSERT(offsetof(QX4PrinterParams, printCount) == 14, "printCount at 14");
+FENDRAL_STATIC_ASSERT(offsetof(QX4PrinterParams2, TransferOnPrinting) + 2 == 14, "QX4PrinterParams2 fields end at 14");
+
+/* Records of the 4-series queries. Text fields are not terminated. */
+typedef struct QX4PaperRest {
+  int16_t warningLevel; /* in: at most 20; negative leaves the printer's level as it is */
+  uint16_t restSheet;   /* out: remaining sheets, 15 bits */
+  int32_t restState;    /* out: 0 or 1 */
+} QX4PaperRest;
+FENDRAL_STATIC_ASSERT(sizeof(QX4PaperRest) == 8, "QX4PaperRest is 8 bytes");
+
+typedef struct QX4PaperRemain {
+  uint16_t restSheet;
+  int16_t reserved;
+  int32_t restState;
+} QX4PaperRemain;
+FENDRAL_STATIC_ASSERT(sizeof(QX4PaperRemain) == 8, "QX4PaperRemain is 8 bytes");
+
+typedef struct QX4FWInfo {
+  char version_info1[6];
+  char version_info2[6];
+  char version_info3[6];
+} QX4FWInfo;
+FENDRAL_STATIC_ASSERT(sizeof(QX4FWInfo) == 18, "QX4FWInfo is 18 bytes");
+
+typedef struct QX4PrinterNumber {
+  char number[10];
+} QX4PrinterNumber;
+FENDRAL_STATIC_ASSERT(sizeof(QX4PrinterNumber) == 10, "QX4PrinterNumber is 10 bytes");
+
+/* One of the 20 entries of a 4-series error history. */
+typedef struct QX4ErrorHistoryEntry {
+  uint8_t code1;
+  uint8_t code2;
+  uint8_t reserved[2]; /* not written */
+  int32_t count;
+} QX4ErrorHistoryEntry;
+FENDRAL_STATIC_ASSERT(sizeof(QX4ErrorHistoryEntry) == 8, "QX4ErrorHistoryEntry is 8 bytes");
+
+/* Sets the interface name the library opens printers with; call it once before any other printer
+ * operation. Returns 0. */
+QX_API int32_t QX_CALL QXUXInit(void);
+
+/* Returns the state shared by every process on this machine to no known printers and no jobs:
+ * device paths, busy flags, job numbers, print frames and job queues. Printers must be searched
+ * again afterwards. */
+QX_API int32_t QX_CALL QXUXInit2(void);
+
+#endif

@@ -1,0 +1,21 @@
+#include "api/library_globals.h"
+
+QX_PRINTCTL_BEGIN
+
+// Built before every other global object of the library.
+CPrintDataList g_printDataList;
+
+std::unique_ptr<plat::SharedSection> g_qxddatSection;
+std::atomic<QXDDAT*> g_qxddat{nullptr};
+
+LibraryMutexSet g_libraryMutexSet;
+
+std::atomic<const char*> g_interfaceName{nullptr};
+std::atomic<int32_t> g_sendImagePrintLock[kPrinterSlots] = {};
+
+// The shared lists, built in this order after the print-data list.
+CConnectPSInfoList g_connectPSInfoList;
+CPrinterInfoList g_printerInfoList;
+CPrintJobInfoList23 g_printJobInfoList;
+
+QX_PRINTCTL_END

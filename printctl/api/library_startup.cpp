@@ -1,0 +1,65 @@
+#include "api/library_startup.h"
+
+#include <vector>
+
+#include "api/library_globals.h"
+#include "link/library_module.h"
+#include "link/library_mutex_set.h"
+#include "link/log_settings.h"
+#include "link/log_writer.h"
+#include "link/model_tables.h"
+#include "link/qxddat_section.h"
+#include "link/shared_tables.h"
+#include "usbif/qorbel.h"
+
+QX_PRINTCTL_BEGIN
+
+namespace {
+
+constexpr const char* kAttachBanner = ">>>>>>>>>>>>>>>>>>> DLLMain DLL_PROCESS_ATTACH >>>>>>>>>>>>>>>>>>>";
+constexpr const char* kDetachBanner = "<<<<<<<<<<<<<<<<<<< DLLMain DLL_PROCESS_DETTACH <<<<<<<<<<<<<<<<<<";
+
+void HandSupportedUsbIdsToInterface() {
+  std::vector<uint32_t> list(static_cast<size_t>(GetSupportedUsbIds(nullptr)));
+  GetSupportedUsbIds(list.data());
+  SetVenderProductID(list.data(), static_cast<int32_t>(list.size()));
+}
+
+}  // namespace
+
+void ProcessAttach(plat::ModuleHandle module) {
+  // On the original platform the section is part of the library image, there before anything runs.
+  AttachQxddat();
+  g_moduleHandle.store(module);
+  if constexpr (BuildProfile::kHasSendImagePrintLock) {
+    for (auto& flag : g_sendImagePrintLock) flag.store(0);
+  }
+  LoadDebugSettings();
+  InitLog();
+  InitLogLock();
+  WriteLog(kLogError, "%s\r\n", kAttachBanner);
+  CreateLibraryMutexes();
+  OpenSharedListMutexes();
+  // Leftover temporary layout files are to be deleted within the first-attach initialisation; the
+  // layout jobs that write such files do not exist yet, so nothing is passed for that step.
+  InitialiseSharedTablesOnFirstAttach(nullptr);
+  // The print-data list's critical section is initialised here once print jobs exist.
+  if constexpr (BuildProfile::kHandsUsbIdsToInterface) HandSupportedUsbIdsToInterface();
+}
+
+void ProcessDetach() {
+  // The print data of a job whose thread still runs must not be freed under it: once print jobs
+  // exist, the print-data list deletes its entries and its critical section here, and only when
+  // this wait has seen every job thread end.
+  WaitForRunningJobThreads(kJobThreadsDetachWait);
+  ReleaseHeldLibraryMutexes();
+  CloseLibraryMutexes();
+  CloseSharedListMutexes();
+  WriteLog(kLogError, "%s\r\n\n", kDetachBanner);
+  DeleteLogLock();
+  DetachQxddat();
+}
+
+bool WaitForRunningJobThreads(uint32_t /*timeOut*/) { return true; }
+
+QX_PRINTCTL_END

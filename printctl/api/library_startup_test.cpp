@@ -1,0 +1,220 @@
+#include "api/library_startup.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "api/library_globals.h"
+#include "api/library_test_fixture.h"
+#include "clock.h"
+#include "fendral.h"
+#include "link/device_path_table.h"
+#include "link/qxddat_section.h"
+#include "link/usb_devices.h"
+#include "link/usb_printer_ctrl_base_mtx.h"
+#include "named_mutex.h"
+#include "platform/testing/child_process.h"
+#include "usbif/qorbel.h"
+
+namespace qx::testing {
+namespace {
+
+using printctl::CUSBPrinterCtrlBaseMtx;
+using printctl::g_interfaceName;
+using printctl::GetQxddat;
+using printctl::QXDDAT;
+
+constexpr int kSignalWaitMs = 20000;
+constexpr const char* kPath = "\\\\?\\usb#vid_7f3e&pid_2100#S1&0#{x}";
+
+using LibraryStartupTest = AttachedLibraryTest;
+
+TEST_F(LibraryStartupTest, TheFirstAttachInitialisesEveryTable) {
+  const QXDDAT& section = *GetQxddat();
+  EXPECT_EQ(1, section.initialised);
+  for (int32_t usbNo = 0; usbNo < printctl::kPrinterSlots; ++usbNo) {
+    EXPECT_EQ(-1, section.JobNoTable[usbNo][0]);
+    EXPECT_EQ(-1, section.JobNoTable[usbNo][1]);
+    for (const printctl::JobInfo& info : section.JobInfoTable[usbNo]) {
+      EXPECT_EQ(-1, info.jobNo);
+      EXPECT_EQ(10, info.status);
+      EXPECT_EQ(0, info.usedFrameNum);
+    }
+    EXPECT_EQ(-1, section.ConnectPSInfoTable[usbNo].usbNo);
+    EXPECT_EQ(-1, section.PrinterInfoTable[usbNo].mediaType);
+  }
+  for (const printctl::LibraryMutex& mutex : printctl::g_libraryMutexSet.mutexes) {
+    EXPECT_NE(plat::kInvalidHandle, mutex.handle);
+  }
+}
+
+TEST_F(LibraryStartupTest, ASecondProcessSeesTheTablesOfTheFirstAndStartsWithItsOwnLocksCleared) {
+  const int32_t usbNo = AddRegisteredPrinter("D00001");
+  ASSERT_GE(usbNo, 0);
+  QXUXInit();
+  CUSBPrinterCtrlBaseMtx link(static_cast<int16_t>(usbNo));
+  ASSERT_TRUE(link.OpenBulk(g_interfaceName.load()));
+  GetQxddat()->JobNoTable[usbNo][0] = 4;
+  printctl::g_sendImagePrintLock[usbNo].store(1);
+
+  EXPECT_EQ(0, RunInChild([usbNo] {
+              AttachLibraryAsAnotherProcess();
+              const QXDDAT& section = *GetQxddat();
+              char path[256] = {};
+              printctl::GetDevicePath(path, usbNo);
+              if (path[0] == '\0') return 1;
+              if (section.UsbBusyTable[usbNo].pipe[1] != 1) return 2;
+              if (section.JobNoTable[usbNo][0] != 4) return 3;
+              if (printctl::g_sendImagePrintLock[usbNo].load() != 0) return 4;
+              if (g_interfaceName.load() != nullptr) return 5;
+              return 0;
+            }));
+}
+
+TEST_F(LibraryStartupTest, APortOpenOfAProcessThatNeverCalledQXUXInitFailsWith1) {
+  const int32_t usbNo = AddRegisteredPrinter("D00002");
+  ASSERT_GE(usbNo, 0);
+  QXUXInit();  // this process's call does not name the interface for another process
+  EXPECT_EQ(0, RunInChild([usbNo] {
+              AttachLibraryAsAnotherProcess();
+              CUSBPrinterCtrlBaseMtx link(static_cast<int16_t>(usbNo));
+              if (link.OpenPort(g_interfaceName.load()) || link.GetLastError() != Error_Something) return 1;
+              QXUXInit();
+              return link.OpenPort(g_interfaceName.load()) ? 0 : 2;
+            }));
+}
+
+TEST_F(LibraryStartupTest, AttachHandsTheModelTablesUsbIdsToTheInterfaceLibrary) {
+  ASSERT_TRUE(AddPrinter("D00003", 0x9999));  // not a model of the table
+  ASSERT_TRUE(AddPrinter("D00004", kListedProductId));
+  EXPECT_EQ(0, RunInChild([] {
+              const uint32_t onlyUnlisted = 0x7F3E9999u;
+              SetVenderProductID(&onlyUnlisted, 1);
+              if (printctl::GetUsbDeviceCount() != 1) return 1;
+              AttachLibraryAsAnotherProcess();
+              char path[256] = {};
+              printctl::GetUsbDeviceInfo(0, nullptr, path);
+              if (printctl::GetUsbDeviceCount() != 1) return 2;
+              return std::strstr(path, "D00004") != nullptr ? 0 : 3;
+            }));
+}
+
+TEST_F(LibraryStartupTest, DetachReleasesTheMutexesItHoldsAndOnlyThose) {
+  Signal detached, done;
+  const size_t keptWithoutFlag = printctl::kJobNoMutexId;
+  ChildProcess child([&] {
+    AttachLibraryAsAnotherProcess();
+    for (size_t i = 0; i < printctl::kLibraryMutexCount; ++i) {
+      printctl::LibraryMutex& mutex = printctl::g_libraryMutexSet.mutexes[i];
+      if (plat::WaitForSingleObject(mutex.handle, 1000) != plat::WaitResult::Acquired) return 1;
+      // What an accessor interrupted by the unload would leave: the mutex taken, its flag set.
+      if (i != keptWithoutFlag) mutex.held.store(1);
+    }
+    printctl::ProcessDetach();
+    detached.Notify();
+    done.WaitFor(kSignalWaitMs);
+    return 0;
+  });
+  ASSERT_TRUE(detached.WaitFor(kSignalWaitMs));
+  for (size_t i = 0; i < printctl::kLibraryMutexCount; ++i) {
+    const plat::Handle mutex = printctl::g_libraryMutexSet.mutexes[i].handle;
+    const plat::WaitResult expected = i == keptWithoutFlag ? plat::WaitResult::TimedOut : plat::WaitResult::Acquired;
+    EXPECT_EQ(expected, plat::WaitForSingleObject(mutex, 100)) << "mutex " << i;
+    if (i != keptWithoutFlag) plat::ReleaseMutex(mutex);
+  }
+  done.Notify();
+  EXPECT_EQ(0, child.Wait());
+}
+
+TEST_F(LibraryStartupTest, QXUXInit2ReturnsEveryTableToItsEmptyState) {
+  std::vector<uint8_t> empty(sizeof(QXDDAT));
+  std::memcpy(empty.data(), GetQxddat(), sizeof(QXDDAT));
+  // Every byte after the initialised flag and the reserved word is some table's.
+  auto* bytes = reinterpret_cast<uint8_t*>(GetQxddat());
+  std::memset(bytes + 8, 0x5A, sizeof(QXDDAT) - 8);
+
+  QXUXInit2();
+  EXPECT_EQ(0, std::memcmp(empty.data(), GetQxddat(), sizeof(QXDDAT)));
+  EXPECT_EQ(1, GetQxddat()->initialised);
+  for (const printctl::LibraryMutex& mutex : printctl::g_libraryMutexSet.mutexes) EXPECT_EQ(0, mutex.held.load());
+}
+
+TEST_F(LibraryStartupTest, QXUXInit2SkipsATableWhoseMutexItCannotGet) {
+  ASSERT_EQ(0, printctl::RegisterDevicePath(kPath, "USB\\VID_7F3E&PID_2100"));
+  GetQxddat()->JobNoTable[3][1] = 9;
+  Signal taken, release;
+  ChildProcess holder([&] {
+    AttachLibraryAsAnotherProcess();
+    const plat::Handle mutex = printctl::g_libraryMutexSet[printctl::kDevicePathMutexId].handle;
+    if (plat::WaitForSingleObject(mutex, 1000) != plat::WaitResult::Acquired) return 1;
+    taken.Notify();
+    release.WaitFor(kSignalWaitMs);
+    return plat::ReleaseMutex(mutex) ? 0 : 2;
+  });
+  ASSERT_TRUE(taken.WaitFor(kSignalWaitMs));
+  QXUXInit2();
+  char path[256] = {};
+  printctl::GetDevicePath(path, 0);
+  EXPECT_STREQ(kPath, path);
+  EXPECT_EQ(-1, GetQxddat()->JobNoTable[3][1]);
+  release.Notify();
+  EXPECT_EQ(0, holder.Wait());
+}
+
+TEST_F(LibraryStartupTest, QXUXInit2LetsAnotherProcessOpenAPrinterThatIsStillHeld) {
+  auto printer = AddPrinter("D00005", kListedProductId);
+  ASSERT_TRUE(printer);
+  const int32_t usbNo = printctl::RegisterDevicePath(printer->devicePath().c_str(), printer->hardwareId().c_str());
+  ASSERT_GE(usbNo, 0);
+  Signal opened, reset;
+  ChildProcess holder([&] {
+    AttachLibraryAsAnotherProcess();
+    QXUXInit();
+    CUSBPrinterCtrlBaseMtx link(static_cast<int16_t>(usbNo));
+    if (!link.OpenBulk(g_interfaceName.load())) return 1;
+    opened.Notify();
+    if (!reset.WaitFor(kSignalWaitMs)) return 2;
+    // Its handles outlived the reset and still reach the printer.
+    const uint8_t data[] = {1, 2, 3};
+    return link.Write(data, sizeof data) == sizeof data ? 0 : 3;
+  });
+  ASSERT_TRUE(opened.WaitFor(kSignalWaitMs));
+  QXUXInit2();
+  ASSERT_EQ(usbNo, printctl::RegisterDevicePath(printer->devicePath().c_str(), printer->hardwareId().c_str()));
+  QXUXInit();
+  CUSBPrinterCtrlBaseMtx link(static_cast<int16_t>(usbNo));
+  EXPECT_TRUE(link.OpenBulk(g_interfaceName.load()));
+  reset.Notify();
+  EXPECT_EQ(0, holder.Wait());
+}
+
+TEST_F(LibraryStartupTest, DetachWaitsForNoJobThreadWhileThereAreNone) {
+  const uint32_t start = plat::GetTickCount();
+  EXPECT_TRUE(printctl::WaitForRunningJobThreads(printctl::kJobThreadsDetachWait));
+  EXPECT_LT(plat::GetTickCount() - start, printctl::kJobThreadsDetachWait);
+}
+
+// Processes that load the library one after another, none of them while another has it.
+class LibraryLifetimeTest : public IsolatedTest {};
+
+TEST_F(LibraryLifetimeTest, TheTablesStartAgainAfterTheLastProcessLeft) {
+  EXPECT_EQ(0, RunInChild([] {
+              AttachLibrary();
+              if (printctl::RegisterDevicePath(kPath, nullptr) != 0) return 1;
+              GetQxddat()->JobNoTable[0][0] = 7;
+              printctl::ProcessDetach();
+              return GetQxddat() == nullptr ? 0 : 2;
+            }));
+  EXPECT_EQ(0, RunInChild([] {
+              AttachLibrary();
+              char path[256] = {};
+              printctl::GetDevicePath(path, 0);
+              if (path[0] != '\0') return 1;
+              if (GetQxddat()->JobNoTable[0][0] != -1) return 2;
+              return GetQxddat()->initialised == 1 ? 0 : 3;
+            }));
+}
+
+}  // namespace
+}  // namespace qx::testing

@@ -1,0 +1,213 @@
+// The build profile: what distinguishes the two printer-control builds made from this one source.
+// Every difference that is a value (a name, a size, an offset, a pipe, a status, a switch) lives here
+// and is read with `if constexpr`; a difference of algorithm or class shape lives in a file of
+// printctl/second/ instead. The build chooses its profile with QX_BUILD_PROFILE_FULL or
+// QX_BUILD_PROFILE_SECOND, set by printctl/builds.cmake; nothing else in printctl/ tests those macros.
+//
+// Code of printctl/ is written between QX_PRINTCTL_BEGIN and QX_PRINTCTL_END, which open the build's
+// own inline namespace, so that both libraries can live in one process without mixing classes.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#if defined(QX_BUILD_PROFILE_FULL) && defined(QX_BUILD_PROFILE_SECOND)
+#error "a printer-control build has exactly one profile"
+#elif defined(QX_BUILD_PROFILE_SECOND)
+#define QX_PRINTCTL_BEGIN \
+  namespace qx::printctl {  \
+  inline namespace pelvant {
+#elif defined(QX_BUILD_PROFILE_FULL)
+#define QX_PRINTCTL_BEGIN \
+  namespace qx::printctl {  \
+  inline namespace fendral {
+#else
+#error "define QX_BUILD_PROFILE_FULL or QX_BUILD_PROFILE_SECOND"
+#endif
+#define QX_PRINTCTL_END \
+  }                     \
+  }
+
+namespace qx::printctl {
+
+// Offsets and sizes of the shared section; the per-printer tables hold one entry per usbNo.
+struct SectionLayout {
+  std::size_t size;
+  std::size_t initialisedFlag;
+  std::size_t usbBusyTable;
+  std::size_t printFrameTable;
+  std::size_t jobNoTable;
+  std::size_t devicePathTable;
+  std::size_t spareBlock;
+  std::size_t jobInfoTable;
+  std::size_t connectPSInfoTable;  // 0 when the build keeps no printer-to-sorter links
+  std::size_t spareBlockD;         // 0 when the build has no second spare block
+  std::size_t printerInfoTable;
+  std::size_t printJobTable;
+};
+
+// The shape of one printer's record in the shared print-job list.
+struct PrintJobLayout {
+  std::size_t recordSize;
+  int32_t printListCapacity;  // entries of the print list
+  std::size_t printEntrySize;
+  int32_t waitingCapacity;    // entries of the waiting list
+  int32_t heldGroups;
+  int32_t heldIdsPerGroup;    // ids a held group takes between two times it is emptied
+  std::size_t heldGroupSize;
+};
+
+// Status values of a print-list entry (and of the older series' job-information records) that the
+// two builds number apart.
+struct JobStatusValues {
+  int32_t waitingForPrintEnd;
+  int32_t placedOnSheet;  // image carried by another job's sheet, waiting for that sheet's result
+  int32_t free;           // free entry, and what a job with nothing ahead of it reads
+};
+
+struct FullBuild {
+  static constexpr bool kIsSecond = false;
+  static constexpr std::string_view kLibraryName = "Fendral.dll";
+  // The shared section's name on the machine; each build has its own section.
+  static constexpr std::string_view kSectionName = "Fendral QXDDAT";
+
+  // Table mutexes, one per table of the shared section.
+  static constexpr std::string_view kUsbBusyMutex = "Fendrico Library";
+  static constexpr std::string_view kPrintFrameMutex = "Fendrico LibraryF";
+  static constexpr std::string_view kJobNoMutex = "Fendrico LibraryJ";
+  static constexpr std::string_view kDevicePathMutex = "Fendrico LibraryA";
+  static constexpr std::string_view kSpareBlockMutex = "Fendrico LibraryB";
+  static constexpr std::string_view kJobInfoMutex = "Fendrico LibraryC";
+  static constexpr std::string_view kSpareBlockDMutex = "";  // no second spare block
+  static constexpr std::string_view kSendImagePrintMutex = "QXW2600D Library SendImagePrint";
+  // The library's seven mutexes in the order in which attach creates them.
+  static constexpr std::array<std::string_view, 7> kLibraryMutexNames = {
+      kUsbBusyMutex,     kPrintFrameMutex, kJobNoMutex,         kDevicePathMutex,
+      kSpareBlockMutex,  kJobInfoMutex,    kSendImagePrintMutex};
+
+  // Mutexes of the shared lists and their lock time-outs in milliseconds.
+  static constexpr std::string_view kConnectPSInfoMutex = "Fendrico LibraryD";
+  static constexpr uint32_t kConnectPSInfoTimeout = 6000;
+  static constexpr std::string_view kPrinterInfoMutex = "Fendrico LibraryE";
+  static constexpr uint32_t kPrinterInfoTimeout = 60000;
+  static constexpr std::string_view kPrintJobInfoMutex = "Fendrico Library JobInfo23";
+  static constexpr uint32_t kPrintJobInfoTimeout = 60000;
+
+  static constexpr SectionLayout kSection = {
+      .size = 69832,
+      .initialisedFlag = 0,
+      .usbBusyTable = 8,
+      .printFrameTable = 648,
+      .jobNoTable = 904,
+      .devicePathTable = 1160,
+      .spareBlock = 17544,
+      .jobInfoTable = 17608,
+      .connectPSInfoTable = 18760,
+      .spareBlockD = 0,
+      .printerInfoTable = 18888,
+      .printJobTable = 19144,
+  };
+  static constexpr PrintJobLayout kPrintJob = {
+      .recordSize = 1584,
+      .printListCapacity = 50,
+      .printEntrySize = 28,
+      .waitingCapacity = 3,
+      .heldGroups = 3,
+      .heldIdsPerGroup = 5,
+      .heldGroupSize = 40,
+  };
+  static constexpr JobStatusValues kJobStatus = {.waitingForPrintEnd = 7, .placedOnSheet = 9, .free = 10};
+
+  // Bulk pipes of the printers' command sets.
+  static constexpr int32_t kOutPipe = 1;
+  static constexpr int32_t kInPipe = 2;
+
+  // Feature switches.
+  static constexpr bool kHasConnectPSInfoList = true;     // printer-to-sorter links
+  static constexpr bool kHasSendImagePrintLock = true;    // per-process send locks
+  static constexpr bool kHasSpareBlockD = false;          // second spare block under a seventh table mutex
+  static constexpr bool kHandsUsbIdsToInterface = true;   // SetVenderProductID at attach
+  static constexpr bool kHasRegistJobInfo2 = false;       // two-slot job registration
+  static constexpr bool kIdentifiesByDeviceId = false;    // model from the device-ID text, not the USB ids
+  static constexpr bool kHasPrintPartNumbers = true;      // print-list entries carry a layout part number
+  static constexpr std::size_t kUsbIdTableRows = 21;
+};
+
+struct SecondBuild {
+  static constexpr bool kIsSecond = true;
+  static constexpr std::string_view kLibraryName = "Pelvant.dll";
+  static constexpr std::string_view kSectionName = "Pelvant QXDDAT";
+
+  static constexpr std::string_view kUsbBusyMutex = "PELVIX Library";
+  static constexpr std::string_view kPrintFrameMutex = "PELVIX LibraryF";
+  static constexpr std::string_view kJobNoMutex = "PELVIX LibraryJ";
+  static constexpr std::string_view kDevicePathMutex = "PELVIX LibraryA";
+  static constexpr std::string_view kSpareBlockMutex = "PELVIX LibraryB";
+  static constexpr std::string_view kJobInfoMutex = "PELVIX LibraryC";
+  static constexpr std::string_view kSpareBlockDMutex = "PELVIX LibraryD";
+  static constexpr std::string_view kSendImagePrintMutex = "";  // no send locks
+  static constexpr std::array<std::string_view, 7> kLibraryMutexNames = {
+      kUsbBusyMutex,    kPrintFrameMutex, kJobNoMutex,      kDevicePathMutex,
+      kSpareBlockMutex, kJobInfoMutex,    kSpareBlockDMutex};
+
+  static constexpr std::string_view kConnectPSInfoMutex = "";  // no connection list
+  static constexpr uint32_t kConnectPSInfoTimeout = 0;
+  static constexpr std::string_view kPrinterInfoMutex = "PELVIX LibraryE";
+  static constexpr uint32_t kPrinterInfoTimeout = 60000;
+  static constexpr std::string_view kPrintJobInfoMutex = "PELVIX Library JobInfo23";
+  static constexpr uint32_t kPrintJobInfoTimeout = 60000;
+
+  static constexpr SectionLayout kSection = {
+      .size = 26120,
+      .initialisedFlag = 0,
+      .usbBusyTable = 8,
+      .printFrameTable = 648,
+      .jobNoTable = 904,
+      .devicePathTable = 1160,
+      .spareBlock = 17544,
+      .jobInfoTable = 17608,
+      .connectPSInfoTable = 0,
+      .spareBlockD = 18760,
+      .printerInfoTable = 18824,
+      .printJobTable = 19080,
+  };
+  static constexpr PrintJobLayout kPrintJob = {
+      .recordSize = 220,
+      .printListCapacity = 4,
+      .printEntrySize = 24,
+      .waitingCapacity = 3,
+      .heldGroups = 3,
+      .heldIdsPerGroup = 1,
+      .heldGroupSize = 20,
+  };
+  static constexpr JobStatusValues kJobStatus = {.waitingForPrintEnd = 6, .placedOnSheet = 7, .free = 8};
+
+  static constexpr int32_t kOutPipe = 0;
+  static constexpr int32_t kInPipe = 1;
+
+  static constexpr bool kHasConnectPSInfoList = false;
+  static constexpr bool kHasSendImagePrintLock = false;
+  static constexpr bool kHasSpareBlockD = true;
+  static constexpr bool kHandsUsbIdsToInterface = false;
+  static constexpr bool kHasRegistJobInfo2 = true;
+  static constexpr bool kIdentifiesByDeviceId = true;
+  static constexpr bool kHasPrintPartNumbers = false;
+  static constexpr std::size_t kUsbIdTableRows = 1;
+};
+
+// Number of printer slots (usbNo 0..31) of every per-printer table.
+inline constexpr int32_t kPrinterSlots = 32;
+
+}  // namespace qx::printctl
+
+QX_PRINTCTL_BEGIN
+
+#if defined(QX_BUILD_PROFILE_SECOND)
+using BuildProfile = SecondBuild;
+#else
+using BuildProfile = FullBuild;
+#endif
+
+QX_PRINTCTL_END

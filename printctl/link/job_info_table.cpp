@@ -1,0 +1,179 @@
+#include "link/job_info_table.h"
+
+#include "link/library_mutex_set.h"
+#include "link/qxddat_section.h"
+#include "link/usb_no.h"
+
+QX_PRINTCTL_BEGIN
+
+namespace {
+
+using Slots = JobInfo[kJobInfoSlots];
+
+constexpr int32_t kFreeJobNo = -1;
+
+bool Taken(const JobInfo& info) { return info.jobNo != kFreeJobNo; }
+bool UsesBothFrames(const JobInfo& info) { return info.usedFrameNum >= 2; }
+
+JobInfo FreeJobInfo() {
+  JobInfo info;
+  InitJobInfo(info);
+  return info;
+}
+
+// The slot of `jobNo`, or -1. A free slot holds no job, whatever number is asked for.
+int32_t FindSlot(const Slots& slots, int32_t jobNo) {
+  if (jobNo == kFreeJobNo) return -1;
+  for (int32_t i = 0; i < kJobInfoSlots; ++i) {
+    if (slots[i].jobNo == jobNo) return i;
+  }
+  return -1;
+}
+
+bool HasRoom(const Slots& slots, int32_t frames) {
+  return !Taken(slots[2]) && !(frames >= 2 && Taken(slots[1]));
+}
+
+// The printer's slots for an unlocked read, or null.
+const Slots* PeekSlots(int32_t usbNo) {
+  QXDDAT* section = GetQxddat();
+  if (!IsUsbNo(usbNo) || section == nullptr) return nullptr;
+  return &section->JobInfoTable[usbNo];
+}
+
+}  // namespace
+
+void InitJobInfo(JobInfo& info) { info = JobInfo{kFreeJobNo, BuildProfile::kJobStatus.free, 0}; }
+
+bool RegistJobInfo(const QXDIDinfo& idInfo, int32_t& jobNo, int32_t usedFrameNum) {
+  const int32_t usbNo = idInfo.usbNo;
+  const Slots* current = PeekSlots(usbNo);
+  if (current == nullptr || !HasRoom(*current, usedFrameNum)) return false;
+  TableLock lock(kJobInfoMutexId);
+  if (!lock) return false;
+  Slots& s = lock.section().JobInfoTable[usbNo];
+  if (!HasRoom(s, usedFrameNum)) return false;
+  JobInfo* target;
+  int32_t number;
+  if (!Taken(s[0])) {
+    target = &s[0];
+    number = 0;
+  } else if (!UsesBothFrames(s[0]) && usedFrameNum < 2) {
+    target = Taken(s[1]) ? &s[2] : &s[1];
+    number = Taken(s[1]) ? s[1].jobNo + 1 : s[0].jobNo + 1;
+  } else {
+    target = &s[2];
+    number = s[0].jobNo + 1;
+  }
+  *target = JobInfo{number, 1, usedFrameNum};
+  jobNo = number;
+  return true;
+}
+
+bool SetJobInfoStatus(int32_t status, int32_t usbNo, int32_t jobNo) {
+  if (!IsUsbNo(usbNo)) return false;
+  TableLock lock(kJobInfoMutexId);
+  if (!lock) return false;
+  Slots& s = lock.section().JobInfoTable[usbNo];
+  const int32_t slot = FindSlot(s, jobNo);
+  if (slot < 0) return false;
+  s[slot].status = status;
+  return true;
+}
+
+bool GetJobInfo(JobInfo& info, int32_t usbNo, int32_t jobNo) {
+  const Slots* s = PeekSlots(usbNo);
+  if (s == nullptr) return false;
+  const int32_t slot = FindSlot(*s, jobNo);
+  if (slot < 0) return false;
+  info = (*s)[slot];
+  return true;
+}
+
+bool GetUsedFrameNum(int32_t& frames, int32_t usbNo, int32_t jobNo) {
+  JobInfo info;
+  if (!GetJobInfo(info, usbNo, jobNo)) return false;
+  frames = info.usedFrameNum;
+  return true;
+}
+
+bool DeleteJobInfo(int32_t usbNo, int32_t jobNo) {
+  const Slots* current = PeekSlots(usbNo);
+  if (current == nullptr || FindSlot(*current, jobNo) < 0) return false;
+  TableLock lock(kJobInfoMutexId);
+  if (!lock) return false;
+  Slots& s = lock.section().JobInfoTable[usbNo];
+  const JobInfo kFree = FreeJobInfo();
+  switch (FindSlot(s, jobNo)) {
+    case 0:
+      if (!Taken(s[1])) {
+        s[0] = Taken(s[2]) ? s[2] : kFree;
+        s[2] = kFree;
+      } else if (UsesBothFrames(s[0]) || !Taken(s[2]) || UsesBothFrames(s[2])) {
+        s[0] = s[1];
+        s[1] = kFree;
+      } else {
+        s[0] = s[1];
+        s[1] = s[2];
+        s[2] = kFree;
+      }
+      break;
+    case 1:
+      if (Taken(s[2]) && !UsesBothFrames(s[2])) {
+        s[1] = s[2];
+        s[2] = kFree;
+      } else {
+        s[1] = kFree;
+      }
+      break;
+    case 2:
+      s[2] = kFree;
+      break;
+    default:
+      break;  // deleted by another thread in the meantime
+  }
+  return true;
+}
+
+bool GetBeforeJobInfo(JobInfo& info, int32_t usbNo, int32_t jobNo) {
+  const Slots* slots = PeekSlots(usbNo);
+  if (slots == nullptr) return false;
+  const Slots& s = *slots;
+  switch (FindSlot(s, jobNo)) {
+    case 0:
+      info = FreeJobInfo();
+      return true;
+    case 1:
+      info = s[0];
+      return true;
+    case 2:
+      info = (UsesBothFrames(s[0]) || UsesBothFrames(s[2])) ? s[0] : s[1];
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool GetBeforeJobInfoStatus(int32_t& status, int32_t usbNo, int32_t jobNo) {
+  JobInfo info;
+  const bool found = GetBeforeJobInfo(info, usbNo, jobNo);
+  status = found ? info.status : 0;
+  return found;
+}
+
+bool GetBeforeJobInfoFrames(int32_t& frames, int32_t usbNo, int32_t jobNo) {
+  JobInfo info;
+  if (!GetBeforeJobInfo(info, usbNo, jobNo)) return false;
+  frames = info.usedFrameNum;
+  return true;
+}
+
+void ResetJobInfos() {
+  TableLock lock(kJobInfoMutexId);
+  if (!lock) return;
+  for (auto& slots : lock.section().JobInfoTable) {
+    for (JobInfo& info : slots) InitJobInfo(info);
+  }
+}
+
+QX_PRINTCTL_END

@@ -1,0 +1,112 @@
+#include "link/job_no_table.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "link/shared_state_test_fixture.h"
+
+namespace qx::printctl {
+namespace {
+
+using JobNoTableTest = testing::SharedStateTest;
+
+constexpr int32_t kUsbNo = 3;
+
+struct Slots {
+  int32_t first, second;
+};
+
+struct AllocStep {
+  bool shareable;
+  bool ok;
+  int32_t jobNo;  // handed out when ok
+  Slots after;
+};
+
+struct AllocCase {
+  const char* name;
+  Slots start;
+  std::vector<AllocStep> steps;
+};
+
+class AllocJobNoTest : public JobNoTableTest, public ::testing::WithParamInterface<AllocCase> {};
+
+TEST_P(AllocJobNoTest, HandsOutNumbersAndFillsSlots) {
+  int32_t* slots = section().JobNoTable[kUsbNo];
+  slots[0] = GetParam().start.first;
+  slots[1] = GetParam().start.second;
+  int step = 0;
+  for (const AllocStep& s : GetParam().steps) {
+    int32_t jobNo = -77;
+    EXPECT_EQ(AllocJobNo(kUsbNo, jobNo, s.shareable), s.ok) << "step " << step;
+    EXPECT_EQ(jobNo, s.ok ? s.jobNo : -77) << "step " << step;
+    EXPECT_EQ(slots[0], s.after.first) << "step " << step;
+    EXPECT_EQ(slots[1], s.after.second) << "step " << step;
+    ++step;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AllocJobNoTest,
+    ::testing::Values(
+        AllocCase{"ShareableTwiceOnFreePrinter", {-1, -1}, {{true, true, 0, {-1, 0}}, {true, true, 1, {0, 1}},
+                                                            {true, false, 0, {0, 1}}}},
+        AllocCase{"NotShareableTakesSlotOne", {-1, -1}, {{false, true, 0, {0, -1}}, {false, false, 0, {0, -1}},
+                                                         {true, true, 1, {0, 1}}}},
+        AllocCase{"ShareableBehindSlotOne", {4, -1}, {{true, true, 5, {4, 5}}}},
+        AllocCase{"ShareableWithSlotTwoOnly", {-1, 6}, {{false, false, 0, {-1, 6}}, {true, true, 7, {6, 7}}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(JobNoTableTest, FreeMovesSlotTwoForward) {
+  int32_t jobNo;
+  ASSERT_TRUE(AllocJobNo(kUsbNo, jobNo, true));
+  ASSERT_TRUE(AllocJobNo(kUsbNo, jobNo, true));
+  int32_t* slots = section().JobNoTable[kUsbNo];
+  ASSERT_EQ(slots[0], 0);
+  ASSERT_EQ(slots[1], 1);
+  EXPECT_FALSE(FreeJobNo(kUsbNo, 9));
+  EXPECT_TRUE(FreeJobNo(kUsbNo, 0));
+  EXPECT_EQ(slots[0], 1);
+  EXPECT_EQ(slots[1], -1);
+  ASSERT_TRUE(AllocJobNo(kUsbNo, jobNo, true));
+  EXPECT_EQ(jobNo, 2);
+  EXPECT_TRUE(FreeJobNo(kUsbNo, 2));
+  EXPECT_EQ(slots[0], 1);
+  EXPECT_EQ(slots[1], -1);
+}
+
+TEST_F(JobNoTableTest, IsJobNoUsedBySelector) {
+  int32_t* slots = section().JobNoTable[kUsbNo];
+  slots[0] = 0;
+  slots[1] = -1;
+  struct {
+    int32_t usbNo, which;
+    bool used;
+  } cases[] = {{kUsbNo, 1, true}, {kUsbNo, 2, false}, {kUsbNo, JOBNO_ALL, false}, {kUsbNo, 3, true},
+               {kUsbNo, 0, true}, {-1, 1, true},      {32, 2, true},              {kUsbNo + 1, 1, false}};
+  for (const auto& c : cases) EXPECT_EQ(isJobNoUsed(c.usbNo, c.which), c.used) << c.usbNo << "/" << c.which;
+  slots[1] = 1;
+  EXPECT_TRUE(isJobNoUsed(kUsbNo, JOBNO_ALL));
+}
+
+TEST_F(JobNoTableTest, OutOfRangePrinterIsRefused) {
+  int32_t jobNo = -77;
+  EXPECT_FALSE(AllocJobNo(32, jobNo, true));
+  EXPECT_FALSE(AllocJobNo(-1, jobNo, false));
+  EXPECT_EQ(jobNo, -77);
+  EXPECT_FALSE(FreeJobNo(32, -1));
+}
+
+TEST_F(JobNoTableTest, ResetFreesEverySlot) {
+  int32_t jobNo;
+  for (int32_t usbNo : {0, 31}) ASSERT_TRUE(AllocJobNo(usbNo, jobNo, false));
+  ResetJobNos();
+  for (const auto& slots : section().JobNoTable) {
+    EXPECT_EQ(slots[0], -1);
+    EXPECT_EQ(slots[1], -1);
+  }
+}
+
+}  // namespace
+}  // namespace qx::printctl

@@ -1,0 +1,83 @@
+#include "link/log_writer.h"
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
+
+#include "clock.h"
+#include "critical_section.h"
+#include "files.h"
+#include "handle.h"
+#include "link/format_text.h"
+#include "link/log_settings.h"
+
+QX_PRINTCTL_BEGIN
+
+namespace {
+
+// The lock itself outlives the library's detach, so that a print thread still writing when the
+// lock is deleted finds it marked deleted rather than gone.
+plat::CriticalSection& LogLock() {
+  static plat::CriticalSection* lock = new plat::CriticalSection;
+  return *lock;
+}
+std::atomic<bool> g_logLockCreated{false};
+
+// Past the size limit the log moves aside to "<name>.bak"; when that cannot be done the log is
+// deleted, so that it never grows without bound.
+void RotateIfTooLarge(const std::string& logFile) {
+  if (!plat::FileExists(logFile) || plat::GetFileSize(logFile) <= g_logSettings.maxSize) return;
+  const std::string backup = logFile + ".bak";
+  bool backupGone = plat::DeleteFile(backup) || !plat::FileExists(backup);
+  if (!backupGone || !plat::MoveFile(logFile, backup)) plat::DeleteFile(logFile);
+}
+
+}  // namespace
+
+void InitLogLock() { g_logLockCreated = true; }
+
+void DeleteLogLock() {
+  std::lock_guard<plat::CriticalSection> hold(LogLock());
+  g_logLockCreated = false;
+}
+
+void GetLogLevelTag(int level, char* buffer) {
+  if (buffer == nullptr) return;
+  const char* tag = level == kLogError ? "[E]" : level == kLogTrace ? "[T]" : level == kLogInfo ? "[I]" : "[-]";
+  std::memcpy(buffer, tag, 4);
+}
+
+void WriteLog(int level, const char* format, ...) {
+  if (!g_logSettings.output || level > g_logSettings.level || format == nullptr) return;
+  std::lock_guard<plat::CriticalSection> hold(LogLock());
+  if (!g_logLockCreated) return;
+
+  const std::string logFile = g_logSettings.fileName;
+  RotateIfTooLarge(logFile);
+
+  char tag[4];
+  GetLogLevelTag(level, tag);
+  plat::SystemTime t = plat::GetLocalTime();
+  char prefix[64];
+  std::snprintf(prefix, sizeof prefix, "%04d/%02d/%02d %02d:%02d:%02d.%03hu  %s", t.year, t.month, t.day, t.hour,
+                t.minute, t.second, t.milliseconds, tag);
+  va_list args;
+  va_start(args, format);
+  std::string line = prefix + FormatTextV(format, args);
+  va_end(args);
+
+  // One appending write per line, so that lines of several processes sharing the file stay whole.
+  // The default log lives in the shared temporary folder, where another user could plant a link at
+  // its name to have the lines appended to a file of ours: a link is refused.
+  plat::Handle file = plat::CreateFile(logFile, plat::FileAccess::Append, plat::FileCreation::OpenAlways,
+                                       {.noFollowLink = true});
+  if (file == plat::kInvalidHandle) return;
+  uint32_t written = 0;
+  plat::WriteFile(file, line.data(), static_cast<uint32_t>(line.size()), &written);
+  plat::CloseHandle(file);
+}
+
+QX_PRINTCTL_END

@@ -1,0 +1,81 @@
+// Formatters of the QXUA* records. A record is only as long as its version: the formatter copies
+// the part that version has and prints the fields of later versions as 0, never reading past it.
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+#include "fendral.h"
+#include "link/record_formatters.h"
+
+QX_PRINTCTL_BEGIN
+
+namespace {
+
+struct VersionEnd {
+  uint32_t below;  // versions below this one
+  size_t end;      // end the record there
+};
+
+// The record's own bytes, zero beyond what its version has.
+template <typename Record, size_t N>
+Record CopyOfVersion(const Record* record, const VersionEnd (&ends)[N]) {
+  Record copy{};
+  std::memcpy(&copy.ver, &record->ver, sizeof copy.ver);
+  size_t length = sizeof(Record);
+  for (const VersionEnd& e : ends) {
+    if (copy.ver < e.below) {
+      length = e.end;
+      break;
+    }
+  }
+  std::memcpy(static_cast<void*>(&copy), record, length);
+  return copy;
+}
+
+constexpr VersionEnd kPrinterParamsEnds[] = {
+    {200, offsetof(QXAPrinterParams, text1)},    {210, offsetof(QXAPrinterParams, multipanel)},
+    {211, offsetof(QXAPrinterParams, printOut)}, {212, offsetof(QXAPrinterParams, inkSkip)},
+    {213, offsetof(QXAPrinterParams, printSize)}, {214, offsetof(QXAPrinterParams, cutlist3)},
+};
+
+constexpr VersionEnd kImageEffectParamsEnds[] = {
+    {101, offsetof(QXAImageEffectParams, linesharpness)}, {102, offsetof(QXAImageEffectParams, pGammaTbl)},
+    {103, offsetof(QXAImageEffectParams, overcoatMode)},  {104, offsetof(QXAImageEffectParams, pEffectTbl1)},
+    {105, offsetof(QXAImageEffectParams, backOverCoat)},  {106, offsetof(QXAImageEffectParams, lut)},
+};
+
+}  // namespace
+
+void FormatQXAPrinterParams(const QXAPrinterParams* params, char* buffer, size_t size) {
+  if (!StartRecordText(params, buffer, size)) return;
+  const QXAPrinterParams p = CopyOfVersion(params, kPrinterParamsEnds);
+  std::snprintf(buffer, size,
+                "ver:%d, flags1:%d, reserved1:%d, printPixel:(%d,%d), sidePrint:%d, printCount:%d, overCoat:%d, "
+                "mirror:%d, marginCut:%d, multiCut:%d, multipanel:%d, printOut:%d, reserved4:%d, inkSkip:%d, "
+                "printSize:%d, fixSW:%d, flipside:%d, cutType:%d, cutlist1:%d, cutlist2:%d, cutlist3:%d, "
+                "cutlist4:%d, cutlist5:%d, cutlist6:%d, cutlist7:%d, cutlist8:%d, margincut1:%d, margincut2:%d, "
+                "margincut3:%d, margincut4:%d, margincut5:%d, margincut6:%d, margincut7:%d, margincut8:%d, "
+                "rewind:%d, border:%d",
+                static_cast<int32_t>(p.ver), static_cast<int32_t>(p.flags1), static_cast<int32_t>(p.reserved1),
+                p.printPixel[0], p.printPixel[1], p.sidePrint, p.printCount, p.overCoat, p.mirror, p.marginCut,
+                p.multiCut, p.multipanel, p.printOut, p.reserved4, p.inkSkip, p.printSize, p.fixSW, p.flipside,
+                p.cutType, p.cutlist1, p.cutlist2, p.cutlist3, p.cutlist4, p.cutlist5, p.cutlist6, p.cutlist7,
+                p.cutlist8, p.margincut1, p.margincut2, p.margincut3, p.margincut4, p.margincut5, p.margincut6,
+                p.margincut7, p.margincut8, p.rewind, p.border);
+}
+
+void FormatQXAImageEffectParams(const QXAImageEffectParams* params, char* buffer, size_t size) {
+  if (!StartRecordText(params, buffer, size)) return;
+  const QXAImageEffectParams p = CopyOfVersion(params, kImageEffectParamsEnds);
+  std::snprintf(buffer, size,
+                "ver:%d, ColorTabel:%d, DLLColorTabel:%d, ContrastTabel:%d, pContTbl:%" PRIdPTR
+                ", sharpness0:%d, pSharpnessTbl:%" PRIdPTR
+                ", sharpness1:%d, gamma:%d, printMode:%d, linesharpness:%d, pGammaTbl:%" PRIdPTR
+                ", overcoatMode:%d, backOverCoat:%d, sharpnessH:%d, sharpnessV:%d, lut:%d, autoContrast:%d",
+                static_cast<int32_t>(p.ver), p.ColorTabel, p.DLLColorTabel, p.ContrastTabel, PointerValue(p.pContTbl),
+                p.sharpness0, PointerValue(p.pSharpnessTbl), p.sharpness1, p.gamma, p.printMode, p.linesharpness,
+                PointerValue(p.pGammaTbl), p.overcoatMode, p.backOverCoat, p.sharpnessH, p.sharpnessV, p.lut,
+                p.autoContrast);
+}
+
+QX_PRINTCTL_END

@@ -1,0 +1,240 @@
+// The shared state as several processes see it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "clock.h"
+#include "link/device_path_table.h"
+#include "link/job_info_table.h"
+#include "link/job_no_table.h"
+#include "link/mutex_ctrl.h"
+#include "link/print_frame_table.h"
+#include "link/shared_state_test_fixture.h"
+#include "link/usb_busy_table.h"
+#include "platform/testing/child_process.h"
+
+namespace qx::printctl {
+namespace {
+
+using SharedStateProcessTest = testing::SharedStateTest;
+
+constexpr int kSignalWaitMs = 10000;
+const char* const kPathA = "\\\\?\\usb#vid_7f3e&pid_0101#A1&0#{guid}";
+const char* const kPathB = "\\\\?\\usb#vid_7f3e&pid_0101#B2&0#{guid}";
+
+std::string PathAt(int32_t usbNo) {
+  char text[kDevicePathSize];
+  GetDevicePath(text, usbNo);
+  return text;
+}
+
+// A child that runs `take` and, when it succeeds, holds what it took until it is killed.
+std::unique_ptr<testing::ChildProcess> HoldInChild(const std::function<bool()>& take) {
+  testing::Signal held;
+  auto child = std::make_unique<testing::ChildProcess>([&] {
+    if (!take()) return 1;
+    held.Notify();
+    for (;;) plat::Sleep(1000);
+  });
+  EXPECT_TRUE(held.WaitFor(kSignalWaitMs));
+  return child;
+}
+
+// The lock objects are left alive on purpose: the child dies holding them.
+std::unique_ptr<testing::ChildProcess> HoldInChild(LibraryMutexId id) {
+  return HoldInChild([id] { return static_cast<bool>(*new TableLock(id)); });
+}
+
+std::unique_ptr<testing::ChildProcess> HoldListMutexInChild(std::string_view name) {
+  return HoldInChild([name] {
+    auto* mutex = new CMutexCtrl;
+    return mutex->Create(name.data()) && mutex->Lock(kTableLockTimeout);
+  });
+}
+
+TEST_F(SharedStateProcessTest, TwoProcessesSeeEachOthersWrites) {
+  ASSERT_EQ(RegisterDevicePath(kPathA, "USB\\VID_7F3E&PID_0101"), 0);
+  const int code = testing::RunInChild([] {
+    if (!testing::AttachAsAnotherProcess()) return 10;
+    InitialiseSharedTablesOnFirstAttach(nullptr);  // a later process leaves the tables alone
+    if (PathAt(0) != kPathA) return 11;
+    if (RegisterDevicePath(kPathA, nullptr) != 0) return 12;
+    if (RegisterDevicePath(kPathB, nullptr) != 1) return 13;
+    int32_t jobNo;
+    if (!AllocJobNo(1, jobNo, false)) return 14;
+    if (!SetPrintFrameBusy(1, 2, 1)) return 15;
+    if (!g_printerInfoList.SetPrinterInfo(1, PrinterInfo{0x21, 0, 0, 0, 0})) return 16;
+    return 0;
+  });
+  ASSERT_EQ(code, 0);
+  EXPECT_EQ(PathAt(1), kPathB);
+  EXPECT_TRUE(isJobNoUsed(1, 1));
+  EXPECT_EQ(IsPrintFrameBusy(1, 2), 1);
+  PrinterInfo info{};
+  ASSERT_TRUE(g_printerInfoList.GetPrinterInfo(QXDIDinfo{1, 0, {}, 0}, info));
+  EXPECT_EQ(info.mediaType, 0x21);
+}
+
+TEST_F(SharedStateProcessTest, AbandonedTableMutexFailsOnceThenWorks) {
+  auto child = HoldInChild(kJobNoMutexId);
+  child->Kill();
+  int32_t jobNo = -77;
+  EXPECT_FALSE(AllocJobNo(0, jobNo, false));
+  EXPECT_EQ(jobNo, -77);
+  EXPECT_EQ(section().JobNoTable[0][0], -1);
+  EXPECT_EQ(g_libraryMutexSet[kJobNoMutexId].held.load(), 0);
+  EXPECT_TRUE(AllocJobNo(0, jobNo, false));
+  EXPECT_EQ(jobNo, 0);
+}
+
+TEST_F(SharedStateProcessTest, AbandonedListMutexFailsOnceThenWorks) {
+  HoldListMutexInChild(BuildProfile::kPrintJobInfoMutex)->Kill();
+  int32_t kind = 0, seqId = -77;
+  EXPECT_FALSE(g_printJobInfoList.RegisterJob(3, 0, &kind, &seqId, 8));
+  EXPECT_EQ(section().PrintJobTable[3].registered, 0);
+  EXPECT_TRUE(g_printJobInfoList.RegisterJob(3, 0, &kind, &seqId, 8));
+  EXPECT_EQ(seqId, 0);
+}
+
+TEST_F(SharedStateProcessTest, ListLockHeldElsewhereTimesOut) {
+  auto child = HoldListMutexInChild(BuildProfile::kConnectPSInfoMutex);
+  const uint32_t start = plat::GetTickCount();
+  EXPECT_FALSE(g_connectPSInfoList.SetConnectPSInfo(0, ConnectPSInfo{1, 1000}));
+  const uint32_t waited = plat::GetTickCount() - start;
+  EXPECT_GE(waited, 6000u);
+  EXPECT_LT(waited, 60000u);  // the link table waits 6 s, not a minute
+  EXPECT_EQ(section().ConnectPSInfoTable[0].usbNo, -1);
+  child->Kill();
+}
+
+int g_cleanups = 0;
+void CountCleanup() { ++g_cleanups; }
+
+TEST_F(SharedStateProcessTest, FirstAttachInitialisesOnceAndAgainAfterTheLastDetach) {
+  EXPECT_EQ(section().initialised, 1);
+  section().JobNoTable[4][0] = 3;
+  g_cleanups = 0;
+  InitialiseSharedTablesOnFirstAttach(CountCleanup);
+  EXPECT_EQ(g_cleanups, 0);
+  EXPECT_EQ(section().JobNoTable[4][0], 3);
+
+  DetachQxddat();
+  ASSERT_TRUE(AttachQxddat());
+  EXPECT_EQ(section().initialised, 0);  // a new section
+  InitialiseSharedTablesOnFirstAttach(CountCleanup);
+  EXPECT_EQ(g_cleanups, 1);
+  EXPECT_EQ(section().initialised, 1);
+  EXPECT_EQ(section().JobNoTable[4][0], -1);
+  EXPECT_EQ(section().JobInfoTable[31][2].status, 10);
+  EXPECT_EQ(section().PrinterInfoTable[31].mediaType, -1);
+  EXPECT_EQ(section().ConnectPSInfoTable[31].usbNo, -1);
+  EXPECT_EQ(section().PrintJobTable[31].lastSeqId, -1);
+  EXPECT_EQ(g_libraryMutexSet[kUsbBusyMutexId].held.load(), 0);
+}
+
+void FillTables() {
+  ASSERT_EQ(RegisterDevicePath(kPathA, "USB"), 0);
+  GetQxddat()->UsbBusyTable[0].pipe[1] = 1;
+  int32_t jobNo;
+  ASSERT_TRUE(AllocJobNo(0, jobNo, false));
+  ASSERT_TRUE(SetPrintFrameBusy(0, kPrintFrameBoth, 1));
+  GetQxddat()->SpareBlock[10] = 0x5A;
+  ASSERT_TRUE(RegistJobInfo(QXDIDinfo{0, 0, {}, 0}, jobNo, 1));
+  ASSERT_TRUE(g_connectPSInfoList.SetConnectPSInfo(0, ConnectPSInfo{2, 1000}));
+  ASSERT_TRUE(g_printerInfoList.SetPrinterInfo(0, PrinterInfo{5, 0, 0, 0, 0}));
+  int32_t kind = 0, seqId;
+  ASSERT_TRUE(g_printJobInfoList.RegisterJob(0, 0, &kind, &seqId, 8));
+}
+
+TEST_F(SharedStateProcessTest, ResetReturnsTheMachineToNoPrintersAndNoJobs) {
+  FillTables();
+  ResetSharedTables();
+  const QXDDAT& d = section();
+  EXPECT_EQ(PathAt(0), "");
+  EXPECT_EQ(d.UsbBusyTable[0].pipe[1], 0);
+  EXPECT_EQ(d.JobNoTable[0][0], -1);
+  EXPECT_EQ(d.PrintFrameTable[0][0] | d.PrintFrameTable[0][1], 0);
+  EXPECT_EQ(d.SpareBlock[10], 0);
+  EXPECT_EQ(d.JobInfoTable[0][0].jobNo, -1);
+  EXPECT_EQ(d.JobInfoTable[0][0].status, 10);
+  EXPECT_EQ(d.ConnectPSInfoTable[0].usbNo, -1);
+  EXPECT_EQ(d.PrinterInfoTable[0].mediaType, -1);
+  EXPECT_EQ(d.PrintJobTable[0].registered, 0);
+  EXPECT_EQ(d.initialised, 1);
+}
+
+TEST_F(SharedStateProcessTest, ResetSkipsATableLockedElsewhere) {
+  FillTables();
+  auto child = HoldInChild(kJobNoMutexId);
+  ResetSharedTables();
+  EXPECT_EQ(section().JobNoTable[0][0], 0);  // skipped
+  EXPECT_EQ(PathAt(0), "");                  // the others still reset
+  EXPECT_EQ(section().JobInfoTable[0][0].jobNo, -1);
+  EXPECT_EQ(section().PrintJobTable[0].registered, 0);
+  child->Kill();
+}
+
+TEST_F(SharedStateProcessTest, DetachReleasesAMutexThisProcessStillHolds) {
+  auto stuck = std::make_unique<TableLock>(kJobInfoMutexId);  // as if a thread stopped inside an accessor
+  ASSERT_TRUE(*stuck);
+  ASSERT_EQ(g_libraryMutexSet[kJobInfoMutexId].held.load(), 1);
+  ReleaseHeldLibraryMutexes();
+  const int code = testing::RunInChild([] {
+    if (!testing::AttachAsAnotherProcess()) return 10;
+    int32_t jobNo;
+    return RegistJobInfo(QXDIDinfo{2, 0, {}, 0}, jobNo, 1) ? 0 : 1;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(section().JobInfoTable[2][0].jobNo, 0);
+  stuck.reset();
+}
+
+// Two processes submit a job each to one printer; the list orders and stages them.
+TEST_F(SharedStateProcessTest, JobsOfTwoProcessesAreStagedInOrder) {
+  constexpr int32_t kUsbNo = 9;
+  CPrintJobInfoList23& list = g_printJobInfoList;
+  int32_t kind = 0, first = -1;
+  ASSERT_TRUE(list.RegisterJob(kUsbNo, 1, &kind, &first, 8));
+  ASSERT_TRUE(list.WaitToStart(kUsbNo, first, 2000));
+  ASSERT_TRUE(list.MoveJob_WaitingToPrint(kUsbNo, first, 0, 2000, 0));
+
+  testing::Signal registered, appended;
+  testing::ChildProcess child([&] {
+    if (!testing::AttachAsAnotherProcess()) return 10;
+    int32_t k = 0, second = -1;
+    if (!list.RegisterJob(kUsbNo, 2, &k, &second, 8) || second != 1) return 11;
+    registered.Notify();
+    if (!list.WaitToStart(kUsbNo, second, CPrintJobInfoList23::kNoTimeOut)) return 12;
+    if (!list.MoveJob_WaitingToPrint(kUsbNo, second, 0, CPrintJobInfoList23::kNoTimeOut, 0)) return 13;
+    appended.Notify();
+    if (!list.WaitForBeforeJobStatus(kUsbNo, second, 5, CPrintJobInfoList23::kNoTimeOut, 100)) return 14;
+    if (!list.SetJobStatus(kUsbNo, second, 4)) return 15;
+    return 0;
+  });
+  ASSERT_TRUE(registered.WaitFor(kSignalWaitMs));
+  EXPECT_FALSE(appended.WaitFor(300));  // the first job has not begun processing
+  EXPECT_EQ(section().PrintJobTable[kUsbNo].printLast, 0);
+  ASSERT_TRUE(list.SetJobStatus(kUsbNo, first, 2));
+  ASSERT_TRUE(appended.WaitFor(kSignalWaitMs));
+  plat::Sleep(1000);
+  EXPECT_EQ(section().PrintJobTable[kUsbNo].printList[1].status, 1);  // still waiting for the first
+  ASSERT_TRUE(list.SetJobStatus(kUsbNo, first, 5));
+  ASSERT_EQ(child.Wait(), 0);
+
+  const PrintJobRecord& r = section().PrintJobTable[kUsbNo];
+  ASSERT_EQ(r.printLast, 1);
+  EXPECT_EQ(r.printList[0].jobId, first);
+  EXPECT_EQ(r.printList[1].jobId, 1);
+  EXPECT_EQ(r.printList[1].status, 4);
+  EXPECT_EQ(r.registered, 2);
+  ASSERT_TRUE(list.DeleteJob(kUsbNo, first));
+  ASSERT_TRUE(list.DeleteJob(kUsbNo, 1));
+  EXPECT_EQ(r.lastSeqId, -1);
+}
+
+}  // namespace
+}  // namespace qx::printctl

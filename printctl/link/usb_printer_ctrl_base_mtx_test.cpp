@@ -1,0 +1,357 @@
+#include "link/usb_printer_ctrl_base_mtx.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "api/library_test_fixture.h"
+#include "clock.h"
+#include "fendral.h"
+#include "named_mutex.h"
+#include "platform/testing/child_process.h"
+
+namespace qx::testing {
+namespace {
+
+using printctl::CUSBPrinterCtrlBaseMtx;
+using printctl::g_interfaceName;
+using printctl::kErrorOpenTimeout;
+using printctl::kErrorPortBusy;
+
+constexpr int kSignalWaitMs = 20000;
+
+class UsbTransportTest : public AttachedLibraryTest {
+ protected:
+  void SetUp() override {
+    AttachedLibraryTest::SetUp();
+    QXUXInit();
+  }
+
+  static bool AllClear(const printctl::UsbBusyRecord& record) {
+    return record.control == 0 && record.pipe[0] == 0 && record.pipe[1] == 0 && record.pipe[2] == 0 &&
+           record.pipe[3] == 0;
+  }
+
+  // A child that attaches as another process, takes the busy table's mutex and keeps it until told.
+  struct MutexHolder {
+    Signal taken, release;
+    ChildProcess child{[this] {
+      AttachLibraryAsAnotherProcess();
+      const plat::Handle mutex = printctl::g_libraryMutexSet[printctl::kUsbBusyMutexId].handle;
+      if (plat::WaitForSingleObject(mutex, 1000) != plat::WaitResult::Acquired) return 1;
+      taken.Notify();
+      release.WaitFor(kSignalWaitMs);
+      plat::ReleaseMutex(mutex);
+      return 0;
+    }};
+  };
+};
+
+TEST_F(UsbTransportTest, PipesHeldByAnotherProcessAreBusyUntilItCloses) {
+  const int32_t usbNo = AddRegisteredPrinter("A00001");
+  ASSERT_GE(usbNo, 0);
+  Signal opened, release;
+  ChildProcess holder([&] {
+    AttachLibraryAsAnotherProcess();
+    QXUXInit();
+    CUSBPrinterCtrlBaseMtx link(static_cast<int16_t>(usbNo));
+    if (!link.OpenBulk(g_interfaceName.load())) return 10 + link.GetLastError();
+    opened.Notify();
+    if (!release.WaitFor(kSignalWaitMs)) return 2;
+    link.CloseBulk();
+    return 0;
+  });
+  ASSERT_TRUE(opened.WaitFor(kSignalWaitMs));
+
+  CUSBPrinterCtrlBaseMtx link(static_cast<int16_t>(usbNo));
+  EXPECT_FALSE(link.OpenBulk(g_interfaceName.load()));
+  EXPECT_EQ(kErrorPortBusy, link.GetLastError());
+  // The control handle is not held by the other process, but a port needs the pipes too.
+  const uint32_t start = plat::GetTickCount();
+  EXPECT_FALSE(link.OpenPort(g_interfaceName.load(), 1000));
+  EXPECT_EQ(kErrorOpenTimeout, link.GetLastError());
+  EXPECT_GE(plat::GetTickCount() - start, 1000u);
+  EXPECT_FALSE(link.IsHandleOpen(CUSBPrinterCtrlBaseMtx::kControlMask));
+  EXPECT_EQ(0, busy(usbNo).control);  // the other process holds the pipes only
+
+  release.Notify();
+  EXPECT_TRUE(link.OpenPort(g_interfaceName.load(), 60000));
+  EXPECT_EQ(0, link.GetLastError());
+  EXPECT_EQ(0, holder.Wait());
+  EXPECT_EQ(1, busy(usbNo).pipe[1]);
+  EXPECT_EQ(1, busy(usbNo).pipe[2]);
+  EXPECT_EQ(1, busy(usbNo).control);
+}
+
+TEST_F(UsbTransportTest, BusyFlagsOfAKilledProcessStayUntilTheSharedStateIsReset) {
+  auto printer = AddPrinter("A00002", kListedProductId);
+  ASSERT_TRUE(printer);
+  const int32_t usbNo = printctl::RegisterDevicePath(printer->devicePath().c_str(), printer->hardwareId().c_str());
+  ASSERT_GE(usbNo, 0);
+  Signal opened;
+  ChildProcess holder([&] {
+    AttachLibraryAsAnotherProcess();
+    QXUXInit();
+    CUSBPrinterCtrlBaseMtx link(static_cast<int16_t>(usbNo));
+    if (!link.OpenPort(g_interfaceName.load())) return 1;
+    opened.Notify();
+    plat::Sleep(600000);
+    return 0;
+  });
+  ASSERT_TRUE(opened.WaitFor(kSignalWaitMs));
+  holder.Kill();
+
+  CUSBPrinterCtrlBaseMtx link(static_cast<int16_t>(usbNo));
+  EXPECT_FALSE(link.OpenBulk(g_interfaceName.load()));
+  EXPECT_EQ(kErrorPortBusy, link.GetLastError());
+
+  QXUXInit2();
+  EXPECT_TRUE(AllClear(busy(usbNo)));
+  // The reset forgot the device paths as well: the printer is found again first.
+  EXPECT_FALSE(link.OpenBulk(g_interfaceName.load()));
+  EXPECT_EQ(Error_DeviceNotFound, link.GetLastError());
+  ASSERT_EQ(usbNo, printctl::RegisterDevicePath(printer->devicePath().c_str(), printer->hardwareId().c_str()));
+  CUSBPrinterCtrlBaseMtx again(static_cast<int16_t>(usbNo));
+  EXPECT_TRUE(again.OpenBulk(g_interfaceName.load()));
+}
+
+TEST_F(UsbTransportTest, TwoObjectsInOneProcessCompeteAsTwoProcessesDo) {
+  const int32_t usbNo = AddRegisteredPrinter("A00003");
+  ASSERT_GE(usbNo, 0);
+  auto first = std::make_unique<CUSBPrinterCtrlBaseMtx>(static_cast<int16_t>(usbNo));
+  ASSERT_TRUE(first->OpenBulk(g_interfaceName.load()));
+  CUSBPrinterCtrlBaseMtx second(static_cast<int16_t>(usbNo));
+  EXPECT_FALSE(second.OpenPipe(1, g_interfaceName.load()));
+  EXPECT_EQ(kErrorPortBusy, second.GetLastError());
+  EXPECT_FALSE(second.WaitAndOpenBulk(nullptr, 400, 2000));
+  EXPECT_EQ(kErrorPortBusy, second.GetLastError());
+
+  // Destroying the holder frees what it held, so nothing is left behind by an early return.
+  first.reset();
+  EXPECT_EQ(0, busy(usbNo).pipe[1]);
+  EXPECT_EQ(0, busy(usbNo).pipe[2]);
+  EXPECT_TRUE(second.WaitAndOpenBulk(nullptr, 400, 2000));
+}
+
+TEST_F(UsbTransportTest, OpeningBeforeQXUXInitFailsWithoutTouchingAnything) {
+  const int32_t usbNo = AddRegisteredPrinter("A00004");
+  ASSERT_GE(usbNo, 0);
+  g_interfaceName.store(nullptr);
+  CUSBPrinterCtrlBaseMtx link(static_cast<int16_t>(usbNo));
+  EXPECT_FALSE(link.OpenPort(g_interfaceName.load()));
+  EXPECT_EQ(Error_Something, link.GetLastError());
+  // The retrying form does not wait for a name that will not come.
+  const uint32_t start = plat::GetTickCount();
+  EXPECT_FALSE(link.OpenPort(g_interfaceName.load(), 60000));
+  EXPECT_EQ(Error_Something, link.GetLastError());
+  EXPECT_LT(plat::GetTickCount() - start, 60000u);
+  EXPECT_TRUE(AllClear(busy(usbNo)));
+  EXPECT_EQ(0u, Function("A00004")->openCount());
+
+  QXUXInit();
+  EXPECT_TRUE(link.OpenPort(g_interfaceName.load()));
+  EXPECT_EQ(3u, Function("A00004")->openCount());
+}
+
+TEST_F(UsbTransportTest, APrinterWithoutAPathOrOutsideTheSlotsDoesNotOpen) {
+  CUSBPrinterCtrlBaseMtx unknown(7);  // no device path registered for slot 7
+  EXPECT_FALSE(unknown.OpenBulk(g_interfaceName.load()));
+  EXPECT_EQ(Error_DeviceNotFound, unknown.GetLastError());
+  EXPECT_TRUE(AllClear(busy(7)));
+
+  for (int16_t index : {int16_t{-1}, int16_t{32}}) {
+    CUSBPrinterCtrlBaseMtx outside(index);
+    EXPECT_EQ(1, outside.IsPortBusy(0)) << index;
+    EXPECT_EQ(1, outside.IsPortBusy(2)) << index;
+    EXPECT_EQ(1, outside.IsPipeBusy(1)) << index;
+    EXPECT_FALSE(outside.OpenPort(g_interfaceName.load())) << index;
+    EXPECT_EQ(kErrorPortBusy, outside.GetLastError()) << index;
+  }
+}
+
+TEST_F(UsbTransportTest, AnOpenThatFailsHalfWayClosesWhatItOpened) {
+  sim::DeviceSpec spec;
+  spec.serial = "A00005";
+  spec.functions.resize(1);
+  spec.functions[0].productId = kListedProductId;
+  spec.functions[0].endpoints = {sim::wire::kControl, sim::wire::kBulkOut};  // no bulk-in pipe
+  auto device = simulator().AddDevice(spec);
+  ASSERT_TRUE(device);
+  auto function = device->function(0);
+  const int32_t usbNo =
+      printctl::RegisterDevicePath(function->devicePath().c_str(), function->hardwareId().c_str());
+  ASSERT_GE(usbNo, 0);
+
+  CUSBPrinterCtrlBaseMtx link(static_cast<int16_t>(usbNo));
+  EXPECT_FALSE(link.OpenPort(g_interfaceName.load()));
+  EXPECT_EQ(Error_DeviceNotFound, link.GetLastError());
+  EXPECT_FALSE(link.IsBulkHandleOpen(1));
+  EXPECT_TRUE(AllClear(busy(usbNo)));
+  EXPECT_TRUE(link.OpenPipe(1, g_interfaceName.load()));
+  EXPECT_EQ(1, link.IsPipeBusy(1));
+  EXPECT_EQ(0, link.IsPipeBusy(2));
+}
+
+TEST_F(UsbTransportTest, TransfersGoThroughTheDevice) {
+  const int32_t usbNo = AddRegisteredPrinter("A00006");
+  ASSERT_GE(usbNo, 0);
+  CUSBPrinterCtrlBaseMtx link(static_cast<int16_t>(usbNo));
+  const uint8_t command[] = {0x1B, 0x72, 0x00, 0x00, 0x42};
+  uint8_t reply[8] = {};
+
+  // Closed pipes move nothing.
+  EXPECT_EQ(0u, link.Write(command, sizeof command));
+  EXPECT_EQ(Error_Something, link.GetLastError());
+  EXPECT_EQ(0u, link.ReadPipe(9, reply, sizeof reply));
+  EXPECT_EQ(Error_Something, link.GetLastError());
+
+  ASSERT_TRUE(link.OpenBulk(g_interfaceName.load()));
+  EXPECT_EQ(sizeof command, link.Write(command, sizeof command));
+  EXPECT_EQ(sizeof command, link.Read(reply, sizeof command));
+  EXPECT_EQ(0, std::memcmp(command, reply, sizeof command));
+  EXPECT_EQ(0, link.GetLastError());
+  ASSERT_EQ(1u, Function("A00006")->bulkOutTransfers().size());
+
+  auto function = Function("A00006");
+  function->InjectFault({.kind = sim::FaultKind::ShortTransfer, .targets = sim::kOnRead, .limit = 2});
+  function->PushBulkIn(std::vector<uint8_t>(8, 0x55));
+  EXPECT_EQ(2u, link.Read(reply, 8));
+  EXPECT_EQ(Error_Busy, link.GetLastError());
+  function->ClearFaults();
+  // A full transfer leaves the earlier error standing.
+  EXPECT_EQ(sizeof command, link.Write(command, sizeof command));
+  EXPECT_EQ(Error_Busy, link.GetLastError());
+
+  function->InjectFault({.kind = sim::FaultKind::FailedTransfer, .targets = sim::kOnWrite});
+  EXPECT_EQ(0u, link.Write(command, sizeof command));
+  EXPECT_EQ(Error_Busy, link.GetLastError());
+}
+
+TEST_F(UsbTransportTest, PipesChangeOnlyWhileTheirHandlesAreClosed) {
+  const int32_t usbNo = AddRegisteredPrinter("A00007");
+  ASSERT_GE(usbNo, 0);
+  CUSBPrinterCtrlBaseMtx link(static_cast<int16_t>(usbNo));
+  ASSERT_TRUE(link.OpenBulk(g_interfaceName.load()));
+  struct Case {
+    int32_t out, in;
+    bool accepted;
+  };
+  for (const Case& c : {Case{0, 1, false}, Case{0, 3, false}, Case{3, 0, false}}) {
+    EXPECT_EQ(c.accepted, link.SetPipes(c.out, c.in)) << c.out << "," << c.in;
+  }
+  link.CloseBulk();
+  for (const Case& c : {Case{4, 1, false}, Case{0, -1, false}, Case{0, 3, true}, Case{2, 1, true}}) {
+    EXPECT_EQ(c.accepted, link.SetPipes(c.out, c.in)) << c.out << "," << c.in;
+  }
+  ASSERT_TRUE(link.OpenPipe(2, g_interfaceName.load()));
+  EXPECT_TRUE(link.IsHandleOpen(CUSBPrinterCtrlBaseMtx::kOutPipeMask));  // out is pipe 2 now
+  EXPECT_FALSE(link.IsHandleOpen(CUSBPrinterCtrlBaseMtx::kInPipeMask));
+  EXPECT_EQ(1, link.IsPortBusy(0));
+  EXPECT_EQ(0, link.IsPortBusy(1));
+  EXPECT_EQ(0, link.IsPortBusy(2));
+  EXPECT_EQ(0, link.IsPortBusy(5));
+  EXPECT_FALSE(link.SetPipes(1, 3));  // the current out pipe is open
+}
+
+TEST_F(UsbTransportTest, HandleMaskNamesTheOpenHandles) {
+  const int32_t usbNo = AddRegisteredPrinter("A00008");
+  ASSERT_GE(usbNo, 0);
+  CUSBPrinterCtrlBaseMtx link(static_cast<int16_t>(usbNo));
+  ASSERT_TRUE(link.OpenBulk(g_interfaceName.load()));
+  struct Case {
+    int32_t mask;
+    bool open;
+  };
+  for (const Case& c : {Case{0, false}, Case{1, true}, Case{2, true}, Case{3, true}, Case{4, false},
+                        Case{5, false}, Case{7, false}}) {
+    EXPECT_EQ(c.open, link.IsHandleOpen(c.mask)) << c.mask;
+  }
+  link.CloseBulk();
+  EXPECT_FALSE(link.IsHandleOpen(1));
+  char path[256];
+  link.GetDevicePath(path);
+  EXPECT_EQ(Function("A00008")->devicePath(), std::string(path));
+  link.GetDevicePath(nullptr);
+}
+
+TEST_F(UsbTransportTest, AnOpenGivesUpOnTheMutexAfterItsWait) {
+  const int32_t usbNo = AddRegisteredPrinter("A00009");
+  ASSERT_GE(usbNo, 0);
+  MutexHolder holder;
+  ASSERT_TRUE(holder.taken.WaitFor(kSignalWaitMs));
+  CUSBPrinterCtrlBaseMtx link(static_cast<int16_t>(usbNo));
+  const uint32_t start = plat::GetTickCount();
+  EXPECT_FALSE(link.OpenBulk(g_interfaceName.load()));
+  EXPECT_EQ(kErrorPortBusy, link.GetLastError());
+  EXPECT_GE(plat::GetTickCount() - start, printctl::kOpenLockTimeout);
+  holder.release.Notify();
+  EXPECT_EQ(0, holder.child.Wait());
+  EXPECT_TRUE(link.OpenBulk(g_interfaceName.load()));
+}
+
+TEST_F(UsbTransportTest, ACloseFreesTheHandlesEvenWithoutTheMutex) {
+  const int32_t usbNo = AddRegisteredPrinter("A00010");
+  ASSERT_GE(usbNo, 0);
+  CUSBPrinterCtrlBaseMtx link(static_cast<int16_t>(usbNo));
+  ASSERT_TRUE(link.OpenPort(g_interfaceName.load()));
+  MutexHolder holder;
+  ASSERT_TRUE(holder.taken.WaitFor(kSignalWaitMs));
+  const uint32_t start = plat::GetTickCount();
+  EXPECT_TRUE(link.ClosePort());
+  EXPECT_GE(plat::GetTickCount() - start, printctl::kCloseLockTimeout);
+  EXPECT_FALSE(link.IsHandleOpen(1) || link.IsHandleOpen(2) || link.IsHandleOpen(4));
+  EXPECT_TRUE(AllClear(busy(usbNo)));
+  holder.release.Notify();
+  EXPECT_EQ(0, holder.child.Wait());
+}
+
+TEST_F(UsbTransportTest, AnOpenAfterTheMutexOwnerDiedFailsOnceAndLeavesTheMutexFree) {
+  const int32_t usbNo = AddRegisteredPrinter("A00011");
+  ASSERT_GE(usbNo, 0);
+  EXPECT_EQ(0, RunInChild([] {
+              AttachLibraryAsAnotherProcess();
+              const plat::Handle mutex = printctl::g_libraryMutexSet[printctl::kUsbBusyMutexId].handle;
+              return plat::WaitForSingleObject(mutex, 1000) == plat::WaitResult::Acquired ? 0 : 1;
+            }));
+  CUSBPrinterCtrlBaseMtx link(static_cast<int16_t>(usbNo));
+  EXPECT_FALSE(link.OpenBulk(g_interfaceName.load()));
+  EXPECT_EQ(Error_Something, link.GetLastError());
+  EXPECT_TRUE(link.OpenBulk(g_interfaceName.load()));
+}
+
+TEST_F(UsbTransportTest, PrinterIdComesFromTheStoredUsbIds) {
+  struct Case {
+    const char* hardwareId;
+    bool found;
+    int16_t printerID;  // what the out record holds afterwards (it starts at 77)
+  };
+  const Case cases[] = {
+      {"USB\\VID_7F3E&PID_2100&REV_0100", true, 2100},
+      {"usb\\vid_7f3e&pid_0045", true, 45},
+      {"USB\\VID_2C51&PID_0025", true, 25},
+      {"USB\\VID_7F3E&PID_9999", false, -1},  // readable, not listed
+      {"USB\\VID_7F3E", false, 77},           // no product id: unreadable
+      {"", false, 77},
+  };
+  int serial = 0;
+  for (const Case& c : cases) {
+    const std::string path = "\\\\?\\usb#vid_7f3e&pid_0000#ID" + std::to_string(serial++) + "&0#{x}";
+    const int32_t usbNo = printctl::RegisterDevicePath(path.c_str(), c.hardwareId);
+    ASSERT_GE(usbNo, 0);
+    CUSBPrinterCtrlBaseMtx link(static_cast<int16_t>(usbNo));
+    QXDIDinfo out{};
+    out.usbNo = 99;
+    out.printerID = 77;
+    EXPECT_EQ(c.found, link.GetPrinterID(&out)) << c.hardwareId;
+    EXPECT_EQ(c.printerID, out.printerID) << c.hardwareId;
+    EXPECT_EQ(c.found ? usbNo : 99, out.usbNo) << c.hardwareId;
+    EXPECT_EQ(c.found ? 0 : Error_DeviceNotFound, link.GetLastError()) << c.hardwareId;
+  }
+  CUSBPrinterCtrlBaseMtx link(0);
+  EXPECT_FALSE(link.GetPrinterID(nullptr));
+}
+
+}  // namespace
+}  // namespace qx::testing

@@ -1,0 +1,32 @@
+// The model behind a transport's printer slot, from the USB ids of the device stored for the slot.
+#include "link/device_path_table.h"
+#include "link/model_tables.h"
+#include "link/usb_printer_ctrl_base_mtx.h"
+
+QX_PRINTCTL_BEGIN
+
+bool CUSBPrinterCtrlBaseMtx::GetPrinterID(QXDIDinfo* out) {
+  if (out == nullptr) {
+    m_lastError = Error_Something;
+    return false;
+  }
+  char hardwareId[kDevicePathSize] = {};
+  GetDeviceHardwareId(hardwareId, m_printerIndex);
+  hardwareId[kDevicePathSize - 1] = '\0';
+  uint16_t vidPid[2];
+  if (!GetVidPidFromDeviceId(hardwareId, vidPid)) {
+    m_lastError = Error_DeviceNotFound;
+    return false;
+  }
+  const int16_t id = GetPrinterIDFromDeviceId(hardwareId);
+  if (id == -1) {
+    out->printerID = -1;
+    m_lastError = Error_DeviceNotFound;
+    return false;
+  }
+  out->usbNo = m_printerIndex;
+  out->printerID = id;
+  return true;
+}
+
+QX_PRINTCTL_END
