@@ -1,0 +1,89 @@
+// The base of the model engines. Each virtual operation is one exported operation that the exports
+// hand to the engine of the printer's family, with the export's arguments in its order; what a model
+// does not offer answers Error_NotSupported from here. The declaration order is the slot order the
+// engines extend.
+#pragma once
+
+#include <cstdint>
+
+#include "build_profile.h"
+#include "fendral.h"
+
+struct QX14PaperRemain;
+struct QX4MediaInfo;
+struct QX52FWInfo;
+
+QX_PRINTCTL_BEGIN
+
+class CPrintData;
+class CUSBPrinterCtrlBaseMtx;
+struct PrinterInfo;
+
+// The vendor id, product id and device-ID model entry ("MDL:...;") an engine's model answers to.
+struct DllFuncDeviceID {
+  uint16_t vendorId;
+  uint16_t productId;
+  char modelText[32];  // zero-padded
+};
+static_assert(sizeof(DllFuncDeviceID) == 36);
+
+class CDllFunc {
+ public:
+  // Touches no device: every operation opens and closes what it needs.
+  explicit CDllFunc(int16_t family);
+  virtual ~CDllFunc();  // slot 0
+  CDllFunc(const CDllFunc&) = delete;
+  CDllFunc& operator=(const CDllFunc&) = delete;
+
+  // Slot 1. In: pIDInfo->usbNo; out: the rest of the record, and the search's printer information.
+  virtual int32_t GetKAIDinfo(QXDIDinfo* pIDInfo, PrinterInfo* printerInfo);
+  virtual int32_t Func_QXU4CheckPrinter(QXDStatusInfo* pStInfo, const QXDIDinfo* pIDInfo);
+  virtual int32_t Func_QXU4SetPrintParameter2(const QX4PrinterParams2* setP2, const QXDIDinfo* pIDInfo);
+  virtual int32_t Func_QXU4WarningPaperRest(QX4PaperRest* pPaperRest, const QXDIDinfo* pIDInfo);
+  virtual int32_t Func_QXU4CheckPaperRemain(QX4PaperRemain* pPaperRemain, const QXDIDinfo* pIDInfo);
+  virtual int32_t Func_QX14CheckPaperRemain(QX14PaperRemain* pPaperRemain, const QXDIDinfo* pIDInfo);
+  virtual int32_t Func_QXU4GetTotalPrintCount(int32_t* count, const QXDIDinfo* pIDInfo);
+  virtual int32_t Func_QXU4GetTotalPrintCount2(int32_t* count, const QXDIDinfo* pIDInfo);
+  virtual int32_t Func_QXU4GetFWInfo(QX4FWInfo* pFWInfo, const QXDIDinfo* pIDInfo);
+  virtual int32_t Func_QXU52GetFWInfo(QX52FWInfo* p52FWInfo, const QXDIDinfo* pIDInfo);
+  virtual int32_t Func_QXU4GetMediaType(QX4MediaInfo* pMediaInfo, const QXDIDinfo* pIDInfo);
+  // Slot 12: 0 means the job's thread runs; its result comes through the callback.
+  virtual int32_t Func_QXUASendImagePrint(const QXAPrinterParams* setP, const QXDBandImageParams* pBandImage,
+                                          const QXAImageEffectParams* piep, int32_t memClear,
+                                          PrintCompletionCallback pfncb, int32_t nJid, const QXDIDinfo* pIDInfo);
+  virtual int32_t Func_QXU4GetErrorHistory(void* pHistory, const QXDIDinfo* pIDInfo);
+  virtual int32_t Func_QX14GetErrorHistory(void* pHistory, const QXDIDinfo* pIDInfo);
+  virtual int32_t Func_QX52GetErrorHistory(void* pHistory, const QXDIDinfo* pIDInfo);
+  virtual int32_t Func_QXU3PrintOutorClear(int32_t value, const QXDIDinfo* pIDInfo);
+  virtual int32_t Func_QXU4CheckInkSkip(void* out, const QXDIDinfo* pIDInfo);
+  virtual int32_t Func_QXU4InkSkip(const QXDIDinfo* pIDInfo);
+  virtual int32_t Func_QXU4PreHeat(const QXDIDinfo* pIDInfo);
+  virtual int32_t Func_QXU16GetFWInfo(void* out, const QXDIDinfo* pIDInfo);
+  virtual int32_t Func_QXU4PrintJobCancel(const QXDIDinfo* pIDInfo);
+  virtual int32_t Func_QX4FixImageorPrintOut(int32_t printOutflag, const QXDIDinfo* pIDInfo);
+  // Slot 23.
+  virtual int32_t Func_QXU4ChangeInitialSetting(int32_t settingKind, int32_t settingValue, int32_t* pChanged,
+                                                const QXDIDinfo* pIDInfo);
+
+  // Fills a job's print data from the arguments of a send-image-print: callback, printer, job
+  // number, memory-clear flag and copies of both records (the effect tables sized for the family).
+  int32_t SetParamToPrintDataA(CPrintData* printData, const QXAPrinterParams* setP, const QXAImageEffectParams* piep,
+                               int32_t memClear, PrintCompletionCallback callback, int32_t nJid,
+                               const QXDIDinfo* pIDInfo) const;
+  // 0 when the device behind the port may be addressed as `printerID`: a family's device accepts every
+  // member of its family, any other device only its own id. Error_FuncParamError otherwise, and for a
+  // missing port or a device whose id cannot be read.
+  static int32_t CheckDeviceID(CUSBPrinterCtrlBaseMtx* port, int16_t printerID);
+
+  int16_t GetFamily() const { return family; }
+  const DllFuncDeviceID& GetDeviceID() const { return deviceID; }
+
+ protected:
+  // Each engine's SetPrinterModel names its model here; the text is cut to fit and zero-padded.
+  void SetDeviceID(uint16_t vendorId, uint16_t productId, const char* modelText);
+
+  int16_t family;
+  DllFuncDeviceID deviceID{};
+};
+
+QX_PRINTCTL_END

@@ -1,0 +1,22 @@
+#include "engines/dll_func_factory.h"
+
+#include "engines/dll_func.h"
+#include "link/model_tables.h"
+
+QX_PRINTCTL_BEGIN
+
+std::unique_ptr<CDllFunc> CreateDllFuncObj(int16_t printerID) {
+  // The printer series 15 to 20 are exactly the printer ids of the six engines.
+  switch (GetSeriesID(printerID)) {
+    case 15:  // CDllFunc23: its engine is not written yet, so these printers get none
+    case 16:  // CDllFuncR85, built without a media code: not written yet
+    case 17:  // CDllFunc41: not written yet
+    case 18:  // CDllFunc16: not written yet
+    case 19:  // CDllFunc2600: not written yet
+    case 20:  // CDllFunc52: not written yet
+    default:
+      return nullptr;
+  }
+}
+
+QX_PRINTCTL_END

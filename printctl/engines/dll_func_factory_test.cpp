@@ -1,0 +1,42 @@
+#include "engines/dll_func_factory.h"
+
+#include <gtest/gtest.h>
+
+#include "engines/dll_func.h"
+
+namespace qx::testing {
+namespace {
+
+using printctl::CreateDllFuncObj;
+
+// The family number of the engine each printer id gets, 0 for none. The engines of the printer series
+// 15 to 20 are not part of the library yet, so none of their ids gets one either; each row names the
+// engine that is to serve it.
+TEST(CreateDllFuncObj, EngineByPrinterId) {
+  struct Case {
+    int16_t printerID;
+    int16_t family;
+  };
+  const Case cases[] = {
+      {31, 0},   {34, 0},   {2100, 0}, {2103, 0}, {2120, 0}, {2133, 0},  // CDllFunc23 (15)
+      {35, 0},   {38, 0},   {2140, 0}, {2143, 0},                        // CDllFuncR85 (16)
+      {44, 0},   {2300, 0},                                              // CDllFunc41 (16)
+      {25, 0},                                                           // CDllFunc16 (18)
+      {50, 0},                                                           // CDllFunc2600 (19)
+      {45, 0},                                                           // CDllFunc52 (20)
+      // Ids no engine serves.
+      {39, 0},   {2104, 0}, {2134, 0}, {1000, 0}, {1, 0},    {14, 0},   {181, 0}, {0, 0}, {-1, 0},
+  };
+  for (const Case& c : cases) {
+    const auto engine = CreateDllFuncObj(c.printerID);
+    if (c.family == 0) {
+      EXPECT_EQ(nullptr, engine) << c.printerID;
+    } else {
+      ASSERT_NE(nullptr, engine) << c.printerID;
+      EXPECT_EQ(c.family, engine->GetFamily()) << c.printerID;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qx::testing
