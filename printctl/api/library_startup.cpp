@@ -43,15 +43,14 @@ void ProcessAttach(plat::ModuleHandle module) {
   // Leftover temporary layout files are to be deleted within the first-attach initialisation; the
   // layout jobs that write such files do not exist yet, so nothing is passed for that step.
   InitialiseSharedTablesOnFirstAttach(nullptr);
-  // The print-data list's critical section is initialised here once print jobs exist.
+  g_printDataList.Initialize();
   if constexpr (BuildProfile::kHandsUsbIdsToInterface) HandSupportedUsbIdsToInterface();
 }
 
 void ProcessDetach() {
-  // The print data of a job whose thread still runs must not be freed under it: once print jobs
-  // exist, the print-data list deletes its entries and its critical section here, and only when
-  // this wait has seen every job thread end.
+  // The print data of a job whose thread still runs must not be freed under it.
   WaitForRunningJobThreads(kJobThreadsDetachWait);
+  g_printDataList.DeleteAll();
   ReleaseHeldLibraryMutexes();
   CloseLibraryMutexes();
   CloseSharedListMutexes();
@@ -60,6 +59,7 @@ void ProcessDetach() {
   DetachQxddat();
 }
 
+// No print job runs on a thread of its own yet, so there is nothing to wait for.
 bool WaitForRunningJobThreads(uint32_t /*timeOut*/) { return true; }
 
 QX_PRINTCTL_END

@@ -8,6 +8,7 @@
 #include "api/library_globals.h"
 #include "api/library_test_fixture.h"
 #include "clock.h"
+#include "engines/print_data.h"
 #include "fendral.h"
 #include "link/device_path_table.h"
 #include "link/qxddat_section.h"
@@ -193,6 +194,32 @@ TEST_F(LibraryStartupTest, DetachWaitsForNoJobThreadWhileThereAreNone) {
   const uint32_t start = plat::GetTickCount();
   EXPECT_TRUE(printctl::WaitForRunningJobThreads(printctl::kJobThreadsDetachWait));
   EXPECT_LT(plat::GetTickCount() - start, printctl::kJobThreadsDetachWait);
+}
+
+// A print job's data is listed only while the library is attached; detach frees what is left.
+class CountedPrintData : public printctl::CPrintData {
+ public:
+  explicit CountedPrintData(int* alive) : alive_(alive) { ++*alive_; }
+  ~CountedPrintData() override { --*alive_; }
+
+ private:
+  int* alive_;
+};
+
+TEST_F(LibraryStartupTest, DetachFreesThePrintDataOfJobsStillListed) {
+  int alive = 0;
+  printctl::g_printDataList.Add(new CountedPrintData(&alive));
+  printctl::g_printDataList.Add(new CountedPrintData(&alive));
+  EXPECT_EQ(2u, printctl::g_printDataList.GetCount());
+  printctl::ProcessDetach();
+  EXPECT_EQ(0, alive);
+  EXPECT_EQ(0u, printctl::g_printDataList.GetCount());
+  AttachLibrary();  // the fixture detaches again
+  auto* next = new CountedPrintData(&alive);
+  printctl::g_printDataList.Add(next);
+  EXPECT_EQ(1u, printctl::g_printDataList.GetCount());
+  printctl::g_printDataList.Remove(next);
+  EXPECT_EQ(0, alive);
 }
 
 // Processes that load the library one after another, none of them while another has it.
