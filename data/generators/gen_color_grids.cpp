@@ -2,13 +2,14 @@
 // folder given as the only argument, with the neutral identity grid.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "color_tables.h"
 
 namespace {
 
-// The grid files the engines read from the library's folder; each engine adds its own names here.
-constexpr const char* kGridFiles[] = {nullptr};
+// The grid files the model engines read from the library's folder.
+constexpr const char* kGridFiles[] = {"QX23D_COL.lut", "QX85D_COL.lut", "QX85H_COL.lut", "QX41D_COL.lut"};
 
 bool WriteGrid(const std::string& path, const std::vector<uint8_t>& grid) {
   FILE* file = std::fopen(path.c_str(), "wb");
@@ -28,9 +29,6 @@ int main(int argc, char** argv) {
   }
   const std::vector<uint8_t> grid = qx::data::IdentityColorTable3D();
   for (const char* name : kGridFiles) {
-    if (name == nullptr) {
-      continue;
-    }
     const std::string path = std::string(argv[1]) + "/" + name;
     if (!WriteGrid(path, grid)) {
       std::fprintf(stderr, "cannot write %s\n", path.c_str());

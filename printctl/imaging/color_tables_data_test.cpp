@@ -4,6 +4,9 @@
 #include <random>
 
 #include "color_conv_3d.h"
+#include "color_table_3d_loader.h"
+#include "files.h"
+#include "module.h"
 #include "color_resources.h"
 #include "color_tbl_conv.h"
 #include "color_test_resources.h"
@@ -87,6 +90,18 @@ TEST_F(NeutralTableSetsTest, ColoursComeBackWithinTwoLevels) {
       for (int ch = 0; ch < 3; ++ch) worst = std::max(worst, std::abs(band.at(x, y, ch) - before.at(x, y, ch)));
   // Halving the offsets in the 8-bit intermediate costs at most two levels.
   EXPECT_LE(worst, 2);
+}
+
+// The grid files ship beside the libraries (and so beside this test program) with the neutral grid.
+TEST(NeutralColorTablesTest, TheShippedGridFilesHoldTheIdentityGrid) {
+  const std::string folder = plat::DirectoryOf(plat::GetProgramPath());
+  const std::vector<uint8_t> identity = data::IdentityColorTable3D();
+  for (const char* name : {"QX23D_COL.lut", "QX85D_COL.lut", "QX85H_COL.lut", "QX41D_COL.lut"}) {
+    std::vector<uint8_t> grid(kColorTable3DSize, 0xAA);
+    ASSERT_TRUE(Load3DColorTableFile(grid.data(), (folder + name).c_str())) << name;
+    EXPECT_EQ(plat::GetFileSize(folder + name), static_cast<int64_t>(kColorTable3DSize)) << name;
+    EXPECT_EQ(grid, identity) << name;
+  }
 }
 
 }  // namespace
