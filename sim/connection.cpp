@@ -115,8 +115,9 @@ std::optional<std::vector<uint8_t>> Connection::Write(std::span<const uint8_t> p
 std::optional<std::vector<uint8_t>> Connection::Read(std::span<const uint8_t> payload) {
   ByteReader r(payload.subspan(1));
   const uint32_t max = std::min(r.U32(), kMaxRead);
+  const uint32_t waitMs = r.U32();
   if (!r.done() || !function_) return StatusOnly(wire::kBadRequest);
-  FunctionAnswer a = function_->Read(endpoint_, max, [this] { return HostGaveUp(); });
+  FunctionAnswer a = function_->Read(endpoint_, max, waitMs, [this] { return HostGaveUp(); });
   if (a.noReply) return std::nullopt;
   return StatusAndBytes(a.status, a.data);
 }

@@ -6,8 +6,9 @@
 namespace qx::sim {
 
 namespace {
+using Clock = std::chrono::steady_clock;
 // How often a waiting read asks whether its host gave up.
-constexpr auto kWaitSlice = std::chrono::milliseconds(20);
+constexpr Clock::duration kWaitSlice = std::chrono::milliseconds(20);
 }  // namespace
 
 DeviceFunction::DeviceFunction(FunctionIdentity identity, std::vector<uint8_t> endpoints,
@@ -141,12 +142,15 @@ FunctionAnswer DeviceFunction::Write(uint8_t endpoint, std::span<const uint8_t> 
   return answer;
 }
 
-FunctionAnswer DeviceFunction::Read(uint8_t endpoint, uint32_t maxBytes, const std::function<bool()>& gaveUp) {
+FunctionAnswer DeviceFunction::Read(uint8_t endpoint, uint32_t maxBytes, uint32_t waitMs,
+                                    const std::function<bool()>& gaveUp) {
   std::unique_lock<std::mutex> lock(mutex_);
   FunctionAnswer answer;
   std::optional<Fault> hit;
   if (Settle(kOnRead, endpoint, &answer, &hit)) return answer;
   const uint32_t limit = Limit(hit, maxBytes);
+  std::optional<Clock::time_point> deadline;
+  if (waitMs != wire::kNoBound) deadline = Clock::now() + std::chrono::milliseconds(waitMs);
   FamilyContext context = Context();
   for (bool waited = false;; waited = true) {
     family_->OnBulkInRead(maxBytes, context);
@@ -167,7 +171,16 @@ FunctionAnswer DeviceFunction::Read(uint8_t endpoint, uint32_t maxBytes, const s
       }
     }
     if (!bulkIn_.empty() || limit == 0 || !family_->ReadWaitsForData()) break;
-    dataArrived_.wait_for(lock, kWaitSlice);
+    Clock::duration slice = kWaitSlice;
+    if (deadline) {
+      const auto left = *deadline - Clock::now();
+      if (left <= Clock::duration::zero()) {
+        answer.status = wire::kTimedOut;
+        return answer;
+      }
+      slice = std::min(slice, left);
+    }
+    dataArrived_.wait_for(lock, slice);
   }
   const size_t n = std::min<size_t>(limit, bulkIn_.size());
   answer.data.assign(bulkIn_.begin(), bulkIn_.begin() + static_cast<std::ptrdiff_t>(n));

@@ -64,10 +64,12 @@ class DeviceFunction {
     return fn(*family_);
   }
 
-  // The server's side. `gaveUp` is asked while a read waits for data; true ends the wait with no answer.
+  // The server's side. A read with nothing pending waits up to `waitMs` real milliseconds
+  // (wire::kNoBound: with no bound) and then answers kTimedOut. `gaveUp` is asked while it waits; true
+  // ends the wait with no answer.
   wire::Status Open(uint8_t endpoint, bool* noReply);
   FunctionAnswer Write(uint8_t endpoint, std::span<const uint8_t> data);
-  FunctionAnswer Read(uint8_t endpoint, uint32_t maxBytes, const std::function<bool()>& gaveUp);
+  FunctionAnswer Read(uint8_t endpoint, uint32_t maxBytes, uint32_t waitMs, const std::function<bool()>& gaveUp);
   FunctionAnswer IoControl(uint8_t endpoint, uint32_t code, uint32_t outMax, std::span<const uint8_t> input);
 
   // Marks the function gone: its connections fail their next request and waiting reads end.

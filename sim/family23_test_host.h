@@ -20,7 +20,8 @@ using Bytes = std::vector<uint8_t>;
 
 class Family23Test : public SimulatorTest {
  protected:
-  // How long a read waits before the printer counts as silent (real milliseconds).
+  // How long a read waits before the printer counts as silent (real milliseconds). The read carries
+  // it as its bound, so a reply to a later command is never taken by a read that timed out.
   static constexpr uint32_t kSilenceMs = 150;
 
   // A printer of `config` with its own family, and the host's bulk-out and bulk-in handles on it.

@@ -109,7 +109,7 @@ TEST_F(Refusal4kTest, AHostWaitingForAReplyToAnUnknownCommandGetsNone) {
   link_->SetReplyTimeout(200);
   ASSERT_EQ(link_->Send({0x1B, 0x56, 0x7E, 0x00}), wire::kOk);
   EXPECT_EQ(link_->Receive(48), std::nullopt);
-  EXPECT_EQ(link_->lastReadStatus(), std::nullopt);  // no answer at all, not an empty one
+  EXPECT_EQ(link_->lastReadStatus(), wire::kTimedOut);  // the read's bound passed, not an empty answer
   // The link goes on: the next command is answered, and only by its own reply.
   link_->SetReplyTimeout(3000);
   const std::optional<Bytes> block = link_->Ask(kStatusRead, 64);

@@ -23,14 +23,16 @@ class Printer4kLink {
               in_.Open(devicePath, wire::kBulkIn) == wire::kOk;
   }
   bool opened() const { return opened_; }
-  // Real milliseconds a read waits for a reply before it counts as none.
+  // Real milliseconds a read waits for a reply before it counts as none; the printer's side ends the
+  // read then (kTimedOut), so a reply that comes later is left to the next read.
   void SetReplyTimeout(uint32_t ms) { in_.answerTimeoutMs = ms; }
 
   // The write's status; nothing when the write got no answer.
   std::optional<uint8_t> Send(const Bytes& command, uint32_t* accepted = nullptr) {
     return out_.Write(command, accepted);
   }
-  // Up to `n` reply bytes; nothing when no reply came in time or the read failed.
+  // Up to `n` reply bytes; nothing when no reply came in time (kTimedOut, or no answer at all) or the
+  // read failed.
   std::optional<Bytes> Receive(uint32_t n) {
     Bytes data;
     const std::optional<uint8_t> status = in_.Read(n, &data);

@@ -1,5 +1,5 @@
-// The simulator's transport as a host sees it: enumeration, opens, transfers with short reads, I/O
-// controls, malformed requests and concurrent connections.
+// The simulator's transport as a host sees it: enumeration, opens, transfers with short reads, read
+// bounds, I/O controls, malformed requests and concurrent connections.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -180,9 +180,52 @@ TEST_F(TransportTest, AnEmptyReadWaitsForData) {
   EXPECT_EQ(got, (Bytes{0xE4, 0x50}));
 }
 
+TEST_F(TransportTest, AReadWithNothingPendingAnswersTimedOutAtItsBound) {
+  auto f = AddPrinter("5A1234", 0x0101);  // echo
+  auto in = OpenClient(f, wire::kBulkIn);
+  using std::chrono::milliseconds;
+  for (const uint32_t waitMs : {0u, 60u, 250u}) {
+    SCOPED_TRACE(waitMs);
+    const Bytes read = {wire::kRead, 8, 0, 0, 0, uint8_t(waitMs), uint8_t(waitMs >> 8), 0, 0};
+    const auto start = std::chrono::steady_clock::now();
+    auto answer = in->Call(read, 3000);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(*answer, (Bytes{wire::kTimedOut, 0, 0, 0, 0}));
+    EXPECT_GE(elapsed, milliseconds(waitMs));
+    EXPECT_LT(elapsed, milliseconds(waitMs + 1000));
+    // The connection stays in step: the next read is answered as itself.
+    f->PushBulkIn(Bytes{uint8_t(waitMs), 7});
+    answer = in->Call(read, 3000);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(*answer, (Bytes{wire::kOk, 2, 0, 0, 0, uint8_t(waitMs), 7}));
+  }
+}
+
+TEST_F(TransportTest, ATimedOutReadLeavesTheNextReplyToTheNextRead) {
+  // A host that waits for silence with a short read, then talks on its other connection: the reply
+  // must go whole to its next read, not in part to the smaller read that timed out.
+  auto f = AddPrinter("5A1234", 0x0101);  // echo
+  auto out = OpenClient(f, wire::kBulkOut);
+  auto in = OpenClient(f, wire::kBulkIn);
+  for (int round = 0; round < 50; ++round) {
+    SCOPED_TRACE(round);
+    Bytes got;
+    in->answerTimeoutMs = 20;
+    ASSERT_EQ(in->Read(1, &got), wire::kTimedOut);
+    ASSERT_EQ(out->Write({uint8_t(round), 0xA5}), wire::kOk);
+    // Time enough for a read still waiting on the server to take the reply.
+    std::this_thread::sleep_for(std::chrono::milliseconds(round % 5));
+    in->answerTimeoutMs = 3000;
+    ASSERT_EQ(in->Read(8, &got), wire::kOk);
+    EXPECT_EQ(got, (Bytes{uint8_t(round), 0xA5}));
+  }
+}
+
 TEST_F(TransportTest, AReadTheHostGaveUpOnIsNeverAnsweredLater) {
   auto f = AddPrinter("5A1234", 0x0101);
   auto in = OpenClient(f, wire::kBulkIn);
+  in->boundReads = false;  // only the host's own time-out ends its wait
   in->answerTimeoutMs = 150;
   Bytes got;
   EXPECT_EQ(in->Read(8, &got), std::nullopt);
@@ -201,6 +244,7 @@ TEST_F(TransportTest, AHostThatClosesAfterATimeOutLosesNoLaterReply) {
   for (int round = 0; round < 5; ++round) {
     {
       auto in = OpenClient(f, wire::kBulkIn);
+      in->boundReads = false;  // the host's own time-out ends its wait
       in->answerTimeoutMs = 30;
       Bytes got;
       EXPECT_EQ(in->Read(8, &got), std::nullopt);
@@ -280,6 +324,8 @@ TEST_F(TransportTest, MalformedRequestsAreRefusedAndTheConnectionGoesOn) {
       {wire::kWrite, 5, 0, 0, 0, 1, 2},               // fewer bytes than announced
       {wire::kWrite, 1, 0, 0, 0, 1, 2},               // more bytes than announced
       {wire::kRead, 4, 0},                            // short length field
+      {wire::kRead, 4, 0, 0, 0},                      // no bound
+      {wire::kRead, 4, 0, 0, 0, 9, 0, 0, 0, 1},       // trailing byte
       {wire::kIoControl, 0x0C, 0, 0x22, 0, 0, 1, 0},  // cut inside its fields
       {wire::kOpen, 50, 0, 'x'},                      // text longer than the frame
   };

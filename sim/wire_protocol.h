@@ -17,13 +17,17 @@
 //                 an endpoint address (kBulkOut, kBulkIn).
 //   Write      -> {u8 op, u32 n, n bytes}      one transfer
 //              <- {u8 status, u32 accepted}
-//   Read       -> {u8 op, u32 max}
+//   Read       -> {u8 op, u32 max, u32 waitMs}
 //              <- {u8 status, u32 n, n bytes}  n <= max; fewer is a short transfer
+//                 With nothing pending the read waits for data up to waitMs real milliseconds
+//                 (kNoBound: however long), then answers {kTimedOut, u32 0}. The server ends the read
+//                 itself so that its answer never outlives the request: a late answer would be taken
+//                 for the answer to the host's next read.
 //   IoControl  -> {u8 op, u32 code, u32 outMax, u32 n, n bytes of input}
 //              <- {u8 status, u32 n, n bytes of output}  n <= outMax
 //
 // A request that gets no answer (an injected "no reply") is simply never answered; the client's
-// transfer bound ends it.
+// own bound ends it, and as the answer may still come, the client closes the connection.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +35,8 @@
 namespace qx::sim::wire {
 
 inline constexpr uint32_t kMaxFrame = 64u * 1024u * 1024u;
+// A Read's waitMs for a read that waits for data however long it takes.
+inline constexpr uint32_t kNoBound = 0xFFFFFFFFu;
 
 enum Op : uint8_t {
   kEnumerate = 1,
@@ -47,6 +53,7 @@ enum Status : uint8_t {
   kOpenRefused = 3,   // injected failed open
   kFailed = 4,        // the transfer failed (injected, or the device refused it)
   kBadRequest = 5,    // malformed frame, or an operation on an unbound connection
+  kTimedOut = 6,      // a read's bound passed with nothing to read
 };
 
 enum Endpoint : uint8_t {

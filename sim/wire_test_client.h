@@ -27,8 +27,13 @@ class WireClient {
   explicit WireClient(const std::string& socketPath) : stream_(plat::LocalStream::Connect(socketPath)) {}
   bool connected() const { return stream_ != nullptr; }
 
-  // Real milliseconds an answer is waited for.
+  // Real milliseconds an answer is waited for. A read asks the server to end it after as long, and
+  // waits kReadAnswerMarginMs longer itself, so that what it sees is the server's kTimedOut.
   uint32_t answerTimeoutMs = 3000;
+  // False: reads carry no bound and wait on the server until data comes, the host gives up or the
+  // server stops.
+  bool boundReads = true;
+  static constexpr uint32_t kReadAnswerMarginMs = 500;
 
   // Each call answers the status byte, or nothing when no answer came in time.
   std::optional<uint8_t> Enumerate(std::vector<Listed>* out) {
@@ -70,7 +75,8 @@ class WireClient {
   std::optional<uint8_t> Read(uint32_t max, std::vector<uint8_t>* out) {
     std::vector<uint8_t> req = {wire::kRead};
     PutU32(&req, max);
-    return CallWithBytes(req, out);
+    PutU32(&req, boundReads ? answerTimeoutMs : wire::kNoBound);
+    return CallWithBytes(req, out, boundReads ? answerTimeoutMs + kReadAnswerMarginMs : answerTimeoutMs);
   }
 
   std::optional<uint8_t> IoControl(uint32_t code, uint32_t outMax, const std::vector<uint8_t>& input,
@@ -83,11 +89,12 @@ class WireClient {
     return CallWithBytes(req, out);
   }
 
-  // One request payload, framed; the answer's payload (nothing when none came in time or the
-  // stream closed).
-  std::optional<std::vector<uint8_t>> Call(const std::vector<uint8_t>& payload) {
+  // One request payload, framed; the answer's payload (nothing when none came within `timeoutMs`,
+  // answerTimeoutMs when not given, or the stream closed).
+  std::optional<std::vector<uint8_t>> Call(const std::vector<uint8_t>& payload,
+                                           std::optional<uint32_t> timeoutMs = std::nullopt) {
     if (!SendFrame(payload)) return std::nullopt;
-    return ReceiveFrame();
+    return ReceiveFrame(timeoutMs);
   }
   bool SendFrame(const std::vector<uint8_t>& payload) {
     std::vector<uint8_t> frame;
@@ -98,14 +105,15 @@ class WireClient {
   bool SendRaw(const std::vector<uint8_t>& bytes) {
     return stream_ && stream_->SendAll(bytes.data(), bytes.size()) == plat::IoResult::Ok;
   }
-  std::optional<std::vector<uint8_t>> ReceiveFrame() {
+  std::optional<std::vector<uint8_t>> ReceiveFrame(std::optional<uint32_t> timeoutMs = std::nullopt) {
+    const uint32_t waitMs = timeoutMs.value_or(answerTimeoutMs);
     uint8_t head[4];
-    lastResult_ = stream_->ReceiveExact(head, 4, answerTimeoutMs);
+    lastResult_ = stream_->ReceiveExact(head, 4, waitMs);
     if (lastResult_ != plat::IoResult::Ok) return std::nullopt;
     const uint32_t n = head[0] | head[1] << 8 | head[2] << 16 | static_cast<uint32_t>(head[3]) << 24;
     std::vector<uint8_t> payload(n);
     if (n == 0) return payload;  // the server never sends one; let the caller see it
-    lastResult_ = stream_->ReceiveExact(payload.data(), n, answerTimeoutMs);
+    lastResult_ = stream_->ReceiveExact(payload.data(), n, waitMs);
     if (lastResult_ != plat::IoResult::Ok) return std::nullopt;
     return payload;
   }
@@ -113,8 +121,9 @@ class WireClient {
   plat::IoResult lastResult() const { return lastResult_; }
 
  private:
-  std::optional<uint8_t> CallWithBytes(const std::vector<uint8_t>& req, std::vector<uint8_t>* out) {
-    auto a = Call(req);
+  std::optional<uint8_t> CallWithBytes(const std::vector<uint8_t>& req, std::vector<uint8_t>* out,
+                                       std::optional<uint32_t> timeoutMs = std::nullopt) {
+    auto a = Call(req, timeoutMs);
     if (!a) return std::nullopt;
     size_t pos = 1;
     const uint32_t n = TakeU32(*a, &pos);

@@ -1,9 +1,11 @@
 #include "sim_channel.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "sim/wire_protocol.h"
+#include "transfer_timeout.h"
 
 namespace qx::usb {
 
@@ -13,6 +15,8 @@ namespace {
 
 // Room left in a frame beside an operation's fixed fields, so that the request and its answer fit.
 constexpr uint32_t kMaxTransfer = wire::kMaxFrame - 16;
+// How much longer than its own bound a read waits for the device to answer that the bound passed.
+constexpr std::chrono::milliseconds kReadAnswerMargin(250);
 
 }  // namespace
 
@@ -52,6 +56,11 @@ std::unique_ptr<SimConnection> SimChannel::Bind(const std::string& socketPath, c
 }
 
 std::optional<std::vector<uint8_t>> SimChannel::Transfer(const FrameBuilder& request) {
+  return Transfer(request, TransferBound());
+}
+
+std::optional<std::vector<uint8_t>> SimChannel::Transfer(const FrameBuilder& request,
+                                                         std::chrono::nanoseconds bound) {
   std::lock_guard lock(mutex_);
   if (!connection_) {
     connection_ = Bind(socketPath_, devicePath_, endpoint_);
@@ -59,7 +68,7 @@ std::optional<std::vector<uint8_t>> SimChannel::Transfer(const FrameBuilder& req
       return std::nullopt;
     }
   }
-  auto answer = connection_->Transact(request);
+  auto answer = connection_->Transact(request, bound);
   if (connection_->broken()) {
     // Closing at once makes the device drop the abandoned request rather than answer it later.
     connection_.reset();
@@ -94,9 +103,13 @@ bool SimChannel::Read(void* buffer, uint32_t size, uint32_t* got) {
   }
   // A read may always come back short, so a request beyond one frame simply asks for less.
   const uint32_t max = std::min(size, kMaxTransfer);
+  // The device ends the read at the bound itself and says so, which keeps its answers in step with
+  // the requests; the wait here only covers a device that does not answer at all.
+  const auto bound = std::chrono::ceil<std::chrono::milliseconds>(TransferBound());
+  const auto waitMs = static_cast<uint32_t>(std::min<int64_t>(bound.count(), wire::kNoBound - 1));
   FrameBuilder request;
-  request.U8(wire::kRead).U32(max);
-  auto answer = Transfer(request);
+  request.U8(wire::kRead).U32(max).U32(waitMs);
+  auto answer = Transfer(request, bound + kReadAnswerMargin);
   return answer && TakeCountedBytes(*answer, max, buffer, &count);
 }
 

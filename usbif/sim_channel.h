@@ -2,6 +2,7 @@
 // each write, read and I/O control one request and its answer.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -30,9 +31,12 @@ class SimChannel : public plat::HandleObject {
              std::unique_ptr<SimConnection> connection);
   static std::unique_ptr<SimConnection> Bind(const std::string& socketPath, const std::string& devicePath,
                                              uint8_t endpoint);
-  // Sends a request and returns the answer of status OK, read past its status. A transfer that timed
-  // out closes its connection; the next transfer binds a fresh one, as a pipe stays usable after a
-  // timed-out transfer.
+  // Sends a request and returns the answer of status OK, read past its status; any other status
+  // (kTimedOut among them) fails the transfer. An answer that does not come within `bound` closes the
+  // connection, as it could still come later; the next transfer binds a fresh one, as a pipe stays
+  // usable after a timed-out transfer.
+  std::optional<std::vector<uint8_t>> Transfer(const FrameBuilder& request, std::chrono::nanoseconds bound);
+  // The same within the transfer bound.
   std::optional<std::vector<uint8_t>> Transfer(const FrameBuilder& request);
   // Copies the answer's counted bytes (at most `max`) to `out`; false for a malformed answer.
   static bool TakeCountedBytes(const std::vector<uint8_t>& answer, uint32_t max, void* out, uint32_t* count);

@@ -31,6 +31,11 @@ std::unique_ptr<SimConnection> SimConnection::Connect(const std::string& socketP
 }
 
 std::optional<std::vector<uint8_t>> SimConnection::Transact(const FrameBuilder& request) {
+  return Transact(request, TransferBound());
+}
+
+std::optional<std::vector<uint8_t>> SimConnection::Transact(const FrameBuilder& request,
+                                                            std::chrono::nanoseconds bound) {
   if (broken_) {
     return std::nullopt;
   }
@@ -39,15 +44,15 @@ std::optional<std::vector<uint8_t>> SimConnection::Transact(const FrameBuilder& 
     broken_ = true;
     return std::nullopt;
   }
-  auto answer = ReceiveAnswer();
+  auto answer = ReceiveAnswer(bound);
   if (!answer) {
     broken_ = true;
   }
   return answer;
 }
 
-std::optional<std::vector<uint8_t>> SimConnection::ReceiveAnswer() {
-  const auto deadline = Clock::now() + TransferBound();
+std::optional<std::vector<uint8_t>> SimConnection::ReceiveAnswer(std::chrono::nanoseconds bound) {
+  const auto deadline = Clock::now() + bound;
   std::vector<uint8_t> header(4);
   uint32_t size = 0;
   if (stream_->ReceiveExact(header.data(), header.size(), RemainingMs(deadline)) != plat::IoResult::Ok ||

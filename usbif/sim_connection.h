@@ -1,6 +1,7 @@
 // One stream to the device simulator, carrying requests and their answers one at a time.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -18,14 +19,16 @@ class SimConnection {
   static std::unique_ptr<SimConnection> Connect(const std::string& socketPath);
 
   // Sends one request and returns the answer's payload (never empty: it begins with the status).
-  // Null when the answer does not come within the transfer bound, is malformed, or the stream
+  // Null when the answer does not come within `bound` (real time), is malformed, or the stream
   // fails; the connection is then broken, as a late answer could still arrive on it.
+  std::optional<std::vector<uint8_t>> Transact(const FrameBuilder& request, std::chrono::nanoseconds bound);
+  // The same within the transfer bound.
   std::optional<std::vector<uint8_t>> Transact(const FrameBuilder& request);
   bool broken() const { return broken_; }
 
  private:
   explicit SimConnection(std::unique_ptr<plat::LocalStream> stream) : stream_(std::move(stream)) {}
-  std::optional<std::vector<uint8_t>> ReceiveAnswer();
+  std::optional<std::vector<uint8_t>> ReceiveAnswer(std::chrono::nanoseconds bound);
 
   std::unique_ptr<plat::LocalStream> stream_;
   bool broken_ = false;
