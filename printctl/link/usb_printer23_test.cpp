@@ -1,5 +1,6 @@
 #include "link/usb_printer23.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -288,7 +289,8 @@ TEST_F(Printer23CommandTest, MediaRemainRefusesAReplyEchoingTheDeckCharacter) {
 
 Bytes HistoryReply(const std::string& text) {
   Bytes reply = MakeReply({0xE4, 0x72, 0x45, 0x31, 0x02, 0x80}, 6);
-  reply.insert(reply.end(), text.begin(), text.end());
+  reply.resize(6 + text.size());
+  std::copy(text.begin(), text.end(), reply.begin() + 6);
   return reply;
 }
 
