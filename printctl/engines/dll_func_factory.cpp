@@ -1,6 +1,9 @@
 #include "engines/dll_func_factory.h"
 
+#include <new>
+
 #include "engines/dll_func.h"
+#include "engines/dll_func23.h"
 #include "link/model_tables.h"
 
 QX_PRINTCTL_BEGIN
@@ -8,7 +11,8 @@ QX_PRINTCTL_BEGIN
 std::unique_ptr<CDllFunc> CreateDllFuncObj(int16_t printerID) {
   // The printer series 15 to 20 are exactly the printer ids of the six engines.
   switch (GetSeriesID(printerID)) {
-    case 15:  // CDllFunc23: its engine is not written yet, so these printers get none
+    case 15:
+      return std::unique_ptr<CDllFunc>(new (std::nothrow) CDllFunc23());
     case 16:  // CDllFuncR85, built without a media code: not written yet
     case 17:  // CDllFunc41: not written yet
     case 18:  // CDllFunc16: not written yet

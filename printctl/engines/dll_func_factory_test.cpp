@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engines/dll_func.h"
+#include "engines/dll_func23.h"
 
 namespace qx::testing {
 namespace {
@@ -10,7 +11,7 @@ namespace {
 using printctl::CreateDllFuncObj;
 
 // The family number of the engine each printer id gets, 0 for none. The engines of the printer series
-// 15 to 20 are not part of the library yet, so none of their ids gets one either; each row names the
+// 16 to 20 are not part of the library yet, so none of their ids gets one either; each row names the
 // engine that is to serve it.
 TEST(CreateDllFuncObj, EngineByPrinterId) {
   struct Case {
@@ -18,7 +19,8 @@ TEST(CreateDllFuncObj, EngineByPrinterId) {
     int16_t family;
   };
   const Case cases[] = {
-      {31, 0},   {34, 0},   {2100, 0}, {2103, 0}, {2120, 0}, {2133, 0},  // CDllFunc23 (15)
+      {31, 15},  {32, 15},  {33, 15},  {34, 15},  {2100, 15}, {2101, 15}, {2103, 15},  // CDllFunc23 (15)
+      {2120, 15}, {2123, 15}, {2130, 15}, {2133, 15},
       {35, 0},   {38, 0},   {2140, 0}, {2143, 0},                        // CDllFuncR85 (16)
       {44, 0},   {2300, 0},                                              // CDllFunc41 (16)
       {25, 0},                                                           // CDllFunc16 (18)
@@ -34,6 +36,9 @@ TEST(CreateDllFuncObj, EngineByPrinterId) {
     } else {
       ASSERT_NE(nullptr, engine) << c.printerID;
       EXPECT_EQ(c.family, engine->GetFamily()) << c.printerID;
+      if (c.family == printctl::CDllFunc23::kFamily) {
+        EXPECT_NE(nullptr, dynamic_cast<printctl::CDllFunc23*>(engine.get())) << c.printerID;
+      }
     }
   }
 }

@@ -21,15 +21,6 @@ constexpr size_t kSerial = 49;
 constexpr size_t kVersions = 61;
 constexpr size_t kVersionEntrySize = 8;
 
-// Eight BCD digits, most significant first.
-uint32_t BcdValue(const uint8_t* digits) {
-  uint32_t value = 0;
-  for (int i = 0; i < 4; ++i) {
-    value = value * 100 + (digits[i] >> 4) * 10 + (digits[i] & 0x0F);
-  }
-  return value;
-}
-
 // One UTF-16 code unit in the single-byte code page: what it cannot hold becomes the default
 // character, as the system's conversion does.
 char ToSingleByte(uint16_t unit) {
@@ -38,6 +29,14 @@ char ToSingleByte(uint16_t unit) {
 }
 
 }  // namespace
+
+uint32_t BcdValue(const uint8_t* digits) {
+  uint32_t value = 0;
+  for (int i = 0; i < 4; ++i) {
+    value = value * 100 + (digits[i] >> 4) * 10 + (digits[i] & 0x0F);
+  }
+  return value;
+}
 
 uint8_t GetInkSkipState(const PrinterInfoBlock23& block, int32_t n) { return block.Deck(n)[kInkSkipState]; }
 

@@ -42,6 +42,9 @@ struct PrinterInfoBlock23 {
 static_assert(sizeof(PrinterInfoBlock23) == PrinterInfoBlock23::kSize);
 static_assert(PrinterInfoBlock23::kDeck2StatusOffset + PrinterInfoBlock23::kStatusSize == PrinterInfoBlock23::kSize);
 
+// Eight BCD digits, most significant first, as a decimal number (the printer's counters).
+uint32_t BcdValue(const uint8_t* digits);
+
 uint8_t GetInkSkipState(const PrinterInfoBlock23& block, int32_t n);
 uint8_t GetDeckMediaType(const PrinterInfoBlock23& block, int32_t n);
 uint8_t GetDeckMediaSize(const PrinterInfoBlock23& block, int32_t n);

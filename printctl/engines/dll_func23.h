@@ -1,0 +1,149 @@
+// The engine of the 23 family (printer series 15) and the base of the R85, 41 and 16 engines. A
+// printer id names a model character, a deck and a sub-model; every device operation reads the
+// printer's information block and answers from it for the engine's deck. A dual-deck unit is one
+// device that is listed as three printers (the unit, deck 1, deck 2), each at a logical slot of its
+// own; the engine maps a logical slot back to the device's.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "build_profile.h"
+#include "engines/dll_func.h"
+#include "fendral.h"
+#include "link/printer_info_block23.h"
+#include "link/usb_printer23.h"
+#include "link/usb_printer_ctrl_base_mtx.h"
+
+namespace qx {
+class CImageFilter;
+}
+
+QX_PRINTCTL_BEGIN
+
+class CDllFunc23 : public CDllFunc {
+ public:
+  static constexpr int16_t kFamily = 15;
+  // How long a woken printer may show its busy mark, and how often it is asked again.
+  static constexpr uint32_t kWakeUpTimeout = 10000;
+  static constexpr uint32_t kWakeUpPoll = 500;
+  // The open time-out of the print path's checks.
+  static constexpr uint32_t kPrintOpenTimeout = 30000;
+  // The second byte of modelCode that marks the dual-deck unit.
+  static constexpr uint32_t kDualUnitMark = 0x100;
+
+  CDllFunc23();
+  ~CDllFunc23() override;
+
+  // Slot 1: identifies the printer at pIDInfo->usbNo from its information block.
+  int32_t GetKAIDinfo(QXDIDinfo* pIDInfo, PrinterInfo* printerInfo) override;
+  int32_t Func_QXU4CheckPrinter(QXDStatusInfo* pStInfo, const QXDIDinfo* pIDInfo) override;
+  // The 23 family keeps no such parameters: accepted without touching the printer.
+  int32_t Func_QXU4SetPrintParameter2(const QX4PrinterParams2* setP2, const QXDIDinfo* pIDInfo) override;
+  int32_t Func_QXU4WarningPaperRest(QX4PaperRest* pPaperRest, const QXDIDinfo* pIDInfo) override;
+  int32_t Func_QXU4CheckPaperRemain(QX4PaperRemain* pPaperRemain, const QXDIDinfo* pIDInfo) override;
+  int32_t Func_QXU4GetTotalPrintCount(int32_t* count, const QXDIDinfo* pIDInfo) override;
+  int32_t Func_QXU4GetTotalPrintCount2(int32_t* count, const QXDIDinfo* pIDInfo) override;
+  int32_t Func_QXU4GetFWInfo(QX4FWInfo* pFWInfo, const QXDIDinfo* pIDInfo) override;
+  int32_t Func_QXU4GetMediaType(QX4MediaInfo* pMediaInfo, const QXDIDinfo* pIDInfo) override;
+  // 160 bytes: four entries of five 8-byte records.
+  int32_t Func_QXU4GetErrorHistory(void* pHistory, const QXDIDinfo* pIDInfo) override;
+  // Asks the shared job list to print (value not 0) or give up (0) the deck's held layout sheet.
+  int32_t Func_QXU3PrintOutorClear(int32_t value, const QXDIDinfo* pIDInfo) override;
+  // Kind 0: serial number reported on USB; kind 1: initial setting P; kind 5: sleep time in minutes.
+  int32_t Func_QXU4ChangeInitialSetting(int32_t settingKind, int32_t settingValue, int32_t* pChanged,
+                                        const QXDIDinfo* pIDInfo) override;
+
+  // Slot 28: the printer id the block's model character and deck count name; -1 when unknown.
+  virtual int16_t GetPrinterIDFromInfo(const PrinterInfoBlock23* info);
+  // Slot 29: the device-ID block, and for an id of the family its model code, deck and sub-model.
+  virtual void SetPrinterModel(int16_t printerID);
+  // Slot 30: the print size the printer is asked about, (width, height) with the width in the low
+  // half. Returns `out`.
+  virtual uint32_t* GetPrintSizeCode(uint32_t* out, const QXAPrinterParams* params);
+  // Slot 31: 0 without a matte pass, else the matte type 1 or 2.
+  virtual int32_t GetMatteType(const QXAImageEffectParams* piep);
+
+  // The device's slot of a record listed for the current model: the decks of the dual unit are
+  // listed 32 and 64 slots above it.
+  int32_t GetPhysicalUsbNo(const QXDIDinfo& record) const;
+  bool IsDualUnit() const { return (modelCode & kDualUnitMark) != 0; }
+
+  // Reads the information block of deck `deckSel`, opening the bulk pipes for the read when they
+  // are not open (openTimeout ms, or one attempt for 0). With `wake` the printer is woken first and
+  // asked until its busy mark clears (203 past kWakeUpTimeout).
+  static int32_t GetPrinterInfo(CUSBPrinterCtrlBaseMtx* port, CUSBPrinter23* printer, int32_t deckSel,
+                                PrinterInfoBlock23* info, uint32_t openTimeout, bool wake);
+  // The block was read from a printer of the current model.
+  bool CheckPrinterID(const PrinterInfoBlock23& info) const;
+  // The result code of the deck's status (deck 2's for deck 2, else deck 1's); `status` optional.
+  static int32_t CheckPrinterStatus(const PrinterInfoBlock23& info, int32_t deck, QXDStatusInfo* status);
+
+  // Before a job is registered: whether the printer at record.usbNo (a device slot) can take a print
+  // of setP's size on deck `deckSel` now. A printer that is only busy answers 0 with *busy 1. `info`
+  // receives the block read.
+  int32_t CheckPrinter(const QXDIDinfo* record, const QXAPrinterParams* setP, const QXAImageEffectParams* piep,
+                       int32_t deckSel, int32_t* busy, PrinterInfoBlock23* info);
+  // Gives the engine the port and command set of a job's transfer, once: checks the device at
+  // idInfo.usbNo (a device slot) and its model. On failure `errCode` holds the step's code.
+  bool PreparePrinter(const QXDIDinfo& idInfo, int32_t& errCode);
+  // Whether the printer can take a job now, from the two decks' six status bytes (`status`: deck 1's,
+  // then deck 2's), the three answers of the size check and, when `idle` is given, the decks' idle
+  // states (the deciding deck's goes to *idle).
+  int32_t GetPrinterError(int32_t deckSel, const uint8_t* status, const uint8_t* sizeResult, int32_t* idle) const;
+
+  // Low byte: the model character the printer reports; kDualUnitMark for the dual-deck unit.
+  uint32_t modelCode = 0;
+  // 0 both decks (the unit, or a single printer's only deck), 1 or 2; the job's group number.
+  uint32_t deck = 0;
+  uint32_t subModel = 0;  // 0..3, for the print header
+  uint32_t options = 0;   // bit 1: the image effect decides reverse and skip
+  const char* lutFileName = "QX23D_COL.lut";
+  const char* effectCsvName1 = "QX23_01.csv";
+  const char* effectCsvName2 = "QX23_02.csv";
+  const char* effectCsvName3 = "QX23_03.csv";
+  const char* effectCsvName4 = nullptr;
+  // The job's, set by its print thread.
+  int16_t usbNo = -1;
+  int16_t printerID = -1;
+  int32_t jobNo = -1;
+  int32_t jobSeqId = -1;
+  // A job's transfer objects, from PreparePrinter until the job ends.
+  std::unique_ptr<CUSBPrinterCtrlBaseMtx> port;
+  std::unique_ptr<CUSBPrinter23> printer;
+  QXDBandImageParams band16{};  // the job's 48-bit band
+  std::unique_ptr<qx::CImageFilter> imageFilter;
+
+ protected:
+  // For the engines derived from this one.
+  explicit CDllFunc23(int16_t family);
+
+  // Where a query stopped, for the operations that say so in the log.
+  enum class QueryStep { kUsbNo, kDeviceID, kOpen, kInfo, kPrinterID };
+
+  // One query's link to the printer and the block it read; the port closes with it.
+  struct QuerySession {
+    std::optional<CUSBPrinterCtrlBaseMtx> port;
+    CUSBPrinter23 printer;
+    PrinterInfoBlock23 info{};
+  };
+
+  // The road every query shares: the record's model, its device slot, the device check, optionally
+  // the bulk pipes held for the whole query (`holdPipes`), and the block (woken first with `wake`)
+  // of a printer of that model. 0, or the failing step's code with `failed` naming the step.
+  int32_t OpenQuery(const QXDIDinfo& record, bool holdPipes, bool wake, QuerySession& session,
+                    QueryStep* failed = nullptr);
+  // A query answered from the block alone: a missing output or record is refused, and
+  // answer(block, deck) fills the output.
+  template <class Answer>
+  int32_t AnswerFromBlock(const void* out, const QXDIDinfo* pIDInfo, bool wake, Answer answer) {
+    if (out == nullptr || pIDInfo == nullptr) return Error_FuncParamError;
+    QuerySession session;
+    if (const int32_t result = OpenQuery(*pIDInfo, false, wake, session); result != Error_NoError) return result;
+    answer(session.info, static_cast<int32_t>(deck));
+    return Error_NoError;
+  }
+};
+
+QX_PRINTCTL_END

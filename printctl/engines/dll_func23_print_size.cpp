@@ -1,0 +1,46 @@
+// What a 23-family job asks of the printer besides its pixels: the print size it is checked with
+// and whether a matte pass follows.
+#include "engines/dll_func23.h"
+#include "engines/record_checks.h"
+
+QX_PRINTCTL_BEGIN
+
+namespace {
+
+constexpr uint32_t kLayoutPart = 0x20;  // flags1: the print is part of a layout
+constexpr int16_t kFullSheet[2] = {1864, 2730};
+constexpr int16_t kTwoUpHeader[2] = {1864, 2422};
+constexpr int16_t kOvercoatMatte1 = 258;
+constexpr int16_t kOvercoatMatte2 = 259;
+
+constexpr uint32_t SizeCode(int16_t width, int16_t height) {
+  return static_cast<uint16_t>(width) | static_cast<uint32_t>(static_cast<uint16_t>(height)) << 16;
+}
+
+// A full sheet cut once as part of a layout: the printer takes it as the two-up header size.
+bool IsKGLayout(const QXAPrinterParams& params) {
+  return (params.flags1 & kLayoutPart) != 0 && params.multiCut == 1 && params.printPixel[0] == kFullSheet[0] &&
+         params.printPixel[1] == kFullSheet[1];
+}
+
+}  // namespace
+
+uint32_t* CDllFunc23::GetPrintSizeCode(uint32_t* out, const QXAPrinterParams* params) {
+  if (out == nullptr) return out;
+  if (params == nullptr) {
+    *out = 0;
+    return out;
+  }
+  *out = IsKGLayout(*params) ? SizeCode(kTwoUpHeader[0], kTwoUpHeader[1])
+                             : SizeCode(params->printPixel[0], params->printPixel[1]);
+  return out;
+}
+
+int32_t CDllFunc23::GetMatteType(const QXAImageEffectParams* piep) {
+  if (piep == nullptr || piep->ver < kEffectVersionOvercoat) return 0;
+  if (piep->overcoatMode == kOvercoatMatte1) return 1;
+  if (piep->overcoatMode == kOvercoatMatte2) return 2;
+  return 0;
+}
+
+QX_PRINTCTL_END

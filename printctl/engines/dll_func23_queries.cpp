@@ -1,0 +1,197 @@
+// The query and setting operations of the 23 family: each reads the printer's information block for
+// the record's model and answers from it for the engine's deck.
+#include <cstring>
+
+#include "api/library_globals.h"
+#include "engines/dll_func23.h"
+#include "link/log_writer.h"
+#include "link/usb_no.h"
+
+QX_PRINTCTL_BEGIN
+
+namespace {
+
+// Common-block bytes of the settings the printer keeps.
+constexpr size_t kSleepTimeByte = 23;
+constexpr size_t kISerialByte = 24;
+constexpr size_t kInitialSettingPByte = 25;
+constexpr uint8_t kSwitchOff = 0x80;
+
+// Setting kinds of Func_QXU4ChangeInitialSetting.
+constexpr int32_t kSettingISerial = 0;
+constexpr int32_t kSettingInitialP = 1;
+constexpr int32_t kSettingSleep = 5;
+constexpr int32_t kMaxSleepTime = 60;
+
+// Requests of the shared job list for a held layout sheet.
+constexpr int32_t kPrintHeldSheet = 1;
+constexpr int32_t kDeleteHeldSheet = 2;
+
+// The decoded history: entries of five records, each record as the caller's 8 bytes.
+constexpr size_t kHistoryEntries = 4;
+constexpr size_t kHistoryRecords = 5;
+constexpr size_t kPrinterRecordSize = 16;
+constexpr size_t kCallerRecordSize = 8;
+constexpr size_t kRecordCode1 = 7;
+constexpr size_t kRecordCode2 = 1;
+constexpr size_t kRecordCount = 12;
+
+void PutUint16(void* record, size_t offset, uint16_t value) {
+  std::memcpy(static_cast<uint8_t*>(record) + offset, &value, sizeof value);
+}
+
+}  // namespace
+
+int32_t CDllFunc23::Func_QXU4CheckPrinter(QXDStatusInfo* pStInfo, const QXDIDinfo* pIDInfo) {
+  static constexpr const char* kError = "QXU4CheckPrinter(CDllFunc23) Error : ";
+  if (pIDInfo == nullptr) {
+    WriteLog(kLogTrace, "%sCheckParam NG [pIDInfo:%d]\r\n", kError,
+             static_cast<int>(reinterpret_cast<intptr_t>(pIDInfo)));
+    return Error_FuncParamError;
+  }
+  QuerySession session;
+  QueryStep failed = QueryStep::kUsbNo;
+  if (const int32_t result = OpenQuery(*pIDInfo, false, true, session, &failed); result != Error_NoError) {
+    switch (failed) {
+      case QueryStep::kUsbNo:
+        WriteLog(kLogTrace, "%susbNo > MAX_USBPRINTERNO [usbNo:%d, MAX:%d]\r\n", kError, pIDInfo->usbNo,
+                 kPrinterSlots - 1);
+        break;
+      case QueryStep::kDeviceID:
+        WriteLog(kLogTrace, "%sCheckDeviceID NG\r\n", kError);
+        break;
+      case QueryStep::kOpen:
+      case QueryStep::kInfo:
+        WriteLog(kLogTrace, "%sGetPrinterInfo NG\r\n", kError);
+        break;
+      case QueryStep::kPrinterID:
+        WriteLog(kLogTrace, "%sCheckPrinterID NG\r\n", kError);
+        break;
+    }
+    return result;
+  }
+  // A caller without a status record still learns the printer's state from the result.
+  const int32_t result = CheckPrinterStatus(session.info, static_cast<int32_t>(deck), pStInfo);
+  if (result != Error_NoError) WriteLog(kLogTrace, "%sCheckPrinterStatus NG\r\n", kError);
+  return result;
+}
+
+int32_t CDllFunc23::Func_QXU4SetPrintParameter2(const QX4PrinterParams2*, const QXDIDinfo*) { return Error_NoError; }
+
+int32_t CDllFunc23::Func_QXU4WarningPaperRest(QX4PaperRest* pPaperRest, const QXDIDinfo* pIDInfo) {
+  return AnswerFromBlock(pPaperRest, pIDInfo, true, [&](const PrinterInfoBlock23& info, int32_t n) {
+    pPaperRest->restSheet = GetDeckPaperRemain(info, n);
+    pPaperRest->restState = 0;
+  });
+}
+
+int32_t CDllFunc23::Func_QXU4CheckPaperRemain(QX4PaperRemain* pPaperRemain, const QXDIDinfo* pIDInfo) {
+  return AnswerFromBlock(pPaperRemain, pIDInfo, true, [&](const PrinterInfoBlock23& info, int32_t n) {
+    pPaperRemain->restSheet = GetDeckPaperRemain(info, n);
+    pPaperRemain->restState = 0;
+  });
+}
+
+int32_t CDllFunc23::Func_QXU4GetTotalPrintCount(int32_t* count, const QXDIDinfo* pIDInfo) {
+  return AnswerFromBlock(count, pIDInfo, false, [&](const PrinterInfoBlock23& info, int32_t n) {
+    *count = static_cast<int32_t>(GetDeckPrintCount(info, 1, n));
+  });
+}
+
+int32_t CDllFunc23::Func_QXU4GetTotalPrintCount2(int32_t* count, const QXDIDinfo* pIDInfo) {
+  return AnswerFromBlock(count, pIDInfo, false, [&](const PrinterInfoBlock23& info, int32_t n) {
+    *count = static_cast<int32_t>(GetDeckPrintCount(info, 0, n));
+  });
+}
+
+int32_t CDllFunc23::Func_QXU4GetFWInfo(QX4FWInfo* pFWInfo, const QXDIDinfo* pIDInfo) {
+  return AnswerFromBlock(pFWInfo, pIDInfo, false, [&](const PrinterInfoBlock23& info, int32_t) {
+    uint16_t number = 0;
+    GetVersionInfo(info, 0, pFWInfo->version_info1, &number);
+    GetVersionInfo(info, 3, pFWInfo->version_info2, &number);
+    GetVersionInfo(info, 2, pFWInfo->version_info3, &number);
+  });
+}
+
+int32_t CDllFunc23::Func_QXU4GetMediaType(QX4MediaInfo* pMediaInfo, const QXDIDinfo* pIDInfo) {
+  return AnswerFromBlock(pMediaInfo, pIDInfo, true, [&](const PrinterInfoBlock23& info, int32_t n) {
+    const uint8_t type = GetDeckMediaType(info, n);
+    // The record: the media type at byte 0, type and size as one code at byte 2.
+    PutUint16(pMediaInfo, 0, type);
+    PutUint16(pMediaInfo, 2, static_cast<uint16_t>(type << 8 | GetDeckMediaSize(info, n)));
+  });
+}
+
+int32_t CDllFunc23::Func_QXU4GetErrorHistory(void* pHistory, const QXDIDinfo* pIDInfo) {
+  if (pHistory == nullptr || pIDInfo == nullptr) return Error_FuncParamError;
+  QuerySession session;
+  if (const int32_t result = OpenQuery(*pIDInfo, true, false, session); result != Error_NoError) return result;
+  uint8_t history[CUSBPrinter23::kErrorHistorySize];
+  if (!session.printer.GetErrorHistory(&*session.port, history, static_cast<int32_t>(deck))) {
+    return session.printer.GetLastError();
+  }
+  auto* out = static_cast<uint8_t*>(pHistory);
+  for (size_t k = 0; k < kHistoryEntries; ++k) {
+    for (size_t r = 0; r < kHistoryRecords; ++r) {
+      const uint8_t* record = history + (k * kHistoryRecords + r) * kPrinterRecordSize;
+      uint8_t* entry = out + (k * kHistoryRecords + r) * kCallerRecordSize;
+      entry[0] = record[kRecordCode1];
+      entry[1] = record[kRecordCode2];
+      const uint32_t count = BcdValue(record + kRecordCount);
+      std::memcpy(entry + 4, &count, sizeof count);
+    }
+  }
+  return Error_NoError;
+}
+
+int32_t CDllFunc23::Func_QXU3PrintOutorClear(int32_t value, const QXDIDinfo* pIDInfo) {
+  if (pIDInfo == nullptr) return Error_FuncParamError;
+  SetPrinterModel(pIDInfo->printerID);
+  const int32_t slot = GetPhysicalUsbNo(*pIDInfo);
+  if (!IsUsbNo(slot)) return Error_FuncParamError;
+  // The list's answer is not the caller's business: nothing held is nothing to do.
+  g_printJobInfoList.FinalizeReqLatestJob(slot, static_cast<int32_t>(deck),
+                                          value == 0 ? kDeleteHeldSheet : kPrintHeldSheet);
+  return Error_NoError;
+}
+
+int32_t CDllFunc23::Func_QXU4ChangeInitialSetting(int32_t settingKind, int32_t settingValue, int32_t* pChanged,
+                                                  const QXDIDinfo* pIDInfo) {
+  if (pIDInfo == nullptr || pChanged == nullptr) return Error_FuncParamError;
+  switch (settingKind) {
+    case kSettingISerial:
+    case kSettingInitialP:
+      if (settingValue != 0 && settingValue != 1) return Error_FuncParamError;
+      break;
+    case kSettingSleep:
+      if (settingValue < 0 || settingValue > kMaxSleepTime) return Error_FuncParamError;
+      break;
+    default:
+      return Error_FuncParamError;
+  }
+  *pChanged = 0;
+  QuerySession session;
+  if (const int32_t result = OpenQuery(*pIDInfo, true, true, session); result != Error_NoError) return result;
+  const uint8_t* block = session.info.bytes;
+  CUSBPrinterCtrlBaseMtx* link = &*session.port;
+  bool written = false;
+  switch (settingKind) {
+    case kSettingISerial:
+      if (settingValue == (block[kISerialByte] != kSwitchOff ? 1 : 0)) return Error_NoError;
+      written = session.printer.Set_iSerial(link, settingValue);
+      break;
+    case kSettingInitialP:
+      if (settingValue == (block[kInitialSettingPByte] != kSwitchOff ? 1 : 0)) return Error_NoError;
+      written = session.printer.SetInitialSettingP(link, settingValue);
+      break;
+    default:
+      if (settingValue == block[kSleepTimeByte]) return Error_NoError;
+      written = session.printer.SetSleep(link, static_cast<uint32_t>(settingValue));
+      break;
+  }
+  if (!written) return session.printer.GetLastError();
+  *pChanged = 1;
+  return Error_NoError;
+}
+
+QX_PRINTCTL_END
