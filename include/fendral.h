@@ -276,4 +276,22 @@ QX_API int32_t QX_CALL QXUXInit(void);
  * again afterwards. */
 QX_API int32_t QX_CALL QXUXInit2(void);
 
+/* Finds the printers on USB: each gets its slot (usbNo, kept until QXUXInit2), is asked its exact
+ * model, serial number and media, and is listed as one record (a dual-deck unit as three, its decks
+ * at usbNo + 32 and usbNo + 64). *SizeNeeded (12 per record) and *infoNum are set before the buffer
+ * is checked, so a first call with infoSize 0 learns the size: 1 while infoSize is too small.
+ * 100 when no printer is present, 101 while a print of this process is sending, 201 for a null
+ * pointer. */
+QX_API int32_t QX_CALL QXUXSearchPrinters(QXDIDinfo* pIDInfo, uint32_t infoSize, uint32_t* SizeNeeded,
+                                          uint32_t* infoNum);
+
+/* Lists the printers' slots as QXUXSearchPrinters does, without asking the printers anything: a
+ * device of the families that have dual-deck units as three records; every other field 0. */
+QX_API int32_t QX_CALL QXUXConnectionPrinters(QXDIDinfo* pIDInfoQX, uint32_t infoSizeQX, uint32_t* SizeNeededQX,
+                                              uint32_t* infoNumQX);
+
+/* Identifies the printers of infoNumQX records listed by QXUXConnectionPrinters, in place. 105 when
+ * a printer failed its identification or did not open; the other records are still filled. */
+QX_API int32_t QX_CALL QXU4GetQXDIDinfo(QXDIDinfo* pIDInfoQX, uint32_t infoNumQX);
+
 #endif
