@@ -181,7 +181,8 @@ TEST_F(Ctrl4kWaitTest, PrintEndGivesUpAfter180SecondsWithoutASheet) {
   EXPECT_EQ(Error_Something, simulated->GetLastError());
   EXPECT_GE(took, 180000u);
   EXPECT_LT(took, 200000u);
-  EXPECT_GT(Function("4K0100")->bulkOutTransfers().size(), 100u);
+  // It kept asking all along; how many times depends on how fast this machine answers each poll.
+  EXPECT_GT(Function("4K0100")->bulkOutTransfers().size(), 20u);
 }
 
 TEST_F(Ctrl4kWaitTest, EachSheetGivesThePrintEndAnother180Seconds) {

@@ -1,0 +1,128 @@
+// Tests of the search exports through their exported functions: the library attached as a loading
+// process does it, QXUXInit called, the log on at INFO into a file of the test, and printers of every
+// kind the search tells apart on the test's own simulator.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "api/library_test_fixture.h"
+#include "files.h"
+#include "fendral.h"
+#include "link/log_settings.h"
+#include "link/qxddat_section.h"
+#include "sim/family23.h"
+#include "sim/family4k.h"
+
+namespace qx::testing {
+
+// What one call of a listing export gave back.
+struct Listing {
+  int32_t result = -1;
+  uint32_t sizeNeeded = 0;
+  uint32_t infoNum = 0;
+  std::vector<QXDIDinfo> records;
+};
+
+inline std::string SerialOf(const QXDIDinfo& record) { return std::string(record.serialNo, 6); }
+
+using ListingExport = int32_t(QX_CALL*)(QXDIDinfo*, uint32_t, uint32_t*, uint32_t*);
+
+class PrinterSearchTest : public AttachedLibraryTest {
+ protected:
+  static constexpr uint16_t kSorterProductId = 0x1000;   // the sorter of the model table
+  static constexpr uint16_t kOldestProductId = 0x0003;   // model 3 of the oldest series
+  static constexpr uint16_t kUnlistedProductId = 0x9999;
+  static constexpr uint32_t kRecordSize = sizeof(QXDIDinfo);
+
+  void SetUp() override {
+    AttachedLibraryTest::SetUp();
+    QXUXInit();
+    savedLog_ = printctl::g_logSettings;
+    printctl::g_logSettings.output = true;
+    std::snprintf(printctl::g_logSettings.fileName, sizeof printctl::g_logSettings.fileName, "%s",
+                  logFile().c_str());
+    printctl::g_logSettings.level = 2;
+  }
+  void TearDown() override {
+    printctl::g_logSettings = savedLog_;
+    AttachedLibraryTest::TearDown();
+  }
+
+  // A unit of the 23 family by its printer id (single or dual-deck), changed by `configure`.
+  std::shared_ptr<sim::Family23> Add23(const std::string& serial, int printerId,
+                                       const std::function<void(sim::Printer23Config&)>& configure = {}) {
+    auto config = sim::Printer23Config::ForPrinterId(printerId);
+    if (!config) return nullptr;
+    if (configure) configure(*config);
+    auto family = std::make_shared<sim::Family23>(*config);
+    sim::DeviceSpec spec;
+    spec.serial = serial;
+    spec.functions.push_back(sim::MakeFunctionSpec23(family));
+    return simulator().AddDevice(std::move(spec)) ? family : nullptr;
+  }
+  // A 4k printer that is model `model` behind the USB ids `productId` names.
+  std::shared_ptr<sim::Family4k> Add4k(const std::string& serial, uint16_t productId, int16_t model) {
+    auto family = std::make_shared<sim::Family4k>(model);
+    return AddPrinter(serial, productId, family) ? family : nullptr;
+  }
+
+  // A buffer of `capacity` records filled with 0xA5, and the call.
+  static Listing Call(ListingExport exported, uint32_t capacity) {
+    Listing out;
+    out.records.assign(capacity, QXDIDinfo{});
+    std::memset(out.records.data(), 0xA5, capacity * kRecordSize);
+    out.result = exported(capacity ? out.records.data() : nullptr, capacity * kRecordSize, &out.sizeNeeded,
+                          &out.infoNum);
+    if (out.result == Error_NoError) out.records.resize(out.infoNum);
+    return out;
+  }
+  // The count-then-records pattern: asks the size with a zero buffer, then calls with that size.
+  static Listing CallTwice(ListingExport exported) {
+    Listing first;
+    first.result = exported(nullptr, 0, &first.sizeNeeded, &first.infoNum);
+    if (first.result != Error_Something) return first;
+    EXPECT_EQ(first.infoNum * kRecordSize, first.sizeNeeded);
+    return Call(exported, first.infoNum);
+  }
+  static Listing Search() { return CallTwice(&QXUXSearchPrinters); }
+  static Listing Connect() { return CallTwice(&QXUXConnectionPrinters); }
+
+  static printctl::PrinterInfo& StoredInfo(int32_t usbNo) { return printctl::GetQxddat()->PrinterInfoTable[usbNo]; }
+  static printctl::ConnectPSInfo& Link(int32_t usbNo) { return printctl::GetQxddat()->ConnectPSInfoTable[usbNo]; }
+  // A marker in a slot's stored information, to see that a search left it alone.
+  static void MarkStoredInfo(int32_t usbNo) {
+    StoredInfo(usbNo) = printctl::PrinterInfo{0x5A5A, 0x5A5A, 0x5A, 0x5A5A, 0x5A};
+  }
+  static bool IsMarked(int32_t usbNo) { return StoredInfo(usbNo).mediaType == 0x5A5A; }
+
+  std::string logFile() const { return logFolder_.path() + "search.log"; }
+  // The log's messages, each without its time prefix.
+  std::vector<std::string> LogMessages() const {
+    std::vector<uint8_t> data;
+    std::vector<std::string> lines;
+    if (!plat::ReadWholeFile(logFile(), &data)) return lines;
+    const std::string text(data.begin(), data.end());
+    constexpr size_t kTimePrefix = sizeof("2026/12/14 09:26:13.045  ") - 1;
+    for (size_t start = 0; start < text.size();) {
+      size_t end = text.find("\r\n", start);
+      end = end == std::string::npos ? text.size() : end + 2;
+      lines.push_back(end - start > kTimePrefix ? text.substr(start + kTimePrefix, end - start - kTimePrefix) : "");
+      start = end;
+    }
+    return lines;
+  }
+  void ClearLog() const { plat::WriteWholeFile(logFile(), "", 0); }
+
+ private:
+  TempFolder logFolder_;
+  printctl::LogSettings savedLog_;
+};
+
+}  // namespace qx::testing
