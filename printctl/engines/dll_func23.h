@@ -11,6 +11,8 @@
 
 #include "build_profile.h"
 #include "engines/dll_func.h"
+#include "engines/layout_row.h"
+#include "engines/print_job_context.h"
 #include "fendral.h"
 #include "link/printer_info_block23.h"
 #include "link/usb_printer23.h"
@@ -18,6 +20,8 @@
 
 namespace qx {
 class CImageFilter;
+struct MatteSpec;
+struct QXImageSize;
 }
 
 QX_PRINTCTL_BEGIN
@@ -55,6 +59,40 @@ class CDllFunc23 : public CDllFunc {
   int32_t Func_QXU4ChangeInitialSetting(int32_t settingKind, int32_t settingValue, int32_t* pChanged,
                                         const QXDIDinfo* pIDInfo) override;
 
+  // Slot 12: checks and registers the job, copies it into a print data and starts its thread. 0 means
+  // the thread runs and the job's result comes through the callback.
+  int32_t Func_QXUASendImagePrint(const QXAPrinterParams* setP, const QXDBandImageParams* pBandImage,
+                                  const QXAImageEffectParams* piep, int32_t memClear, PrintCompletionCallback pfncb,
+                                  int32_t nJid, const QXDIDinfo* pIDInfo) override;
+
+  // The thread procedure of a job (its argument is the job's CPrintData); always 0.
+  static unsigned PrintThreadA(void* printData);
+  // The values the thread's last action hands to the callback.
+  struct CallbackValues {
+    PrintCompletionCallback callback = nullptr;
+    int32_t errCode = 0;
+    int16_t printFlag = 0;
+    int32_t usbNo = 0;  // the caller's, not the device's slot
+    int32_t jobNo = 0;
+    int32_t copyNumber = 0;
+  };
+  // Runs the stages of the job and removes it from the shared job list.
+  void PrintThreadMain(CPrintData* data, CallbackValues* values);
+  // Builds the context from the job's print data, then PrepareJobContext.
+  void InitJobContext(CPrintData* data, PrintJobContext* context);
+
+  // Slot 24: the layout row the parameters ask for, or none.
+  virtual const LayoutRow* GetLayoutInfo(const QXAPrinterParams* params);
+  // Slot 25: polls the printer until the job has printed; its result.
+  virtual int32_t WaitForPrintEnd(PrintJobContext* context);
+  // Slot 26: the 3D LUT file and the caller's LUT over the band, in place.
+  virtual int32_t DoColorConvert(QXDBandImageParams* band, const QXAImageEffectParams* piep);
+  // Slot 27: colour conversion, then the 8-bit to 16-bit effect into band16, with the reverse and
+  // skip decisions when their flags are given. contrast: three values or none.
+  virtual int32_t DoImageEffect(QXDBandImageParams* band24, QXDBandImageParams* band16,
+                                const QXAPrinterParams* params, const QXAImageEffectParams* piep,
+                                const int16_t* contrast, int16_t* printModeOut, uint8_t* reverseFlag,
+                                uint8_t* skipFlag);
   // Slot 28: the printer id the block's model character and deck count name; -1 when unknown.
   virtual int16_t GetPrinterIDFromInfo(const PrinterInfoBlock23* info);
   // Slot 29: the device-ID block, and for an id of the family its model code, deck and sub-model.
@@ -64,6 +102,44 @@ class CDllFunc23 : public CDllFunc {
   virtual uint32_t* GetPrintSizeCode(uint32_t* out, const QXAPrinterParams* params);
   // Slot 31: 0 without a matte pass, else the matte type 1 or 2.
   virtual int32_t GetMatteType(const QXAImageEffectParams* piep);
+  // Slot 32: the model's matte file of that type and its size; false when it has none.
+  virtual bool GetMatteFileName(int32_t matteType, char* name, size_t nameSize, uint32_t* size);
+  // Slot 33: nothing in these engines.
+  virtual void PrepareJobContext(PrintJobContext* context);
+  // Slot 34: the job's position on its layout sheet, from the deck's held group.
+  virtual bool CheckLayoutCount(PrintJobContext* context, int32_t* position);
+  // Slot 35: a job without layout: gives up the deck's held images and enters the print list.
+  virtual bool DoPreProc1_NormalJob(PrintJobContext* context);
+  // Slot 36: a held image waits for its sheet; other jobs pass.
+  virtual bool DoPreProc2(PrintJobContext* context);
+  // Slot 37: the job's band (or composed sheet) into the 48-bit band.
+  virtual bool DoImageProc(PrintJobContext* context);
+  // Slot 38: checks the printer and sends the header, planes and matte plane.
+  virtual bool DoDataTransferProc(PrintJobContext* context);
+  // Slot 39: a lone droppable first image prints without layout when the printer says so.
+  virtual void AdjustLayout(PrintJobContext* context);
+
+  // The stages slot-less: waiting to start and the layout path; the print-end check; the clean-up.
+  bool DoPreProc1(PrintJobContext* context);
+  bool DoPrintEndCheckProc(PrintJobContext* context);
+  void DoPostProc(PrintJobContext* context);
+  bool DoPreProc1_Layout_NotLastJob(PrintJobContext* context, QXDBandImageParams* band);
+  bool DoPreProc1_Layout_LastJob(PrintJobContext* context, QXDBandImageParams* band);
+  bool DoPreProc2_ForcedPrint(PrintJobContext* context);
+  bool MakeLayout(PrintJobContext* context, QXDBandImageParams* band);
+  // The matte band for a print of `size`: 12 rows taller unless the size is (1864, 1218) or (1864, 2454).
+  int32_t GetMatteImage(const qx::QXImageSize* size, QXDBandImageParams* out, const qx::MatteSpec& spec);
+  // Bit 0 of the last flag byte of the printer's shared information, read without lock.
+  static bool IsLayoutDisabled(int32_t usbNo);
+  // Repeats every 500 ms until the deciding deck is idle and the printer can take the job (102
+  // past timeOut; kNoTimeOut never ends).
+  int32_t CheckStatusBeforeSendImage(CUSBPrinterCtrlBaseMtx* port, CUSBPrinter23* printer,
+                                     const QXAPrinterParams* params, const QXAImageEffectParams* effect,
+                                     int32_t deckSel, uint32_t timeOut);
+  int32_t SendImagePrint(CUSBPrinterCtrlBaseMtx* port, CUSBPrinter23* printer, const QXDBandImageParams* band,
+                         const QXDBandImageParams* matte, const QXAPrinterParams* params,
+                         const QXAImageEffectParams* effect, int32_t matteType, int32_t deckSel,
+                         uint16_t printerJobNo, uint32_t subModelValue, uint8_t reverseFlag, uint8_t skipFlag);
 
   // The device's slot of a record listed for the current model: the decks of the dual unit are
   // listed 32 and 64 slots above it.
@@ -114,6 +190,8 @@ class CDllFunc23 : public CDllFunc {
   std::unique_ptr<CUSBPrinter23> printer;
   QXDBandImageParams band16{};  // the job's 48-bit band
   std::unique_ptr<qx::CImageFilter> imageFilter;
+  // The engine's layout table (5 rows here; the derived engines set their own).
+  LayoutTable layoutTable;
 
  protected:
   // For the engines derived from this one.
