@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "family23.h"
 #include "family_catalog.h"
 #include "platform/files.h"
 
@@ -91,6 +92,12 @@ bool ParseConfigLines(const std::vector<std::string>& lines, DaemonConfig* confi
         config->devices.push_back({serial, {}});
         device = &config->devices.back();
       }
+    } else if (keyword == "output") {
+      // The folder runs to the end of the line: it may hold blanks.
+      rest = TrimLeft(rest);
+      while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.remove_suffix(1);
+      config->printOutputFolder = std::string(rest);
+      if (config->printOutputFolder.empty()) problem = "output needs a folder";
     } else if (keyword == "function") {
       FunctionSpec function;
       if (!device) {
@@ -116,14 +123,14 @@ bool ParseConfigLines(const std::vector<std::string>& lines, DaemonConfig* confi
 }
 
 bool ParseDaemonArguments(const std::vector<std::string>& args, DaemonConfig* config, std::string* error) {
-  std::string socketFlag;
+  std::string socketFlag, outputFlag;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& flag = args[i];
     if (flag == "--help" || flag == "-h") {
       config->help = true;
       continue;
     }
-    if (flag != "--socket" && flag != "--config" && flag != "--device") {
+    if (flag != "--socket" && flag != "--config" && flag != "--device" && flag != "--output") {
       *error = "unknown argument \"" + flag + "\"";
       return false;
     }
@@ -134,6 +141,8 @@ bool ParseDaemonArguments(const std::vector<std::string>& args, DaemonConfig* co
     const std::string& value = args[++i];
     if (flag == "--socket") {
       socketFlag = value;
+    } else if (flag == "--output") {
+      outputFlag = value;
     } else if (flag == "--config") {
       std::vector<std::string> lines;
       if (!plat::ReadTextLines(value, &lines)) {
@@ -157,16 +166,25 @@ bool ParseDaemonArguments(const std::vector<std::string>& args, DaemonConfig* co
     }
   }
   if (!socketFlag.empty()) config->socketPath = socketFlag;
+  if (!outputFlag.empty()) config->printOutputFolder = outputFlag;
+  for (DeviceSpec& device : config->devices) {
+    for (FunctionSpec& function : device.functions) {
+      if (auto printer = std::dynamic_pointer_cast<Family23>(function.family)) {
+        printer->Update([&](Printer23Config& c) { c.printOutputFolder = config->printOutputFolder; });
+      }
+    }
+  }
   return true;
 }
 
 std::string DaemonUsage() {
   std::string families;
   for (const std::string& name : FamilyNames()) families += (families.empty() ? "" : ", ") + name;
-  return "usage: qx-printer-sim [--socket PATH] [--config FILE] [--device \"SERIAL FAMILY VID:PID "
-         "[rev=RRRR] [id=DEVICE-ID]\"]...\n"
+  return "usage: qx-printer-sim [--socket PATH] [--config FILE] [--output FOLDER] [--device \"SERIAL FAMILY "
+         "VID:PID [rev=RRRR] [id=DEVICE-ID]\"]...\n"
          "Serves virtual printers at a local socket and prints its path; ends on SIGTERM or SIGINT.\n"
-         "Config file lines: \"socket PATH\", \"device SERIAL\", and below it one or more\n"
+         "Config file lines: \"socket PATH\", \"output FOLDER\" (an existing folder where printers that\n"
+         "take prints write a PNG of each), \"device SERIAL\", and below it one or more\n"
          "\"function FAMILY VID:PID [rev=RRRR] [id=DEVICE-ID]\" (several make a composite device).\n"
          "Ids are hexadecimal; the device-ID text runs to the end of the line.\n"
          "Families: " + families + "\n";

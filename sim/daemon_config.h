@@ -4,9 +4,11 @@
 //   socket <path>                       where to listen (a --socket flag wins)
 //   device <serial>                     starts a device; the function lines below belong to it
 //   function <family> <vid>:<pid> [rev=<rrrr>] [id=<device-ID text to the end of the line>]
+//   output <folder to the end of the line>  where the printers that take prints write a PNG of
+//                                       each (an --output flag wins; the folder must exist)
 // Flags:
 //   --socket <path>   --config <file>   --device "<serial> <family> <vid>:<pid> [rev=..] [id=..]"
-//   --help
+//   --output <folder>   --help
 // Ids are hexadecimal. A device with several function lines is a composite device (printer and
 // sorter): function i has the instance id "<serial>&i".
 #pragma once
@@ -21,12 +23,14 @@ namespace qx::sim {
 struct DaemonConfig {
   std::string socketPath;  // empty: a fresh path in the temporary folder
   std::vector<DeviceSpec> devices;
+  std::string printOutputFolder;  // empty: no pictures
   bool help = false;
 };
 
 // Adds the statements of a config file's lines to `config`. False with a message naming the line.
 bool ParseConfigLines(const std::vector<std::string>& lines, DaemonConfig* config, std::string* error);
-// Reads the flags (and the config file they name). False with a message.
+// Reads the flags (and the config file they name), and gives every printer that takes prints the
+// output folder. False with a message.
 bool ParseDaemonArguments(const std::vector<std::string>& args, DaemonConfig* config, std::string* error);
 // The --help text.
 std::string DaemonUsage();

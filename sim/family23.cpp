@@ -4,6 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "family23_adjustment.h"
+#include "family23_r85.h"
 #include "family23_replies.h"
 
 namespace qx::sim {
@@ -38,11 +40,13 @@ void Family23::SetBusy(bool busy) {
 void Family23::SetJob(uint16_t jobNo, std::vector<JobPhase23> phases) {
   std::lock_guard<std::mutex> lock(mutex_);
   jobs_[jobNo] = JobScript{std::move(phases)};
+  prints_.Forget(jobNo);
 }
 
 void Family23::ClearJobs() {
   std::lock_guard<std::mutex> lock(mutex_);
   jobs_.clear();
+  prints_.ForgetAll();
 }
 
 Family23Record Family23::record() const {
@@ -54,14 +58,18 @@ bool Family23::OnBulkOut(std::span<const uint8_t> data, FamilyContext& context) 
   std::lock_guard<std::mutex> lock(mutex_);
   // A printer answers its latest command; what the host left unread of an earlier one is gone.
   context.DiscardPending();
+  const uint32_t now = context.nowTicks();
+  prints_.Settle(now, &config_);
+  // Plane data of a print come first: they may look like anything.
+  const std::optional<bool> taken =
+      prints_.OnTransfer(data, DecodeCommand23(data), context.identity().serial, now, &config_, &record_);
+  if (taken) return *taken;
+  if (TakeAdjustment23(data, config_.adjustment, record_.adjustment, context)) return true;
   const std::optional<Command23> command = DecodeCommand23(data);
   if (!command) {
+    prints_.OnIgnored(data.size(), &record_);
     ++record_.ignoredTransfers;
     return true;
-  }
-  if (command->kind == Command23Kind::kPrintHeader) {
-    ++record_.refusedPrintHeaders;
-    return false;
   }
   Answer(*command, context);
   return true;
@@ -69,20 +77,22 @@ bool Family23::OnBulkOut(std::span<const uint8_t> data, FamilyContext& context) 
 
 void Family23::Answer(const Command23& c, FamilyContext& context) {
   switch (c.kind) {
-    case Command23Kind::kJobStatus:
-      context.Reply(JobStatusReply23(config_, c.jobNo, TakeJobState(c.jobNo)));
+    case Command23Kind::kJobStatus: {
+      const std::array<uint8_t, 4> state = TakeJobState(c.jobNo, context.nowTicks());
+      context.Reply(JobStatusReply23(prints_.Shown(config_), c.jobNo, state));
       break;
+    }
     case Command23Kind::kPrinterInfo: {
       std::string serial = config_.serial.empty() ? context.identity().serial : config_.serial;
-      context.Reply(InfoReply23(config_, c.arg, TakeBusyMark(context.nowTicks()), serial));
+      context.Reply(InfoReply23(prints_.Shown(config_), c.arg, TakeBusyMark(context.nowTicks()), serial));
       break;
     }
     case Command23Kind::kCheckPrintSize:
       record_.lastSizeCheck = PrintSizeCheck23{c.sizeFirst, c.sizeSecond, c.matte};
-      context.Reply(PrintSizeReply23(config_, c.sizeFirst, c.sizeSecond));
+      context.Reply(PrintSizeReply23(prints_.Shown(config_), c.sizeFirst, c.sizeSecond));
       break;
     case Command23Kind::kMediaRemain:
-      context.Reply(MediaRemainReply23(config_, c.arg));
+      context.Reply(MediaRemainReply23(prints_.Shown(config_), c.arg));
       break;
     case Command23Kind::kErrorHistory:
       context.Reply(ErrorHistoryReply23(config_, c.arg));
@@ -105,7 +115,11 @@ void Family23::Answer(const Command23& c, FamilyContext& context) {
       record_.inkSkips.push_back(c.arg);
       break;
     case Command23Kind::kPreHeat:
-      record_.preHeats.push_back(c.arg);
+      if (TakesPreHeat23(prints_.Shown(config_), c.arg)) {
+        record_.preHeats.push_back(c.arg);
+      } else {
+        ++record_.refusedPreHeats;
+      }
       break;
     case Command23Kind::kPrintHeader:
       break;
@@ -119,7 +133,8 @@ bool Family23::TakeBusyMark(uint32_t now) {
   return stayBusy_ || byTime || byPolls;
 }
 
-std::array<uint8_t, 4> Family23::TakeJobState(uint16_t jobNo) {
+std::array<uint8_t, 4> Family23::TakeJobState(uint16_t jobNo, uint32_t now) {
+  if (auto printed = prints_.TakeJobState(jobNo, now, &config_)) return *printed;
   auto it = jobs_.find(jobNo);
   if (it == jobs_.end() || it->second.phases.empty()) return {};
   JobScript& job = it->second;

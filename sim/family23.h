@@ -4,8 +4,9 @@
 //
 // Each command comes in a transfer of its own; a new transfer drops whatever reply the host left
 // unread. A transfer that is no command of the family, or a malformed one, is taken and answered with
-// nothing, as the printer would. The print header (and so a print) is not taken yet: its transfer
-// fails.
+// nothing, as the printer would. A print (its header, then its planes over any number of transfers)
+// is taken, printed for the configured time and recorded (family23_print.h); a header the printer
+// cannot take, or a print that ends short or runs long, fails its transfer and is recorded as refused.
 //
 // The test's calls and the server's may come at the same time; the family guards its state itself.
 #pragma once
@@ -17,11 +18,13 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "family.h"
 #include "family23_command.h"
 #include "family23_config.h"
+#include "family23_print.h"
 #include "virtual_device.h"
 
 namespace qx::sim {
@@ -44,10 +47,18 @@ struct PrintSizeCheck23 {
 struct Family23Record {
   uint32_t wakeUps = 0;
   std::vector<uint8_t> inkSkips;  // the deck characters, in order
-  std::vector<uint8_t> preHeats;
+  std::vector<uint8_t> preHeats;  // taken: the deck looked at was clear
+  uint32_t refusedPreHeats = 0;
   std::optional<PrintSizeCheck23> lastSizeCheck;
-  uint32_t refusedPrintHeaders = 0;
+  uint32_t refusedPrintHeaders = 0;  // malformed print headers
+  uint32_t receivedPrints = 0;       // every print taken
+  std::vector<ReceivedPrint23> prints;  // the latest ones taken (kKeptPrints23), oldest first
+  uint32_t refusedPrints = 0;        // every header, print or print data refused
+  std::vector<PrintRefusal23> refusals;  // the latest (kKeptRefusals23), oldest first
+  uint32_t printOutputFailures = 0;  // prints whose pictures could not be written
+  std::string lastPrintOutputError;
   uint32_t ignoredTransfers = 0;  // unknown or malformed, left unanswered
+  AdjustmentRecord23 adjustment;  // the test-mode commands
 };
 
 class Family23 : public Family {
@@ -79,7 +90,7 @@ class Family23 : public Family {
   };
   void Answer(const Command23& command, FamilyContext& context);
   bool TakeBusyMark(uint32_t now);
-  std::array<uint8_t, 4> TakeJobState(uint16_t jobNo);
+  std::array<uint8_t, 4> TakeJobState(uint16_t jobNo, uint32_t now);
 
   mutable std::mutex mutex_;
   Printer23Config config_;
@@ -88,6 +99,7 @@ class Family23 : public Family {
   std::optional<uint32_t> wokeAt_;
   std::map<uint16_t, JobScript> jobs_;
   Family23Record record_;
+  Printing23 prints_;
 };
 
 // A function of the family's line (its product id and device-ID text) answered by `family`.

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "family23_adjustment_state.h"
+
 namespace qx::sim {
 
 // The product lines of the family, told apart by their USB product id and device-ID model text.
@@ -51,7 +53,14 @@ struct Printer23Config {
   // (scaled milliseconds); whichever lasts longer.
   uint32_t wakeBusyPolls = 0;
   uint32_t wakeBusyMs = 0;
+  // A print taken runs this long (scaled milliseconds) and for this many job-status polls before it
+  // has finished; both 0: finished at the next command.
+  uint32_t printTimeMs = 0;
+  uint32_t printPolls = 0;
+  // Where each print taken is written as pictures (PNG); empty: nowhere. The folder must exist.
+  std::string printOutputFolder;
   std::array<Deck23, 2> decks{};           // deck 1, deck 2
+  Adjustment23 adjustment;                 // the test mode and its position-adjustment items
 
   Deck23& deck(int n) { return decks[n == 2 ? 1 : 0]; }
   const Deck23& deck(int n) const { return decks[n == 2 ? 1 : 0]; }

@@ -1,5 +1,5 @@
 // What the printer does with transfers that are no command of its family: it takes them and answers
-// nothing. The print header is refused until the printer takes prints.
+// nothing. A print header the printer cannot take (here: of no size) fails its transfer.
 #include <gtest/gtest.h>
 
 #include "family23_test_host.h"

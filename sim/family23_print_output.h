@@ -1,0 +1,30 @@
+// Pictures of a print the 23 family took, for a person to look at.
+//
+// The colour picture is 8-bit RGB: each plane holds its channel's level as the host's pixel had it
+// (yellow from blue, magenta from green, cyan from red), so red = cyan >> 8, green = magenta >> 8
+// and blue = yellow >> 8, with no colour management. The matte plane becomes a grey picture of its
+// own, grey = sample >> 8.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "family23_print_intake.h"
+
+namespace qx::sim {
+
+// The colour picture's rows, from the top, 3 bytes a pixel.
+std::vector<uint8_t> PrintPictureRgb23(const ReceivedPrint23& print);
+std::vector<uint8_t> MattePictureGrey23(const ReceivedPrint23& print);
+
+// "<device>_job<printer job number>_<sequence>.png", and "..._matte.png" for the matte plane; the
+// device name keeps letters, digits and "-", anything else becomes "_" ("printer" when empty).
+std::string PrintPictureName23(const std::string& device, const ReceivedPrint23& print, bool matte);
+
+// Writes the print's pictures into `folder` (which must exist) and adds their paths to
+// `print->files`. False with a message when one could not be written.
+bool WritePrintPictures23(const std::string& folder, const std::string& device, ReceivedPrint23* print,
+                          std::string* error);
+
+}  // namespace qx::sim
