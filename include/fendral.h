@@ -294,4 +294,15 @@ QX_API int32_t QX_CALL QXUXConnectionPrinters(QXDIDinfo* pIDInfoQX, uint32_t inf
  * a printer failed its identification or did not open; the other records are still filled. */
 QX_API int32_t QX_CALL QXU4GetQXDIDinfo(QXDIDinfo* pIDInfoQX, uint32_t infoNumQX);
 
+/* Queues a print of the band image on the printer of pIDInfo with the print parameters setP and the
+ * optional image-effect parameters piep. The library copies the records and the pixels, so the caller
+ * may free them when the call returns. 0 means the job's thread runs: the job's result arrives later
+ * through pfncb (when given), called once on that thread as its last action. 102 while the printer's
+ * queue is full, 201 for missing or invalid arguments (nJid must lie in 0..65535 for the newer
+ * series), 202 when memory runs out, 1018 for a printer series the library cannot print on, or the
+ * printer's own error. */
+QX_API int32_t QX_CALL QXUASendImagePrint(const QXAPrinterParams* setP, const QXDBandImageParams* pBandImage,
+                                          const QXAImageEffectParams* piep, int32_t memClear,
+                                          PrintCompletionCallback pfncb, int32_t nJid, const QXDIDinfo* pIDInfo);
+
 #endif

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "api/library_globals.h"
+#include "engines/job_threads.h"
+#include "engines/temp_image_file.h"
 #include "link/library_module.h"
 #include "link/library_mutex_set.h"
 #include "link/log_settings.h"
@@ -40,10 +42,10 @@ void ProcessAttach(plat::ModuleHandle module) {
   WriteLog(kLogError, "%s\r\n", kAttachBanner);
   CreateLibraryMutexes();
   OpenSharedListMutexes();
-  // Leftover temporary layout files are to be deleted within the first-attach initialisation; the
-  // layout jobs that write such files do not exist yet, so nothing is passed for that step.
-  InitialiseSharedTablesOnFirstAttach(nullptr);
+  // Images held for a layout sheet by processes gone before this first attach will never be printed.
+  InitialiseSharedTablesOnFirstAttach([] { DeleteAllTempFiles(); });
   g_printDataList.Initialize();
+  ResetJobThreadsDetach();
   if constexpr (BuildProfile::kHandsUsbIdsToInterface) HandSupportedUsbIdsToInterface();
 }
 
@@ -59,7 +61,15 @@ void ProcessDetach() {
   DetachQxddat();
 }
 
-// No print job runs on a thread of its own yet, so there is nothing to wait for.
-bool WaitForRunningJobThreads(uint32_t /*timeOut*/) { return true; }
+bool WaitForRunningJobThreads(uint32_t timeOut) {
+  // From here on a job's thread that ends calls no callback.
+  BeginJobThreadsDetach();
+  if (WaitForJobThreads(timeOut)) return true;
+  WriteLog(kLogTrace, "DLLMain Error : WaitForRunningJobThreads Timeout [threads:%d]\r\n",
+           static_cast<int32_t>(GetRunningJobThreads()));
+  // Freeing the print data under a thread that still runs would pull them from under it.
+  LeaveJobDataToRunningThreads();
+  return false;
+}
 
 QX_PRINTCTL_END

@@ -19,8 +19,9 @@ void ProcessDetach();
 
 // How long detach waits for the process's print-job threads before it leaves their print data alone.
 inline constexpr uint32_t kJobThreadsDetachWait = 10000;
-// Waits up to `timeOut` ms until no print-job thread of this process runs; true when none runs. The
-// library starts no print-job threads yet, so today there is never one to wait for.
+// Waits up to `timeOut` ms until no print-job thread of this process runs; true when none runs. From
+// its start no thread calls its job's callback; the print data of threads still running afterwards
+// are left to them (they free them at their end).
 bool WaitForRunningJobThreads(uint32_t timeOut);
 
 QX_PRINTCTL_END

@@ -1,5 +1,6 @@
 // The two exports that prepare the library for use.
 #include "api/library_globals.h"
+#include "engines/temp_image_file.h"
 #include "fendral.h"
 #include "link/shared_tables.h"
 
@@ -10,7 +11,6 @@ QX_API int32_t QX_CALL QXUXInit(void) {
 
 QX_API int32_t QX_CALL QXUXInit2(void) {
   qx::printctl::ResetSharedTables();
-  // Leftover temporary layout files are deleted here, and this returns that step's result, once the
-  // layout jobs that write them exist; until then there is nothing to delete.
-  return 0;
+  // The jobs of the held images are gone with the job list.
+  return qx::printctl::DeleteAllTempFiles();
 }

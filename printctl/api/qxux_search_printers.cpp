@@ -38,8 +38,8 @@ void SearchDevice(int32_t index, IDInfoList& list) {
   record.usbNo = static_cast<int16_t>(usbNo);
 
   if (IsSingleEngineFamily(record.printerID) || IsDeckEngineFamily(record.printerID)) {
-    // The factory builds no engine yet for the R85 and 41 families and the models 16, 2600 and
-    // 52; their devices are skipped until it does.
+    // The factory builds no engine yet for the models 16, 2600 and 52; their devices are skipped
+    // until it does.
     std::unique_ptr<CDllFunc> engine = CreateDllFuncObj(record.printerID);
     if (!engine) return;
     store = engine->GetKAIDinfo(&record, &info) == Error_NoError;

@@ -357,5 +357,51 @@ TEST_F(SearchTest, TheFailureLinesNameTheirStep) {
   printctl::g_sendImagePrintLock[0].store(0);
 }
 
+// The R85 line and model 41: each member identified by its engine.
+class R85SearchTest : public PrinterSearchTest {
+ protected:
+  // Each member as its printer reports itself: the model character and whether it is the dual unit.
+  void AddMembers() {
+    const auto media = [](uint8_t deck1, uint8_t deck2) {
+      return [=](sim::Printer23Config& c) {
+        c.deck(1).mediaType = deck1;
+        c.deck(2).mediaType = deck2;
+      };
+    };
+    ASSERT_TRUE(Add23("RD0036", 36, media(0x03, 0x04)));
+    ASSERT_TRUE(Add23("RS2140", 2140, media(0x05, 0)));
+    ASSERT_TRUE(Add23("FS0044", 44, media(0x06, 0)));
+    ASSERT_TRUE(Add23("FS2300", 2300, media(0xFF, 0)));
+  }
+};
+
+const std::vector<Expected> kMembers = {
+    {0, 36, "RD0036", 0x03},  {32, 38, "RD0036", 0x03}, {64, 37, "RD0036", 0x04},
+    {1, 2140, "RS2140", 0x05}, {2, 44, "FS0044", 0x06},  {3, 2300, "FS2300", 0xFFFF},
+};
+
+TEST_F(R85SearchTest, EachMemberIsFoundAsWhatItReportsAndTheDualUnitAsThreePrinters) {
+  AddMembers();
+  const Listing found = Search();
+  ASSERT_EQ(Error_NoError, found.result);
+  ExpectRecords(kMembers, found.records);
+}
+
+TEST_F(R85SearchTest, TheIdentificationExportAsksEachMemberOfTheConnectedRecords) {
+  AddMembers();
+  const Listing connected = Connect();
+  ASSERT_EQ(Error_NoError, connected.result);
+  // Three unasked records per device of these lines.
+  ASSERT_EQ(12u, connected.records.size());
+  std::vector<QXDIDinfo> records = connected.records;
+  ASSERT_EQ(Error_NoError, QXU4GetQXDIDinfo(records.data(), static_cast<uint32_t>(records.size())));
+  // A single-deck printer's two partner records are no printers.
+  std::vector<QXDIDinfo> printers;
+  for (const QXDIDinfo& r : records) {
+    if (r.printerID != -1) printers.push_back(r);
+  }
+  ExpectRecords(kMembers, printers);
+}
+
 }  // namespace
 }  // namespace qx::testing

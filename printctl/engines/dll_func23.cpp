@@ -2,6 +2,7 @@
 
 #include "api/library_globals.h"
 #include "clock.h"
+#include "engines/layout_tables.h"
 #include "imaging/band_image.h"
 #include "imaging/image_filter.h"
 #include "link/model_tables.h"
@@ -49,7 +50,7 @@ const UsbPrinterIDRow* FamilyUsbIds(int16_t familyDeviceID) {
 
 }  // namespace
 
-CDllFunc23::CDllFunc23() : CDllFunc23(kFamily) {}
+CDllFunc23::CDllFunc23() : CDllFunc23(kFamily) { layoutTable = kLayoutTable23; }
 
 CDllFunc23::CDllFunc23(int16_t family) : CDllFunc(family) {}
 

@@ -31,8 +31,11 @@ uint32_t* CDllFunc23::GetPrintSizeCode(uint32_t* out, const QXAPrinterParams* pa
     *out = 0;
     return out;
   }
-  *out = IsKGLayout(*params) ? SizeCode(kTwoUpHeader[0], kTwoUpHeader[1])
-                             : SizeCode(params->printPixel[0], params->printPixel[1]);
+  // A layout job is checked with the size of the sheet it will be part of.
+  QXAPrinterParams sheet = *params;
+  if (const LayoutRow* row = GetLayoutInfo(params); row != nullptr) ApplyLayoutSheet(*row, &sheet);
+  *out = IsKGLayout(sheet) ? SizeCode(kTwoUpHeader[0], kTwoUpHeader[1])
+                           : SizeCode(sheet.printPixel[0], sheet.printPixel[1]);
   return out;
 }
 

@@ -4,6 +4,8 @@
 
 #include "engines/dll_func.h"
 #include "engines/dll_func23.h"
+#include "engines/dll_func41.h"
+#include "engines/dll_func_r85.h"
 #include "link/model_tables.h"
 
 QX_PRINTCTL_BEGIN
@@ -13,8 +15,10 @@ std::unique_ptr<CDllFunc> CreateDllFuncObj(int16_t printerID) {
   switch (GetSeriesID(printerID)) {
     case 15:
       return std::unique_ptr<CDllFunc>(new (std::nothrow) CDllFunc23());
-    case 16:  // CDllFuncR85, built without a media code: not written yet
-    case 17:  // CDllFunc41: not written yet
+    case 16:  // without a media code: the exported operations use no colour file
+      return std::unique_ptr<CDllFunc>(new (std::nothrow) CDllFuncR85());
+    case 17:
+      return std::unique_ptr<CDllFunc>(new (std::nothrow) CDllFunc41());
     case 18:  // CDllFunc16: not written yet
     case 19:  // CDllFunc2600: not written yet
     case 20:  // CDllFunc52: not written yet

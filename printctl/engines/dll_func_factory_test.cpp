@@ -4,6 +4,8 @@
 
 #include "engines/dll_func.h"
 #include "engines/dll_func23.h"
+#include "engines/dll_func41.h"
+#include "engines/dll_func_r85.h"
 
 namespace qx::testing {
 namespace {
@@ -11,7 +13,7 @@ namespace {
 using printctl::CreateDllFuncObj;
 
 // The family number of the engine each printer id gets, 0 for none. The engines of the printer series
-// 16 to 20 are not part of the library yet, so none of their ids gets one either; each row names the
+// 18 to 20 are not part of the library yet, so none of their ids gets one either; each row names the
 // engine that is to serve it.
 TEST(CreateDllFuncObj, EngineByPrinterId) {
   struct Case {
@@ -21,8 +23,8 @@ TEST(CreateDllFuncObj, EngineByPrinterId) {
   const Case cases[] = {
       {31, 15},  {32, 15},  {33, 15},  {34, 15},  {2100, 15}, {2101, 15}, {2103, 15},  // CDllFunc23 (15)
       {2120, 15}, {2123, 15}, {2130, 15}, {2133, 15},
-      {35, 0},   {38, 0},   {2140, 0}, {2143, 0},                        // CDllFuncR85 (16)
-      {44, 0},   {2300, 0},                                              // CDllFunc41 (16)
+      {35, 16},  {36, 16},  {37, 16},  {38, 16},  {2140, 16}, {2141, 16}, {2143, 16},  // CDllFuncR85 (16)
+      {44, 16},  {2300, 16},                                             // CDllFunc41 (16)
       {25, 0},                                                           // CDllFunc16 (18)
       {50, 0},                                                           // CDllFunc2600 (19)
       {45, 0},                                                           // CDllFunc52 (20)
@@ -40,6 +42,18 @@ TEST(CreateDllFuncObj, EngineByPrinterId) {
         EXPECT_NE(nullptr, dynamic_cast<printctl::CDllFunc23*>(engine.get())) << c.printerID;
       }
     }
+  }
+}
+
+// Model 41 carries the R85 family number: only the engine's class tells the two apart.
+TEST(CreateDllFuncObj, SeriesSeventeenGetsTheEngineOf41) {
+  for (const int16_t id : {35, 38, 2140, 2143}) {
+    const auto engine = CreateDllFuncObj(id);
+    EXPECT_NE(nullptr, dynamic_cast<printctl::CDllFuncR85*>(engine.get())) << id;
+    EXPECT_EQ(nullptr, dynamic_cast<printctl::CDllFunc41*>(engine.get())) << id;
+  }
+  for (const int16_t id : {44, 2300}) {
+    EXPECT_NE(nullptr, dynamic_cast<printctl::CDllFunc41*>(CreateDllFuncObj(id).get())) << id;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "build_profile.h"
+#include "fendral.h"
 
 QX_PRINTCTL_BEGIN
 
@@ -24,5 +25,13 @@ struct LayoutRow {
 static_assert(sizeof(LayoutRow) == 40);
 
 using LayoutTable = std::span<const LayoutRow>;
+
+// The print parameters of the sheet that a row composes: its size and header code, as part of a layout.
+inline void ApplyLayoutSheet(const LayoutRow& row, QXAPrinterParams* params) {
+  params->flags1 |= 0x20;
+  params->multiCut = row.headerCode;
+  params->printPixel[0] = row.sheetSize[0];
+  params->printPixel[1] = row.sheetSize[1];
+}
 
 QX_PRINTCTL_END

@@ -28,6 +28,14 @@ void CPrintDataList::Remove(CPrintData* data) {
   delete data;
 }
 
+bool CPrintDataList::Withdraw(CPrintData* data) {
+  std::lock_guard<plat::CriticalSection> guard(m_lock);
+  auto it = std::find(m_list.begin(), m_list.end(), data);
+  if (it == m_list.end()) return false;
+  m_list.erase(it);
+  return true;
+}
+
 void CPrintDataList::DeleteAll() {
   // Held while deleting: a job thread that is still running may be removing its own entry.
   std::lock_guard<plat::CriticalSection> guard(m_lock);

@@ -27,6 +27,8 @@ class CPrintDataList {
   // Takes the job out of the list and deletes it, listed or not. Nothing before Initialize or after
   // DeleteAll (a job listed then was already deleted by DeleteAll).
   void Remove(CPrintData* data);
+  // Takes the job out of the list without deleting it; false when it is not listed.
+  bool Withdraw(CPrintData* data);
   // Deletes every listed job, first to last, and makes the list unusable (library detach).
   void DeleteAll();
   // Jobs listed now: each one's thread still runs or is about to start.

@@ -1,0 +1,91 @@
+// The one export that prints an image on a printer of any series: the model engines' series hand
+// the job to the printer's engine; the older series are driven from here.
+#include <cinttypes>
+#include <memory>
+
+#include "engines/dll_func.h"
+#include "engines/dll_func_factory.h"
+#include "engines/record_checks.h"
+#include "fendral.h"
+#include "link/log_writer.h"
+#include "link/model_tables.h"
+#include "link/record_formatters.h"
+#include "link/usb_no.h"
+
+QX_PRINTCTL_BEGIN
+
+namespace {
+
+// The printer series the model engines serve.
+constexpr int16_t kFirstEngineSeries = 15;
+constexpr int16_t kLastEngineSeries = 20;
+// Long enough for the longest record line.
+constexpr size_t kRecordTextSize = 2048;
+
+void LogArguments(const QXAPrinterParams* setP, const QXDBandImageParams* pBandImage,
+                  const QXAImageEffectParams* piep, int32_t memClear, PrintCompletionCallback pfncb, int32_t nJid,
+                  const QXDIDinfo* pIDInfo) {
+  char text[kRecordTextSize];
+  FormatQXAPrinterParams(setP, text, sizeof text);
+  WriteLog(kLogInfo, "    [setP] %s\r\n", text);
+  FormatQXDBandImageParams(pBandImage, text, sizeof text);
+  WriteLog(kLogInfo, "    [pBandImage] %s\r\n", text);
+  FormatQXAImageEffectParams(piep, text, sizeof text);
+  WriteLog(kLogInfo, "    [piep] %s\r\n", text);
+  WriteLog(kLogInfo, "    [memClear] %d\r\n", memClear);
+  WriteLog(kLogInfo, "    [pfncb] %" PRIdPTR "\r\n", PointerValue(reinterpret_cast<const void*>(pfncb)));
+  WriteLog(kLogInfo, "    [nJid] %d\r\n", nJid);
+  FormatQXDIDinfo(pIDInfo, text, sizeof text);
+  WriteLog(kLogInfo, "    [pIDInfo] %s\r\n", text);
+}
+
+// The older series' road: their own checks, registration and worker threads are not in the
+// library yet, so after the parameter check every such series is refused.
+int32_t SendImagePrintOlderSeries(const QXAPrinterParams* setP, const QXDBandImageParams* pBandImage,
+                                  const QXAImageEffectParams* piep, const QXDIDinfo* pIDInfo) {
+  if (!CheckQXDBandImageParams(pBandImage) || pIDInfo == nullptr || !IsUsbNo(pIDInfo->usbNo) ||
+      !CheckQXAPrinterParams(setP, pIDInfo->printerID)) {
+    WriteLog(kLogTrace,
+             "SendImagePrintA Error : CheckParam NG [pBandImage:%" PRIdPTR ", pIDInfo:%" PRIdPTR ", setP:%" PRIdPTR
+             "]\r\n",
+             PointerValue(pBandImage), PointerValue(pIDInfo), PointerValue(setP));
+    return Error_FuncParamError;
+  }
+  if (piep != nullptr && !CheckQXAImageEffectParams(piep)) {
+    WriteLog(kLogTrace, "SendImagePrintA Error : CheckQXAImageEffectParams NG\r\n");
+    return Error_FuncParamError;
+  }
+  const int16_t series = GetSeriesID(pIDInfo->printerID);
+  WriteLog(kLogTrace, "SendImagePrintA Error : Not Supported [SeriesID:%d]\r\n", series);
+  return Error_NotSupported;
+}
+
+int32_t SendImagePrintA(const QXAPrinterParams* setP, const QXDBandImageParams* pBandImage,
+                        const QXAImageEffectParams* piep, int32_t memClear, PrintCompletionCallback pfncb,
+                        int32_t nJid, const QXDIDinfo* pIDInfo) {
+  const int16_t series = pIDInfo != nullptr ? GetSeriesID(pIDInfo->printerID) : -1;
+  if (series < kFirstEngineSeries || series > kLastEngineSeries) {
+    return SendImagePrintOlderSeries(setP, pBandImage, piep, pIDInfo);
+  }
+  std::unique_ptr<CDllFunc> engine = CreateDllFuncObj(pIDInfo->printerID);
+  if (!engine) {
+    WriteLog(kLogTrace, "SendImagePrintA Error : CreateDllFuncObj NG [pDllFuncObj:%d]\r\n", 0);
+    return Error_FuncParamError;
+  }
+  return engine->Func_QXUASendImagePrint(setP, pBandImage, piep, memClear, pfncb, nJid, pIDInfo);
+}
+
+}  // namespace
+
+QX_PRINTCTL_END
+
+QX_API int32_t QX_CALL QXUASendImagePrint(const QXAPrinterParams* setP, const QXDBandImageParams* pBandImage,
+                                          const QXAImageEffectParams* piep, int32_t memClear,
+                                          PrintCompletionCallback pfncb, int32_t nJid, const QXDIDinfo* pIDInfo) {
+  using namespace qx::printctl;
+  WriteLog(kLogInfo, "QXUASendImagePrint >> START >>\r\n");
+  LogArguments(setP, pBandImage, piep, memClear, pfncb, nJid, pIDInfo);
+  const int32_t result = SendImagePrintA(setP, pBandImage, piep, memClear, pfncb, nJid, pIDInfo);
+  WriteLog(kLogError, "QXUASendImagePrint << END << [%d]\r\n", result);
+  return result;
+}

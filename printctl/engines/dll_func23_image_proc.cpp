@@ -1,0 +1,66 @@
+// The image-processing stage of a 23-family job: its band (or composed layout sheet) into the
+// 48-bit band that the printer receives.
+#include "api/library_globals.h"
+#include "engines/dll_func23.h"
+#include "engines/print_data.h"
+#include "imaging/band_image.h"
+#include "link/log_writer.h"
+
+QX_PRINTCTL_BEGIN
+
+namespace {
+
+constexpr int32_t kStatusImageProcessing = 2;
+constexpr int32_t kStatusImageProcessed = 3;
+constexpr uint32_t kStatusPoll = 100;  // ms
+constexpr uint32_t kReverseSkipOption = 1;  // options: the effect decides reverse and skip
+
+bool Fail(PrintJobContext* context, int32_t code, const char* step) {
+  context->errCode = code;
+  WriteLog(kLogTrace, "CDllFunc23::PrintThreadA Error : DoImageProc %s\r\n", step);
+  return false;
+}
+
+}  // namespace
+
+bool CDllFunc23::DoImageProc(PrintJobContext* context) {
+  if (context == nullptr) return false;
+  if (!g_printJobInfoList.WaitForBeforeJobStatus(usbNo, jobSeqId, kStatusImageProcessed,
+                                                 CPrintJobInfoList23::kNoTimeOut, kStatusPoll)) {
+    return Fail(context, Error_Printing_Busy, "WaitForBeforeJobStatus Timeout");
+  }
+  // Its image waits in a held group or was placed on another job's sheet.
+  if (context->sendsData == 0) return true;
+  g_printJobInfoList.SetJobStatus(usbNo, jobSeqId, kStatusImageProcessing);
+
+  QXDBandImageParams source{};
+  if (context->layoutRow != nullptr) {
+    // The composed sheet prints with the row's header values.
+    source = context->sheet;
+    ApplyLayoutSheet(*context->layoutRow, &context->params);
+  } else if (context->printData != nullptr) {
+    source = context->printData->GetBandImage();
+  }
+
+  if (source.baseAddr == nullptr) return Fail(context, Error_FuncParamError, "CreateBandImage16 NG");
+  DeleteBandImage(&band16);
+  if (CreateBandImage16(&band16, source.bounds, source.rowBytes < 0 ? -1 : 1) == 0) {
+    return Fail(context, Error_MemAllocError, "CreateBandImage16 NG");
+  }
+  context->band16 = &band16;
+
+  const bool decides = (options & kReverseSkipOption) != 0;
+  int16_t printMode = context->effect.printMode;
+  const int32_t result = DoImageEffect(&source, &band16, &context->params, &context->effect, nullptr, &printMode,
+                                       decides ? &context->reverseFlag : nullptr,
+                                       decides ? &context->skipFlag : nullptr);
+  if (result != Error_NoError) return Fail(context, result, "DoImageEffect NG");
+
+  // The 24-bit pixels are no longer needed once the 48-bit band exists.
+  if (context->printData != nullptr) context->printData->DeleteBandImage();
+  if (context->layoutRow != nullptr) DeleteBandImage(&context->sheet);
+  context->effect.printMode = printMode;
+  return true;
+}
+
+QX_PRINTCTL_END

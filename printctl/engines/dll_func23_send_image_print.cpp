@@ -1,0 +1,114 @@
+// The submission of a print job to an engine of the 23 family: the job is checked, the printer is
+// asked whether it can take it, the job is registered in the shared job list and copied into a
+// print data of its own, and its thread is started. Whatever fails after the registration leaves
+// nothing behind.
+#include <cinttypes>
+#include <new>
+
+#include "api/library_globals.h"
+#include "engines/dll_func23.h"
+#include "engines/job_threads.h"
+#include "engines/print_data.h"
+#include "engines/record_checks.h"
+#include "link/log_writer.h"
+#include "link/record_formatters.h"
+#include "link/usb_no.h"
+#include "thread.h"
+
+QX_PRINTCTL_BEGIN
+
+namespace {
+
+#define SEND_IMAGE_PRINT_ERROR "SendImagePrintA(CDllFunc23) Error : "
+
+// The largest job number a job of these engines carries.
+constexpr int32_t kMaxJobNo = 0xFFFF;
+
+// The shared list's kind of a job: its print size, width in the low half.
+int32_t PrintSizeKind(const QXAPrinterParams& setP) {
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(setP.printPixel[0])) |
+                              static_cast<uint32_t>(static_cast<uint16_t>(setP.printPixel[1])) << 16);
+}
+
+}  // namespace
+
+int32_t CDllFunc23::Func_QXUASendImagePrint(const QXAPrinterParams* setP, const QXDBandImageParams* pBandImage,
+                                            const QXAImageEffectParams* piep, int32_t memClear,
+                                            PrintCompletionCallback pfncb, int32_t nJid, const QXDIDinfo* pIDInfo) {
+  if (pIDInfo == nullptr) {
+    WriteLog(kLogTrace, SEND_IMAGE_PRINT_ERROR "CheckParam NG [pIDInfo:%d]\r\n", 0);
+    return Error_FuncParamError;
+  }
+  SetPrinterModel(pIDInfo->printerID);
+  const int32_t slot = GetPhysicalUsbNo(*pIDInfo);
+  if (!CheckQXDBandImageParams(pBandImage) || !IsUsbNo(slot) || setP == nullptr ||
+      !CheckQXAPrinterParams(setP, pIDInfo->printerID)) {
+    WriteLog(kLogTrace, SEND_IMAGE_PRINT_ERROR "CheckParam NG [pBandImage:%" PRIdPTR ", setP:%" PRIdPTR "]\r\n",
+             PointerValue(pBandImage), PointerValue(setP));
+    return Error_FuncParamError;
+  }
+  QXDIDinfo record = *pIDInfo;
+  record.usbNo = static_cast<int16_t>(slot);
+  if (piep != nullptr && !CheckQXAImageEffectParams(piep)) {
+    WriteLog(kLogTrace, SEND_IMAGE_PRINT_ERROR "CheckQXAImageEffectParams NG\r\n");
+    return Error_FuncParamError;
+  }
+  // The job number travels to the printer and back as 16 bits; a negative one would not survive.
+  if (nJid < 0 || nJid > kMaxJobNo) {
+    WriteLog(kLogTrace, SEND_IMAGE_PRINT_ERROR "JobNo NG [nJid:%d]\r\n", nJid);
+    return Error_FuncParamError;
+  }
+
+  int32_t busy = 0;
+  PrinterInfoBlock23 info{};
+  const int32_t deckSel = static_cast<int32_t>(deck);
+  if (const int32_t result = CheckPrinter(&record, setP, piep, deckSel, &busy, &info); result != Error_NoError) {
+    WriteLog(kLogTrace, SEND_IMAGE_PRINT_ERROR "CheckPrinter NG\r\n");
+    return result;
+  }
+
+  const int32_t kind = PrintSizeKind(*setP);
+  int32_t seqId = -1;
+  if (!g_printJobInfoList.Register(slot, deckSel, &kind, &seqId, busy != 0)) {
+    WriteLog(kLogTrace, SEND_IMAGE_PRINT_ERROR "Register NG\r\n");
+    return Error_Printing_Busy;
+  }
+
+  CPrintData* data = new (std::nothrow) CPrintData();
+  const auto abandon = [&](int32_t result) {
+    g_printJobInfoList.DeleteJob(slot, seqId);
+    if (data != nullptr) g_printDataList.Remove(data);
+    return result;
+  };
+  if (data == nullptr) {
+    WriteLog(kLogTrace, SEND_IMAGE_PRINT_ERROR "MemoryAlloc NG\r\n");
+    return abandon(Error_MemAllocError);
+  }
+  g_printDataList.Add(data);
+  data->jobSeqId = seqId;
+  data->deckMediaCode = GetDeckMediaSize(info, deckSel);
+  if (const int32_t result = SetParamToPrintDataA(data, setP, piep, memClear, pfncb, nJid, pIDInfo);
+      result != Error_NoError) {
+    WriteLog(kLogTrace, SEND_IMAGE_PRINT_ERROR "SetParamToPrintDataA NG\r\n");
+    return abandon(result);
+  }
+  if (const int32_t result = data->SetBandImagePaperSize(pBandImage, setP); result != Error_NoError) {
+    WriteLog(kLogTrace, SEND_IMAGE_PRINT_ERROR "SetBandImagePaperSize NG\r\n");
+    return abandon(result);
+  }
+
+  // Counted before it starts, so that a detach never misses a thread about to run.
+  AddJobThread(data);
+  const plat::Handle thread = plat::BeginThread(&CDllFunc23::PrintThreadA, data, nullptr);
+  if (thread == plat::kInvalidHandle) {
+    CancelJobThread(data);
+    WriteLog(kLogTrace, SEND_IMAGE_PRINT_ERROR "_beginthreadex NG\r\n");
+    return abandon(Error_Something);
+  }
+  plat::CloseHandle(thread);
+  return Error_NoError;
+}
+
+#undef SEND_IMAGE_PRINT_ERROR
+
+QX_PRINTCTL_END

@@ -1,0 +1,153 @@
+// The R85 line's pre-processing of layout jobs: a job waits while the deck's held image has not
+// decided yet whether it prints alone, and the held image decides it from the sheets the printer
+// will have left.
+#include "api/library_globals.h"
+#include "clock.h"
+#include "engines/dll_func_r85.h"
+#include "engines/temp_image_file.h"
+#include "link/log_writer.h"
+
+QX_PRINTCTL_BEGIN
+
+namespace {
+
+constexpr const char* kPreProc2Error = "CDllFunc23::PrintThreadA Error : DoPreProc2(R) ";
+
+constexpr uint32_t kHeldGroupPoll = 500;
+constexpr uint32_t kStatusPoll = 100;
+constexpr uint32_t kNoTimeOut = CPrintJobInfoList23::kNoTimeOut;
+// The last job of the print list has sent its data: the printer counts its sheets.
+constexpr int32_t kStatusDataSent = 5;
+
+constexpr int16_t kOvercoatMatte2 = 259;
+// How the held image moves to the print list: placed on another job's sheet.
+constexpr int32_t kKindPlacedOnSheet = 1;
+constexpr int32_t kFinalizePrintNow = 1;
+constexpr int32_t kFinalizeGiveUp = 2;
+
+// Remaining counts that are no count: none left, the printer's no-count mark, and an unknown count.
+constexpr uint16_t kRemainNone = 0;
+constexpr uint16_t kRemainNoCount = 32768;
+constexpr uint16_t kRemainUnknown = 0xFFFF;
+
+bool HasHeldId(const HeldJobGroup& group) {
+  for (const int32_t id : group.jobIds) {
+    if (id != -1) return true;
+  }
+  return false;
+}
+
+// The stage fails with `code` and the step's line.
+bool Fail(PrintJobContext* context, int32_t code, const char* step) {
+  context->errCode = code;
+  WriteLog(kLogTrace, "%s%s\r\n", kPreProc2Error, step);
+  return false;
+}
+
+// A step that failed with the code it left in the context; a failure without one must not end the
+// job as a success.
+bool FailWithContextCode(PrintJobContext* context, const char* step) {
+  return Fail(context, context->errCode != Error_NoError ? context->errCode : Error_Something, step);
+}
+
+}  // namespace
+
+bool CDllFuncR85::WaitForHeldGroup(PrintJobContext* context) {
+  for (;;) {
+    HeldJobGroup group{};
+    if (!g_printJobInfoList.GetHeldJob(context->idInfo.usbNo, context->deck, &group)) return false;
+    if (!HasHeldId(group) || group.ready != 0) return true;
+    plat::Sleep(kHeldGroupPoll);
+  }
+}
+
+bool CDllFuncR85::CheckLayoutCount(PrintJobContext* context, int32_t* position) {
+  if (context == nullptr) return false;
+  if (!WaitForHeldGroup(context)) {
+    context->errCode = Error_Printing_Busy;
+    return false;
+  }
+  return CDllFunc23::CheckLayoutCount(context, position);
+}
+
+bool CDllFuncR85::DoPreProc1_NormalJob(PrintJobContext* context) {
+  if (context == nullptr) return false;
+  if (!WaitForHeldGroup(context)) {
+    context->errCode = Error_Printing_Busy;
+    return false;
+  }
+  return CDllFunc23::DoPreProc1_NormalJob(context);
+}
+
+int32_t CDllFuncR85::GetMediaRemainAfterAllJobPrinted(uint16_t* remain) {
+  if (remain == nullptr || !port || !printer) return Error_FuncParamError;
+  const bool openHere = !port->IsHandleOpen(CUSBPrinterCtrlBaseMtx::kOutPipeMask | CUSBPrinterCtrlBaseMtx::kInPipeMask);
+  if (openHere && !port->OpenBulk(g_interfaceName.load(), kPrintOpenTimeout)) return port->GetLastError();
+  const int32_t result = printer->GetMediaRemainAfterAllJobPrinted(port.get(), static_cast<int32_t>(deck), remain)
+                             ? Error_NoError
+                             : printer->GetLastError();
+  if (openHere) port->CloseBulk();
+  return result;
+}
+
+bool CDllFuncR85::DoPreProc2(PrintJobContext* context) {
+  if (context == nullptr) return false;
+  if (context->layoutRow == nullptr || context->sendsData != 0) return true;
+  const int32_t slot = context->idInfo.usbNo;
+
+  if (!g_printJobInfoList.WaitForLastPrintJobStatus(slot, context->jobSeqId, kStatusDataSent, kNoTimeOut,
+                                                   kStatusPoll)) {
+    return Fail(context, Error_Printing_Busy, "WaitForLastPrintJobStatus Timeout");
+  }
+
+  // Without a partner that could be dropped the image always waits for one.
+  const bool mayPrintAlone = context->effect.overcoatMode != kOvercoatMatte2 && context->params.inkSkip != 1 &&
+                             context->layoutRow->droppable != 0;
+  if (mayPrintAlone) {
+    if (!PreparePrinter(context->idInfo, context->errCode)) return FailWithContextCode(context, "PreparePrinter NG");
+    uint16_t remain = 0;
+    if (const int32_t result = GetMediaRemainAfterAllJobPrinted(&remain); result != Error_NoError) {
+      return Fail(context, result, "GetMediaRemainAfterAllJobPrinted NG");
+    }
+    if (remain == kRemainNone || remain == kRemainNoCount) {
+      context->errCode = kErrorNoSheetsLeft;
+      WriteLog(kLogTrace, "%sSheetCountError [remain:%d]\r\n", kPreProc2Error, remain);
+      return false;
+    }
+    // An odd count leaves the partner no sheet of its own: the image goes alone, now.
+    if (remain != kRemainUnknown && remain % 2 != 0) {
+      return DoPreProc2_ForcedPrint(context) || FailWithContextCode(context, "DoPreProc2_ForcedPrint NG");
+    }
+  }
+
+  if (!g_printJobInfoList.SetHeldJobReady(slot, context->deck, 1)) {
+    return Fail(context, Error_Something, "SetHeldJobReady NG");
+  }
+  for (;;) {
+    HeldJobGroup group{};
+    g_printJobInfoList.GetHeldJob(slot, context->deck, &group);
+    if (!HasHeldId(group)) return Fail(context, Error_Something, "the held job was deleted.");
+    if (group.tempDataJobNo != -1) {
+      context->sheetJobSeqId = group.tempDataJobNo;
+      DeleteTempImageFile(slot, context->deck, context->position);
+      if (!g_printJobInfoList.MoveJob_HeldToPrint(slot, context->jobSeqId, kKindPlacedOnSheet, kNoTimeOut,
+                                                  context->position)) {
+        return Fail(context, Error_Printing_Busy, "MoveJob_HeldToPrint Timeout");
+      }
+      if (!g_printJobInfoList.WaitForJobToMoveToPrint(slot, context->sheetJobSeqId, kNoTimeOut)) {
+        return Fail(context, Error_Printing_Busy, "WaitForJobToMoveToPrint Timeout");
+      }
+      return true;
+    }
+    if (group.finalizeReq == kFinalizeGiveUp) {
+      DeleteTempImageFile(slot, context->deck, context->position);
+      return false;
+    }
+    if (group.finalizeReq == kFinalizePrintNow) {
+      return DoPreProc2_ForcedPrint(context) || FailWithContextCode(context, "DoPreProc2_ForcedPrint2 NG");
+    }
+    plat::Sleep(kHeldGroupPoll);
+  }
+}
+
+QX_PRINTCTL_END

@@ -1,0 +1,99 @@
+// The library's detach with print-job threads running: it waits a bounded time for them, calls no
+// callback once it has begun, and never frees the print data of a thread that still runs.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "clock.h"
+#include "engines/dll_func23_test_fixture.h"
+#include "engines/engine_test_support.h"
+#include "engines/job_threads.h"
+#include "engines/print_job_test_support.h"
+#include "platform/testing/child_process.h"
+
+namespace qx::testing {
+namespace {
+
+using printctl::kJobThreadsDetachWait;
+
+class JobThreadsDetachTest : public Engine23Test {};
+
+TEST_F(JobThreadsDetachTest, TheDataOfAThreadStillRunningAreLeftToIt) {
+  std::atomic<int> deleted{0};
+  printctl::CPrintData* data = ProbedJob(&deleted);
+  printctl::g_printDataList.Add(data);
+  printctl::AddJobThread(data);
+  EXPECT_TRUE(printctl::MayCallJobCallback());
+
+  const uint32_t start = plat::GetTickCount();
+  EXPECT_FALSE(printctl::WaitForRunningJobThreads(kJobThreadsDetachWait));
+  EXPECT_GE(plat::GetTickCount() - start, kJobThreadsDetachWait);
+  printctl::g_printDataList.DeleteAll();
+  EXPECT_EQ(0, deleted.load());
+  EXPECT_FALSE(printctl::MayCallJobCallback());
+
+  // The thread's end: it frees its own data.
+  printctl::FreeJobThreadData(data);
+  EXPECT_EQ(1, deleted.load());
+  printctl::EndJobThread();
+  EXPECT_TRUE(printctl::WaitForRunningJobThreads(0));
+}
+
+// A child process loads the library and submits a job that waits behind another one.
+class DetachWithJobTest : public Engine23Test {
+ protected:
+  static constexpr int16_t kPrinter = 31;
+
+  // In the child: the job submitted and waiting for the job ahead (whose sequence id is 0).
+  static bool SubmitWaitingJob(int32_t slot) {
+    Completions::Clear();  // what the parent saw before the fork
+    AttachLibraryAsAnotherProcess();
+    QXUXInit();
+    if (JobInPrintList(slot, 1, 2) != 0) return false;
+    printctl::CDllFunc23 engine;
+    const QXAPrinterParams setP = PrinterParams(100, 40, 20);
+    CallerBand band(40, 20, 120);
+    const QXDIDinfo record = Record(slot, kPrinter);
+    if (engine.Func_QXUASendImagePrint(&setP, &band.band, nullptr, 0, &Completions::Callback, 8, &record) != 0) {
+      return false;
+    }
+    const auto& table = printctl::GetQxddat()->PrintJobTable[slot];
+    for (int i = 0; i < 1000 && table.printLast < 1; ++i) plat::Sleep(10);
+    return table.printLast == 1;
+  }
+};
+
+TEST_F(DetachWithJobTest, AThreadEndingWhileDetachWaitsCallsNoCallback) {
+  const int32_t slot = AddUnit(kPrinter);
+  EXPECT_EQ(0, RunInChild([slot] {
+    if (!SubmitWaitingJob(slot)) return 1;
+    std::thread leave([slot] {
+      plat::Sleep(kJobThreadsDetachWait / 4);
+      printctl::g_printJobInfoList.DeleteJob(slot, 1);  // the job's wait fails, and its thread ends
+    });
+    const uint32_t start = plat::GetTickCount();
+    printctl::ProcessDetach();
+    const uint32_t took = plat::GetTickCount() - start;
+    leave.join();
+    if (took >= kJobThreadsDetachWait) return 2;
+    if (printctl::GetRunningJobThreads() != 0) return 3;
+    return Completions::Jobs().empty() ? 0 : 4;
+  }));
+}
+
+TEST_F(DetachWithJobTest, DetachWaitsOnlyABoundedTimeForAThreadThatGoesOn) {
+  const int32_t slot = AddUnit(kPrinter);
+  EXPECT_EQ(0, RunInChild([slot] {
+    if (!SubmitWaitingJob(slot)) return 1;
+    const uint32_t start = plat::GetTickCount();
+    printctl::ProcessDetach();
+    if (plat::GetTickCount() - start < kJobThreadsDetachWait) return 2;
+    if (printctl::GetRunningJobThreads() != 1) return 3;
+    if (printctl::g_printDataList.GetCount() != 0) return 4;
+    return Completions::Jobs().empty() ? 0 : 5;
+  }));
+}
+
+}  // namespace
+}  // namespace qx::testing
