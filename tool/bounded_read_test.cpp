@@ -1,0 +1,80 @@
+// The bounded read on an object that answers when the test lets it.
+#include "bounded_read.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+#include "platform/clock.h"
+#include "platform/testing/isolated_env.h"
+
+namespace qx::tool {
+namespace {
+
+// Answers "late" to a read once released.
+class HeldObject : public plat::HandleObject {
+ public:
+  bool Read(void* buffer, uint32_t size, uint32_t* got) override {
+    std::unique_lock lock(mutex_);
+    released_.wait(lock, [this] { return release_; });
+    const uint32_t n = size < 4 ? size : 4;
+    std::memcpy(buffer, "late", n);
+    *got = n;
+    ++reads_;
+    released_.notify_all();
+    return true;
+  }
+  void Release() {
+    std::lock_guard lock(mutex_);
+    release_ = true;
+    released_.notify_all();
+  }
+  void WaitForReads(int n) {
+    std::unique_lock lock(mutex_);
+    released_.wait(lock, [this, n] { return reads_ >= n; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable released_;
+  bool release_ = false;
+  int reads_ = 0;
+};
+
+class BoundedReadTest : public testing::IsolatedTest {};
+
+TEST_F(BoundedReadTest, GivesUpAtTheBoundAndDropsWhatComesLater) {
+  auto object = std::make_shared<HeldObject>();
+  const plat::Handle h = plat::RegisterHandle(object);
+  char buffer[8] = "before";
+  uint32_t got = 99;
+  const uint32_t start = plat::GetTickCount();
+  EXPECT_EQ(ReadFileWithin(h, buffer, 4, 2000, &got), BoundedReadResult::kTimedOut);
+  EXPECT_GE(plat::GetTickCount() - start, 2000u);
+  // The handle may go before the helper is done.
+  plat::CloseHandle(h);
+  object->Release();
+  object->WaitForReads(1);
+  EXPECT_STREQ(buffer, "before");
+  EXPECT_EQ(got, 99u);
+}
+
+TEST_F(BoundedReadTest, AnAnswerWithinTheBoundIsCopied) {
+  auto object = std::make_shared<HeldObject>();
+  object->Release();
+  const plat::Handle h = plat::RegisterHandle(object);
+  char buffer[8] = {};
+  uint32_t got = 0;
+  EXPECT_EQ(ReadFileWithin(h, buffer, 3, 2000, &got), BoundedReadResult::kDone);
+  EXPECT_EQ(got, 3u);
+  EXPECT_STREQ(buffer, "lat");
+  plat::CloseHandle(h);
+  EXPECT_EQ(ReadFileWithin(h, buffer, 3, 2000, &got), BoundedReadResult::kFailed);
+  EXPECT_EQ(ReadFileWithin(plat::kInvalidHandle, buffer, 3, 2000, &got), BoundedReadResult::kFailed);
+}
+
+}  // namespace
+}  // namespace qx::tool
