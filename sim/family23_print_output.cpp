@@ -9,6 +9,8 @@ namespace qx::sim {
 namespace {
 
 uint8_t Level8(uint16_t sample) { return static_cast<uint8_t>(sample >> 8); }
+// The light a plane's ink leaves.
+uint8_t Light8(uint16_t ink) { return static_cast<uint8_t>(255 - (ink >> 8)); }
 
 std::string SafeName(const std::string& device) {
   std::string name;
@@ -23,9 +25,9 @@ std::vector<uint8_t> PrintPictureRgb23(const ReceivedPrint23& print) {
   std::vector<uint8_t> rgb;
   rgb.reserve(yellow.size() * 3);
   for (size_t i = 0; i < yellow.size() && i < magenta.size() && i < cyan.size(); ++i) {
-    rgb.push_back(Level8(cyan[i]));
-    rgb.push_back(Level8(magenta[i]));
-    rgb.push_back(Level8(yellow[i]));
+    rgb.push_back(Light8(cyan[i]));
+    rgb.push_back(Light8(magenta[i]));
+    rgb.push_back(Light8(yellow[i]));
   }
   return rgb;
 }

@@ -1,8 +1,8 @@
 // Pictures of a print the 23 family took, for a person to look at.
 //
-// The colour picture is 8-bit RGB: each plane holds its channel's level as the host's pixel had it
-// (yellow from blue, magenta from green, cyan from red), so red = cyan >> 8, green = magenta >> 8
-// and blue = yellow >> 8, with no colour management. The matte plane becomes a grey picture of its
+// The colour picture is 8-bit RGB: each plane holds its ink's amount (yellow against blue, magenta
+// against green, cyan against red), so red = 255 - (cyan >> 8), green = 255 - (magenta >> 8) and
+// blue = 255 - (yellow >> 8), with no colour management. The matte plane becomes a grey picture of its
 // own, grey = sample >> 8.
 #pragma once
 

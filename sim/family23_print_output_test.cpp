@@ -68,10 +68,11 @@ TEST_F(Family23PrintOutputTest, EachPrintIsWrittenAsAnRgbPictureAndItsMatteAsGre
   EXPECT_EQ(picture->height, 4u);
   ASSERT_EQ(picture->format, static_cast<uint32_t>(PNG_FORMAT_RGB));
   // Plane p's sample of pixel i is 0x1000 * (p + 1) + 0x0101 * i: yellow, magenta, cyan.
-  // Pixel 0: red from cyan 0x3000, green from magenta 0x2000, blue from yellow 0x1000.
-  EXPECT_EQ(Bytes(picture->pixels.begin(), picture->pixels.begin() + 3), (Bytes{0x30, 0x20, 0x10}));
+  // Each plane is ink: pixel 0 has red 0xFF - 0x30 from cyan 0x3000, green 0xFF - 0x20 from magenta
+  // 0x2000, blue 0xFF - 0x10 from yellow 0x1000.
+  EXPECT_EQ(Bytes(picture->pixels.begin(), picture->pixels.begin() + 3), (Bytes{0xCF, 0xDF, 0xEF}));
   // Pixel 13 (row 1, column 5): samples + 0x0D0D.
-  EXPECT_EQ(Bytes(picture->pixels.begin() + 39, picture->pixels.begin() + 42), (Bytes{0x3D, 0x2D, 0x1D}));
+  EXPECT_EQ(Bytes(picture->pixels.begin() + 39, picture->pixels.begin() + 42), (Bytes{0xC2, 0xD2, 0xE2}));
 
   const auto grey = ReadPng(matte);
   ASSERT_TRUE(grey.has_value());

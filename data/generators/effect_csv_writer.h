@@ -41,7 +41,7 @@ inline constexpr int kNeutralRegionSet[19] = {200,    1664,   1365,   65000,  10
 // The neutral value of a column on line c (see gen_effect_files.cpp for why it leaves images unchanged).
 inline std::string NeutralEffectValue(int column, int c) {
   switch (column) {
-    case 4: case 5: case 6: return std::to_string(c * 257);
+    case 4: case 5: case 6: return std::to_string((255 - c) * 257);
     case 7: return "1";
     case 14: return c == 0 ? "0.5" : "0";
     case 16: return c < 2 ? "1" : "0";

@@ -1,13 +1,14 @@
 // Writes the engines' effect parameter files (".csv") and matte images (".raw") into the folder given as
 // the only argument, with neutral values:
-//  - effect files: input table entry c = c x 257 (8-bit levels spread over 16 bits), D = 1, E0..E3 = 0,
-//    F = G = 0, H = {0.5, 0, 0, 0}, I = 0, J = {1, 1, 0, 0, 0}, K = 0, L = 1, M = 0, offsets A, B, C = 0.
+//  - effect files: input table entry c = (255 - c) x 257, the ink level of an 8-bit input spread over
+//    16 bits (full for 0, none for a white 255; entry 0 is the scale the gamma and contrast steps keep),
+//    D = 1, E0..E3 = 0, F = G = 0, H = {0.5, 0, 0, 0}, I = 0, J = {1, 1, 0, 0, 0}, K = 0, L = 1, M = 0, offsets A, B, C = 0.
 //    With no response (E, F, G, K zero) every corrected sample is its input, the state smoothing is
 //    0.5 x (w + w) = w, the line factor is 1 + 0 / 1 = 1, every line average of D is 1 and the gain is 1,
 //    so the correction gives the input samples back.
 //    Region sets (N, all four alike): x1 = 200, x2 = 1664, y = 1365, and for each region level 65000
-//    (near white), count, alone and support 100000: no region qualifies unless a band holds at least
-//    100000 near-white samples in one region.
+//    (near full ink), count, alone and support 100000: no region qualifies unless a band holds at least
+//    100000 near-black samples in one region.
 //  - matte images: raw little-endian 16-bit samples, all 65535 (a flat full matte coat).
 #include <cstdint>
 #include <cstdio>

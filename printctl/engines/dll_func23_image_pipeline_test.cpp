@@ -73,8 +73,9 @@ TEST_F(Engine23PipelineTest, ColourConversionUsesTheGridFileOnlyWhenAskedAndThen
   EXPECT_EQ(engine.DoColorConvert(&band.band, nullptr), Error_FuncParamError);
 }
 
-TEST_F(Engine23PipelineTest, WithTheShippedNeutralFilesTheSamplesAreTheInputTimes257) {
-  // The shipped grid keeps every level up to 248, and the shipped effect tables only scale.
+TEST_F(Engine23PipelineTest, WithTheShippedNeutralFilesTheSamplesAreTheInksOfTheInput) {
+  // The shipped grid keeps every level up to 248, and the shipped effect tables only turn a level into
+  // its ink, (255 - level) x 257.
   piep.DLLColorTabel = 0;
   piep.sharpness0 = 3;
   for (int16_t mode : {257, 260, 261}) {
@@ -85,7 +86,7 @@ TEST_F(Engine23PipelineTest, WithTheShippedNeutralFilesTheSamplesAreTheInputTime
     EXPECT_EQ(printMode, mode);
     for (int32_t y = 0; y < 7; ++y) {
       for (int32_t x = 0; x < 9; ++x) {
-        for (int32_t c = 0; c < 3; ++c) ASSERT_EQ(out.At(x, y, c), Gradient(x, y, c) * 257) << x << "," << y;
+        for (int32_t c = 0; c < 3; ++c) ASSERT_EQ(out.At(x, y, c), (255 - Gradient(x, y, c)) * 257) << x << "," << y;
       }
     }
   }

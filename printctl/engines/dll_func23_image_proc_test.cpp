@@ -77,10 +77,10 @@ TEST_F(Engine23ImageProcTest, TheBandIsProcessedOnceTheJobAheadHasProcessedItsOw
   ASSERT_EQ(context.band16, &engine.band16);
   ASSERT_NE(engine.band16.baseAddr, nullptr);
   EXPECT_EQ(engine.band16.rowBytes, -36);
-  // With the shipped neutral files the samples are the input's spread over 16 bits.
+  // With the shipped neutral files the samples are the input's inks spread over 16 bits.
   const auto* samples = reinterpret_cast<const uint16_t*>(engine.band16.baseAddr);
   for (int32_t i = 0; i < 6 * 4 * 3; ++i) {
-    EXPECT_EQ(samples[i], Gradient(i / 3 % 6, i / 18, i % 3) * 257) << i;
+    EXPECT_EQ(samples[i], (255 - Gradient(i / 3 % 6, i / 18, i % 3)) * 257) << i;
   }
   EXPECT_EQ(data.GetBandImage().baseAddr, nullptr) << "the 24-bit copy is freed";
   EXPECT_EQ(data.pixels, nullptr);
@@ -140,7 +140,7 @@ TEST_F(Engine23ImageProcTest, ALayoutSheetPrintsWithItsRowsHeaderValues) {
   EXPECT_EQ(context.params.printPixel[1], 8);
   EXPECT_EQ(engine.band16.bounds.bottom, 8);
   EXPECT_EQ(engine.band16.rowBytes, 36) << "the sheet's row order";
-  EXPECT_EQ(reinterpret_cast<const uint16_t*>(engine.band16.baseAddr)[0], 65535);
+  EXPECT_EQ(reinterpret_cast<const uint16_t*>(engine.band16.baseAddr)[0], 0) << "white takes no ink";
   EXPECT_EQ(context.sheet.baseAddr, nullptr) << "the sheet is freed";
   EXPECT_EQ(data.GetBandImage().baseAddr, nullptr);
 }

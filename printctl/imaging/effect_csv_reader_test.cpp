@@ -94,8 +94,9 @@ TEST_F(EffectCsvReaderTest, ReadsEachColumnIntoItsField) {
 
 TEST_F(EffectCsvReaderTest, ReadsTheNeutralFile) {
   ASSERT_EQ(Read(NeutralEffectFile(), 2), 0);
-  EXPECT_EQ(params_->inputTables[1][10], 2570);
-  EXPECT_EQ(params_->inputTables[2][255], 65535);
+  EXPECT_EQ(params_->inputTables[1][10], (255 - 10) * 257);
+  EXPECT_EQ(params_->inputTables[2][0], 65535);
+  EXPECT_EQ(params_->inputTables[2][255], 0);
   EXPECT_EQ(params_->H[0], 0.5);
   EXPECT_EQ(params_->J[1], 1.0);
   EXPECT_EQ(params_->N[19 + 3], 65000);
