@@ -118,12 +118,15 @@ TEST(ClockTest, TicksWithoutScaleFollowRealMilliseconds) {
 }
 
 TEST(ClockTest, LocalTimeMatchesTheCalendar) {
-  time_t before = time(nullptr);
+  // time() may run on a coarser clock than the real-time clock; read the same clock around the call,
+  // and accept the calendar second of either end.
+  timespec before{}, after{};
+  clock_gettime(CLOCK_REALTIME, &before);
   SystemTime t = GetLocalTime();
-  time_t after = time(nullptr);
+  clock_gettime(CLOCK_REALTIME, &after);
   tm local{};
-  localtime_r(&before, &local);
-  if (before != after && local.tm_sec != t.second) localtime_r(&after, &local);
+  localtime_r(&before.tv_sec, &local);
+  if (local.tm_sec != t.second) localtime_r(&after.tv_sec, &local);
   EXPECT_EQ(t.year, local.tm_year + 1900);
   EXPECT_EQ(t.month, local.tm_mon + 1);
   EXPECT_EQ(t.day, local.tm_mday);
