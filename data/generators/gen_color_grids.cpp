@@ -5,20 +5,13 @@
 #include <vector>
 
 #include "color_tables.h"
+#include "product_file.h"
 
 namespace {
 
 // The grid files the model engines read from the library's folder.
 constexpr const char* kGridFiles[] = {"QX23D_COL.lut", "QX85D_COL.lut", "QX85H_COL.lut", "QX41D_COL.lut"};
 
-bool WriteGrid(const std::string& path, const std::vector<uint8_t>& grid) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    return false;
-  }
-  const bool written = std::fwrite(grid.data(), 1, grid.size(), file) == grid.size();
-  return std::fclose(file) == 0 && written;
-}
 
 }  // namespace
 
@@ -30,7 +23,7 @@ int main(int argc, char** argv) {
   const std::vector<uint8_t> grid = qx::data::IdentityColorTable3D();
   for (const char* name : kGridFiles) {
     const std::string path = std::string(argv[1]) + "/" + name;
-    if (!WriteGrid(path, grid)) {
+    if (!qx::data::WriteProductFile(path, grid.data(), grid.size())) {
       std::fprintf(stderr, "cannot write %s\n", path.c_str());
       return 1;
     }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "effect_csv_writer.h"
+#include "product_file.h"
 
 namespace {
 
@@ -32,14 +33,6 @@ constexpr MatteFile kMatteFiles[] = {{"D23MAT02.raw", 1864, 2742}, {"RMATTE01.ra
                                      {"D41MAT02.raw", 1864, 2742}};
 constexpr uint16_t kFullMatte = 65535;
 
-bool WriteBytes(const std::string& path, const void* data, size_t size) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    return false;
-  }
-  const bool written = std::fwrite(data, 1, size, file) == size;
-  return std::fclose(file) == 0 && written;
-}
 
 }  // namespace
 
@@ -52,7 +45,7 @@ int main(int argc, char** argv) {
   std::string csv;
   for (const std::string& line : qx::data::NeutralEffectFile()) csv += line;
   for (const char* name : kEffectFiles) {
-    if (!WriteBytes(folder + name, csv.data(), csv.size())) {
+    if (!qx::data::WriteProductFile(folder + name, csv.data(), csv.size())) {
       std::fprintf(stderr, "cannot write %s%s\n", folder.c_str(), name);
       return 1;
     }
@@ -63,7 +56,7 @@ int main(int argc, char** argv) {
       bytes[i] = kFullMatte & 0xFF;
       bytes[i + 1] = kFullMatte >> 8;
     }
-    if (!WriteBytes(folder + matte.name, bytes.data(), bytes.size())) {
+    if (!qx::data::WriteProductFile(folder + matte.name, bytes.data(), bytes.size())) {
       std::fprintf(stderr, "cannot write %s%s\n", folder.c_str(), matte.name);
       return 1;
     }
