@@ -7,9 +7,18 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 namespace qx::testing {
+
+namespace {
+
+// Real time; far longer than any child of a test runs.
+constexpr std::chrono::seconds kChildTimeLimit{120};
+
+}  // namespace
 
 ChildProcess::ChildProcess(std::function<int()> body) {
   std::fflush(nullptr);  // or the child writes the parent's buffered output a second time
@@ -35,9 +44,24 @@ int ChildProcess::Wait() {
   if (reaped_) return status_;
   int status = 0;
   pid_t rc;
+  // A child forked from a threaded test can hang on a lock another thread held at the fork (the
+  // sanitizers' allocators do); it then fails its test instead of stalling the whole run.
+  const auto deadline = std::chrono::steady_clock::now() + kChildTimeLimit;
   do {
-    rc = waitpid(pid_, &status, 0);
-  } while (rc < 0 && errno == EINTR);
+    rc = waitpid(pid_, &status, WNOHANG);
+    if (rc == 0) {
+      if (std::chrono::steady_clock::now() >= deadline) {
+        std::fprintf(stderr, "child %d still running after %lld s: killed\n", static_cast<int>(pid_),
+                     static_cast<long long>(kChildTimeLimit.count()));
+        kill(pid_, SIGKILL);
+        do {
+          rc = waitpid(pid_, &status, 0);
+        } while (rc < 0 && errno == EINTR);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  } while (rc == 0 || (rc < 0 && errno == EINTR));
   reaped_ = true;
   if (rc != pid_) {
     status_ = -1;

@@ -13,7 +13,8 @@ class ChildProcess {
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
 
-  // Waits for the child; its exit code, or 128 + signal when it was killed, or -1 on failure.
+  // Waits for the child; its exit code, or 128 + signal when it was killed, or -1 on failure. A child
+  // still running after two minutes is killed (137).
   int Wait();
   // Ends the child at once with SIGKILL (as a crash would) and reaps it.
   void Kill();
