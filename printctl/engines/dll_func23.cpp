@@ -17,36 +17,14 @@ constexpr const char* kModelText23 = "MDL:QX85D23D264D;";
 // The printer id the USB ids of the 23 family's devices give.
 constexpr int16_t kFamilyDeviceID23 = 2100;
 
-// A member of the family: its model character, deck and sub-model.
-struct Model23 {
-  int16_t printerID;
-  uint32_t modelCode;
-  uint32_t deck;
-  uint32_t subModel;
-};
-
 constexpr uint32_t kDual = CDllFunc23::kDualUnitMark;
-constexpr Model23 kModels23[] = {
+constexpr CDllFunc23::LineModel kModels23[] = {
     {31, '_', 1, 1},          {32, '_' + kDual, 0, 1},  {33, '_' + kDual, 2, 1},  {34, '_' + kDual, 1, 1},
     {2100, '^', 1, 0},        {2101, '^' + kDual, 0, 0}, {2102, '^' + kDual, 2, 0}, {2103, '^' + kDual, 1, 0},
     {2120, 'V', 1, 2},        {2121, 'V' + kDual, 0, 2}, {2122, 'V' + kDual, 2, 2}, {2123, 'V' + kDual, 1, 2},
     {2130, 'P', 1, 3},        {2131, 'P' + kDual, 0, 3}, {2132, 'P' + kDual, 2, 3}, {2133, 'P' + kDual, 1, 3},
 };
-
-// The single-deck printer id of each model character; the dual unit is the next id.
-struct ModelChar23 {
-  char modelChar;
-  int16_t printerID;
-};
-constexpr ModelChar23 kModelChars23[] = {{'P', 2130}, {'V', 2120}, {'^', 2100}, {'_', 31}};
-
-// The row of the model table for the family's devices: its vendor and product id.
-const UsbPrinterIDRow* FamilyUsbIds(int16_t familyDeviceID) {
-  for (const UsbPrinterIDRow& row : UsbPrinterIDTable) {
-    if (row.printerID == static_cast<uint16_t>(familyDeviceID)) return &row;
-  }
-  return nullptr;
-}
+constexpr CDllFunc23::LineModelChar kModelChars23[] = {{'P', 2130}, {'V', 2120}, {'^', 2100}, {'_', 31}};
 
 }  // namespace
 
@@ -56,24 +34,40 @@ CDllFunc23::CDllFunc23(int16_t family) : CDllFunc(family) {}
 
 CDllFunc23::~CDllFunc23() { DeleteBandImage(&band16); }
 
-void CDllFunc23::SetPrinterModel(int16_t id) {
-  const UsbPrinterIDRow* usbIds = FamilyUsbIds(kFamilyDeviceID23);
-  SetDeviceID(usbIds ? usbIds->vendorId : 0, usbIds ? usbIds->productId : 0, kModelText23);
-  for (const Model23& model : kModels23) {
+void CDllFunc23::SetPrinterModel(int16_t id) { SetLineModel(kFamilyDeviceID23, kModelText23, kModels23, id, 0); }
+
+int16_t CDllFunc23::GetPrinterIDFromInfo(const PrinterInfoBlock23* info) {
+  return PrinterIDFromModelChar(info, kModelChars23, true);
+}
+
+void CDllFunc23::SetLineModel(int16_t familyDeviceID, const char* modelText, std::span<const LineModel> models,
+                              int16_t id, uint32_t optionsValue) {
+  const UsbPrinterIDRow* usbIds = nullptr;
+  for (const UsbPrinterIDRow& row : UsbPrinterIDTable) {
+    if (row.printerID == static_cast<uint16_t>(familyDeviceID)) {
+      usbIds = &row;
+      break;
+    }
+  }
+  SetDeviceID(usbIds ? usbIds->vendorId : 0, usbIds ? usbIds->productId : 0, modelText);
+  for (const LineModel& model : models) {
     if (model.printerID != id) continue;
     modelCode = model.modelCode;
     deck = model.deck;
     subModel = model.subModel;
-    options = 0;
+    options = optionsValue;
     return;
   }
 }
 
-int16_t CDllFunc23::GetPrinterIDFromInfo(const PrinterInfoBlock23* info) {
+int16_t CDllFunc23::PrinterIDFromModelChar(const PrinterInfoBlock23* info, std::span<const LineModelChar> chars,
+                                           bool dualFollows) {
   if (info == nullptr) return -1;
   const char modelChar = static_cast<char>(info->bytes[PrinterInfoBlock23::kModelCharOffset]);
-  for (const ModelChar23& entry : kModelChars23) {
-    if (entry.modelChar == modelChar) return static_cast<int16_t>(entry.printerID + (IsDualDeck(*info) ? 1 : 0));
+  for (const LineModelChar& entry : chars) {
+    if (entry.modelChar == modelChar) {
+      return static_cast<int16_t>(entry.printerID + (dualFollows && IsDualDeck(*info) ? 1 : 0));
+    }
   }
   return -1;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 
 #include "build_profile.h"
 #include "engines/dll_func.h"
@@ -36,6 +37,19 @@ class CDllFunc23 : public CDllFunc {
   static constexpr uint32_t kPrintOpenTimeout = 30000;
   // The second byte of modelCode that marks the dual-deck unit.
   static constexpr uint32_t kDualUnitMark = 0x100;
+
+  // A member of a line: its model character, deck and sub-model.
+  struct LineModel {
+    int16_t printerID;
+    uint32_t modelCode;
+    uint32_t deck;
+    uint32_t subModel;
+  };
+  // The single-deck printer id a model character names.
+  struct LineModelChar {
+    char modelChar;
+    int16_t printerID;
+  };
 
   CDllFunc23();
   ~CDllFunc23() override;
@@ -196,6 +210,14 @@ class CDllFunc23 : public CDllFunc {
  protected:
   // For the engines derived from this one.
   explicit CDllFunc23(int16_t family);
+
+  // The device-ID block of the line whose devices the USB ids give as `familyDeviceID`, then the
+  // member `printerID` from `models` with `optionsValue`. Other ids change nothing else.
+  void SetLineModel(int16_t familyDeviceID, const char* modelText, std::span<const LineModel> models,
+                    int16_t printerID, uint32_t optionsValue);
+  // The printer id of the block's model character; the dual unit is the next id when `dualFollows`.
+  static int16_t PrinterIDFromModelChar(const PrinterInfoBlock23* info, std::span<const LineModelChar> chars,
+                                        bool dualFollows);
 
   // Where a query stopped, for the operations that say so in the log.
   enum class QueryStep { kUsbNo, kDeviceID, kOpen, kInfo, kPrinterID };

@@ -45,30 +45,7 @@ CDllFuncR85::~CDllFuncR85() = default;
 
 void CDllFuncR85::SetLineModel(int16_t familyDeviceID, const char* modelText, std::span<const LineModel> models,
                                int16_t id) {
-  const UsbPrinterIDRow* usbIds = nullptr;
-  for (const UsbPrinterIDRow& row : UsbPrinterIDTable) {
-    if (row.printerID == static_cast<uint16_t>(familyDeviceID)) usbIds = &row;
-  }
-  SetDeviceID(usbIds ? usbIds->vendorId : 0, usbIds ? usbIds->productId : 0, modelText);
-  for (const LineModel& model : models) {
-    if (model.printerID != id) continue;
-    modelCode = model.modelCode;
-    deck = model.deck;
-    subModel = model.subModel;
-    options = kOptionReverseSkip;
-    return;
-  }
-}
-
-int16_t CDllFuncR85::PrinterIDFromModelChar(const PrinterInfoBlock23* info, std::span<const LineModelChar> chars,
-                                            bool dualFollows) {
-  if (info == nullptr) return -1;
-  const char modelChar = static_cast<char>(info->bytes[PrinterInfoBlock23::kModelCharOffset]);
-  for (const LineModelChar& entry : chars) {
-    if (entry.modelChar != modelChar) continue;
-    return static_cast<int16_t>(entry.printerID + (dualFollows && IsDualDeck(*info) ? 1 : 0));
-  }
-  return -1;
+  CDllFunc23::SetLineModel(familyDeviceID, modelText, models, id, kOptionReverseSkip);
 }
 
 bool CDllFuncR85::FormatMatteFileName(const char* pattern, int16_t width, int16_t height, int32_t matteType,

@@ -21,19 +21,6 @@ class CDllFuncR85 : public CDllFunc23 {
   // No sheets are left for the held image's partner.
   static constexpr int32_t kErrorNoSheetsLeft = 1114;
 
-  // A member of a line: its model character, deck and sub-model.
-  struct LineModel {
-    int16_t printerID;
-    uint32_t modelCode;
-    uint32_t deck;
-    uint32_t subModel;
-  };
-  // The single-deck printer id a model character names.
-  struct LineModelChar {
-    char modelChar;
-    int16_t printerID;
-  };
-
   // The factory's engine: the exported operations use no colour file.
   CDllFuncR85();
   // A print thread's engine: the deck's media code picks the 3D colour file.
@@ -60,13 +47,9 @@ class CDllFuncR85 : public CDllFunc23 {
   bool DoPreProc2(PrintJobContext* context) override;
 
  protected:
-  // The device-ID block of the line whose devices the USB ids give as `familyDeviceID`, then the
-  // member `printerID` from `models` with the reverse/skip decisions on. Other ids change nothing.
+  // The 23 engine's model lookup with the reverse/skip decisions on.
   void SetLineModel(int16_t familyDeviceID, const char* modelText, std::span<const LineModel> models,
                     int16_t printerID);
-  // The printer id of the block's model character; the dual unit is the next id when `dualFollows`.
-  static int16_t PrinterIDFromModelChar(const PrinterInfoBlock23* info, std::span<const LineModelChar> chars,
-                                        bool dualFollows);
   // The pattern of the model's matte files with the type, and their size; false for type 0.
   static bool FormatMatteFileName(const char* pattern, int16_t width, int16_t height, int32_t matteType,
                                   char* name, size_t nameSize, uint32_t* size);
