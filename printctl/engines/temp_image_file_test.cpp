@@ -26,7 +26,9 @@ constexpr int32_t kSlot = 29;
 constexpr int32_t kGroup = 2;
 constexpr int32_t kPosition = 3;
 
-class TempImageFileTest : public ::testing::Test {
+// Each test has its own namespace: the files live in the namespace's folder, and tests running
+// side by side would otherwise write and sweep the same names.
+class TempImageFileTest : public testing::IsolatedTest {
  protected:
   void TearDown() override { DeleteAllTempFiles(); }
 
