@@ -1,4 +1,4 @@
-// The vendor and product id of a hardware-ID text ("USB\VID_7F3E&PID_2140..." in any letter case).
+// The vendor and product id of a hardware-ID text ("...USB\VID_7F3E&PID_2140..." in any letter case).
 #pragma once
 
 #include <cstdint>

@@ -16,6 +16,9 @@ TEST(GetVidPidFromDeviceIdTest, Cases) {
       {"USB\\VID_7F3E&PID_21", true, 0x7F3E, 0x0021},
       {"USB\\VID_7F3E", false, 0, 0},
       {"HID\\VID_7F3E&PID_2140", false, 0, 0},
+      {"USBPRINT\\USB\\VID_7F3E&PID_2140", true, 0x7F3E, 0x2140},
+      {"usbprint\\usb\\vid_7f3e&pid_2140", true, 0x7F3E, 0x2140},
+      {"USB\\ROOT_HUB&USB\\VID_7F3E&PID_2140", false, 0, 0},  // only the first "USB\" is read
       {"", false, 0, 0},
       {nullptr, false, 0, 0},
   };
