@@ -1,5 +1,6 @@
 #include "effect_csv_reader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -63,6 +64,39 @@ int32_t ParseInteger(std::string_view field) {
   return static_cast<int32_t>(value);
 }
 
+bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
+
+// For a decimal field that from_chars found out of range: whether it lies above the double range rather
+// than below it. Its value lies below 10^(p + e), p counting the significant digits before the point (or
+// minus the zeros after it), e the exponent; beyond the range that power is at least 309 or at most -323.
+bool AboveDoubleRange(std::string_view field) {
+  size_t i = field[0] == '-' ? 1 : 0;
+  long long power = 0;
+  bool significant = false;
+  for (; i < field.size() && IsDigit(field[i]); ++i) {
+    significant = significant || field[i] != '0';
+    if (significant) ++power;
+  }
+  if (i < field.size() && field[i] == '.') {
+    for (++i; i < field.size() && IsDigit(field[i]) && !significant; ++i) {
+      significant = field[i] != '0';
+      if (!significant) --power;
+    }
+    while (i < field.size() && IsDigit(field[i])) ++i;
+  }
+  long long exponent = 0;
+  if (i < field.size() && (field[i] == 'e' || field[i] == 'E')) {
+    size_t j = i + 1;
+    const bool negative = j < field.size() && field[j] == '-';
+    if (j < field.size() && (field[j] == '-' || field[j] == '+')) ++j;
+    for (; j < field.size() && IsDigit(field[j]); ++j) {
+      exponent = std::min(exponent * 10 + (field[j] - '0'), 1'000'000'000LL);
+    }
+    if (negative) exponent = -exponent;
+  }
+  return power + exponent > 0;
+}
+
 // A decimal real (or "inf"/"nan") at the start of the field; no number reads as 0, a magnitude beyond the
 // double range reads as an infinity and one below it as 0, as the C library's reader gives them.
 double ParseReal(std::string_view field) {
@@ -70,11 +104,9 @@ double ParseReal(std::string_view field) {
   double value = 0;
   const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
   if (error == std::errc::result_out_of_range) {
-    // from_chars leaves the value alone here; tell overflow from underflow by the exponent's sign.
-    const size_t mark = field.find_first_of("eE");
-    const bool tiny = mark != std::string_view::npos && mark + 1 < field.size() && field[mark + 1] == '-';
+    // from_chars leaves the value alone here.
     const bool negative = field[0] == '-';
-    if (tiny) return negative ? -0.0 : 0.0;
+    if (!AboveDoubleRange(field)) return negative ? -0.0 : 0.0;
     return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
   }
   if (error != std::errc{}) {

@@ -165,7 +165,7 @@ TEST_F(EffectCsvReaderTest, ClampsInputTableLevels) {
 TEST_F(EffectCsvReaderTest, ReadsFieldsAsTheCLibraryWouldWithoutItsState) {
   struct Case {
     int column;
-    const char* text;
+    std::string text;
     double expected;  // read back from the field the column fills at line 0
   };
   const Case cases[] = {
@@ -174,6 +174,9 @@ TEST_F(EffectCsvReaderTest, ReadsFieldsAsTheCLibraryWouldWithoutItsState) {
       {1, "3.9", 3},            {7, "2.5e-1", 0.25},    {7, "+1.5", 1.5},       {7, "-.5x", -0.5},
       {7, "text", 0},           {7, "1e300", 1e300},    {7, "1e400", HUGE_VAL}, {7, "-1e400", -HUGE_VAL},
       {7, "1e-400", 0},         {7, "inf", HUGE_VAL},   {7, "-infinity", -HUGE_VAL},
+      // Beyond the range without the exponent saying which way: the digits around the point tell.
+      {7, "0." + std::string(400, '0') + "1", 0},  {7, std::string(400, '1') + "e-5", HUGE_VAL},
+      {7, "-" + std::string(400, '9') + ".5e-80x", -HUGE_VAL},  {7, "0.000001e-320", 0},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(Read(WithValue(c.column, 0, c.text)), 0) << c.text;
