@@ -75,7 +75,12 @@ bool CDllFunc23::CheckLayoutCount(PrintJobContext* context, int32_t* position) {
   }
   const int32_t slot = context->idInfo.usbNo;
   HeldJobGroup group{};
-  g_printJobInfoList.GetHeldJob(slot, context->deck, &group);
+  // A group that could not be read is not an empty one: taking position 1 would write over the
+  // file of an image held there.
+  if (!g_printJobInfoList.GetHeldJob(slot, context->deck, &group)) {
+    context->errCode = Error_Printing_Busy;
+    return false;
+  }
   if (group.count == 0) {
     *position = 1;
     return true;

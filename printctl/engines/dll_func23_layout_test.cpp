@@ -4,6 +4,9 @@
 
 #include "engines/dll_func23_layout_test_fixture.h"
 #include "engines/layout_tables.h"
+#include "link/library_mutex_set.h"
+#include "link/mutex_ctrl.h"
+#include "platform/testing/child_process.h"
 
 namespace qx::printctl {
 namespace {
@@ -140,6 +143,23 @@ TEST_F(LayoutCountTest, AGroupEmptiedBeforeTheGiveUpStartsANewSheet) {
   int32_t position = 0;
   ASSERT_TRUE(job->engine.CheckLayoutCount(&job->context, &position));
   EXPECT_EQ(position, 1);
+}
+
+// A lock of the job list that fails (here once, left by a process that died holding it) reads as
+// an empty group; the job must not take position 1 and write over the held image's file.
+TEST_F(LayoutCountTest, AGroupThatCannotBeReadIsNotTakenForAnEmptyOne) {
+  Hold(1228);
+  auto job = Next();
+  ASSERT_EQ(0, testing::RunInChild([] {
+              auto* mutex = new CMutexCtrl;  // left locked: the child dies holding it
+              return mutex->Create(BuildProfile::kPrintJobInfoMutex.data()) && mutex->Lock(kTableLockTimeout) ? 0 : 1;
+            }));
+  int32_t position = -5;
+  EXPECT_FALSE(job->engine.CheckLayoutCount(&job->context, &position));
+  EXPECT_EQ(job->context.errCode, Error_Printing_Busy);
+  EXPECT_EQ(position, -5);
+  ASSERT_TRUE(job->engine.CheckLayoutCount(&job->context, &position));
+  EXPECT_EQ(position, 2);
 }
 
 TEST_F(LayoutCountTest, AMissingPositionIsRefused) {
