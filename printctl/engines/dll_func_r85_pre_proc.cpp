@@ -125,7 +125,11 @@ bool CDllFuncR85::DoPreProc2(PrintJobContext* context) {
   }
   for (;;) {
     HeldJobGroup group{};
-    g_printJobInfoList.GetHeldJob(slot, context->deck, &group);
+    // A read the list's lock refused says nothing of the group: try again at the next poll.
+    if (!g_printJobInfoList.GetHeldJob(slot, context->deck, &group)) {
+      plat::Sleep(kHeldGroupPoll);
+      continue;
+    }
     if (!HasHeldId(group)) return Fail(context, Error_Something, "the held job was deleted.");
     if (group.tempDataJobNo != -1) {
       context->sheetJobSeqId = group.tempDataJobNo;

@@ -11,6 +11,9 @@
 #include "engines/dll_func_r85.h"
 #include "engines/engine_test_support.h"
 #include "engines/print_job_test_support.h"
+#include "link/library_mutex_set.h"
+#include "link/mutex_ctrl.h"
+#include "platform/testing/child_process.h"
 
 namespace qx::testing {
 namespace {
@@ -140,6 +143,26 @@ TEST_F(R85TwoUpPrintTest, AnEvenCountWaitsForThePartnerAndBothPrintOnOneSheet) {
   const sim::Family23Record printed = family->record();
   ASSERT_EQ(1u, printed.receivedPrints);
   EXPECT_EQ(kR85.sheetHeight, printed.prints.back().height);
+}
+
+// A lock of the job list that fails once (left by a process that died holding it) says nothing of the
+// held group: the waiting image goes on waiting instead of taking its group for deleted.
+TEST_F(R85TwoUpPrintTest, AHeldGroupThatCannotBeReadIsReadAgain) {
+  AddPrinter(kR85, kEven);
+  ASSERT_EQ(Error_NoError, SendImage(1));
+  ExpectWaiting();
+  ASSERT_EQ(0, RunInChild([] {
+              auto* mutex = new printctl::CMutexCtrl;  // left locked: the child dies holding it
+              return mutex->Create(printctl::BuildProfile::kPrintJobInfoMutex.data()) &&
+                             mutex->Lock(printctl::kTableLockTimeout)
+                         ? 0
+                         : 1;
+            }));
+  ExpectWaiting();
+  ASSERT_EQ(Error_NoError, SendImage(2));
+  ASSERT_TRUE(Completions::WaitFor(2));
+  for (const CompletedJob& job : Completions::Jobs()) EXPECT_EQ(0, job.errCode) << job.jobId;
+  EXPECT_EQ(1u, family->record().receivedPrints);
 }
 
 TEST_F(R85TwoUpPrintTest, AnUnknownCountOrAnInkSkipJobWaitsUntilToldOtherwise) {
