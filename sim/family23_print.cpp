@@ -7,6 +7,7 @@
 
 #include "family23.h"
 #include "family23_print_output.h"
+#include "family23_replies.h"
 
 namespace qx::sim {
 
@@ -17,6 +18,7 @@ bool IsIdle(const std::array<uint8_t, 6>& status) {
   return (status[0] == 0x00 || status[0] == 0x20) && status[1] == 0;
 }
 constexpr uint8_t kPrintingState = 0x30;
+constexpr size_t kErrorByte = 3;  // of the status: 0 while the deck reports no error
 constexpr uint8_t kSizeCheckBusy = 1;
 
 uint64_t SampleBytes(const ReceivedPrint23& print) {
@@ -92,7 +94,7 @@ void Printing23::Start(ReceivedPrint23 print, const std::string& device, uint32_
   // A number seen again is a new job: the host's numbers restart once its list is cleared.
   if (auto old = jobs_.find(print.jobNo); old != jobs_.end() && !old->second.finished) Finish(&old->second, config);
   Job job;
-  job.deck = DeckFor(print.header, *config);
+  job.deck = DeckFor(print.header, *config, record->lastSizeCheck ? &*record->lastSizeCheck : nullptr);
   job.startedAt = now;
   job.runMs = config->printTimeMs;
   job.pollsNeeded = config->printPolls;
@@ -110,10 +112,23 @@ void Printing23::Start(ReceivedPrint23 print, const std::string& device, uint32_
   Keep(std::move(print), record);
 }
 
-int Printing23::DeckFor(const PrintHeader23& header, const Printer23Config& config) const {
+int Printing23::DeckFor(const PrintHeader23& header, const Printer23Config& config,
+                        const PrintSizeCheck23* sizeCheck) const {
   if (header.deck == 1 || header.deck == 2) return header.deck;
-  // Either deck of the dual unit: the first one free.
-  return config.dualDeck && Pending(1) > 0 && Pending(2) == 0 ? 2 : 1;
+  if (!config.dualDeck) return 1;
+  // Either deck of the dual unit: the first that can take the job now, as the host's readiness check
+  // chose it; failing that, the first one free.
+  for (int n = 1; n <= 2; ++n) {
+    if (CanTake(n, config, sizeCheck)) return n;
+  }
+  return Pending(1) > 0 && Pending(2) == 0 ? 2 : 1;
+}
+
+// Free, idle, without an error and able to print the size the host asked about last.
+bool Printing23::CanTake(int deck, const Printer23Config& config, const PrintSizeCheck23* sizeCheck) const {
+  const Deck23& d = config.deck(deck);
+  return Pending(deck) == 0 && IsIdle(d.status) && d.status[kErrorByte] == 0 &&
+         (sizeCheck == nullptr || CanPrintSize23(d, sizeCheck->first, sizeCheck->second));
 }
 
 size_t Printing23::Pending(int deck) const {

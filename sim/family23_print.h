@@ -23,6 +23,7 @@
 namespace qx::sim {
 
 struct Family23Record;
+struct PrintSizeCheck23;
 
 // The record keeps the latest prints whole, at most this many and this many bytes of samples (the
 // newest always); its counts cover every print.
@@ -66,7 +67,8 @@ class Printing23 {
                    Printer23Config* config, Family23Record* record);
   void Start(ReceivedPrint23 print, const std::string& device, uint32_t now, Printer23Config* config,
              Family23Record* record);
-  int DeckFor(const PrintHeader23& header, const Printer23Config& config) const;
+  int DeckFor(const PrintHeader23& header, const Printer23Config& config, const PrintSizeCheck23* sizeCheck) const;
+  bool CanTake(int deck, const Printer23Config& config, const PrintSizeCheck23* sizeCheck) const;
   size_t Pending(int deck) const;  // jobs still printing on the deck
   static void Finish(Job* job, Printer23Config* config);
   static void Refuse(std::string reason, std::optional<uint16_t> jobNo, Family23Record* record);

@@ -3,6 +3,9 @@
 // deck is free, and the deck's counters once its sheet has printed.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
+
 #include "family23_print_test_host.h"
 #include "platform/clock.h"
 
@@ -125,6 +128,36 @@ TEST_F(Family23PrintJobsTest, DualUnitPrintsOnTheFreeDeckAndIsBusyOnlyWhenBothPr
   EXPECT_EQ(after.deck(1).totalPrintCount, 1u);
   EXPECT_EQ(after.deck(2).totalPrintCount, 1u);
   EXPECT_EQ(after.deck(2).paperRemain, 399);
+}
+
+TEST_F(Family23PrintJobsTest, DualUnitPrintsEitherDeckJobOnADeckThatCanTakeIt) {
+  struct Case {
+    const char* what;
+    std::array<uint8_t, 6> deck1;
+    bool deck1TakesTheSize;
+    int deck;
+  } cases[] = {
+      {"both ready", {}, true, 1},
+      {"deck 1 in error", {0x00, 0x00, 0x00, 0x08, 0x07, 0x00}, true, 2},
+      {"deck 1 not idle", {0x50, 0x00, 0x00, 0x00, 0x00, 0x00}, true, 2},
+      {"deck 1 without the size", {}, false, 2},
+      {"deck 1 with a warning", {0x20, 0x00, 0x40, 0x00, 0x00, 0x00}, true, 1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Printer23Config c = *Printer23Config::ForPrinterId(2121);
+    c.printTimeMs = kPrintTimeMs;
+    c.deck(1).status = k.deck1;
+    if (!k.deck1TakesTheSize) c.deck(1).printableSizes = {{1864, 2422}};
+    AddPrinter23(c, "DU" + std::to_string(&k - cases));
+    // The host's readiness check asks for the size, then sends.
+    EXPECT_EQ(SizeCheck(1864, 1228), (Bytes{0, k.deck1TakesTheSize ? uint8_t{0} : uint8_t{1}, 0}));
+    Print({.jobNo = 1, .width = 8, .height = 4, .deck = 0});
+    const auto r = family_->record();
+    ASSERT_EQ(r.prints.size(), 1u);
+    EXPECT_EQ(r.prints[0].deck, k.deck);
+    EXPECT_EQ(DeckState(JobStatus(0), k.deck), 0x3000);  // the deck that took it prints
+  }
 }
 
 TEST_F(Family23PrintJobsTest, DeckInErrorKeepsItsStatusWhilePrinting) {

@@ -98,13 +98,16 @@ std::vector<uint8_t> JobStatusReply23(const Printer23Config& config, uint16_t jo
   return reply;
 }
 
+bool CanPrintSize23(const Deck23& deck, uint16_t first, uint16_t second) {
+  const auto& sizes = deck.printableSizes;
+  return sizes.empty() || std::find(sizes.begin(), sizes.end(), std::make_pair(first, second)) != sizes.end();
+}
+
 std::vector<uint8_t> PrintSizeReply23(const Printer23Config& config, uint16_t first, uint16_t second) {
   std::vector<uint8_t> reply = Opened(kPrintSizeReply, {kQueryGroup, kCheckPrintSize});
   reply[3] = config.printSizeAnswer;
   for (int deck = 1; deck <= 2; ++deck) {
-    const auto& sizes = Reported(config, deck).printableSizes;
-    const bool printable = sizes.empty() || std::find(sizes.begin(), sizes.end(), std::make_pair(first, second)) != sizes.end();
-    reply[3 + static_cast<size_t>(deck)] = printable ? 0 : 1;
+    reply[3 + static_cast<size_t>(deck)] = CanPrintSize23(Reported(config, deck), first, second) ? 0 : 1;
   }
   return reply;
 }

@@ -18,6 +18,8 @@ std::vector<uint8_t> InfoReply23(const Printer23Config& config, uint8_t deckChar
 // The job-status reply for `jobNo` with the job's four state bytes.
 std::vector<uint8_t> JobStatusReply23(const Printer23Config& config, uint16_t jobNo,
                                       const std::array<uint8_t, 4>& jobState);
+// Whether the deck can print the size of the size check's two values (any size when it lists none).
+bool CanPrintSize23(const Deck23& deck, uint16_t first, uint16_t second);
 // The size check's answer: the general answer, then per deck 0 when it can print the size, else 1.
 std::vector<uint8_t> PrintSizeReply23(const Printer23Config& config, uint16_t first, uint16_t second);
 std::vector<uint8_t> MediaRemainReply23(const Printer23Config& config, uint8_t deckChar);
