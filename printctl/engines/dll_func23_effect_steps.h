@@ -16,6 +16,9 @@ QX_PRINTCTL_BEGIN
 
 inline constexpr int32_t kEffectWantsRegions = 2;  // EffectParams::flags: read the region sets
 inline constexpr int16_t kEffectGammaCallerTable = 261;
+// Print modes that read the second and the third effect file.
+inline constexpr int16_t kPrintModeSecondTable = 260;
+inline constexpr int16_t kPrintModeThirdTable = 261;
 inline constexpr uint32_t kEffectVersionGammaAbove = 101;  // gamma tables are taken from records above it
 
 // The effect writes the 16-bit band pixel for pixel from the 24-bit one.

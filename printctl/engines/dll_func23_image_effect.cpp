@@ -8,8 +8,6 @@ QX_PRINTCTL_BEGIN
 
 namespace {
 
-constexpr int16_t kPrintModeSecondTable = 260;
-constexpr int16_t kPrintModeThirdTable = 261;
 constexpr uint32_t kParamsVersionInkSkip = 211;  // inkSkip is read from records above it
 constexpr int kJudgeReverse = 1;
 constexpr int kJudgeSkip = 2;

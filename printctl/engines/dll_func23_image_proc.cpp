@@ -2,6 +2,7 @@
 // 48-bit band that the printer receives.
 #include "api/library_globals.h"
 #include "engines/dll_func23.h"
+#include "engines/job_status23.h"
 #include "engines/print_data.h"
 #include "imaging/band_image.h"
 #include "link/log_writer.h"
@@ -10,9 +11,6 @@ QX_PRINTCTL_BEGIN
 
 namespace {
 
-constexpr int32_t kStatusImageProcessing = 2;
-constexpr int32_t kStatusImageProcessed = 3;
-constexpr uint32_t kStatusPoll = 100;  // ms
 constexpr uint32_t kReverseSkipOption = 1;  // options: the effect decides reverse and skip
 
 bool Fail(PrintJobContext* context, int32_t code, const char* step) {
@@ -25,13 +23,13 @@ bool Fail(PrintJobContext* context, int32_t code, const char* step) {
 
 bool CDllFunc23::DoImageProc(PrintJobContext* context) {
   if (context == nullptr) return false;
-  if (!g_printJobInfoList.WaitForBeforeJobStatus(usbNo, jobSeqId, kStatusImageProcessed,
-                                                 CPrintJobInfoList23::kNoTimeOut, kStatusPoll)) {
+  if (!g_printJobInfoList.WaitForBeforeJobStatus(usbNo, jobSeqId, kJobImageProcessed,
+                                                 CPrintJobInfoList23::kNoTimeOut, kJobStatusPollMs)) {
     return Fail(context, Error_Printing_Busy, "WaitForBeforeJobStatus Timeout");
   }
   // Its image waits in a held group or was placed on another job's sheet.
   if (context->sendsData == 0) return true;
-  g_printJobInfoList.SetJobStatus(usbNo, jobSeqId, kStatusImageProcessing);
+  g_printJobInfoList.SetJobStatus(usbNo, jobSeqId, kJobImageProcessing);
 
   QXDBandImageParams source{};
   if (context->layoutRow != nullptr) {

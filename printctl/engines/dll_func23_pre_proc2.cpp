@@ -16,7 +16,6 @@ namespace {
 
 constexpr const char* kError = kPrintThreadError;
 constexpr uint32_t kForever = CPrintJobInfoList23::kNoTimeOut;
-constexpr uint32_t kHeldPollMs = 500;
 
 // What a poll of the held group shows of one job.
 struct HeldView {
@@ -54,7 +53,7 @@ bool WaitForHeldJobTurn(const PrintJobContext& context) {
       if (!view.present) return false;
       if (view.turn) return true;
     }
-    plat::Sleep(kHeldPollMs);
+    plat::Sleep(kHeldGroupPollMs);
   }
 }
 
@@ -67,7 +66,7 @@ bool CDllFunc23::DoPreProc2(PrintJobContext* context) {
   for (;;) {
     HeldView view;
     if (!ReadHeld(*context, &view)) {
-      plat::Sleep(kHeldPollMs);
+      plat::Sleep(kHeldGroupPollMs);
       continue;
     }
     if (!view.present) {
@@ -107,7 +106,7 @@ bool CDllFunc23::DoPreProc2(PrintJobContext* context) {
       WriteLog(kLogTrace, "%sDoPreProc2 DoPreProc2_ForcedPrint NG\r\n", kError);
       return false;
     }
-    plat::Sleep(kHeldPollMs);
+    plat::Sleep(kHeldGroupPollMs);
   }
 }
 

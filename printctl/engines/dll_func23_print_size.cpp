@@ -10,8 +10,6 @@ namespace {
 constexpr uint32_t kLayoutPart = 0x20;  // flags1: the print is part of a layout
 constexpr int16_t kFullSheet[2] = {1864, 2730};
 constexpr int16_t kTwoUpHeader[2] = {1864, 2422};
-constexpr int16_t kOvercoatMatte1 = 258;
-constexpr int16_t kOvercoatMatte2 = 259;
 
 constexpr uint32_t SizeCode(int16_t width, int16_t height) {
   return static_cast<uint16_t>(width) | static_cast<uint32_t>(static_cast<uint16_t>(height)) << 16;

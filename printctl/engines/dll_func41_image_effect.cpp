@@ -3,15 +3,13 @@
 // header then reports as the third mode.
 #include "engines/dll_func23_effect_steps.h"
 #include "engines/dll_func41.h"
+#include "engines/record_checks.h"
 #include "link/append_text_file.h"
 
 QX_PRINTCTL_BEGIN
 
 namespace {
 
-constexpr int16_t kPrintModeSecond = 260;
-constexpr int16_t kPrintModeThird = 261;
-constexpr int16_t kOvercoatMatte2 = 259;
 constexpr int kJudgeReverse = 1;
 constexpr int kSizeKindKG = 1;
 constexpr int kTopDown = 1;
@@ -36,12 +34,12 @@ int32_t CDllFunc41::DoImageEffect(QXDBandImageParams* band24, QXDBandImageParams
   const char* tableName = effectCsvName1;
   const uint16_t* gammaTable = piep->pEffectTbl1;
   bool secondPass = false;
-  if (piep->printMode == kPrintModeSecond) {
+  if (piep->printMode == kPrintModeSecondTable) {
     tableName = effectCsvName2;
     gammaTable = piep->pEffectTbl2;
     secondPass = params->printPixel[0] == kSecondPassSize[0] && params->printPixel[1] == kSecondPassSize[1] &&
                  piep->overcoatMode != kOvercoatMatte2;
-  } else if (piep->printMode == kPrintModeThird) {
+  } else if (piep->printMode == kPrintModeThirdTable) {
     tableName = effectCsvName3;
     gammaTable = piep->pEffectTbl3;
   } else if (reverseFlag != nullptr) {
@@ -62,7 +60,7 @@ int32_t CDllFunc41::DoImageEffect(QXDBandImageParams* band24, QXDBandImageParams
     const int r = effect.JudgeRegion(band16, block.get(), kJudgeReverse, kSizeKindKG, kTopDown, sink);
     AppendTextFile(statistics, "speed=%d\n\n", r == 0 ? 1 : 0);
     if (r == 0) {
-      if (printModeOut != nullptr) *printModeOut = kPrintModeThird;
+      if (printModeOut != nullptr) *printModeOut = kPrintModeThirdTable;
       block = LoadEffectBlock(effect, effectCsvName4, kEffectWantsRegions);
       if (block == nullptr) return Error_Something;
       if (!ApplyEffectTables(block.get(), band24, band16, *piep, piep->pEffectTbl4, contrast)) return Error_Something;

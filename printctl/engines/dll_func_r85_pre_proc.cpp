@@ -4,6 +4,9 @@
 #include "api/library_globals.h"
 #include "clock.h"
 #include "engines/dll_func_r85.h"
+#include "engines/job_status23.h"
+#include "engines/layout_job_values.h"
+#include "engines/record_checks.h"
 #include "engines/temp_image_file.h"
 #include "link/log_writer.h"
 
@@ -11,36 +14,17 @@ QX_PRINTCTL_BEGIN
 
 namespace {
 
-constexpr const char* kPreProc2Error = "CDllFunc23::PrintThreadA Error : DoPreProc2(R) ";
-
-constexpr uint32_t kHeldGroupPoll = 500;
-constexpr uint32_t kStatusPoll = 100;
 constexpr uint32_t kNoTimeOut = CPrintJobInfoList23::kNoTimeOut;
-// The last job of the print list has sent its data: the printer counts its sheets.
-constexpr int32_t kStatusDataSent = 5;
-
-constexpr int16_t kOvercoatMatte2 = 259;
-// How the held image moves to the print list: placed on another job's sheet.
-constexpr int32_t kKindPlacedOnSheet = 1;
-constexpr int32_t kFinalizePrintNow = 1;
-constexpr int32_t kFinalizeGiveUp = 2;
 
 // Remaining counts that are no count: none left, the printer's no-count mark, and an unknown count.
 constexpr uint16_t kRemainNone = 0;
 constexpr uint16_t kRemainNoCount = 32768;
 constexpr uint16_t kRemainUnknown = 0xFFFF;
 
-bool HasHeldId(const HeldJobGroup& group) {
-  for (const int32_t id : group.jobIds) {
-    if (id != -1) return true;
-  }
-  return false;
-}
-
 // The stage fails with `code` and the step's line.
 bool Fail(PrintJobContext* context, int32_t code, const char* step) {
   context->errCode = code;
-  WriteLog(kLogTrace, "%s%s\r\n", kPreProc2Error, step);
+  WriteLog(kLogTrace, "%sDoPreProc2(R) %s\r\n", kPrintThreadError, step);
   return false;
 }
 
@@ -56,8 +40,8 @@ bool CDllFuncR85::WaitForHeldGroup(PrintJobContext* context) {
   for (;;) {
     HeldJobGroup group{};
     if (!g_printJobInfoList.GetHeldJob(context->idInfo.usbNo, context->deck, &group)) return false;
-    if (!HasHeldId(group) || group.ready != 0) return true;
-    plat::Sleep(kHeldGroupPoll);
+    if (!HoldsAny(group) || group.ready != 0) return true;
+    plat::Sleep(kHeldGroupPollMs);
   }
 }
 
@@ -95,8 +79,9 @@ bool CDllFuncR85::DoPreProc2(PrintJobContext* context) {
   if (context->layoutRow == nullptr || context->sendsData != 0) return true;
   const int32_t slot = context->idInfo.usbNo;
 
-  if (!g_printJobInfoList.WaitForLastPrintJobStatus(slot, context->jobSeqId, kStatusDataSent, kNoTimeOut,
-                                                   kStatusPoll)) {
+  // Once the last job of the print list has sent its data, the printer's sheet count includes it.
+  if (!g_printJobInfoList.WaitForLastPrintJobStatus(slot, context->jobSeqId, kJobSent, kNoTimeOut,
+                                                   kJobStatusPollMs)) {
     return Fail(context, Error_Printing_Busy, "WaitForLastPrintJobStatus Timeout");
   }
 
@@ -111,7 +96,7 @@ bool CDllFuncR85::DoPreProc2(PrintJobContext* context) {
     }
     if (remain == kRemainNone || remain == kRemainNoCount) {
       context->errCode = kErrorNoSheetsLeft;
-      WriteLog(kLogTrace, "%sSheetCountError [remain:%d]\r\n", kPreProc2Error, remain);
+      WriteLog(kLogTrace, "%sDoPreProc2(R) SheetCountError [remain:%d]\r\n", kPrintThreadError, remain);
       return false;
     }
     // An odd count leaves the partner no sheet of its own: the image goes alone, now.
@@ -127,14 +112,14 @@ bool CDllFuncR85::DoPreProc2(PrintJobContext* context) {
     HeldJobGroup group{};
     // A read the list's lock refused says nothing of the group: try again at the next poll.
     if (!g_printJobInfoList.GetHeldJob(slot, context->deck, &group)) {
-      plat::Sleep(kHeldGroupPoll);
+      plat::Sleep(kHeldGroupPollMs);
       continue;
     }
-    if (!HasHeldId(group)) return Fail(context, Error_Something, "the held job was deleted.");
+    if (!HoldsAny(group)) return Fail(context, Error_Something, "the held job was deleted.");
     if (group.tempDataJobNo != -1) {
       context->sheetJobSeqId = group.tempDataJobNo;
       DeleteTempImageFile(slot, context->deck, context->position);
-      if (!g_printJobInfoList.MoveJob_HeldToPrint(slot, context->jobSeqId, kKindPlacedOnSheet, kNoTimeOut,
+      if (!g_printJobInfoList.MoveJob_HeldToPrint(slot, context->jobSeqId, kPrintKindPlacedImage, kNoTimeOut,
                                                   context->position)) {
         return Fail(context, Error_Printing_Busy, "MoveJob_HeldToPrint Timeout");
       }
@@ -143,14 +128,14 @@ bool CDllFuncR85::DoPreProc2(PrintJobContext* context) {
       }
       return true;
     }
-    if (group.finalizeReq == kFinalizeGiveUp) {
+    if (group.finalizeReq == kHeldGroupGiveUp) {
       DeleteTempImageFile(slot, context->deck, context->position);
       return false;
     }
-    if (group.finalizeReq == kFinalizePrintNow) {
+    if (group.finalizeReq == kHeldGroupPrintNow) {
       return DoPreProc2_ForcedPrint(context) || FailWithContextCode(context, "DoPreProc2_ForcedPrint2 NG");
     }
-    plat::Sleep(kHeldGroupPoll);
+    plat::Sleep(kHeldGroupPollMs);
   }
 }
 

@@ -7,6 +7,7 @@
 
 QX_PRINTCTL_BEGIN
 
+inline constexpr int32_t kJobImageProcessing = 2;
 inline constexpr int32_t kJobImageProcessed = 3;
 inline constexpr int32_t kJobSending = 4;
 inline constexpr int32_t kJobSent = 5;

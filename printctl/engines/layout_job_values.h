@@ -16,6 +16,8 @@ inline constexpr int32_t kPrintKindComposedSheet = 2;
 // Requests of a held group.
 inline constexpr int32_t kHeldGroupPrintNow = 1;
 inline constexpr int32_t kHeldGroupGiveUp = 2;
+// A held image's thread looks at its group this often, without time-out.
+inline constexpr uint32_t kHeldGroupPollMs = 500;
 
 // The opening of every failed step's line on a job's thread.
 inline constexpr const char* kPrintThreadError = "CDllFunc23::PrintThreadA Error : ";

@@ -38,6 +38,9 @@ inline constexpr uint32_t kQXAVersionCutList = 214;     // cutlist3 to border
 inline constexpr uint32_t kEffectVersionLineSharpness = 101;
 inline constexpr uint32_t kEffectVersionGammaTable = 102;  // pGammaTbl, and gamma 261
 inline constexpr uint32_t kEffectVersionOvercoat = 103;
+// overcoatMode values that ask for a matte finish: of the first and the second kind.
+inline constexpr int16_t kOvercoatMatte1 = 258;
+inline constexpr int16_t kOvercoatMatte2 = 259;
 inline constexpr uint32_t kEffectVersionEffectTables = 104;
 inline constexpr uint32_t kEffectVersionBackOverCoat = 105;  // backOverCoat, sharpnessH, sharpnessV
 inline constexpr uint32_t kEffectVersionLut = 106;           // lut, autoContrast

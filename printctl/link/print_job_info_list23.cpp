@@ -30,10 +30,6 @@ void ResetGroup(HeldJobGroup& group) {
   group.count = 0;
 }
 
-bool HoldsAny(const HeldJobGroup& group) {
-  return std::any_of(std::begin(group.jobIds), std::end(group.jobIds), [](int32_t id) { return id != -1; });
-}
-
 void InitRecord(PrintJobRecord& record) {
   record.printLast = -1;
   std::fill(std::begin(record.printList), std::end(record.printList), FreePrintEntry());

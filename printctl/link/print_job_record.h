@@ -2,8 +2,10 @@
 // process reads the same bytes, so the layout is fixed to the byte.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 #include "build_profile.h"
 
@@ -41,6 +43,11 @@ struct HeldJobGroup {
   int32_t ready;
   int32_t count;                     // where the next held id goes
 };
+
+// Whether any id still stands in the group.
+inline bool HoldsAny(const HeldJobGroup& group) {
+  return std::any_of(std::begin(group.jobIds), std::end(group.jobIds), [](int32_t id) { return id != -1; });
+}
 
 inline constexpr int32_t kPrintListCapacity = FullBuild::kPrintJob.printListCapacity;
 inline constexpr int32_t kWaitingCapacity = FullBuild::kPrintJob.waitingCapacity;
