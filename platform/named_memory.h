@@ -34,8 +34,11 @@ class NamedMemory {
  private:
   NamedMemory() = default;
   bool AttachLocked(size_t size, const std::function<bool(void*)>& initFirst);
+  int OpenObject(bool create) const;
+  void RemoveObject() const;
 
   std::string objectName_, folder_, lifePath_, attachPath_;
+  std::string filePath_;  // the object's file in the namespace folder; "" for a shared-memory object
   void* data_ = nullptr;
   size_t size_ = 0;
   bool first_ = false;

@@ -15,6 +15,7 @@
 #include "clock.h"
 #include "ipc_namespace.h"
 #include "named_memory.h"
+#include "sanitizer.h"
 #include "thread.h"
 
 namespace qx::plat {
@@ -41,6 +42,28 @@ bool InitMutexBlock(void* memory) {
   pthread_mutexattr_destroy(&attr);
   if (ok) block->ready.store(kReady, std::memory_order_release);
   return ok;
+}
+
+// Waits at most `ns` nanoseconds for the mutex.
+int TimedLock(pthread_mutex_t* m, int64_t ns) {
+#if QX_THREAD_SANITIZER
+  // ThreadSanitizer cannot see pthread_mutex_clocklock, so it would miss every timed acquisition; this
+  // form it follows waits on the wall clock, which only this build accepts.
+  constexpr clockid_t kClock = CLOCK_REALTIME;
+#else
+  // The steady clock, so that setting the wall clock never stretches or cuts a wait.
+  constexpr clockid_t kClock = CLOCK_MONOTONIC;
+#endif
+  timespec deadline{};
+  clock_gettime(kClock, &deadline);
+  ns += deadline.tv_nsec;
+  deadline.tv_sec += static_cast<time_t>(ns / 1000000000);
+  deadline.tv_nsec = static_cast<long>(ns % 1000000000);
+#if QX_THREAD_SANITIZER
+  return pthread_mutex_timedlock(m, &deadline);
+#else
+  return pthread_mutex_clocklock(m, kClock, &deadline);
+#endif
 }
 
 bool ThreadAlive(uint32_t tid) { return tgkill(getpid(), static_cast<pid_t>(tid), 0) == 0; }
@@ -156,12 +179,7 @@ class MutexObject : public HandleObject {
     } else if (ms == 0) {
       rc = pthread_mutex_trylock(m);
     } else {
-      timespec deadline{};
-      clock_gettime(CLOCK_MONOTONIC, &deadline);
-      int64_t ns = deadline.tv_nsec + ScaledDuration(ms).count();
-      deadline.tv_sec += static_cast<time_t>(ns / 1000000000);
-      deadline.tv_nsec = static_cast<long>(ns % 1000000000);
-      rc = pthread_mutex_clocklock(m, CLOCK_MONOTONIC, &deadline);
+      rc = TimedLock(m, ScaledDuration(ms).count());
     }
     switch (rc) {
       case 0:

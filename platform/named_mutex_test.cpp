@@ -38,7 +38,7 @@ auto OnOtherThread(F body) {
   return result;
 }
 
-class NamedMutexTest : public testing::IsolatedTest {
+class NamedMutexTest : public testing::ObjectPlaceTest {
  protected:
   void TearDown() override {
     for (Handle h : handles_) CloseHandle(h);
@@ -51,8 +51,9 @@ class NamedMutexTest : public testing::IsolatedTest {
   }
   std::vector<Handle> handles_;
 };
+QX_INSTANTIATE_OBJECT_PLACES(NamedMutexTest);
 
-TEST_F(NamedMutexTest, WaitTimesOutWhileAnotherThreadOwnsIt) {
+TEST_P(NamedMutexTest, WaitTimesOutWhileAnotherThreadOwnsIt) {
   Handle h = Open();
   testing::Signal taken, done;
   std::thread owner([&] {
@@ -74,7 +75,7 @@ TEST_F(NamedMutexTest, WaitTimesOutWhileAnotherThreadOwnsIt) {
   EXPECT_TRUE(ReleaseMutex(h));
 }
 
-TEST_F(NamedMutexTest, RecursiveOnOneThreadAcrossHandles) {
+TEST_P(NamedMutexTest, RecursiveOnOneThreadAcrossHandles) {
   Handle h = Open();
   Handle same = Open();  // a second handle of one name is the same mutex, as on Windows
   ASSERT_NE(h, same);
@@ -95,7 +96,7 @@ TEST_F(NamedMutexTest, RecursiveOnOneThreadAcrossHandles) {
             WaitResult::Acquired);
 }
 
-TEST_F(NamedMutexTest, OnlyTheOwnerReleases) {
+TEST_P(NamedMutexTest, OnlyTheOwnerReleases) {
   Handle h = Open();
   Handle event = CreateEvent(true, false);
   EXPECT_FALSE(ReleaseMutex(h)) << "not held at all";
@@ -107,7 +108,7 @@ TEST_F(NamedMutexTest, OnlyTheOwnerReleases) {
   CloseHandle(event);
 }
 
-TEST_F(NamedMutexTest, NamesAreSeparateMutexes) {
+TEST_P(NamedMutexTest, NamesAreSeparateMutexes) {
   Handle a = Open("Fendrico LibraryA");
   Handle b = Open("Fendrico LibraryB");
   ASSERT_EQ(WaitForSingleObject(a, 0), WaitResult::Acquired);
@@ -120,7 +121,7 @@ TEST_F(NamedMutexTest, NamesAreSeparateMutexes) {
   EXPECT_TRUE(ReleaseMutex(a));
 }
 
-TEST_F(NamedMutexTest, ExcludesThreads) {
+TEST_P(NamedMutexTest, ExcludesThreads) {
   Handle h = Open();
   constexpr int kThreads = 4, kRounds = 300;
   int counter = 0;  // deliberately not atomic: only the mutex protects it
@@ -144,7 +145,7 @@ TEST_F(NamedMutexTest, ExcludesThreads) {
   EXPECT_EQ(counter, kThreads * kRounds);
 }
 
-TEST_F(NamedMutexTest, ExcludesProcessesThatCreateItAtOnce) {
+TEST_P(NamedMutexTest, ExcludesProcessesThatCreateItAtOnce) {
   // The parent keeps the counter's section alive but opens no mutex, so the children race to create it.
   auto section = SharedSection::Attach("counter", sizeof(int));
   ASSERT_NE(section, nullptr);
@@ -173,7 +174,7 @@ TEST_F(NamedMutexTest, ExcludesProcessesThatCreateItAtOnce) {
   EXPECT_EQ(*static_cast<int*>(section->data()), kChildren * kRounds);
 }
 
-TEST_F(NamedMutexTest, OwnershipHandsOverBetweenProcesses) {
+TEST_P(NamedMutexTest, OwnershipHandsOverBetweenProcesses) {
   Handle h = Open();
   testing::Signal taken, release;
   testing::ChildProcess child([&] {
@@ -193,7 +194,7 @@ TEST_F(NamedMutexTest, OwnershipHandsOverBetweenProcesses) {
   EXPECT_TRUE(ReleaseMutex(h));
 }
 
-TEST_F(NamedMutexTest, KilledOwnerLeavesItAbandonedAndOwnedByTheWaiter) {
+TEST_P(NamedMutexTest, KilledOwnerLeavesItAbandonedAndOwnedByTheWaiter) {
   Handle h = Open();
   testing::Signal taken;
   testing::ChildProcess child([&] {
@@ -217,14 +218,14 @@ TEST_F(NamedMutexTest, KilledOwnerLeavesItAbandonedAndOwnedByTheWaiter) {
   EXPECT_TRUE(ReleaseMutex(h));
 }
 
-TEST_F(NamedMutexTest, EndedOwnerThreadLeavesItAbandoned) {
+TEST_P(NamedMutexTest, EndedOwnerThreadLeavesItAbandoned) {
   Handle h = Open();
   std::thread([&] { EXPECT_EQ(WaitForSingleObject(h, 0), WaitResult::Acquired); }).join();
   EXPECT_EQ(WaitForSingleObject(h, 1000), WaitResult::Abandoned);
   EXPECT_TRUE(ReleaseMutex(h));
 }
 
-TEST_F(NamedMutexTest, WaitsAreScaledInAChildProcess) {
+TEST_P(NamedMutexTest, WaitsAreScaledInAChildProcess) {
   Handle h = Open();
   ASSERT_EQ(WaitForSingleObject(h, 0), WaitResult::Acquired);
   int code = testing::RunInChild([] {
@@ -238,8 +239,8 @@ TEST_F(NamedMutexTest, WaitsAreScaledInAChildProcess) {
   EXPECT_TRUE(ReleaseMutex(h));
 }
 
-TEST_F(NamedMutexTest, VanishesWithItsLastHandleEvenAfterAKilledUser) {
-  const std::string shm = "/dev/shm" + IpcObjectName("mutex", "Fendrico LibraryC");
+TEST_P(NamedMutexTest, VanishesWithItsLastHandleEvenAfterAKilledUser) {
+  const std::string object = IpcObjectPath("mutex", "Fendrico LibraryC");
   const std::string folder = IpcLockDirectory();
   // The child opens it first, so that it holds an attachment of its own rather than the parent's.
   testing::Signal opened;
@@ -252,12 +253,12 @@ TEST_F(NamedMutexTest, VanishesWithItsLastHandleEvenAfterAKilledUser) {
   ASSERT_TRUE(opened.WaitFor(kChildStepMs));
   Handle h = CreateMutex("Fendrico LibraryC");
   ASSERT_NE(h, kInvalidHandle);
-  EXPECT_TRUE(Exists(shm));
+  EXPECT_TRUE(Exists(object));
   child.Kill();
   EXPECT_EQ(WaitForSingleObject(h, 60000), WaitResult::Abandoned);
   EXPECT_TRUE(ReleaseMutex(h));
   ASSERT_TRUE(CloseHandle(h));
-  EXPECT_FALSE(Exists(shm));
+  EXPECT_FALSE(Exists(object));
   EXPECT_FALSE(Exists(folder)) << "the namespace's lock folder goes with its last object";
 
   // A new generation starts afresh.
@@ -266,19 +267,19 @@ TEST_F(NamedMutexTest, VanishesWithItsLastHandleEvenAfterAKilledUser) {
   EXPECT_EQ(WaitForSingleObject(again, 0), WaitResult::Acquired);
   EXPECT_TRUE(ReleaseMutex(again));
   EXPECT_TRUE(CloseHandle(again));
-  EXPECT_FALSE(Exists(shm));
+  EXPECT_FALSE(Exists(object));
 }
 
-TEST_F(NamedMutexTest, ClosedWhileAnEndedThreadHeldItStillVanishes) {
-  const std::string shm = "/dev/shm" + IpcObjectName("mutex", "Fendrico LibraryF");
+TEST_P(NamedMutexTest, ClosedWhileAnEndedThreadHeldItStillVanishes) {
+  const std::string object = IpcObjectPath("mutex", "Fendrico LibraryF");
   Handle h = CreateMutex("Fendrico LibraryF");
   ASSERT_NE(h, kInvalidHandle);
   std::thread([&] { EXPECT_EQ(WaitForSingleObject(h, 0), WaitResult::Acquired); }).join();
   ASSERT_TRUE(CloseHandle(h));
-  EXPECT_FALSE(Exists(shm));
+  EXPECT_FALSE(Exists(object));
 }
 
-TEST_F(NamedMutexTest, ClosingTheLastHandleKeepsALiveOwnersClaim) {
+TEST_P(NamedMutexTest, ClosingTheLastHandleKeepsALiveOwnersClaim) {
   Handle h = CreateMutex("Fendrico LibraryB");
   ASSERT_NE(h, kInvalidHandle);
   testing::Signal closed, done;

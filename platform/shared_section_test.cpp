@@ -29,14 +29,15 @@ bool AllZero(const SharedSection& s) {
 
 void Fill(SharedSection& s, uint8_t value) { std::memset(s.data(), value, s.size()); }
 
-bool ShmExists(std::string_view name) {
+bool ObjectExists(std::string_view name) {
   struct stat st {};
-  return stat(("/dev/shm" + IpcObjectName("section", name)).c_str(), &st) == 0;
+  return lstat(IpcObjectPath("section", name).c_str(), &st) == 0;
 }
 
-class SharedSectionTest : public testing::IsolatedTest {};
+class SharedSectionTest : public testing::ObjectPlaceTest {};
+QX_INSTANTIATE_OBJECT_PLACES(SharedSectionTest);
 
-TEST_F(SharedSectionTest, FirstAttachIsZeroFilledAndLaterOnesShareIt) {
+TEST_P(SharedSectionTest, FirstAttachIsZeroFilledAndLaterOnesShareIt) {
   auto first = SharedSection::Attach("QXDDAT", kSize);
   ASSERT_NE(first, nullptr);
   EXPECT_TRUE(first->first());
@@ -58,7 +59,7 @@ TEST_F(SharedSectionTest, FirstAttachIsZeroFilledAndLaterOnesShareIt) {
   EXPECT_TRUE(AllZero(*other));
 }
 
-TEST_F(SharedSectionTest, StartsFromZerosAgainAfterTheLastDetach) {
+TEST_P(SharedSectionTest, StartsFromZerosAgainAfterTheLastDetach) {
   auto a = SharedSection::Attach("QXDDAT", kSize);
   auto b = SharedSection::Attach("QXDDAT", kSize);
   ASSERT_TRUE(a && b);
@@ -70,7 +71,7 @@ TEST_F(SharedSectionTest, StartsFromZerosAgainAfterTheLastDetach) {
   EXPECT_EQ(static_cast<uint8_t*>(c->data())[100], 0x77);
   b.reset();
   c.reset();
-  EXPECT_FALSE(ShmExists("QXDDAT")) << "the last detach removes the object";
+  EXPECT_FALSE(ObjectExists("QXDDAT")) << "the last detach removes the object";
 
   auto d = SharedSection::Attach("QXDDAT", kSize);
   ASSERT_NE(d, nullptr);
@@ -78,7 +79,7 @@ TEST_F(SharedSectionTest, StartsFromZerosAgainAfterTheLastDetach) {
   EXPECT_TRUE(AllZero(*d));
 }
 
-TEST_F(SharedSectionTest, SharedBetweenProcesses) {
+TEST_P(SharedSectionTest, SharedBetweenProcesses) {
   auto section = SharedSection::Attach("QXDDAT", kSize);
   ASSERT_NE(section, nullptr);
   static_cast<uint8_t*>(section->data())[10] = 42;
@@ -94,7 +95,7 @@ TEST_F(SharedSectionTest, SharedBetweenProcesses) {
   EXPECT_EQ(static_cast<uint8_t*>(section->data())[kSize - 1], 43);
 }
 
-TEST_F(SharedSectionTest, StartsFromZerosAfterTheLastUserWasKilled) {
+TEST_P(SharedSectionTest, StartsFromZerosAfterTheLastUserWasKilled) {
   testing::Signal written;
   testing::ChildProcess child([&] {
     auto own = SharedSection::Attach("QXDDAT", kSize);
@@ -111,14 +112,14 @@ TEST_F(SharedSectionTest, StartsFromZerosAfterTheLastUserWasKilled) {
     EXPECT_EQ(static_cast<uint8_t*>(whileAlive->data())[0], 0xEE);
   }
   child.Kill();
-  EXPECT_TRUE(ShmExists("QXDDAT")) << "a killed process cannot clean up";
+  EXPECT_TRUE(ObjectExists("QXDDAT")) << "a killed process cannot clean up";
   auto after = SharedSection::Attach("QXDDAT", kSize);
   ASSERT_NE(after, nullptr);
   EXPECT_TRUE(after->first());
   EXPECT_TRUE(AllZero(*after));
 }
 
-TEST_F(SharedSectionTest, ExactlyOneFirstWhenProcessesStartAtOnce) {
+TEST_P(SharedSectionTest, ExactlyOneFirstWhenProcessesStartAtOnce) {
   // Each child counts itself in and stays attached until all have; a second "first" would zero the
   // count and the children would never all see it complete.
   constexpr int kChildren = 8;
@@ -149,11 +150,11 @@ TEST_F(SharedSectionTest, ExactlyOneFirstWhenProcessesStartAtOnce) {
       firsts += code == 1;
     }
     EXPECT_EQ(firsts, 1);
-    EXPECT_FALSE(ShmExists("QXDDAT"));
+    EXPECT_FALSE(ObjectExists("QXDDAT"));
   }
 }
 
-TEST_F(SharedSectionTest, ForkedChildLettingGoOfAnInheritedCopyLeavesItAlive) {
+TEST_P(SharedSectionTest, ForkedChildLettingGoOfAnInheritedCopyLeavesItAlive) {
   auto section = SharedSection::Attach("QXDDAT", kSize);
   ASSERT_NE(section, nullptr);
   static_cast<uint8_t*>(section->data())[1] = 9;
@@ -162,14 +163,14 @@ TEST_F(SharedSectionTest, ForkedChildLettingGoOfAnInheritedCopyLeavesItAlive) {
               return 0;
             }),
             0);
-  EXPECT_TRUE(ShmExists("QXDDAT"));
+  EXPECT_TRUE(ObjectExists("QXDDAT"));
   auto again = SharedSection::Attach("QXDDAT", kSize);
   ASSERT_NE(again, nullptr);
   EXPECT_FALSE(again->first());
   EXPECT_EQ(static_cast<uint8_t*>(again->data())[1], 9);
 }
 
-TEST_F(SharedSectionTest, RefusesBadSizes) {
+TEST_P(SharedSectionTest, RefusesBadSizes) {
   EXPECT_EQ(SharedSection::Attach("QXDDAT", 0), nullptr);
   auto small = SharedSection::Attach("QXDDAT", 4096);
   ASSERT_NE(small, nullptr);
@@ -179,7 +180,7 @@ TEST_F(SharedSectionTest, RefusesBadSizes) {
   EXPECT_EQ(smaller->size(), 100u);
 }
 
-TEST_F(SharedSectionTest, NamespacesKeepSectionsApart) {
+TEST_P(SharedSectionTest, NamespacesKeepSectionsApart) {
   auto mine = SharedSection::Attach("QXDDAT", kSize);
   ASSERT_NE(mine, nullptr);
   Fill(*mine, 1);

@@ -12,6 +12,8 @@
 
 #include "clock.h"
 #include "ipc_namespace.h"
+#include "named_mutex.h"
+#include "shared_section.h"
 #include "testing/child_process.h"
 #include "testing/isolated_env.h"
 
@@ -46,6 +48,35 @@ TEST(ScopedIsolationTest, SetsAUniqueNamespaceAndScaleAndRestoresThem) {
   EXPECT_EQ(plat::TimeScale(), 1u);
   unsetenv("QX_IPC_NAMESPACE");
   plat::ReloadIpcNamespace();
+}
+
+TEST(ScopedIsolationTest, RemovesWhatItsTestLeftBehind) {
+  std::string folder, section, mutex;
+  {
+    ScopedIsolation isolation;
+    // A killed process cannot clean up: its objects, their lock files and a layout file remain.
+    Signal attached;
+    ChildProcess child([&] {
+      auto own = plat::SharedSection::Attach("QXDDAT", 64);
+      plat::Handle h = plat::CreateMutex("Fendrico Library");
+      if (!own || plat::WaitForSingleObject(h, 0) != plat::WaitResult::Acquired) return 1;
+      attached.Notify();
+      for (;;) pause();
+    });
+    ASSERT_TRUE(attached.WaitFor(10000));
+    child.Kill();
+    folder = plat::IpcLockDirectory();
+    std::ofstream(folder + "/qxs0001_0_1.tmp") << "layout";
+    section = plat::IpcObjectPath("section", "QXDDAT");
+    mutex = plat::IpcObjectPath("mutex", "Fendrico Library");
+    struct stat st {};
+    ASSERT_EQ(lstat(section.c_str(), &st), 0);
+    ASSERT_EQ(lstat(mutex.c_str(), &st), 0);
+  }
+  for (const auto& path : {folder, section, mutex}) {
+    struct stat st {};
+    EXPECT_NE(lstat(path.c_str(), &st), 0) << path;
+  }
 }
 
 TEST(ScopedIsolationTest, NamespacesDifferBetweenProcesses) {

@@ -51,6 +51,8 @@ ScopedIsolation::ScopedIsolation(uint32_t timeScale) {
 }
 
 ScopedIsolation::~ScopedIsolation() {
+  // Whatever the test left (objects of a killed child, layout files) would otherwise stay for good.
+  plat::RemoveIpcNamespace(ns_);
   RestoreEnv("QX_IPC_NAMESPACE", hadNs_, oldNs_);
   RestoreEnv("QX_TIME_SCALE", hadScale_, oldScale_);
   plat::ReloadIpcNamespace();
@@ -67,6 +69,26 @@ TempFolder::TempFolder() {
 TempFolder::~TempFolder() {
   std::error_code ignored;
   std::filesystem::remove_all(path_, ignored);
+}
+
+ScopedObjectPlace::ScopedObjectPlace(ObjectPlace place) {
+  old_ = GetEnv("XDG_RUNTIME_DIR", &had_);
+  if (place == ObjectPlace::RuntimeFolder) {
+    runtime_ = folder_.path().substr(0, folder_.path().size() - 1);
+    setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
+  } else {
+    unsetenv("XDG_RUNTIME_DIR");
+  }
+  plat::ReloadIpcNamespace();
+}
+
+ScopedObjectPlace::~ScopedObjectPlace() {
+  RestoreEnv("XDG_RUNTIME_DIR", had_, old_);
+  plat::ReloadIpcNamespace();
+}
+
+std::string PrintToString(ObjectPlace place) {
+  return place == ObjectPlace::RuntimeFolder ? "RuntimeFolder" : "SharedMemory";
 }
 
 }  // namespace qx::testing

@@ -10,7 +10,8 @@
 namespace qx::testing {
 
 // Sets QX_IPC_NAMESPACE to a name unique to this test and process, QX_TIME_SCALE to `timeScale`,
-// and reloads both in the platform layer. Restores the previous values when destroyed.
+// and reloads both in the platform layer. When destroyed, removes every named object and the folder of
+// its namespace and restores the previous values.
 class ScopedIsolation {
  public:
   explicit ScopedIsolation(uint32_t timeScale = 100);
@@ -39,5 +40,36 @@ class TempFolder {
  private:
   std::string path_;
 };
+
+// Where a test's named objects live: as shared-memory objects (no runtime folder), or as files in a
+// runtime folder of the test's own.
+enum class ObjectPlace { SharedMemory, RuntimeFolder };
+
+// Sets XDG_RUNTIME_DIR for the place (a fresh owner-only folder, or unset) and reloads it in the platform
+// layer; restores the previous value when destroyed.
+class ScopedObjectPlace {
+ public:
+  explicit ScopedObjectPlace(ObjectPlace place);
+  ~ScopedObjectPlace();
+  // The runtime folder without a trailing "/", "" for shared memory.
+  const std::string& runtimeFolder() const { return runtime_; }
+
+ private:
+  TempFolder folder_;
+  std::string runtime_, old_;
+  bool had_;
+};
+
+// A fixture for behaviour that must hold wherever named objects live, run once per place.
+class ObjectPlaceTest : public IsolatedTest, public ::testing::WithParamInterface<ObjectPlace> {
+ protected:
+  ScopedObjectPlace place_{GetParam()};
+};
+std::string PrintToString(ObjectPlace place);
+#define QX_INSTANTIATE_OBJECT_PLACES(suite)                                                               \
+  INSTANTIATE_TEST_SUITE_P(Places, suite,                                                                \
+                           ::testing::Values(::qx::testing::ObjectPlace::SharedMemory,                   \
+                                             ::qx::testing::ObjectPlace::RuntimeFolder),                  \
+                           [](const auto& info) { return ::qx::testing::PrintToString(info.param); })
 
 }  // namespace qx::testing

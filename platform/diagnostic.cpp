@@ -1,0 +1,42 @@
+#include "diagnostic.h"
+
+#include <unistd.h>
+
+#include <mutex>
+#include <string>
+
+namespace qx::plat {
+
+namespace {
+
+std::mutex g_mutex;
+DiagnosticSink g_sink;
+
+void WriteToStandardError(std::string_view line) {
+  // One write per line, so that lines of processes sharing the stream never interleave.
+  std::string text = "qx: " + std::string(line) + "\n";
+  for (size_t done = 0; done < text.size();) {
+    ssize_t n = write(STDERR_FILENO, text.data() + done, text.size() - done);
+    if (n <= 0) return;
+    done += static_cast<size_t>(n);
+  }
+}
+
+}  // namespace
+
+DiagnosticSink SetDiagnosticSink(DiagnosticSink sink) {
+  std::lock_guard lock(g_mutex);
+  std::swap(g_sink, sink);
+  return sink;
+}
+
+void Diagnose(std::string_view line) {
+  std::lock_guard lock(g_mutex);
+  if (g_sink) {
+    g_sink(line);
+  } else {
+    WriteToStandardError(line);
+  }
+}
+
+}  // namespace qx::plat

@@ -1,0 +1,18 @@
+// What the platform layer refuses on its own (a named object or folder that is not this user's alone, a
+// runtime folder it cannot trust) has no caller to report to, so it goes to a diagnostic sink: standard
+// error, unless the program installs a sink of its own.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+namespace qx::plat {
+
+using DiagnosticSink = std::function<void(std::string_view line)>;
+
+// Installs `sink` (an empty one restores standard error) and returns the one it replaces.
+DiagnosticSink SetDiagnosticSink(DiagnosticSink sink);
+// Hands one line (without its line end) to the sink.
+void Diagnose(std::string_view line);
+
+}  // namespace qx::plat
