@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
-# build.sh BUILD_DIR [cmake options...]: configures and builds the tree.
+# build.sh BUILD_DIR [cmake options...] [-- target...]: configures and builds the tree (QX_SOURCE_DIR,
+# when set, in place of the top of the tree), all of it or only the targets named after "--".
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=$1; shift
-# The compiler cache lives outside the tree; paths below the top are hashed relative to it, so that two
-# checkouts of one tree share their objects.
-export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
-cmake -S "$root" -B "$dir" "$@" >/dev/null
-cmake --build "$dir" -j "$(nproc)"
+opts=()
+while (($#)) && [ "$1" != "--" ]; do opts+=("$1"); shift; done
+targets=()
+if (($#)); then shift; targets=("$@"); fi
+# The compiler cache lives outside the tree (ccache's own folder, ~/.cache/ccache by default); paths
+# below the top are hashed relative to it, so that two checkouts of one tree share their objects. The
+# cache holds a few builds of every kind the tests use.
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+cmake -S "${QX_SOURCE_DIR:-$root}" -B "$dir" "${opts[@]}" >/dev/null
+build=(cmake --build "$dir" -j "$(nproc)")
+if ((${#targets[@]})); then build+=(--target "${targets[@]}"); fi
+"${build[@]}"

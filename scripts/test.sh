@@ -1,18 +1,72 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test. With --sanitize, in the sanitizer build.
+# Installs what is missing, builds, and runs every test. With --sanitize, in the sanitizer build;
+# with --tsan, the shared-state and print-path tests in the ThreadSanitizer build; with --m32, the
+# public headers, the records' size checks and the record tests built for a 32-bit target.
+# With QX_PHASE_LOG naming a file, the time of each phase is added to it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
+mode=${1:-}
+name=normal
 dir="$root/build/tests"
 opts=(-DQX_BUILD_TESTS=ON)
+targets=()
+select=()
 repeat=()
-if [ "${1:-}" = "--sanitize" ]; then
-  dir="$root/build/sanitize"
-  opts=(-DQX_BUILD_TESTS=ON -DQX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
-  # A child forked from a threaded test can deadlock inside the sanitizer's allocator; such a
-  # child is killed (a failure), and the test gets another run.
-  repeat=(--repeat until-pass:3)
+case "$mode" in
+  "") ;;
+  --sanitize)
+    name=sanitizer
+    dir="$root/build/sanitize"
+    opts=(-DQX_BUILD_TESTS=ON -DQX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
+    # A child forked from a threaded test can deadlock inside the sanitizer's allocator; such a
+    # child is killed (a failure), and the test gets another run.
+    repeat=(--repeat until-pass:3)
+    ;;
+  --tsan)
+    name=tsan
+    dir="$root/build/tsan"
+    opts=(-DQX_BUILD_TESTS=ON -DQX_TSAN=ON)
+    # The shared state of the processes (section, mutexes, lists, tables, busy ports, send lock) and
+    # the print path from the export down to the job threads; only their test programs are built.
+    targets=(platform_tests fendral_link_tests fendral_engines_tests fendral_api_tests)
+    suites="NamedMutexTest|SharedSectionTest"
+    suites+="|SharedStateProcessTest|SharedListsTest|PrintJobListTest|CanAppendPrintJob|RegisterLimitTest"
+    suites+="|JobInfoTableTest|RegistJobInfoTest|DeleteJobInfoTest|JobNoTableTest|AllocJobNoTest"
+    suites+="|DevicePathTableTest|PrintFrameTableTest|UsbTransportTest|SendImagePrintLockTest"
+    suites+="|PrintJobTest|PrintStagesTest|LayoutPrintTest|HeldImageGivenUpTest|R85TwoUpPrintTest"
+    suites+="|JobThreadsDetachTest|DetachWithJobTest|SendImagePrintExportTest"
+    select=(-R "^($suites)\\.")
+    if [ -f "$root/scripts/tsan.supp" ]; then
+      export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp${TSAN_OPTIONS:+ $TSAN_OPTIONS}"
+    fi
+    ;;
+  --m32)
+    name=32-bit
+    dir="$root/build/m32"
+    export QX_SOURCE_DIR="$root/checks"
+    opts=(-DCMAKE_C_FLAGS=-m32 -DCMAKE_CXX_FLAGS=-m32)
+    ;;
+  *)
+    echo "usage: $0 [--sanitize | --tsan | --m32]" >&2
+    exit 2
+    ;;
+esac
+
+phase() {
+  local what=$1 start=$SECONDS status=0
+  shift
+  "$@" || status=$?
+  [ -z "${QX_PHASE_LOG:-}" ] || printf '%s %s\t%d\t%s\n' "$name" "$what" $((SECONDS - start)) \
+    "$([ $status -eq 0 ] && echo ok || echo FAILED)" >> "$QX_PHASE_LOG"
+  return $status
+}
+
+phase "configure+build" "$root/scripts/build.sh" "$dir" "${opts[@]}" -- "${targets[@]}"
+if [ "$mode" = "--m32" ] && ! "$dir/records_32bit_tests" --gtest_list_tests >/dev/null 2>&1; then
+  # A kernel without support for 32-bit programs runs them through the user-mode emulator.
+  "$root/scripts/install-deps.sh" qemu-user
+  cmake "$dir" -DQX_TEST_LAUNCHER=qemu-i386 >/dev/null
 fi
-"$root/scripts/build.sh" "$dir" "${opts[@]}"
 cd "$dir"
-ctest --output-on-failure -j "$(nproc)" --timeout 600 "${repeat[@]}"
+phase tests ctest --output-on-failure -j "$(nproc)" --timeout 600 "${repeat[@]}" "${select[@]}"

@@ -158,7 +158,7 @@ TEST(CheckQXDBandImageParams, RefusesBandsWhosePixelsCannotBeWalked) {
       {"3 x width wraps to 2", pixels, 4, {0, 0, 0x55555556, 1}, false},
       {"width wraps", pixels, INT32_MAX, {INT32_MIN, 0, INT32_MAX, 1}, false},
       {"height wraps", pixels, 12, {0, INT32_MIN, 4, INT32_MAX}, false},
-      {"stride INT32_MIN", pixels, INT32_MIN, {0, 0, 4, 2}, true},
+      {"stride INT32_MIN", pixels, INT32_MIN, {0, 0, 4, 2}, k64Bit},
       {"block of 4 GiB", pixels, 0x10000, {0, 0, 4, 0x10000}, k64Bit},
       {"block of 2^62 bytes", pixels, INT32_MAX, {0, 0, 4, INT32_MAX}, k64Bit},
   };
