@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# fuzz.sh [seconds-per-harness]: builds the libFuzzer harnesses (clang, build/fuzz) and runs each on
+# a copy of its seed corpus for the given time (default 30). Fails when any harness finds a crash, a
+# leak or a time-out, and names the reproducer.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-30}
+dir="$root/build/fuzz"
+
+"$root/scripts/install-deps.sh"
+need=()
+command -v clang >/dev/null && command -v clang++ >/dev/null || need+=(clang)
+# The fuzzer runtime of the compiler's version.
+if command -v clang >/dev/null && [ ! -e "$(clang -print-resource-dir)/lib/linux/libclang_rt.fuzzer-x86_64.a" ]; then
+  need+=("libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev")
+fi
+if ((${#need[@]})); then
+  echo "installing: ${need[*]}"
+  sudo_cmd=""
+  [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
+  $sudo_cmd apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${need[@]}"
+fi
+
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -DQX_FUZZ=ON >/dev/null
+cmake --build "$dir" -j "$(nproc)" --target qx_fuzzers
+
+# Everything the harnesses write stays in the build folder.
+work="$dir/run"
+rm -rf "$work"
+mkdir -p "$work/tmp"
+export TMPDIR="$work/tmp"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+failed=()
+while read -r name corpus; do
+  [ -n "$name" ] || continue
+  copy="$work/$name/corpus"
+  mkdir -p "$copy" "$work/$name/found"
+  [ -d "$corpus" ] && cp -r "$corpus/." "$copy/"
+  echo "== $name (${seconds}s)"
+  if ! (cd "$work/$name" && "$dir/bin/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        -print_final_stats=1 -artifact_prefix="$work/$name/found/" "$copy" >"$work/$name/log" 2>&1); then
+    tail -n 40 "$work/$name/log"
+    for artifact in "$work/$name/found"/*; do
+      [ -e "$artifact" ] && echo "reproducer: $artifact (run: $dir/bin/$name $artifact)"
+    done
+    failed+=("$name")
+  else
+    grep -E "^stat::number_of_executed_units|^#[0-9]+ *DONE" "$work/$name/log" | tail -n 1 || true
+  fi
+done <"$dir/fuzzers.txt"
+
+if ((${#failed[@]})); then
+  echo "harnesses that found a fault: ${failed[*]}"
+  exit 1
+fi
+echo "every harness ran ${seconds}s without a fault"
