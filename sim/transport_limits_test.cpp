@@ -7,8 +7,8 @@
 #include <fstream>
 #include <thread>
 
-#include "notices.h"
 #include "platform/testing/isolated_env.h"
+#include "sim/testing/notice_capture.h"
 #include "transport_server.h"
 #include "wire_test_client.h"
 
@@ -30,18 +30,9 @@ class TransportLimitsTest : public IsolatedTest {
   void StartServer(size_t maxConnections = sim::kMaxConnections) {
     server_ = std::make_unique<sim::TransportServer>(registry_, maxConnections);
     ASSERT_TRUE(server_->Start(socketPath_));
-    previousSink_ = sim::SetNoticeSink([this](const std::string& line) {
-      std::lock_guard<std::mutex> lock(noticesMutex_);
-      notices_.push_back(line);
-    });
   }
   void TearDown() override {
     if (server_) server_->Stop();
-    sim::SetNoticeSink(previousSink_);
-  }
-  std::vector<std::string> notices() {
-    std::lock_guard<std::mutex> lock(noticesMutex_);
-    return notices_;
   }
   // Waits (real time, up to two seconds) until `done` holds.
   static bool WaitFor(const std::function<bool()>& done) {
@@ -53,9 +44,7 @@ class TransportLimitsTest : public IsolatedTest {
   const std::string socketPath_ = folder_.path() + "sim.sock";
   sim::DeviceRegistry registry_;
   std::unique_ptr<sim::TransportServer> server_;
-  std::mutex noticesMutex_;
-  std::vector<std::string> notices_;
-  sim::NoticeSink previousSink_;
+  NoticeCapture notices_;
 };
 
 TEST_F(TransportLimitsTest, AFrameHeadAloneCostsTheServerNoMemoryForItsDeclaredSize) {
@@ -106,7 +95,7 @@ TEST_F(TransportLimitsTest, AConnectionBeyondTheLimitIsClosedAndNoticed) {
   WireClient refused(socketPath_);
   EXPECT_FALSE(refused.Enumerate(&listed).has_value());
   EXPECT_EQ(refused.lastResult(), plat::IoResult::Closed);
-  ASSERT_EQ(notices(), std::vector<std::string>{"refused a connection: 2 connections are open already"});
+  ASSERT_EQ(notices_.lines(), std::vector<std::string>{"refused a connection: 2 connections are open already"});
   // The connections served go on.
   EXPECT_EQ(a.Enumerate(&listed), wire::kOk);
 
@@ -115,7 +104,7 @@ TEST_F(TransportLimitsTest, AConnectionBeyondTheLimitIsClosedAndNoticed) {
   ASSERT_TRUE(WaitFor([&] { return server_->connectionCount() == 1; }));
   WireClient next(socketPath_);
   EXPECT_EQ(next.Enumerate(&listed), wire::kOk);
-  EXPECT_EQ(notices().size(), 1u);
+  EXPECT_EQ(notices_.lines().size(), 1u);
 }
 
 }  // namespace

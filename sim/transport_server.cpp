@@ -52,8 +52,8 @@ void TransportServer::AcceptLoop() {
     std::lock_guard<std::mutex> lock(sessionsMutex_);
     ReapEnded();
     if (sessions_.size() >= maxConnections_) {
-      stream->Shutdown();
       Notice("refused a connection: " + std::to_string(sessions_.size()) + " connections are open already");
+      stream->Shutdown();
       continue;
     }
     Session& s = sessions_.emplace_back();
