@@ -13,6 +13,8 @@ namespace {
 constexpr uint32_t kGaveUpPollMs = 1;
 // The largest read answered: its answer must still fit in one frame.
 constexpr uint32_t kMaxRead = wire::kMaxFrame - 5;
+// A request's payload is taken in pieces of at most this many bytes.
+constexpr size_t kReceivePiece = 256u * 1024u;
 
 std::vector<uint8_t> StatusOnly(wire::Status status) { return {status}; }
 
@@ -49,9 +51,15 @@ Connection::Next Connection::ReceiveRequest(std::vector<uint8_t>* payload) {
     SendFrame(stream_, StatusOnly(wire::kBadRequest));
     return Next::End;
   }
-  payload->resize(size);
-  if (size > 0 && stream_.ReceiveExact(payload->data(), size, plat::LocalStream::kForever) != plat::IoResult::Ok) {
-    return Next::End;
+  // The buffer grows with the bytes that came, not with the size the head declares.
+  payload->clear();
+  while (payload->size() < size) {
+    const size_t at = payload->size();
+    const size_t piece = std::min<size_t>(size - at, kReceivePiece);
+    payload->resize(at + piece);
+    if (stream_.ReceiveExact(payload->data() + at, piece, plat::LocalStream::kForever) != plat::IoResult::Ok) {
+      return Next::End;
+    }
   }
   return Next::Frame;
 }

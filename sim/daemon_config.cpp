@@ -1,6 +1,11 @@
 #include "daemon_config.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <charconv>
+#include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string_view>
 
@@ -34,6 +39,21 @@ std::optional<uint16_t> ParseHex16(std::string_view text) {
   return static_cast<uint16_t>(value);
 }
 
+std::string Hex4(uint16_t value) {
+  char text[5];
+  std::snprintf(text, sizeof text, "%04X", value);
+  return text;
+}
+
+// The folder pictures go to exists and takes files; else why not.
+std::optional<std::string> OutputFolderProblem(const std::string& folder) {
+  std::error_code ec;
+  if (!std::filesystem::exists(folder, ec)) return "output folder \"" + folder + "\" does not exist";
+  if (!std::filesystem::is_directory(folder, ec)) return "output \"" + folder + "\" is not a folder";
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) return "output folder \"" + folder + "\" cannot be written";
+  return std::nullopt;
+}
+
 // "<family> <vid>:<pid> [rev=<rrrr>] [id=<text>]"
 bool ParseFunction(std::string_view text, FunctionSpec* function, std::string* error) {
   const std::string family(NextWord(&text));
@@ -51,6 +71,11 @@ bool ParseFunction(std::string_view text, FunctionSpec* function, std::string* e
   }
   if (!vid || !pid) {
     *error = "expected <vid>:<pid> in hexadecimal, got \"" + std::string(ids) + "\"";
+    return false;
+  }
+  // A printer the host finds at another family's id would be taken for that family's.
+  if (const std::optional<uint16_t> served = FamilyProductId(family); served && *served != *pid) {
+    *error = "family \"" + family + "\" serves product id " + Hex4(*served) + ", not " + Hex4(*pid);
     return false;
   }
   function->vendorId = *vid;
@@ -167,6 +192,12 @@ bool ParseDaemonArguments(const std::vector<std::string>& args, DaemonConfig* co
   }
   if (!socketFlag.empty()) config->socketPath = socketFlag;
   if (!outputFlag.empty()) config->printOutputFolder = outputFlag;
+  if (!config->printOutputFolder.empty()) {
+    if (auto problem = OutputFolderProblem(config->printOutputFolder)) {
+      *error = *problem;
+      return false;
+    }
+  }
   for (DeviceSpec& device : config->devices) {
     for (FunctionSpec& function : device.functions) {
       if (auto printer = std::dynamic_pointer_cast<Family23>(function.family)) {
@@ -178,8 +209,20 @@ bool ParseDaemonArguments(const std::vector<std::string>& args, DaemonConfig* co
 }
 
 std::string DaemonUsage() {
+  // A line per product id, the families served there after it, in catalog order.
+  std::vector<std::pair<std::string, std::string>> byId;
+  for (const std::string& name : FamilyNames()) {
+    const std::optional<uint16_t> id = FamilyProductId(name);
+    const std::string served = id ? Hex4(*id) : "any";
+    auto it = std::find_if(byId.begin(), byId.end(), [&](const auto& line) { return line.first == served; });
+    if (it == byId.end()) {
+      byId.emplace_back(served, name);
+    } else {
+      it->second += ", " + name;
+    }
+  }
   std::string families;
-  for (const std::string& name : FamilyNames()) families += (families.empty() ? "" : ", ") + name;
+  for (const auto& [id, names] : byId) families += "  " + id + (id.size() < 4 ? " " : "") + "  " + names + "\n";
   return "usage: qx-printer-sim [--socket PATH] [--config FILE] [--output FOLDER] [--device \"SERIAL FAMILY "
          "VID:PID [rev=RRRR] [id=DEVICE-ID]\"]...\n"
          "Serves virtual printers at a local socket and prints its path; ends on SIGTERM or SIGINT.\n"
@@ -187,7 +230,9 @@ std::string DaemonUsage() {
          "take prints write a PNG of each), \"device SERIAL\", and below it one or more\n"
          "\"function FAMILY VID:PID [rev=RRRR] [id=DEVICE-ID]\" (several make a composite device).\n"
          "Ids are hexadecimal; the device-ID text runs to the end of the line.\n"
-         "Families: " + families + "\n";
+         "Families, after the product id each serves (\"any\": a plain device that answers every\n"
+         "transfer with the same bytes):\n" +
+         families;
 }
 
 }  // namespace qx::sim

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "echo_family.h"
+#include "family_catalog.h"
 #include "platform/files.h"
 #include "platform/testing/isolated_env.h"
 
@@ -99,6 +100,53 @@ TEST(DaemonConfigTest, FlagsAddDevicesAndTheSocketFlagWins) {
   DaemonConfig help;
   ASSERT_TRUE(ParseDaemonArguments({"--help"}, &help, &error));
   EXPECT_TRUE(help.help);
+}
+
+TEST(DaemonConfigTest, APrinterFamilyTakesOnlyItsOwnProductId) {
+  struct Case {
+    std::string function;
+    std::string error;  // empty: taken
+  } cases[] = {
+      {"23 7F3E:2100", ""},
+      {"23-2131 7F3E:2100", ""},
+      {"r85-36 7F3E:2140", ""},
+      {"41 7F3E:2300", ""},
+      {"4k-156 7F3E:0151", ""},
+      {"4k-182 7F3E:0180", ""},
+      {"echo 7F3E:2100", ""},  // a plain device may stand anywhere
+      {"23 7F3E:2140", "family \"23\" serves product id 2100, not 2140"},
+      {"r85 7F3E:0101", "family \"r85\" serves product id 2140, not 0101"},
+      {"4k-14 7F3E:2100", "family \"4k-14\" serves product id 0014, not 2100"},
+      {"4k-183 7F3E:0151", "family \"4k-183\" serves product id 0180, not 0151"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.function);
+    DaemonConfig file, flags;
+    std::string fileError, flagError;
+    EXPECT_EQ(ParseConfigLines({"device 5A1234", "function " + k.function}, &file, &fileError), k.error.empty());
+    EXPECT_EQ(ParseDaemonArguments({"--device", "5A1234 " + k.function}, &flags, &flagError), k.error.empty());
+    if (k.error.empty()) continue;
+    EXPECT_EQ(fileError, "line 2: " + k.error);
+    EXPECT_EQ(flagError, "--device \"5A1234 " + k.function + "\": " + k.error);
+  }
+}
+
+TEST(DaemonConfigTest, HelpNamesEveryFamilyAfterTheProductIdItServes) {
+  const std::string usage = DaemonUsage();
+  // The line of each product id, up to its end.
+  const auto lineOf = [&](const std::string& id) {
+    const size_t at = usage.find("\n  " + id + "  ");
+    return at == std::string::npos ? std::string() : usage.substr(at + 1, usage.find('\n', at + 1) - at - 1);
+  };
+  EXPECT_EQ(lineOf("any"), "  any   echo");
+  EXPECT_EQ(lineOf("2140"), "  2140  r85-35, r85-36, r85, r85-2140, r85-2141");
+  EXPECT_EQ(lineOf("0151"), "  0151  4k-151, 4k-156");
+  EXPECT_EQ(lineOf("0180"), "  0180  4k-180, 4k-181, 4k-182, 4k-183, 4k-184, 4k-185");
+  for (const std::string& name : FamilyNames()) {
+    EXPECT_TRUE(usage.find(" " + name + ",") != std::string::npos ||
+                usage.find(" " + name + "\n") != std::string::npos)
+        << name;
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "daemon_config.h"
+#include "notices.h"
 #include "simulator.h"
 
 namespace {
@@ -43,6 +44,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::cout << simulator.socketPath() << std::endl;
+  // What the simulator refused, a line each after the socket path.
+  qx::sim::SetNoticeSink([](const std::string& line) { std::cout << line << std::endl; });
   while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   simulator.Stop();
   return 0;

@@ -30,46 +30,84 @@ class DaemonPrintOutputTest : public ::testing::Test {
     return path;
   }
   qx::testing::TempFolder folder_;
+  // Output folders that exist, one with a blank in its name.
+  const std::string prints_ = MadeFolder("qx prints");
+  const std::string fromFile_ = MadeFolder("from-file");
+  const std::string fromFlag_ = MadeFolder("from-flag");
+
+ private:
+  std::string MadeFolder(const std::string& name) {
+    const std::string path = folder_.path() + name;
+    EXPECT_TRUE(plat::MakeSureDirectoryPathExists(path + "/"));
+    return path;
+  }
 };
 
 TEST_F(DaemonPrintOutputTest, OutputStatementReachesEveryPrinterOfTheFile) {
   // The statement may stand anywhere: it is for every printer that takes prints.
   const std::string file = WriteConfig(
-      "device 5A1234\nfunction 23-2131 7F3E:0101\n"
-      "output  /tmp/qx prints \n"
-      "device 5B5678\nfunction echo 7F3E:0102\nfunction r85 7F3E:0103\n");
+      "device 5A1234\nfunction 23-2131 7F3E:2100\n"
+      "output  " + prints_ + " \n"
+      "device 5B5678\nfunction echo 7F3E:0102\nfunction r85 7F3E:2140\n");
   DaemonConfig config;
   std::string error;
   ASSERT_TRUE(ParseDaemonArguments({"--config", file}, &config, &error)) << error;
-  EXPECT_EQ(config.printOutputFolder, "/tmp/qx prints");
-  EXPECT_EQ(OutputFolders(config), (std::vector<std::string>{"/tmp/qx prints", "/tmp/qx prints"}));
+  EXPECT_EQ(config.printOutputFolder, prints_);
+  EXPECT_EQ(OutputFolders(config), (std::vector<std::string>{prints_, prints_}));
 }
 
 TEST_F(DaemonPrintOutputTest, OutputFlagWinsOverTheFileAndCoversFlagDevices) {
-  const std::string file = WriteConfig("output /tmp/from-file\ndevice 5A1234\nfunction 23 7F3E:0101\n");
+  const std::string file = WriteConfig("output " + fromFile_ + "\ndevice 5A1234\nfunction 23 7F3E:2100\n");
   DaemonConfig config;
   std::string error;
-  ASSERT_TRUE(ParseDaemonArguments({"--output", "/tmp/from-flag", "--config", file, "--device", "7K3321 41 7F3E:0104"},
+  ASSERT_TRUE(ParseDaemonArguments({"--output", fromFlag_, "--config", file, "--device", "7K3321 41 7F3E:2300"},
                                    &config, &error))
       << error;
-  EXPECT_EQ(OutputFolders(config), (std::vector<std::string>{"/tmp/from-flag", "/tmp/from-flag"}));
+  EXPECT_EQ(OutputFolders(config), (std::vector<std::string>{fromFlag_, fromFlag_}));
 }
 
 TEST_F(DaemonPrintOutputTest, NoOutputMeansNoPictures) {
   DaemonConfig config;
   std::string error;
-  ASSERT_TRUE(ParseDaemonArguments({"--device", "5A1234 23 7F3E:0101"}, &config, &error)) << error;
+  ASSERT_TRUE(ParseDaemonArguments({"--device", "5A1234 23 7F3E:2100"}, &config, &error)) << error;
   EXPECT_EQ(OutputFolders(config), (std::vector<std::string>{""}));
 }
 
 TEST_F(DaemonPrintOutputTest, OutputWithoutAFolderIsAnError) {
   DaemonConfig config;
   std::string error;
-  EXPECT_FALSE(ParseConfigLines({"device 5A1234", "output", "function 23 7F3E:0101"}, &config, &error));
+  EXPECT_FALSE(ParseConfigLines({"device 5A1234", "output", "function 23 7F3E:2100"}, &config, &error));
   EXPECT_EQ(error, "line 2: output needs a folder");
   error.clear();
   EXPECT_FALSE(ParseDaemonArguments({"--output"}, &config, &error));
   EXPECT_EQ(error, "--output needs a value");
+}
+
+// A folder that is not there would take no picture: the daemon does not start with it.
+TEST_F(DaemonPrintOutputTest, AnOutputFolderThatCannotTakePicturesIsRefused) {
+  const std::string file = folder_.path() + "a-file";
+  ASSERT_TRUE(plat::WriteWholeFile(file, "x", 1));
+  const std::string missing = folder_.path() + "missing";
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  } cases[] = {
+      {{"--output", missing, "--device", "5A1234 23 7F3E:2100"}, "output folder \"" + missing + "\" does not exist"},
+      {{"--output", file}, "output \"" + file + "\" is not a folder"},
+      {{"--config", WriteConfig("output " + missing + "\ndevice 5A1234\nfunction 23 7F3E:2100\n")},
+       "output folder \"" + missing + "\" does not exist"},
+  };
+  for (const Case& k : cases) {
+    DaemonConfig config;
+    std::string error;
+    EXPECT_FALSE(ParseDaemonArguments(k.args, &config, &error)) << k.args[1];
+    EXPECT_EQ(error, k.error);
+  }
+  // The flag wins over the file's folder, which then need not exist.
+  DaemonConfig config;
+  std::string error;
+  EXPECT_TRUE(ParseDaemonArguments({"--config", folder_.path() + "sim.conf", "--output", prints_}, &config, &error))
+      << error;
 }
 
 }  // namespace

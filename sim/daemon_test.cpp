@@ -17,10 +17,11 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// Runs the daemon with `args`, its output going to `outputFile`.
+// Runs the daemon with `args`, its output going to `outputFile` and its errors to "<outputFile>.err".
 std::unique_ptr<ChildProcess> StartDaemon(std::vector<std::string> args, const std::string& outputFile) {
   return std::make_unique<ChildProcess>([args, outputFile]() -> int {
     if (!std::freopen(outputFile.c_str(), "w", stdout)) return 126;
+    if (!std::freopen((outputFile + ".err").c_str(), "w", stderr)) return 126;
     std::vector<char*> argv = {const_cast<char*>("qx-printer-sim")};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -29,11 +30,11 @@ std::unique_ptr<ChildProcess> StartDaemon(std::vector<std::string> args, const s
   });
 }
 
-// The first line the daemon printed, once it has printed one (empty after five seconds).
-std::string PrintedLine(const std::string& outputFile) {
+// Line `index` of what the daemon printed, once it has printed it (empty after five seconds).
+std::string PrintedLine(const std::string& outputFile, size_t index = 0) {
   for (int i = 0; i < 250; ++i) {
     std::vector<std::string> lines;
-    if (plat::ReadTextLines(outputFile, &lines) && !lines.empty()) return lines[0];
+    if (plat::ReadTextLines(outputFile, &lines) && lines.size() > index) return lines[index];
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return {};
@@ -107,6 +108,46 @@ TEST(DaemonTest, ABadConfigEndsItWithAnError) {
   std::vector<std::string> lines;
   ASSERT_TRUE(plat::ReadTextLines(output, &lines));
   EXPECT_TRUE(lines.empty());  // no socket path printed
+}
+
+TEST(DaemonTest, AnOutputFolderThatIsNotThereEndsItAtStart) {
+  TempFolder folder;
+  const std::string output = folder.path() + "out.txt";
+  const std::string missing = folder.path() + "prints";
+  auto daemon = StartDaemon({"--device", "5C2100 23 7F3E:2100", "--output", missing}, output);
+  EXPECT_EQ(daemon->Wait(), 2);
+  std::vector<std::string> lines;
+  ASSERT_TRUE(plat::ReadTextLines(output + ".err", &lines));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "qx-printer-sim: output folder \"" + missing + "\" does not exist");
+  ASSERT_TRUE(plat::ReadTextLines(output, &lines));
+  EXPECT_TRUE(lines.empty());
+}
+
+// A print the printer would not take is said, on a line after the socket path.
+TEST(DaemonTest, APrintThePrinterRefusesIsPrintedWithItsReason) {
+  TempFolder folder;
+  const std::string output = folder.path() + "out.txt";
+  auto daemon = StartDaemon({"--device", "5C2100 23 7F3E:2100"}, output);
+  const std::string socket = PrintedLine(output);
+  ASSERT_FALSE(socket.empty());
+  WireClient c(socket);
+  std::vector<Listed> listed;
+  ASSERT_EQ(c.Enumerate(&listed), wire::kOk);
+  ASSERT_EQ(listed.size(), 1u);
+  WireClient out(socket);
+  ASSERT_EQ(out.Open(listed[0].devicePath, wire::kBulkOut), wire::kOk);
+  // ESC Z T, job 1, as is, 7000 x 5000 pixels: more than the printer holds.
+  Bytes header(512, 0);
+  const Bytes head = {0x1B, 0x5A, 0x54, 0x00, 0x00, 0x01, 0x01, 0x01};
+  std::copy(head.begin(), head.end(), header.begin());
+  header[16] = 7000 >> 8, header[17] = 7000 & 0xFF, header[18] = 5000 >> 8, header[19] = 5000 & 0xFF;
+  EXPECT_EQ(out.Write(header), wire::kFailed);
+  EXPECT_EQ(PrintedLine(output, 1),
+            "printer 5C2100 refused a print: header: print size 7000 x 5000 beyond the printer's memory of "
+            "32000000 pixels");
+  ASSERT_EQ(::kill(daemon->pid(), SIGTERM), 0);
+  EXPECT_EQ(daemon->Wait(), 0);
 }
 
 }  // namespace

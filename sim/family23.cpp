@@ -67,7 +67,7 @@ bool Family23::OnBulkOut(std::span<const uint8_t> data, FamilyContext& context) 
   if (TakeAdjustment23(data, config_.adjustment, record_.adjustment, context)) return true;
   const std::optional<Command23> command = DecodeCommand23(data);
   if (!command) {
-    prints_.OnIgnored(data.size(), &record_);
+    prints_.OnIgnored(data.size(), context.identity().serial, &record_);
     ++record_.ignoredTransfers;
     return true;
   }

@@ -51,4 +51,11 @@ std::shared_ptr<Family23> MakeFamily23(const std::string& name) {
   return nullptr;
 }
 
+std::optional<uint16_t> Family23ProductId(const std::string& name) {
+  for (const Named& n : Names()) {
+    if (n.name == name) return ProductIdOf(Printer23Config::ForPrinterId(n.printerId)->line);
+  }
+  return std::nullopt;
+}
+
 }  // namespace qx::sim

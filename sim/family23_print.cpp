@@ -8,6 +8,7 @@
 #include "family23.h"
 #include "family23_print_output.h"
 #include "family23_replies.h"
+#include "notices.h"
 
 namespace qx::sim {
 
@@ -43,26 +44,28 @@ std::optional<bool> Printing23::OnTransfer(std::span<const uint8_t> data, const 
     }
     Refuse("ended short after " + std::to_string(intake_->received()) + " of " +
                std::to_string(intake_->expected()) + " bytes",
-           intake_->jobNo(), record);
+           intake_->jobNo(), device, record);
     intake_.reset();
     return std::nullopt;
   }
   afterEnd_ = std::exchange(justEnded_, std::nullopt);
-  if (command && command->kind == Command23Kind::kPrintHeader) return OnHeader(data, config, record);
+  if (command && command->kind == Command23Kind::kPrintHeader) return OnHeader(data, device, config, record);
   return std::nullopt;
 }
 
-void Printing23::OnIgnored(size_t bytes, Family23Record* record) {
+void Printing23::OnIgnored(size_t bytes, const std::string& device, Family23Record* record) {
   if (!afterEnd_) return;
-  Refuse(std::to_string(bytes) + " bytes after the job's end", std::exchange(afterEnd_, std::nullopt), record);
+  Refuse(std::to_string(bytes) + " bytes after the job's end", std::exchange(afterEnd_, std::nullopt), device,
+         record);
 }
 
-bool Printing23::OnHeader(std::span<const uint8_t> data, Printer23Config* config, Family23Record* record) {
+bool Printing23::OnHeader(std::span<const uint8_t> data, const std::string& device, Printer23Config* config,
+                          Family23Record* record) {
   PrintHeader23 header;
   std::string reason;
   if (!DecodePrintHeader23(data, config->dualDeck, &header, &reason)) {
     ++record->refusedPrintHeaders;
-    Refuse("header: " + reason, std::nullopt, record);
+    Refuse("header: " + reason, std::nullopt, device, record);
     return false;
   }
   intake_.emplace(header, data);
@@ -84,7 +87,7 @@ bool Printing23::OnPlaneData(std::span<const uint8_t> data, const std::string& d
     case PrintIntake23::Step::kRefused:
       break;
   }
-  Refuse(intake_->problem(), intake_->jobNo(), record);
+  Refuse(intake_->problem(), intake_->jobNo(), device, record);
   intake_.reset();
   return false;
 }
@@ -185,7 +188,10 @@ void Printing23::Forget(uint16_t jobNo) { jobs_.erase(jobNo); }
 
 void Printing23::ForgetAll() { jobs_.clear(); }
 
-void Printing23::Refuse(std::string reason, std::optional<uint16_t> jobNo, Family23Record* record) {
+void Printing23::Refuse(std::string reason, std::optional<uint16_t> jobNo, const std::string& device,
+                        Family23Record* record) {
+  Notice("printer " + device + " refused a print" + (jobNo ? " (job " + std::to_string(*jobNo) + ")" : "") + ": " +
+         reason);
   ++record->refusedPrints;
   record->refusals.push_back({std::move(reason), jobNo});
   KeepLatest(&record->refusals, kKeptRefusals23);

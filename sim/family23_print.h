@@ -40,7 +40,7 @@ class Printing23 {
                                  const std::string& device, uint32_t now, Printer23Config* config,
                                  Family23Record* record);
   // A transfer the command set did not know: recorded as refused when it follows a print's end.
-  void OnIgnored(size_t bytes, Family23Record* record);
+  void OnIgnored(size_t bytes, const std::string& device, Family23Record* record);
   // Ends the prints whose time (and polls) are up: their decks are free again, their sheets counted.
   void Settle(uint32_t now, Printer23Config* config);
   // The four state bytes of a job-status poll for a printed job; nothing for a number no print
@@ -62,7 +62,8 @@ class Printing23 {
     uint32_t polls = 0;
     bool finished = false;
   };
-  bool OnHeader(std::span<const uint8_t> data, Printer23Config* config, Family23Record* record);
+  bool OnHeader(std::span<const uint8_t> data, const std::string& device, Printer23Config* config,
+                Family23Record* record);
   bool OnPlaneData(std::span<const uint8_t> data, const std::string& device, uint32_t now,
                    Printer23Config* config, Family23Record* record);
   void Start(ReceivedPrint23 print, const std::string& device, uint32_t now, Printer23Config* config,
@@ -71,7 +72,9 @@ class Printing23 {
   bool CanTake(int deck, const Printer23Config& config, const PrintSizeCheck23* sizeCheck) const;
   size_t Pending(int deck) const;  // jobs still printing on the deck
   static void Finish(Job* job, Printer23Config* config);
-  static void Refuse(std::string reason, std::optional<uint16_t> jobNo, Family23Record* record);
+  // Recorded, and noticed with the printer's name.
+  static void Refuse(std::string reason, std::optional<uint16_t> jobNo, const std::string& device,
+                     Family23Record* record);
   static void Keep(ReceivedPrint23 print, Family23Record* record);
 
   std::optional<PrintIntake23> intake_;

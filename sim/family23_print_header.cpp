@@ -62,13 +62,19 @@ bool DecodePrintHeader23(std::span<const uint8_t> f, bool dualDeck, PrintHeader2
   if (h.multiCut > kMaxMultiCut) return Fail(reason, "layout code " + std::to_string(h.multiCut));
   const uint64_t pixels = uint64_t{h.width} * h.height;
   if (pixels == 0) return Fail(reason, "print size of no pixels");
-  if (pixels > kMaxPlanePixels23) return Fail(reason, "print size beyond the printer's memory");
+  if (pixels > kMaxPlanePixels23) {
+    return Fail(reason, "print size " + std::to_string(h.width) + " x " + std::to_string(h.height) +
+                            " beyond the printer's memory of " + std::to_string(kMaxPlanePixels23) + " pixels");
+  }
   const uint64_t mattePixels = uint64_t{h.matteWidth} * h.matteHeight;
   if (h.matteType != 0 && mattePixels == 0) return Fail(reason, "matte pass without a matte size");
   if (h.matteType == 0 && (h.matteWidth != 0 || h.matteHeight != 0)) {
     return Fail(reason, "matte size without a matte pass");
   }
-  if (mattePixels > kMaxPlanePixels23) return Fail(reason, "matte size beyond the printer's memory");
+  if (mattePixels > kMaxPlanePixels23) {
+    return Fail(reason, "matte size " + std::to_string(h.matteWidth) + " x " + std::to_string(h.matteHeight) +
+                            " beyond the printer's memory of " + std::to_string(kMaxPlanePixels23) + " pixels");
+  }
   *header = h;
   return true;
 }

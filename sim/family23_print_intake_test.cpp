@@ -6,6 +6,7 @@
 #include <string>
 
 #include "family23_print_test_host.h"
+#include "sim/testing/notice_capture.h"
 
 namespace qx::testing {
 
@@ -134,7 +135,7 @@ TEST_F(Family23PrintIntakeTest, HeadersThePrinterCannotTakeAreRefused) {
       {"matte width only", [](Bytes* b) { (*b)[41] = 2, Put16(b, 20, 8); }, "without a matte size"},
       {"matte size without a matte type", [](Bytes* b) { Put16(b, 20, 8), Put16(b, 22, 4); }, "without a matte pass"},
       {"matte beyond the printer's memory",
-       [](Bytes* b) { (*b)[41] = 1, Put16(b, 20, 0xFFFF), Put16(b, 22, 0xFFFF); }, "matte size beyond"},
+       [](Bytes* b) { (*b)[41] = 1, Put16(b, 20, 0xFFFF), Put16(b, 22, 0xFFFF); }, "matte size 65535 x 65535 beyond"},
       {"matte type 3", [](Bytes* b) { (*b)[41] = 3, Put16(b, 20, 8), Put16(b, 22, 4); }, "matte type 3"},
       {"deck 3", [](Bytes* b) { (*b)[32] = 3; }, "no deck 3"},
       {"deck 2 of a single-deck printer", [](Bytes* b) { (*b)[32] = 2; }, "no deck 2"},
@@ -165,6 +166,22 @@ TEST_F(Family23PrintIntakeTest, HeadersThePrinterCannotTakeAreRefused) {
   EXPECT_EQ(Send(HeaderBytes({.jobNo = 2, .width = 4000, .height = 8000})), wire::kOk);
   EXPECT_EQ(JobStatus(2)[8], 0);
   EXPECT_NE(LastRefusal().find("ended short after 0 of 192000000 bytes"), std::string::npos) << LastRefusal();
+}
+
+// What the printer refused reaches a person too (the daemon prints each notice), naming the printer,
+// the job when its header was read, and why.
+TEST_F(Family23PrintIntakeTest, EachRefusalIsNoticedWithThePrinterAndTheReason) {
+  NoticeCapture notices;
+  AddPrinter23(2100, "5C2100");
+  EXPECT_EQ(Send(HeaderBytes({.jobNo = 1, .width = 7000, .height = 5000})), wire::kFailed);
+  const std::string tooLarge = "header: print size 7000 x 5000 beyond the printer's memory of 32000000 pixels";
+  EXPECT_EQ(LastRefusal(), tooLarge);
+  ASSERT_EQ(Send(HeaderBytes({.jobNo = 4})), wire::kOk);
+  EXPECT_EQ(Send(Bytes(700, 0)), wire::kOk);
+  JobStatus(4);
+  EXPECT_EQ(notices.lines(), (std::vector<std::string>{"printer 5C2100 refused a print: " + tooLarge,
+                                                       "printer 5C2100 refused a print (job 4): ended short after "
+                                                       "700 of 1536 bytes"}));
 }
 
 TEST_F(Family23PrintIntakeTest, JobEndedShortIsRefusedAndTheCommandAnswered) {

@@ -19,11 +19,15 @@ std::vector<uint8_t> PrintPictureRgb23(const ReceivedPrint23& print);
 std::vector<uint8_t> MattePictureGrey23(const ReceivedPrint23& print);
 
 // "<device>_job<printer job number>_<sequence>.png", and "..._matte.png" for the matte plane; the
-// device name keeps letters, digits and "-", anything else becomes "_" ("printer" when empty).
-std::string PrintPictureName23(const std::string& device, const ReceivedPrint23& print, bool matte);
+// device name keeps letters, digits and "-", anything else becomes "_" ("printer" when empty). A
+// picture whose name an earlier one holds is numbered after its sequence: "..._<sequence>-2.png".
+std::string PrintPictureName23(const std::string& device, const ReceivedPrint23& print, bool matte,
+                               uint32_t number = 1);
 
 // Writes the print's pictures into `folder` (which must exist) and adds their paths to
-// `print->files`. False with a message when one could not be written.
+// `print->files`. Pictures already there (of an earlier run of the printer, whose job numbers and
+// sequence started again) stay: the print takes the first number free for all its pictures. False
+// with a message when one could not be written.
 bool WritePrintPictures23(const std::string& folder, const std::string& device, ReceivedPrint23* print,
                           std::string* error);
 

@@ -93,11 +93,36 @@ TEST_F(Family23PrintOutputTest, PictureIsNeverWrittenThroughASymbolicLink) {
   ASSERT_EQ(::symlink(target.c_str(), (out_.path() + "5A1234_job1_1.png").c_str()), 0);
   Print({.jobNo = 1});
   const auto r = family_->record();
-  EXPECT_EQ(r.receivedPrints, 1u);  // the print itself is taken
-  EXPECT_EQ(r.printOutputFailures, 1u);
-  EXPECT_NE(r.lastPrintOutputError.find("5A1234_job1_1.png"), std::string::npos);
-  EXPECT_TRUE(r.prints[0].files.empty());
+  EXPECT_EQ(r.receivedPrints, 1u);
+  EXPECT_EQ(r.printOutputFailures, 0u) << r.lastPrintOutputError;
+  // The link's name is taken like a file's: the picture goes beside it.
+  EXPECT_EQ(r.prints[0].files, (std::vector<std::string>{out_.path() + "5A1234_job1_1-2.png"}));
   EXPECT_FALSE(plat::FileExists(target));
+}
+
+// A printer started again numbers its jobs and prints from 1 again: the pictures of the earlier run
+// stay, and each new print takes the next number free for all of its pictures.
+TEST_F(Family23PrintOutputTest, APictureNeverReplacesAnEarlierOne) {
+  const std::string earlier = out_.path() + "5A1234_job1_1.png";
+  ASSERT_TRUE(plat::WriteWholeFile(earlier, "earlier", 7));
+  const std::string strayMatte = out_.path() + "5A1234_job1_1-2_matte.png";
+  ASSERT_TRUE(plat::WriteWholeFile(strayMatte, "matte", 5));
+  AddPrinterWritingTo(out_.path());
+  Print({.jobNo = 1, .width = 8, .height = 4, .matteType = 1, .matteWidth = 8, .matteHeight = 4});
+  Print({.jobNo = 2, .width = 8, .height = 4});
+  const auto r = family_->record();
+  ASSERT_EQ(r.prints.size(), 2u);
+  EXPECT_EQ(r.printOutputFailures, 0u) << r.lastPrintOutputError;
+  EXPECT_EQ(r.prints[0].files, (std::vector<std::string>{out_.path() + "5A1234_job1_1-3.png",
+                                                         out_.path() + "5A1234_job1_1-3_matte.png"}));
+  EXPECT_EQ(r.prints[1].files, (std::vector<std::string>{out_.path() + "5A1234_job2_2.png"}));
+  std::vector<uint8_t> kept;
+  ASSERT_TRUE(plat::ReadWholeFile(earlier, &kept));
+  EXPECT_EQ(std::string(kept.begin(), kept.end()), "earlier");
+  ASSERT_TRUE(plat::ReadWholeFile(strayMatte, &kept));
+  EXPECT_EQ(std::string(kept.begin(), kept.end()), "matte");
+  EXPECT_FALSE(plat::FileExists(out_.path() + "5A1234_job1_1-2.png"));
+  EXPECT_TRUE(ReadPng(out_.path() + "5A1234_job1_1-3.png").has_value());
 }
 
 TEST_F(Family23PrintOutputTest, MissingFolderIsNotCreated) {
@@ -117,6 +142,8 @@ TEST(Family23PrintPictureNameTest, DeviceNameCannotLeaveTheFolder) {
   EXPECT_EQ(sim::PrintPictureName23("../x y", print, false), "___x_y_job65535_3.png");
   EXPECT_EQ(sim::PrintPictureName23("7K-33", print, true), "7K-33_job65535_3_matte.png");
   EXPECT_EQ(sim::PrintPictureName23("", print, false), "printer_job65535_3.png");
+  EXPECT_EQ(sim::PrintPictureName23("7K-33", print, false, 2), "7K-33_job65535_3-2.png");
+  EXPECT_EQ(sim::PrintPictureName23("7K-33", print, true, 12), "7K-33_job65535_3-12_matte.png");
 }
 
 }  // namespace

@@ -35,7 +35,8 @@ Command4k FourByte(std::span<const uint8_t> d, Kind kind) {
 
 Command4k DecodeImageOrClear(std::span<const uint8_t> d) {
   if (d.size() > 2 && d[2] == 'T') {
-    return Shaped(d.size() == 12 && (d[3] == 0x00 || d[3] == 0x10), Kind::ImageHeader, d[3]);
+    const bool fits = d.size() == 12 && (d[3] == 0x00 || d[3] == 0x10);
+    return Shaped(fits, Kind::ImageHeader, fits ? d[3] : 0);
   }
   if (d.size() > 2 && d[2] == 'C') return Shaped(d.size() == 4 && d[3] == 0, Kind::MemoryClear);
   return Of(Kind::Malformed);

@@ -3,7 +3,10 @@
 #include "family4k_command.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <vector>
 
 namespace qx::sim {
@@ -16,6 +19,33 @@ Bytes WithTail(Bytes head, size_t total, uint8_t fill = 0) {
   head.resize(total, fill);
   return head;
 }
+
+// Bytes placed at the very end of a readable page, an unreadable page after them: a decoder that
+// reads one byte past the transfer crashes here in any build.
+class GuardedTransfer {
+ public:
+  GuardedTransfer() : page_(static_cast<size_t>(::sysconf(_SC_PAGESIZE))) {
+    void* p = ::mmap(nullptr, 2 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    base_ = p == MAP_FAILED ? nullptr : static_cast<uint8_t*>(p);
+    if (base_ != nullptr && ::mprotect(base_ + page_, page_, PROT_NONE) != 0) {
+      ::munmap(base_, 2 * page_);
+      base_ = nullptr;
+    }
+  }
+  ~GuardedTransfer() {
+    if (base_ != nullptr) ::munmap(base_, 2 * page_);
+  }
+  bool ok() const { return base_ != nullptr; }
+  std::span<const uint8_t> Place(std::span<const uint8_t> bytes) {
+    uint8_t* at = base_ + page_ - bytes.size();
+    if (!bytes.empty()) std::memcpy(at, bytes.data(), bytes.size());
+    return {at, bytes.size()};
+  }
+
+ private:
+  size_t page_;
+  uint8_t* base_ = nullptr;
+};
 
 TEST(Command4kTest, DecodesEveryCommandOfTheSeriesFromItsExactBytes) {
   struct Case {
@@ -112,6 +142,39 @@ TEST(Command4kTest, ATransferOffByOneByteIsMalformed) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     EXPECT_EQ(DecodeCommand4k(k.bytes).kind, Kind::Malformed);
+  }
+}
+
+// A transfer cut anywhere inside a command (ESC Z T alone, say) is read within its own bytes.
+TEST(Command4kTest, EveryCutOfACommandIsReadWithinTheTransfer) {
+  const Bytes commands[] = {
+      {0x1B, 0x56, 0x30, 0x00},
+      {0x1B, 0x72, 0x6E, 0x00},
+      {0x1B, 0x4B, 0x7F, 0x00},
+      {0x1B, 0x53, 0xA5, 0x5A},
+      {0x1B, 0x76, 0x31, 0x00},
+      {0x1B, 0x6A, 0x36, 0x45},
+      WithTail({0x1B, 0x45, 0x53, 0x90, 0x00, 0x0A}, 16, 'N'),
+      WithTail({0x1B, 0x57, 0x22, 0x2E}, 50),
+      WithTail({0x1B, 0x63, 0x07, 0x00, 0x00, 0x20}, 38),
+      WithTail({0x1B, 0x47, 0x51, 0x00}, 772),
+      {0x1B, 0x52, 0xFF, 0x00},
+      {0x1B, 0x5A, 0x54, 0x10, 0, 0, 0, 0, 0x03, 0xE8, 0x01, 0x2C},
+      {0x1B, 0x5A, 0x43, 0x00},
+      {0x1B, 0x44},
+      {0x1B, 0x50, 0x4E, 0x00},
+      {0x1B, 0x71, 0x75, 0x69, 0x74, 0x31},
+  };
+  GuardedTransfer guarded;
+  ASSERT_TRUE(guarded.ok());
+  for (const Bytes& command : commands) {
+    for (size_t n = 0; n < command.size(); ++n) {
+      SCOPED_TRACE(::testing::PrintToString(Bytes(command.begin(), command.begin() + static_cast<std::ptrdiff_t>(n))));
+      const Command4k c = DecodeCommand4k(guarded.Place(std::span(command).first(n)));
+      EXPECT_TRUE(c.kind == Kind::Malformed || c.kind == Kind::Unknown);
+      EXPECT_EQ(c.code, 0);
+      EXPECT_TRUE(c.body.empty());
+    }
   }
 }
 

@@ -29,6 +29,11 @@ std::shared_ptr<Family> MakeFamily(const std::string& name) {
   return nullptr;
 }
 
+std::optional<uint16_t> FamilyProductId(const std::string& name) {
+  if (auto id = Family23ProductId(name)) return id;
+  return Family4kProductId(name);
+}
+
 std::vector<std::string> FamilyNames() {
   std::vector<std::string> names;
   for (const auto& entry : Catalog()) names.push_back(entry.first);

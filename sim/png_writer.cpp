@@ -1,22 +1,23 @@
 #include "png_writer.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
-#include "platform/files.h"
-
 namespace qx::sim {
 
-bool WritePng(const std::string& path, uint32_t width, uint32_t height, PngColour colour,
-              std::span<const uint8_t> pixels, std::string* error) {
+PngWrite WritePng(const std::string& path, uint32_t width, uint32_t height, PngColour colour,
+                  std::span<const uint8_t> pixels, std::string* error) {
   const uint32_t channels = colour == PngColour::kRgb ? 3 : 1;
   const uint64_t rowBytes = uint64_t{width} * channels;
   if (width == 0 || height == 0 || rowBytes > INT32_MAX || pixels.size() != rowBytes * height) {
     *error = "no picture of " + std::to_string(width) + " x " + std::to_string(height) + " in " +
              std::to_string(pixels.size()) + " bytes";
-    return false;
+    return PngWrite::kFailed;
   }
   png_image image;
   std::memset(&image, 0, sizeof(image));
@@ -31,16 +32,30 @@ bool WritePng(const std::string& path, uint32_t width, uint32_t height, PngColou
                                  nullptr)) {
     *error = std::string("PNG encoding failed: ") + image.message;
     png_image_free(&image);
-    return false;
+    return PngWrite::kFailed;
   }
-  plat::FileOptions options;
-  options.ownerOnly = true;
-  options.noFollowLink = true;
-  if (!plat::WriteWholeFile(path, encoded.data(), size, options)) {
-    *error = "cannot write " + path;
-    return false;
+  // Created only when nothing stands at the path: an earlier picture is never replaced, and a
+  // symbolic link is never followed.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    if (errno == EEXIST) return PngWrite::kTaken;
+    *error = "cannot write " + path + ": " + std::strerror(errno);
+    return PngWrite::kFailed;
   }
-  return true;
+  size_t written = 0;
+  while (written < size) {
+    const ssize_t n = ::write(fd, encoded.data() + written, size - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    written += static_cast<size_t>(n);
+  }
+  const bool closed = ::close(fd) == 0;
+  if (written < size || !closed) {
+    *error = "cannot write " + path + ": " + std::strerror(errno);
+    ::unlink(path.c_str());
+    return PngWrite::kFailed;
+  }
+  return PngWrite::kWritten;
 }
 
 }  // namespace qx::sim

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "connection.h"
+#include "notices.h"
 
 namespace qx::sim {
 
@@ -50,6 +51,11 @@ void TransportServer::AcceptLoop() {
     }
     std::lock_guard<std::mutex> lock(sessionsMutex_);
     ReapEnded();
+    if (sessions_.size() >= maxConnections_) {
+      Notice("refused a connection: " + std::to_string(sessions_.size()) + " connections are open already");
+      stream->Shutdown();
+      continue;
+    }
     Session& s = sessions_.emplace_back();
     s.stream = std::move(stream);
     s.thread = std::thread([this, &s] {

@@ -1,4 +1,5 @@
 // Serves a device registry at a local socket path: one thread accepts, one thread per connection.
+// A host connection beyond the limit is closed at once and the refusal noticed (notices.h).
 #pragma once
 
 #include <atomic>
@@ -13,9 +14,13 @@
 
 namespace qx::sim {
 
+// Far more handles than the processes of a machine hold open at once (a few per printer each).
+inline constexpr size_t kMaxConnections = 128;
+
 class TransportServer {
  public:
-  explicit TransportServer(DeviceRegistry& registry) : registry_(registry) {}
+  explicit TransportServer(DeviceRegistry& registry, size_t maxConnections = kMaxConnections)
+      : registry_(registry), maxConnections_(maxConnections) {}
   ~TransportServer();  // stops
   TransportServer(const TransportServer&) = delete;
   TransportServer& operator=(const TransportServer&) = delete;
@@ -35,6 +40,7 @@ class TransportServer {
   void ReapEnded();  // joins sessions whose host has gone; called with sessionsMutex_ held
 
   DeviceRegistry& registry_;
+  const size_t maxConnections_;
   std::unique_ptr<plat::LocalListener> listener_;
   std::thread accepter_;
   std::atomic<bool> stopping_{false};
