@@ -267,6 +267,46 @@ typedef struct QX4ErrorHistoryEntry {
 } QX4ErrorHistoryEntry;
 FENDRAL_STATIC_ASSERT(sizeof(QX4ErrorHistoryEntry) == 8, "QX4ErrorHistoryEntry is 8 bytes");
 
+/* The sorter's switches and mode, as PSSetSorterParameter sets them: a switch is on when 1. */
+typedef struct PSSorterParameter {
+  int16_t switch1;
+  int16_t switch2;
+  int16_t switch3;
+  int16_t mode; /* 1, 2, or any other value */
+} PSSorterParameter;
+FENDRAL_STATIC_ASSERT(sizeof(PSSorterParameter) == 8, "PSSorterParameter is 8 bytes");
+FENDRAL_STATIC_ASSERT(offsetof(PSSorterParameter, mode) == 6, "PSSorterParameter.mode at 6");
+
+/* What PSCheckSorter reads of the sorter. */
+typedef struct PSSorterStatus {
+  int16_t orderState; /* 0 idle, 1 an order is in progress, 2 the sorter reports 0xEE */
+  int16_t switch1;
+  int16_t switch2;
+  int16_t switch3;
+  int16_t setting; /* 0 to 3 */
+  int32_t bin1State; /* 0, 2101 or 2102 */
+  int32_t bin2State;
+  int16_t level; /* 1 to 3 */
+} PSSorterStatus;
+FENDRAL_STATIC_ASSERT(sizeof(PSSorterStatus) == 24, "PSSorterStatus is 24 bytes");
+FENDRAL_STATIC_ASSERT(offsetof(PSSorterStatus, switch3) == 6, "PSSorterStatus.switch3 at 6");
+FENDRAL_STATIC_ASSERT(offsetof(PSSorterStatus, setting) == 8, "PSSorterStatus.setting at 8");
+FENDRAL_STATIC_ASSERT(offsetof(PSSorterStatus, bin1State) == 12, "PSSorterStatus.bin1State at 12");
+FENDRAL_STATIC_ASSERT(offsetof(PSSorterStatus, bin2State) == 16, "PSSorterStatus.bin2State at 16");
+FENDRAL_STATIC_ASSERT(offsetof(PSSorterStatus, level) == 20, "PSSorterStatus.level at 20");
+
+/* One sorter job as the sorter reports it. */
+typedef struct PSSorterJobStatus {
+  uint8_t tag; /* sheets the sorter has taken for the job */
+  uint16_t value;
+  uint8_t state; /* 0 no such job, 2 to 4 working, 15 finished, 238 error */
+  uint8_t detail;
+} PSSorterJobStatus;
+FENDRAL_STATIC_ASSERT(sizeof(PSSorterJobStatus) == 6, "PSSorterJobStatus is 6 bytes");
+FENDRAL_STATIC_ASSERT(offsetof(PSSorterJobStatus, value) == 2, "PSSorterJobStatus.value at 2");
+FENDRAL_STATIC_ASSERT(offsetof(PSSorterJobStatus, state) == 4, "PSSorterJobStatus.state at 4");
+FENDRAL_STATIC_ASSERT(offsetof(PSSorterJobStatus, detail) == 5, "PSSorterJobStatus.detail at 5");
+
 /* Sets the interface name the library opens printers with; call it once before any other printer
  * operation. Returns 0. */
 QX_API int32_t QX_CALL QXUXInit(void);
@@ -304,5 +344,29 @@ QX_API int32_t QX_CALL QXU4GetQXDIDinfo(QXDIDinfo* pIDInfoQX, uint32_t infoNumQX
 QX_API int32_t QX_CALL QXUASendImagePrint(const QXAPrinterParams* setP, const QXDBandImageParams* pBandImage,
                                           const QXAImageEffectParams* piep, int32_t memClear,
                                           PrintCompletionCallback pfncb, int32_t nJid, const QXDIDinfo* pIDInfo);
+
+/* The sorter of pIDInfo (a sorter listed by the search): its status into *pStatus (may be null).
+ * Returns the sorter's own error state (0 when all is well, 2111 to 2185), 201 for a missing record
+ * or a slot outside 0 to 31, 1018 when the device is not a sorter, or the fault of the exchange. */
+QX_API int32_t QX_CALL PSCheckSorter(PSSorterStatus* pStatus, const QXDIDinfo* pIDInfo);
+
+/* Ends the sorter's order: types 2 and 4 only start the move out of the bins; any other type needs an
+ * idle sorter (2201 while an order is in progress) and clears its jobs first. pIDInfo is the sorter
+ * or a printer linked to one (100 without a link). Returns the sorter's error state (0, or 2131, with
+ * which the order is still ended), or the codes of PSCheckSorter. */
+QX_API int32_t QX_CALL PSOrderEnd(int32_t nType, const QXDIDinfo* pIDInfo);
+
+/* Resets the sorter of pIDInfo. 0, or the codes of PSCheckSorter's checks and the exchange. */
+QX_API int32_t QX_CALL PSSorterReset(const QXDIDinfo* pIDInfo);
+
+/* Sets the sorter's switches and mode. 0, 201 for a missing record, or as PSSorterReset. */
+QX_API int32_t QX_CALL PSSetSorterParameter(const PSSorterParameter* pParam, const QXDIDinfo* pIDInfo);
+
+/* Lists the slots of the printers linked to the sorter at *pSorterUsbNo, ascending, as 16-bit
+ * entries in pUsbNo (infoSize bytes, cleared first). *SizeNeeded and *infoNum are set before the
+ * size is checked, so a first call with infoSize 0 learns the size: 1 while infoSize is too small.
+ * 100 when no printer is linked to that sorter, 201 for a null pointer. */
+QX_API int32_t QX_CALL PSSearchSorterPrinters(int16_t* pUsbNo, uint32_t infoSize, uint32_t* SizeNeeded,
+                                              int32_t* infoNum, const int16_t* pSorterUsbNo);
 
 #endif

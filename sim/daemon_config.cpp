@@ -11,6 +11,7 @@
 
 #include "family23.h"
 #include "family_catalog.h"
+#include "family_sorter.h"
 #include "platform/files.h"
 
 namespace qx::sim {
@@ -199,6 +200,7 @@ bool ParseDaemonArguments(const std::vector<std::string>& args, DaemonConfig* co
     }
   }
   for (DeviceSpec& device : config->devices) {
+    LinkSortersOfDevice(device);
     for (FunctionSpec& function : device.functions) {
       if (auto printer = std::dynamic_pointer_cast<Family23>(function.family)) {
         printer->Update([&](Printer23Config& c) { c.printOutputFolder = config->printOutputFolder; });

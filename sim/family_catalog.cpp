@@ -6,6 +6,7 @@
 #include "echo_family.h"
 #include "family23_catalog.h"
 #include "family4k_catalog.h"
+#include "family_sorter.h"
 
 namespace qx::sim {
 
@@ -15,6 +16,7 @@ using Factory = std::function<std::shared_ptr<Family>()>;
 const std::vector<std::pair<std::string, Factory>>& Catalog() {
   static const std::vector<std::pair<std::string, Factory>> catalog = {
       {"echo", [] { return std::make_shared<EchoFamily>(); }},
+      {kSorterFamilyName, [] { return std::make_shared<FamilySorter>(); }},
   };
   return catalog;
 }

@@ -1,0 +1,10 @@
+// The sorter's status and its own error state.
+#include "api/sorter_port.h"
+
+QX_API int32_t QX_CALL PSCheckSorter(PSSorterStatus* pStatus, const QXDIDinfo* pIDInfo) {
+  using namespace qx::printctl;
+  return WithSorter(pIDInfo, [&](CUSBSorterCtrl& sorter) {
+    int32_t code = 0;
+    return sorter.GetSorterStatus(pStatus, &code) ? code : sorter.GetLastError();
+  });
+}

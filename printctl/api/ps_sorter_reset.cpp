@@ -1,0 +1,9 @@
+// Resets the sorter.
+#include "api/sorter_port.h"
+
+QX_API int32_t QX_CALL PSSorterReset(const QXDIDinfo* pIDInfo) {
+  using namespace qx::printctl;
+  return WithSorter(pIDInfo, [](CUSBSorterCtrl& sorter) {
+    return sorter.ResetSorter() ? Error_NoError : sorter.GetLastError();
+  });
+}
