@@ -6,6 +6,7 @@
 
 #include "fendral.h"
 #include "link/fuzz_reply_link.h"
+#include "link/model_tables.h"
 #include "link/usb_printer_ctrl4k.h"
 #include "platform/testing/fuzz/fuzz_input.h"
 
@@ -106,13 +107,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     }
     case 10: {
+      // The printer code names the exact model of series 12 and 13 (as the printer search asks it).
       int16_t value = 0;
-      link.GetPrinterValue(static_cast<uint8_t>(request >> 4 | 0x70), &value);
+      if (link.GetPrinterValue(static_cast<uint8_t>(request >> 4 & 1), &value)) {
+        qx::printctl::GetVariantPrinterIDFromCode(static_cast<uint16_t>(value));
+      }
       break;
     }
     case 11: {
+      // The kind code names the exact model of a model with variants.
       int16_t code = 0;
-      link.GetPrinterKindCode(&code);
+      if (link.GetPrinterKindCode(&code)) qx::printctl::GetVariantPrinterID(model, static_cast<char>(code & 0xFF));
       break;
     }
   }
