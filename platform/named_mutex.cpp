@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -44,25 +46,25 @@ bool InitMutexBlock(void* memory) {
   return ok;
 }
 
-// Waits at most `ns` nanoseconds for the mutex.
-int TimedLock(pthread_mutex_t* m, int64_t ns) {
+// Waits at most `wait` for the mutex, on the steady clock.
+int TimedLock(pthread_mutex_t* m, std::chrono::nanoseconds wait) {
 #if QX_THREAD_SANITIZER
-  // ThreadSanitizer cannot see pthread_mutex_clocklock, so it would miss every timed acquisition; this
-  // form it follows waits on the wall clock, which only this build accepts.
-  constexpr clockid_t kClock = CLOCK_REALTIME;
+  // ThreadSanitizer follows neither pthread_mutex_clocklock nor an abandoned mutex taken with
+  // pthread_mutex_timedlock; it follows a try-lock fully, so this build polls with one.
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  for (;;) {
+    int rc = pthread_mutex_trylock(m);
+    if (rc != EBUSY) return rc;
+    if (std::chrono::steady_clock::now() >= deadline) return ETIMEDOUT;
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
 #else
-  // The steady clock, so that setting the wall clock never stretches or cuts a wait.
-  constexpr clockid_t kClock = CLOCK_MONOTONIC;
-#endif
   timespec deadline{};
-  clock_gettime(kClock, &deadline);
-  ns += deadline.tv_nsec;
+  clock_gettime(CLOCK_MONOTONIC, &deadline);
+  int64_t ns = deadline.tv_nsec + wait.count();
   deadline.tv_sec += static_cast<time_t>(ns / 1000000000);
   deadline.tv_nsec = static_cast<long>(ns % 1000000000);
-#if QX_THREAD_SANITIZER
-  return pthread_mutex_timedlock(m, &deadline);
-#else
-  return pthread_mutex_clocklock(m, kClock, &deadline);
+  return pthread_mutex_clocklock(m, CLOCK_MONOTONIC, &deadline);
 #endif
 }
 
@@ -179,7 +181,7 @@ class MutexObject : public HandleObject {
     } else if (ms == 0) {
       rc = pthread_mutex_trylock(m);
     } else {
-      rc = TimedLock(m, ScaledDuration(ms).count());
+      rc = TimedLock(m, ScaledDuration(ms));
     }
     switch (rc) {
       case 0:
