@@ -5,12 +5,12 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cerrno>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -19,6 +19,10 @@
 #include "named_memory.h"
 #include "sanitizer.h"
 #include "thread.h"
+
+#if QX_THREAD_SANITIZER
+#include <sanitizer/tsan_interface.h>
+#endif
 
 namespace qx::plat {
 
@@ -49,14 +53,23 @@ bool InitMutexBlock(void* memory) {
 // Waits at most `wait` for the mutex, on the steady clock.
 int TimedLock(pthread_mutex_t* m, std::chrono::nanoseconds wait) {
 #if QX_THREAD_SANITIZER
-  // ThreadSanitizer follows neither pthread_mutex_clocklock nor an abandoned mutex taken with
-  // pthread_mutex_timedlock; it follows a try-lock fully, so this build polls with one.
+  // ThreadSanitizer cannot see pthread_mutex_clocklock, nor an abandoned mutex that
+  // pthread_mutex_timedlock hands over. A try-lock it follows fully, abandonment included; the waits
+  // between are short timed locks (wall clock, this build only), which queue like the plain form.
   const auto deadline = std::chrono::steady_clock::now() + wait;
   for (;;) {
     int rc = pthread_mutex_trylock(m);
     if (rc != EBUSY) return rc;
-    if (std::chrono::steady_clock::now() >= deadline) return ETIMEDOUT;
-    std::this_thread::sleep_for(std::chrono::microseconds(500));
+    auto left = deadline - std::chrono::steady_clock::now();
+    if (left <= std::chrono::nanoseconds::zero()) return ETIMEDOUT;
+    timespec slice{};
+    clock_gettime(CLOCK_REALTIME, &slice);
+    int64_t ns = slice.tv_nsec + std::min<int64_t>(left.count(), 2000000);
+    slice.tv_sec += static_cast<time_t>(ns / 1000000000);
+    slice.tv_nsec = static_cast<long>(ns % 1000000000);
+    rc = pthread_mutex_timedlock(m, &slice);
+    if (rc == EOWNERDEAD) __tsan_mutex_post_lock(m, 0, 0);  // the owner died while we waited
+    if (rc != ETIMEDOUT) return rc;
   }
 #else
   timespec deadline{};
