@@ -1,4 +1,5 @@
-// A named shared-memory object that lives exactly as long as some process has it attached.
+// A named block of memory shared between processes (a file in the namespace folder in the runtime folder,
+// else a POSIX shared-memory object) that lives exactly as long as some process has it attached.
 //
 // Every attached process holds a shared flock on the object's life lock file; a process that can take it
 // exclusively when it attaches is the only one, and starts from zeros. A second lock file, held

@@ -5,7 +5,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <mutex>
 #include <string>
@@ -17,6 +19,10 @@
 #include "named_memory.h"
 #include "sanitizer.h"
 #include "thread.h"
+
+#if QX_THREAD_SANITIZER
+#include <sanitizer/tsan_interface.h>
+#endif
 
 namespace qx::plat {
 
@@ -44,25 +50,34 @@ bool InitMutexBlock(void* memory) {
   return ok;
 }
 
-// Waits at most `ns` nanoseconds for the mutex.
-int TimedLock(pthread_mutex_t* m, int64_t ns) {
+// Waits at most `wait` for the mutex, on the steady clock.
+int TimedLock(pthread_mutex_t* m, std::chrono::nanoseconds wait) {
 #if QX_THREAD_SANITIZER
-  // ThreadSanitizer cannot see pthread_mutex_clocklock, so it would miss every timed acquisition; this
-  // form it follows waits on the wall clock, which only this build accepts.
-  constexpr clockid_t kClock = CLOCK_REALTIME;
+  // ThreadSanitizer cannot see pthread_mutex_clocklock, nor an abandoned mutex that
+  // pthread_mutex_timedlock hands over. A try-lock it follows fully, abandonment included; the waits
+  // between are short timed locks (wall clock, this build only), which queue like the plain form.
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  for (;;) {
+    int rc = pthread_mutex_trylock(m);
+    if (rc != EBUSY) return rc;
+    auto left = deadline - std::chrono::steady_clock::now();
+    if (left <= std::chrono::nanoseconds::zero()) return ETIMEDOUT;
+    timespec slice{};
+    clock_gettime(CLOCK_REALTIME, &slice);
+    int64_t ns = slice.tv_nsec + std::min<int64_t>(left.count(), 2000000);
+    slice.tv_sec += static_cast<time_t>(ns / 1000000000);
+    slice.tv_nsec = static_cast<long>(ns % 1000000000);
+    rc = pthread_mutex_timedlock(m, &slice);
+    if (rc == EOWNERDEAD) __tsan_mutex_post_lock(m, 0, 0);  // the owner died while we waited
+    if (rc != ETIMEDOUT) return rc;
+  }
 #else
-  // The steady clock, so that setting the wall clock never stretches or cuts a wait.
-  constexpr clockid_t kClock = CLOCK_MONOTONIC;
-#endif
   timespec deadline{};
-  clock_gettime(kClock, &deadline);
-  ns += deadline.tv_nsec;
+  clock_gettime(CLOCK_MONOTONIC, &deadline);
+  int64_t ns = deadline.tv_nsec + wait.count();
   deadline.tv_sec += static_cast<time_t>(ns / 1000000000);
   deadline.tv_nsec = static_cast<long>(ns % 1000000000);
-#if QX_THREAD_SANITIZER
-  return pthread_mutex_timedlock(m, &deadline);
-#else
-  return pthread_mutex_clocklock(m, kClock, &deadline);
+  return pthread_mutex_clocklock(m, CLOCK_MONOTONIC, &deadline);
 #endif
 }
 
@@ -179,7 +194,7 @@ class MutexObject : public HandleObject {
     } else if (ms == 0) {
       rc = pthread_mutex_trylock(m);
     } else {
-      rc = TimedLock(m, ScaledDuration(ms).count());
+      rc = TimedLock(m, ScaledDuration(ms));
     }
     switch (rc) {
       case 0:

@@ -38,6 +38,11 @@ auto OnOtherThread(F body) {
   return result;
 }
 
+// A release that must be refused: not the owner's, or once more than the mutex was taken. A function of
+// its own, so that ThreadSanitizer's report of the refused unlock is suppressed for these calls alone
+// (scripts/tsan.supp).
+[[gnu::noinline]] bool RefusedRelease(Handle h) { return ReleaseMutex(h); }
+
 class NamedMutexTest : public testing::ObjectPlaceTest {
  protected:
   void TearDown() override {
@@ -87,7 +92,7 @@ TEST_P(NamedMutexTest, RecursiveOnOneThreadAcrossHandles) {
   EXPECT_EQ(OnOtherThread([&] { return WaitForSingleObject(h, 0); }), WaitResult::TimedOut)
       << "still held once";
   EXPECT_TRUE(ReleaseMutex(h));
-  EXPECT_FALSE(ReleaseMutex(h)) << "released more often than acquired";
+  EXPECT_FALSE(RefusedRelease(h)) << "released more often than acquired";
   EXPECT_EQ(OnOtherThread([&] {
               WaitResult r = WaitForSingleObject(same, 0);
               if (r == WaitResult::Acquired) ReleaseMutex(same);
@@ -99,9 +104,9 @@ TEST_P(NamedMutexTest, RecursiveOnOneThreadAcrossHandles) {
 TEST_P(NamedMutexTest, OnlyTheOwnerReleases) {
   Handle h = Open();
   Handle event = CreateEvent(true, false);
-  EXPECT_FALSE(ReleaseMutex(h)) << "not held at all";
+  EXPECT_FALSE(RefusedRelease(h)) << "not held at all";
   ASSERT_EQ(WaitForSingleObject(h, 0), WaitResult::Acquired);
-  EXPECT_FALSE(OnOtherThread([&] { return ReleaseMutex(h); })) << "held by another thread";
+  EXPECT_FALSE(OnOtherThread([&] { return RefusedRelease(h); })) << "held by another thread";
   EXPECT_FALSE(ReleaseMutex(event)) << "not a mutex";
   EXPECT_FALSE(ReleaseMutex(kInvalidHandle));
   EXPECT_TRUE(ReleaseMutex(h));
@@ -187,7 +192,7 @@ TEST_P(NamedMutexTest, OwnershipHandsOverBetweenProcesses) {
   ASSERT_TRUE(taken.WaitFor(kChildStepMs));
   EXPECT_EQ(WaitForSingleObject(h, 0), WaitResult::TimedOut);
   EXPECT_EQ(WaitForSingleObject(h, 1000), WaitResult::TimedOut);
-  EXPECT_FALSE(ReleaseMutex(h)) << "the child owns it";
+  EXPECT_FALSE(RefusedRelease(h)) << "the child owns it";
   release.Notify();
   EXPECT_EQ(WaitForSingleObject(h, 60000), WaitResult::Acquired);
   EXPECT_EQ(child.Wait(), 0);
@@ -213,7 +218,7 @@ TEST_P(NamedMutexTest, KilledOwnerLeavesItAbandonedAndOwnedByTheWaiter) {
   EXPECT_EQ(OnOtherThread([&] { return WaitForSingleObject(h, 0); }), WaitResult::TimedOut)
       << "the waiter owns it now";
   EXPECT_TRUE(ReleaseMutex(h));
-  EXPECT_FALSE(ReleaseMutex(h)) << "owned once, whatever the dead owner's count";
+  EXPECT_FALSE(RefusedRelease(h)) << "owned once, whatever the dead owner's count";
   EXPECT_EQ(WaitForSingleObject(h, 0), WaitResult::Acquired) << "usable again, no longer abandoned";
   EXPECT_TRUE(ReleaseMutex(h));
 }
