@@ -81,10 +81,21 @@ int OpenFlags(FileAccess access, FileCreation creation, FileOptions options) {
 
 int OpenNative(const std::string& path, FileAccess access, FileCreation creation, FileOptions options) {
   mode_t mode = options.ownerOnly ? 0600 : 0666;
+  int flags = OpenFlags(access, creation, options);
+  // Another user's file must not be emptied before it is refused: it is emptied after the check.
+  const bool truncateLater = options.ownFileOnly && (flags & O_TRUNC) != 0;
+  if (truncateLater) flags &= ~O_TRUNC;
   int fd;
   do {
-    fd = ::open(NativePath(path).c_str(), OpenFlags(access, creation, options), mode);
+    fd = ::open(NativePath(path).c_str(), flags, mode);
   } while (fd < 0 && errno == EINTR);
+  if (fd < 0 || !options.ownFileOnly) return fd;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid() || (truncateLater && ::ftruncate(fd, 0) != 0)) {
+    ::close(fd);
+    errno = EACCES;
+    return -1;
+  }
   return fd;
 }
 

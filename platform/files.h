@@ -30,6 +30,7 @@ enum class FileCreation { OpenExisting, CreateAlways, OpenAlways };
 struct FileOptions {
   bool ownerOnly = false;     // create with mode 0600
   bool noFollowLink = false;  // refuse a path whose last element is a symbolic link
+  bool ownFileOnly = false;   // refuse a file that another user owns (before anything of it is emptied)
 };
 // A file as a handle for ReadFile / WriteFile / CloseHandle. kInvalidHandle on failure.
 Handle CreateFile(const std::string& path, FileAccess access, FileCreation creation, FileOptions options = {});

@@ -141,6 +141,24 @@ TEST_F(FilesTest, NoFollowLinkRefusesASymbolicLink) {
   CloseHandle(h);
 }
 
+TEST_F(FilesTest, OwnFileOnlyRefusesAnotherUsersFileBeforeEmptyingIt) {
+  const FileOptions own{.ownFileOnly = true};
+  Handle h = CreateFile(Path("mine"), FileAccess::Write, FileCreation::CreateAlways, own);
+  ASSERT_NE(h, kInvalidHandle);
+  ASSERT_TRUE(CloseHandle(h));
+  ASSERT_TRUE(WriteWholeFile(Path("mine"), "kept", 4, own));
+  EXPECT_EQ(Contents(Path("mine")), "kept");
+
+  if (geteuid() != 0) GTEST_SKIP() << "a file of another user can only be made as root";
+  ASSERT_TRUE(WriteWholeFile(Path("theirs"), "theirs", 6));
+  ASSERT_EQ(chown(Path("theirs").c_str(), 4321, 4321), 0);
+  for (FileCreation creation : {FileCreation::CreateAlways, FileCreation::OpenAlways, FileCreation::OpenExisting}) {
+    EXPECT_EQ(CreateFile(Path("theirs"), FileAccess::Write, creation, own), kInvalidHandle);
+  }
+  EXPECT_FALSE(WriteWholeFile(Path("theirs"), "x", 1, own));
+  EXPECT_EQ(Contents(Path("theirs")), "theirs");
+}
+
 TEST_F(FilesTest, ReadTextLinesUsesWindowsLineEnds) {
   const char text[] = "first\r\nsecond\nthird\rstill third\r\n\r\nlast";
   ASSERT_TRUE(WriteWholeFile(Path("t.txt"), text, sizeof text - 1));

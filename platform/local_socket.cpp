@@ -59,12 +59,27 @@ std::unique_ptr<LocalStream> LocalStream::Connect(const std::string& path) {
   return std::unique_ptr<LocalStream>(new LocalStream(fd));
 }
 
-IoResult LocalStream::SendAll(const void* data, size_t size) {
+IoResult LocalStream::SendAll(const void* data, size_t size) { return SendAll(data, size, kForever); }
+
+IoResult LocalStream::SendAll(const void* data, size_t size, uint32_t timeoutMs) {
   const auto* p = static_cast<const uint8_t*>(data);
+  const bool bounded = timeoutMs != kForever;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (size > 0) {
-    ssize_t n = ::send(fd_, p, size, MSG_NOSIGNAL);
-    if (n < 0) {
+    // A full socket buffer blocks only in poll, where the bound holds.
+    pollfd pfd{fd_, POLLOUT, 0};
+    int ready = ::poll(&pfd, 1, RemainingMs(bounded, deadline));
+    if (ready < 0) {
       if (errno == EINTR) continue;
+      return IoResult::Failed;
+    }
+    if (ready == 0) {
+      if (RemainingMs(bounded, deadline) > 0) continue;  // woke a little early
+      return IoResult::TimedOut;
+    }
+    ssize_t n = ::send(fd_, p, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n < 0) {
+      if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
       return IsPeerGone(errno) ? IoResult::Closed : IoResult::Failed;
     }
     p += n;

@@ -21,6 +21,9 @@ class LocalStream {
 
   // Sends every byte (no signal on a closed peer).
   IoResult SendAll(const void* data, size_t size);
+  // The same within `timeoutMs` real milliseconds in all (kForever: no bound): a peer that stops
+  // reading ends it with TimedOut.
+  IoResult SendAll(const void* data, size_t size, uint32_t timeoutMs);
   // Receives exactly `size` bytes within `timeoutMs` real milliseconds in all (kForever: no bound).
   IoResult ReceiveExact(void* buffer, size_t size, uint32_t timeoutMs);
   // Wakes a blocked receive on another thread and makes further I/O fail.

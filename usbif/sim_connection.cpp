@@ -39,20 +39,23 @@ std::optional<std::vector<uint8_t>> SimConnection::Transact(const FrameBuilder& 
   if (broken_) {
     return std::nullopt;
   }
+  // The bound covers the whole transfer: a device that stops taking the request holds it no longer
+  // than one that never answers.
+  const auto deadline = Clock::now() + bound;
   std::vector<uint8_t> frame = request.Frame();
-  if (request.size() > sim::wire::kMaxFrame || stream_->SendAll(frame.data(), frame.size()) != plat::IoResult::Ok) {
+  if (request.size() > sim::wire::kMaxFrame ||
+      stream_->SendAll(frame.data(), frame.size(), RemainingMs(deadline)) != plat::IoResult::Ok) {
     broken_ = true;
     return std::nullopt;
   }
-  auto answer = ReceiveAnswer(bound);
+  auto answer = ReceiveAnswer(deadline);
   if (!answer) {
     broken_ = true;
   }
   return answer;
 }
 
-std::optional<std::vector<uint8_t>> SimConnection::ReceiveAnswer(std::chrono::nanoseconds bound) {
-  const auto deadline = Clock::now() + bound;
+std::optional<std::vector<uint8_t>> SimConnection::ReceiveAnswer(std::chrono::steady_clock::time_point deadline) {
   std::vector<uint8_t> header(4);
   uint32_t size = 0;
   if (stream_->ReceiveExact(header.data(), header.size(), RemainingMs(deadline)) != plat::IoResult::Ok ||

@@ -19,8 +19,9 @@ class SimConnection {
   static std::unique_ptr<SimConnection> Connect(const std::string& socketPath);
 
   // Sends one request and returns the answer's payload (never empty: it begins with the status).
-  // Null when the answer does not come within `bound` (real time), is malformed, or the stream
-  // fails; the connection is then broken, as a late answer could still arrive on it.
+  // Null when the request is not taken and answered within `bound` (real time), the answer is
+  // malformed, or the stream fails; the connection is then broken, as a late answer could still
+  // arrive on it.
   std::optional<std::vector<uint8_t>> Transact(const FrameBuilder& request, std::chrono::nanoseconds bound);
   // The same within the transfer bound.
   std::optional<std::vector<uint8_t>> Transact(const FrameBuilder& request);
@@ -28,7 +29,7 @@ class SimConnection {
 
  private:
   explicit SimConnection(std::unique_ptr<plat::LocalStream> stream) : stream_(std::move(stream)) {}
-  std::optional<std::vector<uint8_t>> ReceiveAnswer(std::chrono::nanoseconds bound);
+  std::optional<std::vector<uint8_t>> ReceiveAnswer(std::chrono::steady_clock::time_point deadline);
 
   std::unique_ptr<plat::LocalStream> stream_;
   bool broken_ = false;

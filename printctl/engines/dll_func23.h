@@ -114,6 +114,9 @@ class CDllFunc23 : public CDllFunc {
   // Slot 30: the print size the printer is asked about, (width, height) with the width in the low
   // half. Returns `out`.
   virtual uint32_t* GetPrintSizeCode(uint32_t* out, const QXAPrinterParams* params);
+  // Whether the printer can print the parameters' size at all: at least a pixel each way and no
+  // larger than the largest sheet of the engine's layout table, the largest print of the model.
+  bool IsPrintableSize(const QXAPrinterParams& params) const;
   // Slot 31: 0 without a matte pass, else the matte type 1 or 2.
   virtual int32_t GetMatteType(const QXAImageEffectParams* piep);
   // Slot 32: the model's matte file of that type and its size; false when it has none.

@@ -1,5 +1,7 @@
 // What a 23-family job asks of the printer besides its pixels: the print size it is checked with
 // and whether a matte pass follows.
+#include <algorithm>
+
 #include "engines/dll_func23.h"
 #include "engines/record_checks.h"
 
@@ -30,11 +32,21 @@ uint32_t* CDllFunc23::GetPrintSizeCode(uint32_t* out, const QXAPrinterParams* pa
     return out;
   }
   // A layout job is checked with the size of the sheet it will be part of.
-  QXAPrinterParams sheet = *params;
+  QXAPrinterParams sheet = VersionedCopy(params);
   if (const LayoutRow* row = GetLayoutInfo(params); row != nullptr) ApplyLayoutSheet(*row, &sheet);
   *out = IsKGLayout(sheet) ? SizeCode(kTwoUpHeader[0], kTwoUpHeader[1])
                            : SizeCode(sheet.printPixel[0], sheet.printPixel[1]);
   return out;
+}
+
+bool CDllFunc23::IsPrintableSize(const QXAPrinterParams& params) const {
+  int16_t width = 0, height = 0;
+  for (const LayoutRow& row : layoutTable) {
+    width = std::max(width, row.sheetSize[0]);
+    height = std::max(height, row.sheetSize[1]);
+  }
+  const int16_t w = params.printPixel[0], h = params.printPixel[1];
+  return w > 0 && h > 0 && w <= width && h <= height;
 }
 
 int32_t CDllFunc23::GetMatteType(const QXAImageEffectParams* piep) {

@@ -40,16 +40,22 @@ int32_t CDllFunc23::Func_QXUASendImagePrint(const QXAPrinterParams* setP, const 
     return Error_FuncParamError;
   }
   SetPrinterModel(pIDInfo->printerID);
+  // From here on the records are read from copies as long as the caller's: a record of an older
+  // version ends before the later fields.
+  const QXAPrinterParams params = setP != nullptr ? VersionedCopy(setP) : QXAPrinterParams{};
+  const QXAImageEffectParams effectCopy = piep != nullptr ? VersionedCopy(piep) : QXAImageEffectParams{};
+  const QXAImageEffectParams* effect = piep != nullptr ? &effectCopy : nullptr;
   const int32_t slot = GetPhysicalUsbNo(*pIDInfo);
+  // A size the printer cannot print is refused before anything of that size is allocated.
   if (!CheckQXDBandImageParams(pBandImage) || !IsUsbNo(slot) || setP == nullptr ||
-      !CheckQXAPrinterParams(setP, pIDInfo->printerID)) {
+      !CheckQXAPrinterParams(&params, pIDInfo->printerID) || !IsPrintableSize(params)) {
     WriteLog(kLogTrace, SEND_IMAGE_PRINT_ERROR "CheckParam NG [pBandImage:%" PRIdPTR ", setP:%" PRIdPTR "]\r\n",
              PointerValue(pBandImage), PointerValue(setP));
     return Error_FuncParamError;
   }
   QXDIDinfo record = *pIDInfo;
   record.usbNo = static_cast<int16_t>(slot);
-  if (piep != nullptr && !CheckQXAImageEffectParams(piep)) {
+  if (effect != nullptr && !CheckQXAImageEffectParams(effect)) {
     WriteLog(kLogTrace, SEND_IMAGE_PRINT_ERROR "CheckQXAImageEffectParams NG\r\n");
     return Error_FuncParamError;
   }
@@ -62,12 +68,12 @@ int32_t CDllFunc23::Func_QXUASendImagePrint(const QXAPrinterParams* setP, const 
   int32_t busy = 0;
   PrinterInfoBlock23 info{};
   const int32_t deckSel = static_cast<int32_t>(deck);
-  if (const int32_t result = CheckPrinter(&record, setP, piep, deckSel, &busy, &info); result != Error_NoError) {
+  if (const int32_t result = CheckPrinter(&record, &params, effect, deckSel, &busy, &info); result != Error_NoError) {
     WriteLog(kLogTrace, SEND_IMAGE_PRINT_ERROR "CheckPrinter NG\r\n");
     return result;
   }
 
-  const int32_t kind = PrintSizeKind(*setP);
+  const int32_t kind = PrintSizeKind(params);
   int32_t seqId = -1;
   if (!g_printJobInfoList.Register(slot, deckSel, &kind, &seqId, busy != 0)) {
     WriteLog(kLogTrace, SEND_IMAGE_PRINT_ERROR "Register NG\r\n");
@@ -78,7 +84,8 @@ int32_t CDllFunc23::Func_QXUASendImagePrint(const QXAPrinterParams* setP, const 
   const auto abandon = [&](int32_t result) {
     g_printJobInfoList.DeleteJob(slot, seqId);
     if (data != nullptr) g_printDataList.Remove(data);
-    return result;
+    // The print data's own code for a missing argument is none the callers know.
+    return result == kPrintDataBadArgument ? Error_FuncParamError : result;
   };
   if (data == nullptr) {
     WriteLog(kLogTrace, SEND_IMAGE_PRINT_ERROR "MemoryAlloc NG\r\n");
@@ -87,12 +94,12 @@ int32_t CDllFunc23::Func_QXUASendImagePrint(const QXAPrinterParams* setP, const 
   g_printDataList.Add(data);
   data->jobSeqId = seqId;
   data->deckMediaCode = GetDeckMediaSize(info, deckSel);
-  if (const int32_t result = SetParamToPrintDataA(data, setP, piep, memClear, pfncb, nJid, pIDInfo);
+  if (const int32_t result = SetParamToPrintDataA(data, &params, effect, memClear, pfncb, nJid, pIDInfo);
       result != Error_NoError) {
     WriteLog(kLogTrace, SEND_IMAGE_PRINT_ERROR "SetParamToPrintDataA NG\r\n");
     return abandon(result);
   }
-  if (const int32_t result = data->SetBandImagePaperSize(pBandImage, setP); result != Error_NoError) {
+  if (const int32_t result = data->SetBandImagePaperSize(pBandImage, &params); result != Error_NoError) {
     WriteLog(kLogTrace, SEND_IMAGE_PRINT_ERROR "SetBandImagePaperSize NG\r\n");
     return abandon(result);
   }

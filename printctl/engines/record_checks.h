@@ -7,6 +7,7 @@
 
 #include "build_profile.h"
 #include "fendral.h"
+#include "link/qxa_record_versions.h"
 
 QX_PRINTCTL_BEGIN
 
@@ -26,23 +27,8 @@ void InitImageEffectParams(QXAImageEffectParams* piep);
 inline constexpr uint16_t kMaxPrintCount = 680;
 inline constexpr uint16_t kUnlimitedPrintCount = 0xFFFF;
 
-// Record versions from which the later fields are present. A caller's record of an older version may
-// end before them, so they are read only from these versions on.
-inline constexpr uint32_t kQXAMinVersion = 100;
-inline constexpr uint32_t kQXAVersionTexts = 200;       // text1, text2; reserved2 must be 0 or 1
-inline constexpr uint32_t kQXAVersionMultipanel = 210;
-inline constexpr uint32_t kQXAVersionPrintOut = 211;
-inline constexpr uint32_t kQXAVersionInkSkip = 212;
-inline constexpr uint32_t kQXAVersionPrintSize = 213;   // printSize to cutlist2
-inline constexpr uint32_t kQXAVersionCutList = 214;     // cutlist3 to border
-inline constexpr uint32_t kEffectVersionLineSharpness = 101;
-inline constexpr uint32_t kEffectVersionGammaTable = 102;  // pGammaTbl, and gamma 261
-inline constexpr uint32_t kEffectVersionOvercoat = 103;
 // overcoatMode values that ask for a matte finish: of the first and the second kind.
 inline constexpr int16_t kOvercoatMatte1 = 258;
 inline constexpr int16_t kOvercoatMatte2 = 259;
-inline constexpr uint32_t kEffectVersionEffectTables = 104;
-inline constexpr uint32_t kEffectVersionBackOverCoat = 105;  // backOverCoat, sharpnessH, sharpnessV
-inline constexpr uint32_t kEffectVersionLut = 106;           // lut, autoContrast
 
 QX_PRINTCTL_END

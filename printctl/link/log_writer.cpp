@@ -13,6 +13,7 @@
 #include "handle.h"
 #include "link/format_text.h"
 #include "link/log_settings.h"
+#include "link/private_file.h"
 
 QX_PRINTCTL_BEGIN
 
@@ -70,10 +71,9 @@ void WriteLog(int level, const char* format, ...) {
   va_end(args);
 
   // One appending write per line, so that lines of several processes sharing the file stay whole.
-  // The default log lives in the shared temporary folder, where another user could plant a link at
-  // its name to have the lines appended to a file of ours: a link is refused.
-  plat::Handle file = plat::CreateFile(logFile, plat::FileAccess::Append, plat::FileCreation::OpenAlways,
-                                       {.noFollowLink = true});
+  // The default log lives in the shared temporary folder, where another user could plant a link or a
+  // file of theirs at its name to have our lines written where they can read them.
+  plat::Handle file = OpenPrivateFile(logFile, plat::FileAccess::Append, plat::FileCreation::OpenAlways);
   if (file == plat::kInvalidHandle) return;
   uint32_t written = 0;
   plat::WriteFile(file, line.data(), static_cast<uint32_t>(line.size()), &written);

@@ -220,6 +220,24 @@ TEST_F(LogTest, ALinkAtTheLogFileNameIsNotFollowed) {
   EXPECT_EQ(Contents(victim), "mine");
 }
 
+// The log may lie in the folder every user shares: what it creates is its owner's only, and a file
+// another user left at its name is not written to.
+TEST_F(LogTest, TheLogIsItsOwnersOnlyAndAnotherUsersFileIsLeftAlone) {
+  UseSettings(LogSection("ERROR"));
+  WriteLog(kLogError, "first\r\n");
+  struct stat st {};
+  ASSERT_EQ(0, stat(logFile().c_str(), &st));
+  EXPECT_EQ(0600u, st.st_mode & 0777u);
+  EXPECT_NE(Contents(logFile()).find("first"), std::string::npos);
+
+  if (geteuid() != 0) GTEST_SKIP() << "a file of another user can only be made as root";
+  ASSERT_TRUE(plat::DeleteFile(logFile()));
+  ASSERT_TRUE(plat::WriteWholeFile(logFile(), "theirs", 6));
+  ASSERT_EQ(0, chown(logFile().c_str(), 4321, 4321));
+  WriteLog(kLogError, "planted\r\n");
+  EXPECT_EQ(Contents(logFile()), "theirs");
+}
+
 TEST_F(LogTest, LongMessagesAreWrittenWhole) {
   UseSettings(LogSection("ERROR"));
   std::string big(5000, 'q');

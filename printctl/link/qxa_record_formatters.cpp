@@ -1,54 +1,17 @@
-// Formatters of the QXUA* records. A record is only as long as its version: the formatter copies
-// the part that version has and prints the fields of later versions as 0, never reading past it.
+// Formatters of the QXUA* records. A record is only as long as its version: the formatter reads the
+// part that version has and prints the fields of later versions as 0.
 #include <cinttypes>
 #include <cstdio>
-#include <cstring>
 
 #include "fendral.h"
+#include "link/qxa_record_versions.h"
 #include "link/record_formatters.h"
 
 QX_PRINTCTL_BEGIN
 
-namespace {
-
-struct VersionEnd {
-  uint32_t below;  // versions below this one
-  size_t end;      // end the record there
-};
-
-// The record's own bytes, zero beyond what its version has.
-template <typename Record, size_t N>
-Record CopyOfVersion(const Record* record, const VersionEnd (&ends)[N]) {
-  Record copy{};
-  std::memcpy(&copy.ver, &record->ver, sizeof copy.ver);
-  size_t length = sizeof(Record);
-  for (const VersionEnd& e : ends) {
-    if (copy.ver < e.below) {
-      length = e.end;
-      break;
-    }
-  }
-  std::memcpy(static_cast<void*>(&copy), record, length);
-  return copy;
-}
-
-constexpr VersionEnd kPrinterParamsEnds[] = {
-    {200, offsetof(QXAPrinterParams, text1)},    {210, offsetof(QXAPrinterParams, multipanel)},
-    {211, offsetof(QXAPrinterParams, printOut)}, {212, offsetof(QXAPrinterParams, inkSkip)},
-    {213, offsetof(QXAPrinterParams, printSize)}, {214, offsetof(QXAPrinterParams, cutlist3)},
-};
-
-constexpr VersionEnd kImageEffectParamsEnds[] = {
-    {101, offsetof(QXAImageEffectParams, linesharpness)}, {102, offsetof(QXAImageEffectParams, pGammaTbl)},
-    {103, offsetof(QXAImageEffectParams, overcoatMode)},  {104, offsetof(QXAImageEffectParams, pEffectTbl1)},
-    {105, offsetof(QXAImageEffectParams, backOverCoat)},  {106, offsetof(QXAImageEffectParams, lut)},
-};
-
-}  // namespace
-
 void FormatQXAPrinterParams(const QXAPrinterParams* params, char* buffer, size_t size) {
   if (!StartRecordText(params, buffer, size)) return;
-  const QXAPrinterParams p = CopyOfVersion(params, kPrinterParamsEnds);
+  const QXAPrinterParams p = VersionedCopy(params);
   std::snprintf(buffer, size,
                 "ver:%d, flags1:%d, reserved1:%d, printPixel:(%d,%d), sidePrint:%d, printCount:%d, overCoat:%d, "
                 "mirror:%d, marginCut:%d, multiCut:%d, multipanel:%d, printOut:%d, reserved4:%d, inkSkip:%d, "
@@ -66,7 +29,7 @@ void FormatQXAPrinterParams(const QXAPrinterParams* params, char* buffer, size_t
 
 void FormatQXAImageEffectParams(const QXAImageEffectParams* params, char* buffer, size_t size) {
   if (!StartRecordText(params, buffer, size)) return;
-  const QXAImageEffectParams p = CopyOfVersion(params, kImageEffectParamsEnds);
+  const QXAImageEffectParams p = VersionedCopy(params);
   std::snprintf(buffer, size,
                 "ver:%d, ColorTabel:%d, DLLColorTabel:%d, ContrastTabel:%d, pContTbl:%" PRIdPTR
                 ", sharpness0:%d, pSharpnessTbl:%" PRIdPTR

@@ -4,7 +4,10 @@
 
 QX_PRINTCTL_BEGIN
 
-void InitUsbBusyRecord(UsbBusyRecord& record) { record = UsbBusyRecord{}; }
+void InitUsbBusyRecord(UsbBusyRecord& record) {
+  BusyFlagOf(record.control).store(0);
+  for (int32_t& flag : record.pipe) BusyFlagOf(flag).store(0);
+}
 
 void ResetUsbBusyTable() {
   TableLock lock(kUsbBusyMutexId);

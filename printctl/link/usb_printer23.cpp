@@ -12,6 +12,7 @@
 #include "imaging/band_layout.h"
 #include "link/api_error.h"
 #include "link/log_settings.h"
+#include "link/private_file.h"
 
 QX_PRINTCTL_BEGIN
 
@@ -65,7 +66,7 @@ bool IsSendable(const QXDBandImageParams* band, int bytesPerPixel, BandLayout* l
 // full; the last part is padded with zeros to the alignment. A copy of what is sent may go to a file.
 class ChunkStream {
  public:
-  ChunkStream(CUSBPrinter& printer, CUSBPrinterCtrlBaseMtx* link, uint8_t* buffer, std::FILE* copy)
+  ChunkStream(CUSBPrinter& printer, CUSBPrinterCtrlBaseMtx* link, uint8_t* buffer, plat::Handle copy)
       : printer_(printer), link_(link), buffer_(buffer), copy_(copy) {}
 
   uint8_t* Space() { return buffer_ + filled_; }
@@ -97,28 +98,37 @@ class ChunkStream {
   bool Flush(uint32_t n) {
     filled_ = 0;
     if (!printer_.SendToPipe(link_, kOutPipe, buffer_, n, nullptr)) return false;
-    if (copy_ != nullptr) std::fwrite(buffer_, 1, n, copy_);
+    uint32_t written = 0;
+    if (copy_ != plat::kInvalidHandle) plat::WriteFile(copy_, buffer_, n, &written);
     return true;
   }
 
   CUSBPrinter& printer_;
   CUSBPrinterCtrlBaseMtx* link_;
   uint8_t* buffer_;
-  std::FILE* copy_;
+  plat::Handle copy_;
   uint32_t filled_ = 0;
 };
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+// The debug copy of the image planes, when the settings ask for one; closed at the end of its scope.
+class ImageOutput {
+ public:
+  ImageOutput() {
+    const DebugOutputSettings& settings = g_debugOutputSettings;
+    if (!settings.imageOutput || settings.imageOutputFileName[0] == '\0') return;
+    // It lies where the settings say, perhaps in a folder other users share: opened as the log is.
+    file_ = OpenPrivateFile(settings.imageOutputFileName, plat::FileAccess::Write, plat::FileCreation::CreateAlways);
+  }
+  ~ImageOutput() {
+    if (file_ != plat::kInvalidHandle) plat::CloseHandle(file_);
+  }
+  ImageOutput(const ImageOutput&) = delete;
+  ImageOutput& operator=(const ImageOutput&) = delete;
+  plat::Handle get() const { return file_; }
 
-// The debug copy of the image planes, when the settings ask for one.
-FilePtr OpenImageOutput() {
-  const DebugOutputSettings& settings = g_debugOutputSettings;
-  if (!settings.imageOutput || settings.imageOutputFileName[0] == '\0') return nullptr;
-  return FilePtr(std::fopen(plat::NativePath(settings.imageOutputFileName).c_str(), "wb"));
-}
+ private:
+  plat::Handle file_ = plat::kInvalidHandle;
+};
 
 }  // namespace
 
@@ -319,7 +329,7 @@ bool CUSBPrinter23::SendImageData(CUSBPrinterCtrlBaseMtx* link, const QXDBandIma
   BandLayout layout;
   if (!IsSendable(band, kImageBytesPerPixel, &layout)) return Fail(Error_FuncParamError);
   if (!AllocateTransferBuffer()) return false;
-  FilePtr copy = OpenImageOutput();
+  const ImageOutput copy;
   bool ok = true;
   for (int plane = 0; plane < 3 && ok; ++plane) {
     ChunkStream stream(*this, link, m_transferBuffer.get(), copy.get());
@@ -347,7 +357,7 @@ bool CUSBPrinter23::SendMatteImage(CUSBPrinterCtrlBaseMtx* link, const QXDBandIm
   BandLayout layout;
   if (!IsSendable(band, kMatteBytesPerPixel, &layout)) return Fail(Error_FuncParamError);
   if (!AllocateTransferBuffer()) return false;
-  ChunkStream stream(*this, link, m_transferBuffer.get(), nullptr);
+  ChunkStream stream(*this, link, m_transferBuffer.get(), plat::kInvalidHandle);
   const uint32_t rowBytes = static_cast<uint32_t>(layout.width) * kMatteBytesPerPixel;
   bool ok = true;
   for (int32_t y = 0; y < layout.height && ok; ++y) ok = stream.Append(layout.Row(y), rowBytes);

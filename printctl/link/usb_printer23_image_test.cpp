@@ -1,5 +1,7 @@
 // The print transfer of the 23 family: header, planes, matte plane and the debug copy.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -394,6 +396,35 @@ TEST_F(Printer23ImageOutputTest, NeedsBothTheSwitchAndAName) {
   empty.bounds.bottom = empty.bounds.top;
   ASSERT_TRUE(printer.SendImageData(link.get(), &empty));
   EXPECT_TRUE(Dump().empty());
+}
+
+// The copy may be named in a folder other users share: it is opened as the log is. A new copy is
+// the owner's only; a link planted at the name, or another user's file there, is not written
+// through, and the image is still sent.
+TEST_F(Printer23ImageOutputTest, IsOpenedAsPrivatelyAsTheLog) {
+  TestBand image(4, 4, 3, true);
+  SwitchOn(path_);
+  ASSERT_TRUE(printer.SendImageData(link.get(), image.band()));
+  struct stat st {};
+  ASSERT_EQ(0, stat(path_.c_str(), &st));
+  EXPECT_EQ(0600u, st.st_mode & 0777u);
+  EXPECT_FALSE(Dump().empty());
+
+  const std::string victim = folder_.path() + "victim.txt";
+  ASSERT_TRUE(plat::WriteWholeFile(victim, "mine", 4));
+  ASSERT_TRUE(plat::DeleteFile(path_));
+  ASSERT_EQ(0, symlink(victim.c_str(), path_.c_str()));
+  ASSERT_TRUE(printer.SendImageData(link.get(), image.band()));
+  Bytes kept;
+  ASSERT_TRUE(plat::ReadWholeFile(victim, &kept));
+  EXPECT_EQ(Bytes({'m', 'i', 'n', 'e'}), kept);
+
+  if (geteuid() != 0) GTEST_SKIP() << "a file of another user can only be made as root";
+  ASSERT_TRUE(plat::DeleteFile(path_));
+  ASSERT_TRUE(plat::WriteWholeFile(path_, "theirs", 6));
+  ASSERT_EQ(0, chown(path_.c_str(), 4321, 4321));
+  ASSERT_TRUE(printer.SendImageData(link.get(), image.band()));
+  EXPECT_EQ(Bytes({'t', 'h', 'e', 'i', 'r', 's'}), Dump());
 }
 
 }  // namespace

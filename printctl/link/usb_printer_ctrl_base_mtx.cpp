@@ -8,6 +8,7 @@
 #include "link/device_path_table.h"
 #include "link/library_mutex_set.h"
 #include "link/qxddat_section.h"
+#include "link/usb_busy_table.h"
 #include "link/usb_no.h"
 #include "named_mutex.h"
 #include "usbif/qorbel.h"
@@ -180,7 +181,7 @@ bool CUSBPrinterCtrlBaseMtx::Open(const HandleList& handles, const char* interfa
   for (int32_t i = 0; i < opened; ++i) {
     const int32_t slot = handles.slots[i];
     if (ok) {
-      BusyFlag(*record, slot) = 1;
+      BusyFlag(*record, slot).store(1);
     } else {
       plat::CloseHandle(SlotHandle(slot));
       SlotHandle(slot) = plat::kInvalidHandle;
@@ -228,7 +229,7 @@ void CUSBPrinterCtrlBaseMtx::Close(const HandleList& handles) {
     if (!IsSlotOpen(slot)) continue;
     plat::CloseHandle(SlotHandle(slot));
     SlotHandle(slot) = plat::kInvalidHandle;
-    if (record != nullptr) BusyFlag(*record, slot) = 0;
+    if (record != nullptr) BusyFlag(*record, slot).store(0);
   }
   Unlock();
   plat::Sleep(10);
@@ -268,8 +269,8 @@ uint32_t CUSBPrinterCtrlBaseMtx::Write(const void* buffer, uint32_t length) {
   return WritePipe(m_outPipe, buffer, length);
 }
 
-int32_t& CUSBPrinterCtrlBaseMtx::BusyFlag(UsbBusyRecord& record, int32_t slot) {
-  return slot == kControlSlot ? record.control : record.pipe[slot];
+std::atomic_ref<int32_t> CUSBPrinterCtrlBaseMtx::BusyFlag(UsbBusyRecord& record, int32_t slot) {
+  return BusyFlagOf(slot == kControlSlot ? record.control : record.pipe[slot]);
 }
 
 bool CUSBPrinterCtrlBaseMtx::IsSlotOpen(int32_t slot) const {
@@ -286,7 +287,7 @@ bool CUSBPrinterCtrlBaseMtx::IsAnyBusy(const HandleList& handles) const {
   for (int32_t i = 0; i < handles.count; ++i) {
     const int32_t slot = handles.slots[i];
     // A handle this object already holds is taken as well, whatever the table says after a reset.
-    if (BusyFlag(*record, slot) != 0 || IsSlotOpen(slot)) return true;
+    if (BusyFlag(*record, slot).load() != 0 || IsSlotOpen(slot)) return true;
   }
   return false;
 }

@@ -4,6 +4,7 @@
 // shared section, guarded by the library's first mutex).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "build_profile.h"
@@ -97,7 +98,7 @@ class CUSBPrinterCtrlBaseMtx {
 
   bool IsSlotOpen(int32_t slot) const;
   plat::Handle& SlotHandle(int32_t slot);
-  static int32_t& BusyFlag(UsbBusyRecord& record, int32_t slot);
+  static std::atomic_ref<int32_t> BusyFlag(UsbBusyRecord& record, int32_t slot);
   bool IsAnyBusy(const HandleList& handles) const;
   // This printer's busy record; null without the section or for a printer index outside 0..31.
   UsbBusyRecord* BusyRecord() const;

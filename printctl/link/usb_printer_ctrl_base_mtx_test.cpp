@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "api/library_test_fixture.h"
@@ -133,6 +135,35 @@ TEST_F(UsbTransportTest, TwoObjectsInOneProcessCompeteAsTwoProcessesDo) {
   EXPECT_EQ(0, busy(usbNo).pipe[1]);
   EXPECT_EQ(0, busy(usbNo).pipe[2]);
   EXPECT_TRUE(second.WaitAndOpenBulk(nullptr, 400, 2000));
+}
+
+// Holders that open and close one printer at once: the printer has one holder at a time, and the
+// quick test before each open reads the flags the others' closes write (the thread-sanitizer build
+// reports such a read if it is not atomic).
+TEST_F(UsbTransportTest, HoldersOpeningAndClosingAtOnceNeverShareThePrinter) {
+  const int32_t usbNo = AddRegisteredPrinter("A00007");
+  ASSERT_GE(usbNo, 0);
+  std::atomic<int> holders{0}, most{0}, opens{0};
+  auto holder = [&] {
+    CUSBPrinterCtrlBaseMtx link(static_cast<int16_t>(usbNo));
+    for (int i = 0; i < 200; ++i) {
+      if (!link.OpenBulk(g_interfaceName.load())) continue;
+      const int now = holders.fetch_add(1) + 1;
+      int seen = most.load();
+      while (now > seen && !most.compare_exchange_weak(seen, now)) {
+      }
+      opens.fetch_add(1);
+      holders.fetch_sub(1);
+      link.CloseBulk();
+    }
+  };
+  std::thread a(holder), b(holder), c(holder);
+  a.join();
+  b.join();
+  c.join();
+  EXPECT_GT(opens.load(), 0);
+  EXPECT_EQ(1, most.load());
+  EXPECT_TRUE(AllClear(busy(usbNo)));
 }
 
 TEST_F(UsbTransportTest, OpeningBeforeQXUXInitFailsWithoutTouchingAnything) {
