@@ -5,14 +5,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 dir="$root/build/tests"
 opts=(-DQX_BUILD_TESTS=ON)
-repeat=()
 if [ "${1:-}" = "--sanitize" ]; then
   dir="$root/build/sanitize"
   opts=(-DQX_BUILD_TESTS=ON -DQX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
-  # A child forked from a threaded test can deadlock inside the sanitizer's allocator; such a
-  # child is killed (a failure), and the test gets another run.
-  repeat=(--repeat until-pass:3)
 fi
 "$root/scripts/build.sh" "$dir" "${opts[@]}"
 cd "$dir"
-ctest --output-on-failure -j "$(nproc)" --timeout 600 "${repeat[@]}"
+ctest --output-on-failure -j "$(nproc)" --timeout 600

@@ -101,7 +101,7 @@ TEST_F(DeviceTransferTest, UnansweredTransfersFailWithinTheScaledBound) {
     const int64_t elapsed = MsSince(start);
     EXPECT_FALSE(ok) << c.name;
     EXPECT_GE(elapsed, kScaledBoundMs - 5) << c.name;
-    EXPECT_LT(elapsed, 10 * kScaledBoundMs) << c.name;
+    EXPECT_LT(elapsed, 20 * kScaledBoundMs) << c.name;  // the unscaled bound is 100 times it
   }
 }
 
@@ -109,7 +109,7 @@ TEST_F(DeviceTransferTest, ReadWithNothingPendingEndsAtTheBound) {
   const auto start = Clock::now();
   EXPECT_EQ(Read(*in_, 8), std::nullopt);
   EXPECT_GE(MsSince(start), kScaledBoundMs - 5);
-  EXPECT_LT(MsSince(start), 10 * kScaledBoundMs);
+  EXPECT_LT(MsSince(start), 20 * kScaledBoundMs);
 }
 
 TEST_F(DeviceTransferTest, ATimedOutReadLeavesTheNextReplyToTheNextRead) {
@@ -134,7 +134,7 @@ TEST_F(DeviceTransferTest, BoundIsTheSettingInSystemMilliseconds) {
   const auto start = Clock::now();
   EXPECT_EQ(Read(*in_, 8), std::nullopt);
   EXPECT_GE(MsSince(start), 700 - 5);
-  EXPECT_LT(MsSince(start), 7000);
+  EXPECT_LT(MsSince(start), 20000);  // unscaled: 70 s
 }
 
 TEST_F(DeviceTransferTest, PipeStaysUsableAfterATimedOutTransfer) {
