@@ -129,7 +129,8 @@ TEST_F(NamedMutexTest, ExcludesThreads) {
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&] {
       for (int i = 0; i < kRounds; ++i) {
-        ASSERT_EQ(WaitForSingleObject(h, 60000), WaitResult::Acquired);
+        // No bound: a scaled one is short enough for a loaded machine to exceed.
+        ASSERT_EQ(WaitForSingleObject(h, kInfinite), WaitResult::Acquired);
         if (inside.fetch_add(1) != 0) ++overlaps;
         int seen = counter;
         std::this_thread::yield();

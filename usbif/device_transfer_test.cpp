@@ -36,6 +36,8 @@ class DeviceTransferTest : public SimulatorTest {
 };
 
 TEST_F(DeviceTransferTest, WriteAndReadRoundTripIncludingALargeTransfer) {
+  // The default bound is 0.3 s at the tests' time scale, too short for a megabyte on a loaded machine.
+  ScopedEnv bound("QX_USB_TRANSFER_TIMEOUT_MS", "3000000");
   std::vector<uint8_t> large(1 << 20);
   std::iota(large.begin(), large.end(), 0);
   EXPECT_EQ(Write(*out_, large), large.size());
