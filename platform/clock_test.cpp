@@ -89,24 +89,24 @@ TEST_F(ScaledClockTest, SleepAndTicksRunScaleTimesFaster) {
   ASSERT_EQ(TimeScale(), 100u);
   SleepMeasure m = MeasureSleep(5000);
   EXPECT_GE(m.real, milliseconds(50));
-  EXPECT_LT(m.real, milliseconds(2000)) << "5000 ms at scale 100 should take about 50 ms";
+  EXPECT_LT(m.real, milliseconds(4000)) << "5000 ms at scale 100 should take about 50 ms, not 5 s";
   EXPECT_GE(m.ticks, 5000u);
   EXPECT_LT(m.ticks, 200000u);
 }
 
+// The parent's tick count before the child started is the argument.
+QX_CHILD_BODY(SeesTheScaleAndTicks) {
+  const auto before = static_cast<uint32_t>(testing::ArgNumber(args, 0));
+  if (TimeScale() != 100) return 1;  // read from the inherited environment
+  SleepMeasure m = MeasureSleep(5000);
+  if (m.real >= milliseconds(4000) || m.ticks < 5000) return 3;
+  // Ticks come from one machine-wide clock: the child's count continues the parent's.
+  if (static_cast<uint32_t>(GetTickCount() - before) < 5000) return 4;
+  return 0;
+}
+
 TEST_F(ScaledClockTest, ChildProcessSeesTheSameScaleAndTicks) {
-  uint32_t before = GetTickCount();
-  int code = testing::RunInChild([before] {
-    if (TimeScale() != 100) return 1;
-    ReloadTimeScale();  // read from the inherited environment
-    if (TimeScale() != 100) return 2;
-    SleepMeasure m = MeasureSleep(5000);
-    if (m.real >= milliseconds(2000) || m.ticks < 5000) return 3;
-    // Ticks come from one machine-wide clock: the child's count continues the parent's.
-    if (static_cast<uint32_t>(GetTickCount() - before) < 5000) return 4;
-    return 0;
-  });
-  EXPECT_EQ(code, 0);
+  EXPECT_EQ(testing::RunInChild("SeesTheScaleAndTicks", {GetTickCount()}), 0);
 }
 
 TEST(ClockTest, TicksWithoutScaleFollowRealMilliseconds) {

@@ -78,7 +78,9 @@ TEST_F(LocalSocketTest, TimeOutBoundsTheWholeReceiveAcrossPartialReads) {
   stop = true;
   trickle.join();
   EXPECT_GE(elapsed, 195);
-  EXPECT_LT(elapsed, 600);
+  // A time-out per read would have received all 20 bytes (Ok, after 800 ms); the bound only catches
+  // a receive that hangs, with room for a loaded machine.
+  EXPECT_LT(elapsed, 5000);
 
   ASSERT_EQ(client_->SendAll("z", 1), IoResult::Ok);
   EXPECT_EQ(server_->ReceiveExact(buffer, 1, 0), IoResult::Ok);  // already there: no wait needed

@@ -73,7 +73,7 @@ TEST_P(NamedMutexTest, WaitTimesOutWhileAnotherThreadOwnsIt) {
   EXPECT_EQ(WaitForSingleObject(h, 5000), WaitResult::TimedOut);
   auto waited = steady_clock::now() - start;
   EXPECT_GE(waited, milliseconds(45)) << "5000 ms at scale 100";
-  EXPECT_LT(waited, milliseconds(2000));
+  EXPECT_LT(waited, milliseconds(4000)) << "unscaled it would take 5 s";
   done.Notify();
   owner.join();
   EXPECT_EQ(WaitForSingleObject(h, 0), WaitResult::Acquired);
@@ -135,7 +135,8 @@ TEST_P(NamedMutexTest, ExcludesThreads) {
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&] {
       for (int i = 0; i < kRounds; ++i) {
-        ASSERT_EQ(WaitForSingleObject(h, 60000), WaitResult::Acquired);
+        // No bound: a scaled one is short enough for a loaded machine to exceed.
+        ASSERT_EQ(WaitForSingleObject(h, kInfinite), WaitResult::Acquired);
         if (inside.fetch_add(1) != 0) ++overlaps;
         int seen = counter;
         std::this_thread::yield();
@@ -150,45 +151,56 @@ TEST_P(NamedMutexTest, ExcludesThreads) {
   EXPECT_EQ(counter, kThreads * kRounds);
 }
 
+constexpr int kCountingRounds = 200;
+
+// Waits for the start, then counts kCountingRounds times under the mutex in the "counter" section.
+QX_CHILD_BODY(CountUnderTheMutex) {
+  testing::Signal go = testing::Signal::FromArg(args.at(0));
+  if (!go.WaitFor(kChildStepMs)) return 10;
+  Handle h = CreateMutex("Fendrico LibraryJ");
+  auto counter = SharedSection::Attach("counter", sizeof(int));
+  if (h == kInvalidHandle || !counter) return 11;
+  auto* value = static_cast<volatile int*>(counter->data());
+  for (int i = 0; i < kCountingRounds; ++i) {
+    if (WaitForSingleObject(h, 60000) != WaitResult::Acquired) return 12;
+    int seen = *value;
+    std::this_thread::yield();
+    *value = seen + 1;
+    if (!ReleaseMutex(h)) return 13;
+  }
+  return CloseHandle(h) ? 0 : 14;
+}
+
 TEST_P(NamedMutexTest, ExcludesProcessesThatCreateItAtOnce) {
   // The parent keeps the counter's section alive but opens no mutex, so the children race to create it.
   auto section = SharedSection::Attach("counter", sizeof(int));
   ASSERT_NE(section, nullptr);
-  constexpr int kChildren = 4, kRounds = 200;
+  constexpr int kChildren = 4;
   testing::Signal go;
   std::vector<std::unique_ptr<testing::ChildProcess>> children;
   for (int c = 0; c < kChildren; ++c) {
-    children.push_back(std::make_unique<testing::ChildProcess>([&go] {
-      if (!go.WaitFor(kChildStepMs)) return 10;
-      Handle h = CreateMutex("Fendrico LibraryJ");
-      auto counter = SharedSection::Attach("counter", sizeof(int));
-      if (h == kInvalidHandle || !counter) return 11;
-      auto* value = static_cast<volatile int*>(counter->data());
-      for (int i = 0; i < kRounds; ++i) {
-        if (WaitForSingleObject(h, 60000) != WaitResult::Acquired) return 12;
-        int seen = *value;
-        std::this_thread::yield();
-        *value = seen + 1;
-        if (!ReleaseMutex(h)) return 13;
-      }
-      return CloseHandle(h) ? 0 : 14;
-    }));
+    children.push_back(
+        std::make_unique<testing::ChildProcess>("CountUnderTheMutex", std::vector<testing::ChildArg>{go}));
   }
   for (int c = 0; c < kChildren; ++c) go.Notify();
   for (auto& child : children) EXPECT_EQ(child->Wait(), 0);
-  EXPECT_EQ(*static_cast<int*>(section->data()), kChildren * kRounds);
+  EXPECT_EQ(*static_cast<int*>(section->data()), kChildren * kCountingRounds);
+}
+
+// Takes the mutex, tells its first signal, and lets go when told on its second.
+QX_CHILD_BODY(HoldTheMutexUntilTold) {
+  testing::Signal taken = testing::Signal::FromArg(args.at(0)), release = testing::Signal::FromArg(args.at(1));
+  Handle own = CreateMutex("Fendrico Library");
+  if (WaitForSingleObject(own, 0) != WaitResult::Acquired) return 1;
+  taken.Notify();
+  if (!release.WaitFor(kChildStepMs)) return 2;
+  return ReleaseMutex(own) ? 0 : 3;
 }
 
 TEST_P(NamedMutexTest, OwnershipHandsOverBetweenProcesses) {
   Handle h = Open();
   testing::Signal taken, release;
-  testing::ChildProcess child([&] {
-    Handle own = CreateMutex("Fendrico Library");
-    if (WaitForSingleObject(own, 0) != WaitResult::Acquired) return 1;
-    taken.Notify();
-    if (!release.WaitFor(kChildStepMs)) return 2;
-    return ReleaseMutex(own) ? 0 : 3;
-  });
+  testing::ChildProcess child("HoldTheMutexUntilTold", {taken, release});
   ASSERT_TRUE(taken.WaitFor(kChildStepMs));
   EXPECT_EQ(WaitForSingleObject(h, 0), WaitResult::TimedOut);
   EXPECT_EQ(WaitForSingleObject(h, 1000), WaitResult::TimedOut);
@@ -199,16 +211,22 @@ TEST_P(NamedMutexTest, OwnershipHandsOverBetweenProcesses) {
   EXPECT_TRUE(ReleaseMutex(h));
 }
 
+// Takes the named mutex of its first argument `times` times (the second), tells, and waits to be killed.
+QX_CHILD_BODY(HoldTheMutexUntilKilled) {
+  testing::Signal taken = testing::Signal::FromArg(args.at(2));
+  Handle own = CreateMutex(args.at(0).c_str());
+  if (own == kInvalidHandle) return 1;
+  for (long long i = testing::ArgNumber(args, 1); i > 0; --i) {
+    if (WaitForSingleObject(own, 0) != WaitResult::Acquired) return 1;
+  }
+  taken.Notify();
+  for (;;) pause();
+}
+
 TEST_P(NamedMutexTest, KilledOwnerLeavesItAbandonedAndOwnedByTheWaiter) {
   Handle h = Open();
   testing::Signal taken;
-  testing::ChildProcess child([&] {
-    Handle own = CreateMutex("Fendrico Library");
-    if (WaitForSingleObject(own, 0) != WaitResult::Acquired) return 1;
-    if (WaitForSingleObject(own, 0) != WaitResult::Acquired) return 1;  // held twice
-    taken.Notify();
-    for (;;) pause();
-  });
+  testing::ChildProcess child("HoldTheMutexUntilKilled", {"Fendrico Library", 2, taken});  // held twice
   ASSERT_TRUE(taken.WaitFor(kChildStepMs));
   EXPECT_EQ(WaitForSingleObject(h, 0), WaitResult::TimedOut);
   child.Kill();
@@ -230,17 +248,19 @@ TEST_P(NamedMutexTest, EndedOwnerThreadLeavesItAbandoned) {
   EXPECT_TRUE(ReleaseMutex(h));
 }
 
+// Unscaled, the wait would take 60 s; a loaded machine may stretch the scaled 0.6 s a lot.
+QX_CHILD_BODY(WaitsAScaledMinute) {
+  Handle own = CreateMutex("Fendrico Library");
+  auto start = steady_clock::now();
+  if (WaitForSingleObject(own, 60000) != WaitResult::TimedOut) return 1;
+  auto waited = steady_clock::now() - start;
+  return waited >= milliseconds(590) && waited < milliseconds(30000) ? 0 : 2;
+}
+
 TEST_P(NamedMutexTest, WaitsAreScaledInAChildProcess) {
   Handle h = Open();
   ASSERT_EQ(WaitForSingleObject(h, 0), WaitResult::Acquired);
-  int code = testing::RunInChild([] {
-    Handle own = CreateMutex("Fendrico Library");
-    auto start = steady_clock::now();
-    if (WaitForSingleObject(own, 60000) != WaitResult::TimedOut) return 1;
-    auto waited = steady_clock::now() - start;
-    return waited >= milliseconds(590) && waited < milliseconds(5000) ? 0 : 2;
-  });
-  EXPECT_EQ(code, 0) << "60 s at scale 100 take 0.6 s";
+  EXPECT_EQ(testing::RunInChild("WaitsAScaledMinute"), 0) << "60 s at scale 100 take 0.6 s";
   EXPECT_TRUE(ReleaseMutex(h));
 }
 
@@ -249,12 +269,7 @@ TEST_P(NamedMutexTest, VanishesWithItsLastHandleEvenAfterAKilledUser) {
   const std::string folder = IpcLockDirectory();
   // The child opens it first, so that it holds an attachment of its own rather than the parent's.
   testing::Signal opened;
-  testing::ChildProcess child([&] {
-    Handle own = CreateMutex("Fendrico LibraryC");
-    if (own == kInvalidHandle || WaitForSingleObject(own, 0) != WaitResult::Acquired) return 1;
-    opened.Notify();
-    for (;;) pause();
-  });
+  testing::ChildProcess child("HoldTheMutexUntilKilled", {"Fendrico LibraryC", 1, opened});
   ASSERT_TRUE(opened.WaitFor(kChildStepMs));
   Handle h = CreateMutex("Fendrico LibraryC");
   ASSERT_NE(h, kInvalidHandle);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,6 +37,16 @@ bool ObjectExists(std::string_view name) {
 
 class SharedSectionTest : public testing::ObjectPlaceTest {};
 QX_INSTANTIATE_OBJECT_PLACES(SharedSectionTest);
+
+// The parent wrote 42 at byte 10; writes 43 into the last byte.
+QX_CHILD_BODY(ReadsAndWritesTheSection) {
+  auto own = SharedSection::Attach("QXDDAT", kSize);
+  if (!own || own->first()) return 1;
+  auto* bytes = static_cast<uint8_t*>(own->data());
+  if (bytes[10] != 42) return 2;
+  bytes[kSize - 1] = 43;
+  return 0;
+}
 
 TEST_P(SharedSectionTest, FirstAttachIsZeroFilledAndLaterOnesShareIt) {
   auto first = SharedSection::Attach("QXDDAT", kSize);
@@ -83,27 +94,22 @@ TEST_P(SharedSectionTest, SharedBetweenProcesses) {
   auto section = SharedSection::Attach("QXDDAT", kSize);
   ASSERT_NE(section, nullptr);
   static_cast<uint8_t*>(section->data())[10] = 42;
-  int code = testing::RunInChild([] {
-    auto own = SharedSection::Attach("QXDDAT", kSize);
-    if (!own || own->first()) return 1;
-    auto* bytes = static_cast<uint8_t*>(own->data());
-    if (bytes[10] != 42) return 2;
-    bytes[kSize - 1] = 43;
-    return 0;
-  });
-  EXPECT_EQ(code, 0);
+  EXPECT_EQ(testing::RunInChild("ReadsAndWritesTheSection"), 0);
   EXPECT_EQ(static_cast<uint8_t*>(section->data())[kSize - 1], 43);
+}
+
+QX_CHILD_BODY(FillsTheSectionUntilKilled) {
+  testing::Signal written = testing::Signal::FromArg(args.at(0));
+  auto own = SharedSection::Attach("QXDDAT", kSize);
+  if (!own || !own->first()) return 1;
+  Fill(*own, 0xEE);
+  written.Notify();
+  for (;;) pause();
 }
 
 TEST_P(SharedSectionTest, StartsFromZerosAfterTheLastUserWasKilled) {
   testing::Signal written;
-  testing::ChildProcess child([&] {
-    auto own = SharedSection::Attach("QXDDAT", kSize);
-    if (!own || !own->first()) return 1;
-    Fill(*own, 0xEE);
-    written.Notify();
-    for (;;) pause();
-  });
+  testing::ChildProcess child("FillsTheSectionUntilKilled", {written});
   ASSERT_TRUE(written.WaitFor(kChildStepMs));
   {
     auto whileAlive = SharedSection::Attach("QXDDAT", kSize);
@@ -119,28 +125,34 @@ TEST_P(SharedSectionTest, StartsFromZerosAfterTheLastUserWasKilled) {
   EXPECT_TRUE(AllZero(*after));
 }
 
+constexpr int kStartingAtOnce = 8;
+
+// Counts itself in and stays attached until all have: 1 when it was the first, 0 when not.
+QX_CHILD_BODY(CountsItselfIn) {
+  testing::Signal go = testing::Signal::FromArg(args.at(0));
+  if (!go.WaitFor(kChildStepMs)) return 10;
+  auto own = SharedSection::Attach("QXDDAT", kSize);
+  if (!own) return 11;
+  auto* count = static_cast<std::atomic<int>*>(own->data());
+  count->fetch_add(1);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kChildStepMs);
+  while (count->load() < kStartingAtOnce) {
+    if (std::chrono::steady_clock::now() > deadline) return 12;
+    std::this_thread::yield();
+  }
+  return own->first() ? 1 : 0;
+}
+
 TEST_P(SharedSectionTest, ExactlyOneFirstWhenProcessesStartAtOnce) {
-  // Each child counts itself in and stays attached until all have; a second "first" would zero the
-  // count and the children would never all see it complete.
-  constexpr int kChildren = 8;
+  // A second "first" would zero the count and the children would never all see it complete.
+  constexpr int kChildren = kStartingAtOnce;
   for (int round = 0; round < 5; ++round) {
     SCOPED_TRACE(round);
     testing::Signal go;
     std::vector<std::unique_ptr<testing::ChildProcess>> children;
     for (int c = 0; c < kChildren; ++c) {
-      children.push_back(std::make_unique<testing::ChildProcess>([&go] {
-        if (!go.WaitFor(kChildStepMs)) return 10;
-        auto own = SharedSection::Attach("QXDDAT", kSize);
-        if (!own) return 11;
-        auto* count = static_cast<std::atomic<int>*>(own->data());
-        count->fetch_add(1);
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kChildStepMs);
-        while (count->load() < kChildren) {
-          if (std::chrono::steady_clock::now() > deadline) return 12;
-          std::this_thread::yield();
-        }
-        return own->first() ? 1 : 0;
-      }));
+      children.push_back(
+          std::make_unique<testing::ChildProcess>("CountsItselfIn", std::vector<testing::ChildArg>{go}));
     }
     for (int c = 0; c < kChildren; ++c) go.Notify();
     int firsts = 0;
@@ -154,15 +166,26 @@ TEST_P(SharedSectionTest, ExactlyOneFirstWhenProcessesStartAtOnce) {
   }
 }
 
+// Attaches, forks (this fresh program has no other thread to hold a lock), and the forked copy lets
+// go of what it inherited before this process lets go of its own.
+QX_CHILD_BODY(ForksACopyThatLetsGo) {
+  auto own = SharedSection::Attach("QXDDAT", kSize);
+  if (!own || own->first()) return 1;
+  const pid_t copy = fork();
+  if (copy == 0) {
+    own.reset();
+    _exit(0);
+  }
+  int status = 0;
+  if (copy < 0 || waitpid(copy, &status, 0) != copy || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return 2;
+  return 0;
+}
+
 TEST_P(SharedSectionTest, ForkedChildLettingGoOfAnInheritedCopyLeavesItAlive) {
   auto section = SharedSection::Attach("QXDDAT", kSize);
   ASSERT_NE(section, nullptr);
   static_cast<uint8_t*>(section->data())[1] = 9;
-  EXPECT_EQ(testing::RunInChild([&section] {
-              section.reset();
-              return 0;
-            }),
-            0);
+  EXPECT_EQ(testing::RunInChild("ForksACopyThatLetsGo"), 0);
   EXPECT_TRUE(ObjectExists("QXDDAT"));
   auto again = SharedSection::Attach("QXDDAT", kSize);
   ASSERT_NE(again, nullptr);

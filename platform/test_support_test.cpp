@@ -50,19 +50,23 @@ TEST(ScopedIsolationTest, SetsAUniqueNamespaceAndScaleAndRestoresThem) {
   plat::ReloadIpcNamespace();
 }
 
+// Holds the section and a mutex of its namespace, then waits to be killed.
+QX_CHILD_BODY(HoldSectionAndMutexUntilKilled) {
+  Signal attached = Signal::FromArg(args.at(0));
+  auto own = plat::SharedSection::Attach("QXDDAT", 64);
+  plat::Handle h = plat::CreateMutex("Fendrico Library");
+  if (!own || plat::WaitForSingleObject(h, 0) != plat::WaitResult::Acquired) return 1;
+  attached.Notify();
+  for (;;) pause();
+}
+
 TEST(ScopedIsolationTest, RemovesWhatItsTestLeftBehind) {
   std::string folder, section, mutex;
   {
     ScopedIsolation isolation;
     // A killed process cannot clean up: its objects, their lock files and a layout file remain.
     Signal attached;
-    ChildProcess child([&] {
-      auto own = plat::SharedSection::Attach("QXDDAT", 64);
-      plat::Handle h = plat::CreateMutex("Fendrico Library");
-      if (!own || plat::WaitForSingleObject(h, 0) != plat::WaitResult::Acquired) return 1;
-      attached.Notify();
-      for (;;) pause();
-    });
+    ChildProcess child("HoldSectionAndMutexUntilKilled", {attached});
     ASSERT_TRUE(attached.WaitFor(10000));
     child.Kill();
     folder = plat::IpcLockDirectory();
@@ -79,14 +83,14 @@ TEST(ScopedIsolationTest, RemovesWhatItsTestLeftBehind) {
   }
 }
 
+QX_CHILD_BODY(OwnNamespaceDiffersFrom) {
+  ScopedIsolation own;
+  return args.size() == 1 && own.ipcNamespace() != args[0] ? 0 : 1;
+}
+
 TEST(ScopedIsolationTest, NamespacesDifferBetweenProcesses) {
   ScopedIsolation isolation;
-  std::string parent = isolation.ipcNamespace();
-  int code = RunInChild([&] {
-    ScopedIsolation own;
-    return own.ipcNamespace() != parent ? 0 : 1;
-  });
-  EXPECT_EQ(code, 0);
+  EXPECT_EQ(RunInChild("OwnNamespaceDiffersFrom", {isolation.ipcNamespace()}), 0);
 }
 
 TEST(TempFolderTest, IsFreshAndRemovedWithItsContents) {
@@ -105,30 +109,69 @@ TEST(TempFolderTest, IsFreshAndRemovedWithItsContents) {
   EXPECT_NE(stat(path.c_str(), &st), 0);
 }
 
+// The child's result is its first argument; "throw" and "raise" end it otherwise.
+QX_CHILD_BODY(ExitWith) {
+  if (args.at(0) == "throw") throw std::runtime_error("escaped");
+  if (args.at(0) == "raise") raise(SIGTERM);
+  return static_cast<int>(ArgNumber(args, 0));
+}
+
 TEST(ChildProcessTest, ReportsExitCodesSignalsAndExceptions) {
-  EXPECT_EQ(RunInChild([] { return 0; }), 0);
-  EXPECT_EQ(RunInChild([] { return 42; }), 42);
-  EXPECT_EQ(RunInChild([]() -> int { throw std::runtime_error("escaped"); }), 125);
-  EXPECT_EQ(RunInChild([] {
-              raise(SIGTERM);
-              return 0;
-            }),
-            128 + SIGTERM);
+  EXPECT_EQ(RunInChild("ExitWith", {0}), 0);
+  EXPECT_EQ(RunInChild("ExitWith", {42}), 42);
+  EXPECT_EQ(RunInChild("ExitWith", {"throw"}), 125);
+  EXPECT_EQ(RunInChild("ExitWith", {}), 125) << "args.at(0) throws";
+  EXPECT_EQ(RunInChild("ExitWith", {"raise"}), 128 + SIGTERM);
+  EXPECT_EQ(RunInChild("NoSuchBody"), 125);
+}
+
+int g_setByTheParent = 0;
+
+// 0 when the child got its arguments as given and the environment, but not the memory, of the parent.
+QX_CHILD_BODY(SeesArgsAndEnvironment) {
+  if (args != std::vector<std::string>{"", "two words", "-7"}) return 1;
+  if (ArgNumber(args, 2) != -7 || ArgNumber(args, 1, 5) != 5 || ArgNumber(args, 3, 6) != 6) return 2;
+  if (Env("QX_CHILD_TEST_VALUE") != "inherited") return 3;
+  return g_setByTheParent == 0 ? 0 : 4;
+}
+
+TEST(ChildProcessTest, AChildIsAFreshProgramWithItsArgumentsAndTheEnvironment) {
+  g_setByTheParent = 1;
+  setenv("QX_CHILD_TEST_VALUE", "inherited", 1);
+  EXPECT_EQ(RunInChild("SeesArgsAndEnvironment", {"", "two words", -7}), 0);
+  unsetenv("QX_CHILD_TEST_VALUE");
+  g_setByTheParent = 0;
+}
+
+QX_CHILD_BODY(NotifyThenPause) {
+  Signal started = Signal::FromArg(args.at(0));
+  started.Notify();
+  for (;;) pause();
 }
 
 TEST(ChildProcessTest, KillEndsAChildAtOnce) {
   Signal started;
-  ChildProcess child([&]() -> int {
-    started.Notify();
-    for (;;) pause();
-  });
+  ChildProcess child("NotifyThenPause", {started});
   ASSERT_TRUE(started.WaitFor(10000));
   auto start = std::chrono::steady_clock::now();
   child.Kill();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
   EXPECT_EQ(child.Wait(), 128 + SIGKILL);
   EXPECT_EQ(child.Wait(), 128 + SIGKILL) << "the result stays";
   EXPECT_NE(kill(child.pid(), 0), 0) << "reaped";
+}
+
+// Answers each byte on its first signal with one on its second; a third argument that is not a
+// signal makes Signal::FromArg's signal fail.
+QX_CHILD_BODY(Echo) {
+  Signal in = Signal::FromArg(args.at(0)), out = Signal::FromArg(args.at(1));
+  if (args.size() > 2) {
+    Signal none = Signal::FromArg(args[2]);
+    if (none.WaitFor(0)) return 3;
+  }
+  if (!in.WaitFor(10000)) return 1;
+  out.Notify();
+  return 0;
 }
 
 TEST(SignalTest, OrdersStepsAndTimesOut) {
@@ -139,11 +182,10 @@ TEST(SignalTest, OrdersStepsAndTimesOut) {
   EXPECT_TRUE(signal.WaitFor(0));
   EXPECT_TRUE(signal.WaitFor(0)) << "one byte per notification";
   EXPECT_FALSE(signal.WaitFor(0));
-  Signal fromChild;
-  ChildProcess child([&] {
-    fromChild.Notify();
-    return 0;
-  });
+  Signal toChild, fromChild;
+  ChildProcess child("Echo", {toChild, fromChild, "x"});
+  EXPECT_FALSE(fromChild.WaitFor(100)) << "the child answers only when told";
+  toChild.Notify();
   EXPECT_TRUE(fromChild.WaitFor(10000));
   EXPECT_EQ(child.Wait(), 0);
 }

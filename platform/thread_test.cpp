@@ -96,13 +96,14 @@ TEST_F(ThreadTest, BadArgumentsAndOtherHandlesFail) {
   CloseHandle(event);
 }
 
+QX_CHILD_BODY(ProcessIdDiffersFrom) {
+  const auto parent = static_cast<uint32_t>(testing::ArgNumber(args, 0));
+  return GetCurrentProcessId() != parent && GetCurrentProcessId() == static_cast<uint32_t>(getpid()) ? 0 : 1;
+}
+
 TEST_F(ThreadTest, ProcessIdIsThisProcess) {
   EXPECT_EQ(GetCurrentProcessId(), static_cast<uint32_t>(getpid()));
-  uint32_t parent = GetCurrentProcessId();
-  int code = testing::RunInChild([parent] {
-    return GetCurrentProcessId() != parent && GetCurrentProcessId() == static_cast<uint32_t>(getpid()) ? 0 : 1;
-  });
-  EXPECT_EQ(code, 0);
+  EXPECT_EQ(testing::RunInChild("ProcessIdDiffersFrom", {GetCurrentProcessId()}), 0);
 }
 
 }  // namespace

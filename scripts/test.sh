@@ -12,16 +12,12 @@ dir="$root/build/tests"
 opts=(-DQX_BUILD_TESTS=ON)
 targets=()
 select=()
-repeat=()
 case "$mode" in
   "") ;;
   --sanitize)
     name=sanitizer
     dir="$root/build/sanitize"
     opts=(-DQX_BUILD_TESTS=ON -DQX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
-    # A child forked from a threaded test can deadlock inside the sanitizer's allocator; such a
-    # child is killed (a failure), and the test gets another run.
-    repeat=(--repeat until-pass:3)
     ;;
   --tsan)
     name=tsan
@@ -69,4 +65,4 @@ if [ "$mode" = "--m32" ] && ! "$dir/records_32bit_tests" --gtest_list_tests >/de
   cmake "$dir" -DQX_TEST_LAUNCHER=qemu-i386 >/dev/null
 fi
 cd "$dir"
-phase tests ctest --output-on-failure -j "$(nproc)" --timeout 600 "${repeat[@]}" "${select[@]}"
+phase tests ctest --output-on-failure -j "$(nproc)" --timeout 600 "${select[@]}"

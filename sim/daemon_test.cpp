@@ -17,17 +17,22 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// Runs the daemon with `args`, its output going to `outputFile` and its errors to "<outputFile>.err".
-std::unique_ptr<ChildProcess> StartDaemon(std::vector<std::string> args, const std::string& outputFile) {
-  return std::make_unique<ChildProcess>([args, outputFile]() -> int {
-    if (!std::freopen(outputFile.c_str(), "w", stdout)) return 126;
-    if (!std::freopen((outputFile + ".err").c_str(), "w", stderr)) return 126;
-    std::vector<char*> argv = {const_cast<char*>("qx-printer-sim")};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(QX_PRINTER_SIM_PATH, argv.data());
-    return 127;
-  });
+// In the child: its output to the file of the first argument (its errors to "<file>.err"), becomes the daemon with the others.
+QX_CHILD_BODY(BecomesTheDaemon) {
+  if (args.empty() || !std::freopen(args[0].c_str(), "w", stdout)) return 126;
+  if (!std::freopen((args[0] + ".err").c_str(), "w", stderr)) return 126;
+  std::vector<char*> argv = {const_cast<char*>("qx-printer-sim")};
+  for (size_t i = 1; i < args.size(); ++i) argv.push_back(const_cast<char*>(args[i].c_str()));
+  argv.push_back(nullptr);
+  ::execv(QX_PRINTER_SIM_PATH, argv.data());
+  return 127;
+}
+
+// Runs the daemon with `args`, its output going to `outputFile`.
+std::unique_ptr<ChildProcess> StartDaemon(const std::vector<std::string>& args, const std::string& outputFile) {
+  std::vector<ChildArg> childArgs = {outputFile};
+  childArgs.insert(childArgs.end(), args.begin(), args.end());
+  return std::make_unique<ChildProcess>("BecomesTheDaemon", childArgs);
 }
 
 // Line `index` of what the daemon printed, once it has printed it (empty after five seconds).

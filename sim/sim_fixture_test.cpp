@@ -28,21 +28,23 @@ TEST_F(FixtureTest, PointsQxUsbSimAtItsRunningSimulator) {
   EXPECT_EQ(Function("nope"), nullptr);
 }
 
-TEST_F(FixtureTest, AForkedChildTalksToTheParentsDevices) {
+// Writes to the device of the path given and reads its answer, through QX_USB_SIM's socket.
+QX_CHILD_BODY(TalksToTheDevice) {
+  const char* socket = std::getenv("QX_USB_SIM");
+  if (socket == nullptr) return 10;
+  WireClient out(socket), in(socket);
+  if (out.Open(args.at(0), wire::kBulkOut) != wire::kOk || in.Open(args.at(0), wire::kBulkIn) != wire::kOk) return 11;
+  if (out.Write({0x1B, 0x01}) != wire::kOk) return 12;
+  Bytes got;
+  if (in.Read(8, &got) != wire::kOk) return 13;
+  return got == Bytes{0xE4, 0x01} ? 0 : 14;
+}
+
+TEST_F(FixtureTest, AChildTalksToTheParentsDevices) {
   auto family = AddScriptedPrinter("5A1234", 0x0101);
   family->AnswerNextWrite({0xE4, 0x01});
   const std::string path = Function("5A1234")->devicePath();
-  const int code = RunInChild([path]() -> int {
-    const char* socket = std::getenv("QX_USB_SIM");
-    if (socket == nullptr) return 10;
-    WireClient out(socket), in(socket);
-    if (out.Open(path, wire::kBulkOut) != wire::kOk || in.Open(path, wire::kBulkIn) != wire::kOk) return 11;
-    if (out.Write({0x1B, 0x01}) != wire::kOk) return 12;
-    Bytes got;
-    if (in.Read(8, &got) != wire::kOk) return 13;
-    return got == Bytes{0xE4, 0x01} ? 0 : 14;
-  });
-  EXPECT_EQ(code, 0);
+  EXPECT_EQ(RunInChild("TalksToTheDevice", {path}), 0);
   EXPECT_EQ(Function("5A1234")->bulkOutBytes(), (Bytes{0x1B, 0x01}));
 }
 

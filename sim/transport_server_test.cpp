@@ -193,7 +193,7 @@ TEST_F(TransportTest, AReadWithNothingPendingAnswersTimedOutAtItsBound) {
     ASSERT_TRUE(answer.has_value());
     EXPECT_EQ(*answer, (Bytes{wire::kTimedOut, 0, 0, 0, 0}));
     EXPECT_GE(elapsed, milliseconds(waitMs));
-    EXPECT_LT(elapsed, milliseconds(waitMs + 1000));
+    EXPECT_LT(elapsed, milliseconds(waitMs + 2500));  // before the call's own 3 s limit
     // The connection stays in step: the next read is answered as itself.
     f->PushBulkIn(Bytes{uint8_t(waitMs), 7});
     answer = in->Call(read, 3000);

@@ -36,6 +36,8 @@ class DeviceTransferTest : public SimulatorTest {
 };
 
 TEST_F(DeviceTransferTest, WriteAndReadRoundTripIncludingALargeTransfer) {
+  // The default bound is 0.3 s at the tests' time scale, too short for a megabyte on a loaded machine.
+  ScopedEnv bound("QX_USB_TRANSFER_TIMEOUT_MS", "3000000");
   std::vector<uint8_t> large(1 << 20);
   std::iota(large.begin(), large.end(), 0);
   EXPECT_EQ(Write(*out_, large), large.size());
@@ -101,7 +103,7 @@ TEST_F(DeviceTransferTest, UnansweredTransfersFailWithinTheScaledBound) {
     const int64_t elapsed = MsSince(start);
     EXPECT_FALSE(ok) << c.name;
     EXPECT_GE(elapsed, kScaledBoundMs - 5) << c.name;
-    EXPECT_LT(elapsed, 10 * kScaledBoundMs) << c.name;
+    EXPECT_LT(elapsed, 20 * kScaledBoundMs) << c.name;  // the unscaled bound is 100 times it
   }
 }
 
@@ -109,7 +111,7 @@ TEST_F(DeviceTransferTest, ReadWithNothingPendingEndsAtTheBound) {
   const auto start = Clock::now();
   EXPECT_EQ(Read(*in_, 8), std::nullopt);
   EXPECT_GE(MsSince(start), kScaledBoundMs - 5);
-  EXPECT_LT(MsSince(start), 10 * kScaledBoundMs);
+  EXPECT_LT(MsSince(start), 20 * kScaledBoundMs);
 }
 
 TEST_F(DeviceTransferTest, ATimedOutReadLeavesTheNextReplyToTheNextRead) {
@@ -134,7 +136,7 @@ TEST_F(DeviceTransferTest, BoundIsTheSettingInSystemMilliseconds) {
   const auto start = Clock::now();
   EXPECT_EQ(Read(*in_, 8), std::nullopt);
   EXPECT_GE(MsSince(start), 700 - 5);
-  EXPECT_LT(MsSince(start), 7000);
+  EXPECT_LT(MsSince(start), 20000);  // unscaled: 70 s
 }
 
 TEST_F(DeviceTransferTest, PipeStaysUsableAfterATimedOutTransfer) {

@@ -91,6 +91,51 @@ int JobNoSeenByALoadingProcess(const std::string& library) {
   return jobNo & 0xFF;
 }
 
+QX_CHILD_BODY(JobNoSeenByALoadingProcess) { return JobNoSeenByALoadingProcess(args.at(0)); }
+
+// Loads the library (the argument) and frees it; the exit code names the first failure.
+QX_CHILD_BODY(LoadsAndUnloadsTheLibrary) {
+  plat::LibraryHandle handle = plat::LoadLibraryPath(args.at(0));
+  if (handle == nullptr) return 1;
+  auto init = reinterpret_cast<InitFunction>(plat::GetProcAddress(handle, "QXUXInit"));
+  auto init2 = reinterpret_cast<InitFunction>(plat::GetProcAddress(handle, "QXUXInit2"));
+  if (init == nullptr || init2 == nullptr) return 2;
+  if (init() != 0) return 3;
+  init2();
+  // This test program's own copy of the same build sees what the library's attach did.
+  if (!printctl::AttachQxddat() || printctl::GetQxddat()->initialised != 1) return 4;
+  printctl::DetachQxddat();
+  return plat::FreeLibrary(handle) ? 0 : 5;
+}
+
+QX_CHILD_BODY(EndsWithTheLibraryLoaded) {
+  plat::LibraryHandle handle = plat::LoadLibraryPath(args.at(0));
+  if (handle == nullptr) return 1;
+  auto init = reinterpret_cast<InitFunction>(plat::GetProcAddress(handle, "QXUXInit"));
+  if (init == nullptr) return 2;
+  init();
+  std::exit(0);  // as an application that never frees the library
+}
+
+// Loads the library (the first argument), tells (second) and frees it once told (third).
+QX_CHILD_BODY(HoldsTheLibraryLoaded) {
+  Signal loaded = Signal::FromArg(args.at(1)), done = Signal::FromArg(args.at(2));
+  plat::LibraryHandle handle = plat::LoadLibraryPath(args.at(0));
+  if (handle == nullptr) return 1;
+  loaded.Notify();
+  done.WaitFor(20000);
+  return plat::FreeLibrary(handle) ? 0 : 2;
+}
+
+// Loads the library (the argument) while another process holds it, and marks its section.
+QX_CHILD_BODY(MarksTheSectionOfTheLibrary) {
+  plat::LibraryHandle handle = plat::LoadLibraryPath(args.at(0));
+  if (handle == nullptr || !printctl::AttachQxddat()) return 1;
+  printctl::GetQxddat()->JobNoTable[1][0] = 12;
+  printctl::DetachQxddat();
+  return plat::FreeLibrary(handle) ? 0 : 2;
+}
+
 class FendralLoadTest : public IsolatedTest {
  protected:
   // A copy of the library in a folder of its own, with a settings file that logs into that folder.
@@ -123,60 +168,26 @@ class FendralLoadTest : public IsolatedTest {
 };
 
 TEST_F(FendralLoadTest, LoadsIntoAProcessAndUnloadsCleanly) {
-  const std::string library = library_;
-  EXPECT_EQ(0, RunInChild([library] {
-              plat::LibraryHandle handle = plat::LoadLibraryPath(library);
-              if (handle == nullptr) return 1;
-              auto init = reinterpret_cast<InitFunction>(plat::GetProcAddress(handle, "QXUXInit"));
-              auto init2 = reinterpret_cast<InitFunction>(plat::GetProcAddress(handle, "QXUXInit2"));
-              if (init == nullptr || init2 == nullptr) return 2;
-              if (init() != 0) return 3;
-              init2();
-              // This test program's own copy of the same build sees what the library's attach did.
-              if (!printctl::AttachQxddat() || printctl::GetQxddat()->initialised != 1) return 4;
-              printctl::DetachQxddat();
-              return plat::FreeLibrary(handle) ? 0 : 5;
-            }));
+  EXPECT_EQ(0, RunInChild("LoadsAndUnloadsTheLibrary", {library_}));
   ExpectAttachThenDetachLogged();
 }
 
 TEST_F(FendralLoadTest, AProcessEndingWithTheLibraryLoadedDetachesBeforeItsObjectsGo) {
-  const std::string library = library_;
-  EXPECT_EQ(0, RunInChild([library] {
-              plat::LibraryHandle handle = plat::LoadLibraryPath(library);
-              if (handle == nullptr) return 1;
-              auto init = reinterpret_cast<InitFunction>(plat::GetProcAddress(handle, "QXUXInit"));
-              if (init == nullptr) return 2;
-              init();
-              std::exit(0);  // as an application that never frees the library
-            }));
+  EXPECT_EQ(0, RunInChild("EndsWithTheLibraryLoaded", {library_}));
   ExpectAttachThenDetachLogged();
 }
 
 TEST_F(FendralLoadTest, TwoProcessesLoadItAtOnceAndALaterOneStartsAfresh) {
-  const std::string library = library_;
   Signal loaded, done;
-  ChildProcess first([&] {
-    plat::LibraryHandle handle = plat::LoadLibraryPath(library);
-    if (handle == nullptr) return 1;
-    loaded.Notify();
-    done.WaitFor(20000);
-    return plat::FreeLibrary(handle) ? 0 : 2;
-  });
+  ChildProcess first("HoldsTheLibraryLoaded", {library_, loaded, done});
   ASSERT_TRUE(loaded.WaitFor(20000));
   // While the first holds the library, a second sees its section: mark it, and the first keeps it.
-  EXPECT_EQ(0, RunInChild([library] {
-              plat::LibraryHandle handle = plat::LoadLibraryPath(library);
-              if (handle == nullptr || !printctl::AttachQxddat()) return 1;
-              printctl::GetQxddat()->JobNoTable[1][0] = 12;
-              printctl::DetachQxddat();
-              return plat::FreeLibrary(handle) ? 0 : 2;
-            }));
-  EXPECT_EQ(12, RunInChild([library] { return JobNoSeenByALoadingProcess(library); }));
+  EXPECT_EQ(0, RunInChild("MarksTheSectionOfTheLibrary", {library_}));
+  EXPECT_EQ(12, RunInChild("JobNoSeenByALoadingProcess", {library_}));
   done.Notify();
   EXPECT_EQ(0, first.Wait());
   // Nobody has the library now: the next process starts from initialised tables.
-  EXPECT_EQ(255, RunInChild([library] { return JobNoSeenByALoadingProcess(library); }));  // -1
+  EXPECT_EQ(255, RunInChild("JobNoSeenByALoadingProcess", {library_}));  // -1
 }
 
 }  // namespace

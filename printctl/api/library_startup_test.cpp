@@ -31,6 +31,12 @@ constexpr const char* kPath = "\\\\?\\usb#vid_7f3e&pid_2100#S1&0#{x}";
 
 using LibraryStartupTest = AttachedLibraryTest;
 
+// A child's printer slot argument, or -1 when it names none.
+int32_t UsbNoArg(const std::vector<std::string>& args, size_t index) {
+  const long long usbNo = ArgNumber(args, index);
+  return usbNo >= 0 && usbNo < printctl::kPrinterSlots ? static_cast<int32_t>(usbNo) : -1;
+}
+
 TEST_F(LibraryStartupTest, TheFirstAttachInitialisesEveryTable) {
   const QXDDAT& section = *GetQxddat();
   EXPECT_EQ(1, section.initialised);
@@ -50,6 +56,23 @@ TEST_F(LibraryStartupTest, TheFirstAttachInitialisesEveryTable) {
   }
 }
 
+// The first process's printer `usbNo` (the argument) is busy, has job number 4 and its lock taken.
+QX_CHILD_BODY(SeesTheTablesOfTheFirst) {
+  const int32_t usbNo = UsbNoArg(args, 0);
+  if (usbNo < 0) return 9;
+  AttachLibrary();
+  const QXDDAT& section = *GetQxddat();
+  char path[256] = {};
+  printctl::GetDevicePath(path, usbNo);
+  if (path[0] == '\0') return 1;
+  if (section.UsbBusyTable[usbNo].pipe[1] != 1) return 2;
+  if (section.JobNoTable[usbNo][0] != 4) return 3;
+  // The locks and the interface name are each process's own.
+  if (printctl::g_sendImagePrintLock[usbNo].load() != 0) return 4;
+  if (g_interfaceName.load() != nullptr) return 5;
+  return 0;
+}
+
 TEST_F(LibraryStartupTest, ASecondProcessSeesTheTablesOfTheFirstAndStartsWithItsOwnLocksCleared) {
   const int32_t usbNo = AddRegisteredPrinter("D00001");
   ASSERT_GE(usbNo, 0);
@@ -59,70 +82,72 @@ TEST_F(LibraryStartupTest, ASecondProcessSeesTheTablesOfTheFirstAndStartsWithIts
   GetQxddat()->JobNoTable[usbNo][0] = 4;
   printctl::g_sendImagePrintLock[usbNo].store(1);
 
-  EXPECT_EQ(0, RunInChild([usbNo] {
-              AttachLibraryAsAnotherProcess();
-              const QXDDAT& section = *GetQxddat();
-              char path[256] = {};
-              printctl::GetDevicePath(path, usbNo);
-              if (path[0] == '\0') return 1;
-              if (section.UsbBusyTable[usbNo].pipe[1] != 1) return 2;
-              if (section.JobNoTable[usbNo][0] != 4) return 3;
-              if (printctl::g_sendImagePrintLock[usbNo].load() != 0) return 4;
-              if (g_interfaceName.load() != nullptr) return 5;
-              return 0;
-            }));
+  EXPECT_EQ(0, RunInChild("SeesTheTablesOfTheFirst", {usbNo}));
+}
+
+QX_CHILD_BODY(OpensAPortBeforeAndAfterQXUXInit) {
+  const int32_t usbNo = UsbNoArg(args, 0);
+  if (usbNo < 0) return 9;
+  AttachLibrary();
+  CUSBPrinterCtrlBaseMtx link(static_cast<int16_t>(usbNo));
+  if (link.OpenPort(g_interfaceName.load()) || link.GetLastError() != Error_Something) return 1;
+  QXUXInit();
+  return link.OpenPort(g_interfaceName.load()) ? 0 : 2;
 }
 
 TEST_F(LibraryStartupTest, APortOpenOfAProcessThatNeverCalledQXUXInitFailsWith1) {
   const int32_t usbNo = AddRegisteredPrinter("D00002");
   ASSERT_GE(usbNo, 0);
   QXUXInit();  // this process's call does not name the interface for another process
-  EXPECT_EQ(0, RunInChild([usbNo] {
-              AttachLibraryAsAnotherProcess();
-              CUSBPrinterCtrlBaseMtx link(static_cast<int16_t>(usbNo));
-              if (link.OpenPort(g_interfaceName.load()) || link.GetLastError() != Error_Something) return 1;
-              QXUXInit();
-              return link.OpenPort(g_interfaceName.load()) ? 0 : 2;
-            }));
+  EXPECT_EQ(0, RunInChild("OpensAPortBeforeAndAfterQXUXInit", {usbNo}));
+}
+
+// Of the printers D00003 (not a model of the table) and D00004, the attach lists only D00004.
+QX_CHILD_BODY(ListsTheModelTablesPrinters) {
+  const uint32_t onlyUnlisted = 0x7F3E9999u;
+  SetVenderProductID(&onlyUnlisted, 1);
+  if (printctl::GetUsbDeviceCount() != 1) return 1;
+  AttachLibrary();
+  char path[256] = {};
+  printctl::GetUsbDeviceInfo(0, nullptr, path);
+  if (printctl::GetUsbDeviceCount() != 1) return 2;
+  return std::strstr(path, "D00004") != nullptr ? 0 : 3;
 }
 
 TEST_F(LibraryStartupTest, AttachHandsTheModelTablesUsbIdsToTheInterfaceLibrary) {
   ASSERT_TRUE(AddPrinter("D00003", 0x9999));  // not a model of the table
   ASSERT_TRUE(AddPrinter("D00004", kListedProductId));
-  EXPECT_EQ(0, RunInChild([] {
-              const uint32_t onlyUnlisted = 0x7F3E9999u;
-              SetVenderProductID(&onlyUnlisted, 1);
-              if (printctl::GetUsbDeviceCount() != 1) return 1;
-              AttachLibraryAsAnotherProcess();
-              char path[256] = {};
-              printctl::GetUsbDeviceInfo(0, nullptr, path);
-              if (printctl::GetUsbDeviceCount() != 1) return 2;
-              return std::strstr(path, "D00004") != nullptr ? 0 : 3;
-            }));
+  EXPECT_EQ(0, RunInChild("ListsTheModelTablesPrinters"));
+}
+
+// Taken without its flag set, so that the detach does not know it holds it.
+constexpr size_t kKeptWithoutFlag = printctl::kJobNoMutexId;
+
+// Takes every library mutex, detaches, tells (first signal) and stays until told (second).
+QX_CHILD_BODY(DetachesHoldingEveryMutex) {
+  Signal detached = Signal::FromArg(args.at(0)), done = Signal::FromArg(args.at(1));
+  AttachLibrary();
+  for (size_t i = 0; i < printctl::kLibraryMutexCount; ++i) {
+    printctl::LibraryMutex& mutex = printctl::g_libraryMutexSet.mutexes[i];
+    if (plat::WaitForSingleObject(mutex.handle, 1000) != plat::WaitResult::Acquired) return 1;
+    // What an accessor interrupted by the unload would leave: the mutex taken, its flag set.
+    if (i != kKeptWithoutFlag) mutex.held.store(1);
+  }
+  printctl::ProcessDetach();
+  detached.Notify();
+  done.WaitFor(kSignalWaitMs);
+  return 0;
 }
 
 TEST_F(LibraryStartupTest, DetachReleasesTheMutexesItHoldsAndOnlyThose) {
   Signal detached, done;
-  const size_t keptWithoutFlag = printctl::kJobNoMutexId;
-  ChildProcess child([&] {
-    AttachLibraryAsAnotherProcess();
-    for (size_t i = 0; i < printctl::kLibraryMutexCount; ++i) {
-      printctl::LibraryMutex& mutex = printctl::g_libraryMutexSet.mutexes[i];
-      if (plat::WaitForSingleObject(mutex.handle, 1000) != plat::WaitResult::Acquired) return 1;
-      // What an accessor interrupted by the unload would leave: the mutex taken, its flag set.
-      if (i != keptWithoutFlag) mutex.held.store(1);
-    }
-    printctl::ProcessDetach();
-    detached.Notify();
-    done.WaitFor(kSignalWaitMs);
-    return 0;
-  });
+  ChildProcess child("DetachesHoldingEveryMutex", {detached, done});
   ASSERT_TRUE(detached.WaitFor(kSignalWaitMs));
   for (size_t i = 0; i < printctl::kLibraryMutexCount; ++i) {
     const plat::Handle mutex = printctl::g_libraryMutexSet.mutexes[i].handle;
-    const plat::WaitResult expected = i == keptWithoutFlag ? plat::WaitResult::TimedOut : plat::WaitResult::Acquired;
+    const plat::WaitResult expected = i == kKeptWithoutFlag ? plat::WaitResult::TimedOut : plat::WaitResult::Acquired;
     EXPECT_EQ(expected, plat::WaitForSingleObject(mutex, 100)) << "mutex " << i;
-    if (i != keptWithoutFlag) plat::ReleaseMutex(mutex);
+    if (i != kKeptWithoutFlag) plat::ReleaseMutex(mutex);
   }
   done.Notify();
   EXPECT_EQ(0, child.Wait());
@@ -141,18 +166,22 @@ TEST_F(LibraryStartupTest, QXUXInit2ReturnsEveryTableToItsEmptyState) {
   for (const printctl::LibraryMutex& mutex : printctl::g_libraryMutexSet.mutexes) EXPECT_EQ(0, mutex.held.load());
 }
 
+// Takes the device path table's mutex, tells (first signal) and lets go when told (second).
+QX_CHILD_BODY(HoldsTheDevicePathMutex) {
+  Signal taken = Signal::FromArg(args.at(0)), release = Signal::FromArg(args.at(1));
+  AttachLibrary();
+  const plat::Handle mutex = printctl::g_libraryMutexSet[printctl::kDevicePathMutexId].handle;
+  if (plat::WaitForSingleObject(mutex, 1000) != plat::WaitResult::Acquired) return 1;
+  taken.Notify();
+  release.WaitFor(kSignalWaitMs);
+  return plat::ReleaseMutex(mutex) ? 0 : 2;
+}
+
 TEST_F(LibraryStartupTest, QXUXInit2SkipsATableWhoseMutexItCannotGet) {
   ASSERT_EQ(0, printctl::RegisterDevicePath(kPath, "USB\\VID_7F3E&PID_2100"));
   GetQxddat()->JobNoTable[3][1] = 9;
   Signal taken, release;
-  ChildProcess holder([&] {
-    AttachLibraryAsAnotherProcess();
-    const plat::Handle mutex = printctl::g_libraryMutexSet[printctl::kDevicePathMutexId].handle;
-    if (plat::WaitForSingleObject(mutex, 1000) != plat::WaitResult::Acquired) return 1;
-    taken.Notify();
-    release.WaitFor(kSignalWaitMs);
-    return plat::ReleaseMutex(mutex) ? 0 : 2;
-  });
+  ChildProcess holder("HoldsTheDevicePathMutex", {taken, release});
   ASSERT_TRUE(taken.WaitFor(kSignalWaitMs));
   QXUXInit2();
   char path[256] = {};
@@ -163,23 +192,29 @@ TEST_F(LibraryStartupTest, QXUXInit2SkipsATableWhoseMutexItCannotGet) {
   EXPECT_EQ(0, holder.Wait());
 }
 
+// Opens printer `usbNo` (the first argument), tells (second) and writes to it once told (third).
+QX_CHILD_BODY(HoldsAPrinterOpenAcrossAReset) {
+  const int32_t usbNo = UsbNoArg(args, 0);
+  Signal opened = Signal::FromArg(args.at(1)), reset = Signal::FromArg(args.at(2));
+  if (usbNo < 0) return 9;
+  AttachLibrary();
+  QXUXInit();
+  CUSBPrinterCtrlBaseMtx link(static_cast<int16_t>(usbNo));
+  if (!link.OpenBulk(g_interfaceName.load())) return 1;
+  opened.Notify();
+  if (!reset.WaitFor(kSignalWaitMs)) return 2;
+  // Its handles outlived the reset and still reach the printer.
+  const uint8_t data[] = {1, 2, 3};
+  return link.Write(data, sizeof data) == sizeof data ? 0 : 3;
+}
+
 TEST_F(LibraryStartupTest, QXUXInit2LetsAnotherProcessOpenAPrinterThatIsStillHeld) {
   auto printer = AddPrinter("D00005", kListedProductId);
   ASSERT_TRUE(printer);
   const int32_t usbNo = printctl::RegisterDevicePath(printer->devicePath().c_str(), printer->hardwareId().c_str());
   ASSERT_GE(usbNo, 0);
   Signal opened, reset;
-  ChildProcess holder([&] {
-    AttachLibraryAsAnotherProcess();
-    QXUXInit();
-    CUSBPrinterCtrlBaseMtx link(static_cast<int16_t>(usbNo));
-    if (!link.OpenBulk(g_interfaceName.load())) return 1;
-    opened.Notify();
-    if (!reset.WaitFor(kSignalWaitMs)) return 2;
-    // Its handles outlived the reset and still reach the printer.
-    const uint8_t data[] = {1, 2, 3};
-    return link.Write(data, sizeof data) == sizeof data ? 0 : 3;
-  });
+  ChildProcess holder("HoldsAPrinterOpenAcrossAReset", {usbNo, opened, reset});
   ASSERT_TRUE(opened.WaitFor(kSignalWaitMs));
   QXUXInit2();
   ASSERT_EQ(usbNo, printctl::RegisterDevicePath(printer->devicePath().c_str(), printer->hardwareId().c_str()));
@@ -225,22 +260,26 @@ TEST_F(LibraryStartupTest, DetachFreesThePrintDataOfJobsStillListed) {
 // Processes that load the library one after another, none of them while another has it.
 class LibraryLifetimeTest : public IsolatedTest {};
 
+QX_CHILD_BODY(FillsTheTablesAndLeaves) {
+  AttachLibrary();
+  if (printctl::RegisterDevicePath(kPath, nullptr) != 0) return 1;
+  GetQxddat()->JobNoTable[0][0] = 7;
+  printctl::ProcessDetach();
+  return GetQxddat() == nullptr ? 0 : 2;
+}
+
+QX_CHILD_BODY(FindsTheTablesInitialised) {
+  AttachLibrary();
+  char path[256] = {};
+  printctl::GetDevicePath(path, 0);
+  if (path[0] != '\0') return 1;
+  if (GetQxddat()->JobNoTable[0][0] != -1) return 2;
+  return GetQxddat()->initialised == 1 ? 0 : 3;
+}
+
 TEST_F(LibraryLifetimeTest, TheTablesStartAgainAfterTheLastProcessLeft) {
-  EXPECT_EQ(0, RunInChild([] {
-              AttachLibrary();
-              if (printctl::RegisterDevicePath(kPath, nullptr) != 0) return 1;
-              GetQxddat()->JobNoTable[0][0] = 7;
-              printctl::ProcessDetach();
-              return GetQxddat() == nullptr ? 0 : 2;
-            }));
-  EXPECT_EQ(0, RunInChild([] {
-              AttachLibrary();
-              char path[256] = {};
-              printctl::GetDevicePath(path, 0);
-              if (path[0] != '\0') return 1;
-              if (GetQxddat()->JobNoTable[0][0] != -1) return 2;
-              return GetQxddat()->initialised == 1 ? 0 : 3;
-            }));
+  EXPECT_EQ(0, RunInChild("FillsTheTablesAndLeaves"));
+  EXPECT_EQ(0, RunInChild("FindsTheTablesInitialised"));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Tests of the library as a process that has loaded it: the attach step has run in the test process
-// (own IPC namespace, scaled clock, own printer simulator), and forked children can attach as
-// further processes.
+// (own IPC namespace, scaled clock, own printer simulator), and children (qx::testing::ChildProcess)
+// attach with AttachLibrary as further processes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,19 +20,6 @@ namespace qx::testing {
 // Attaches as the library entry does, with the test program as the module.
 inline void AttachLibrary() {
   printctl::ProcessAttach(plat::ModuleFromAddress(reinterpret_cast<const void*>(&AttachLibrary)));
-}
-
-// In a forked child: forgets what the parent's attach left in this copy of its memory (the mapping,
-// the mutex handles, the interface name) without releasing anything the parent owns, then attaches
-// as another process loading the library would.
-inline void AttachLibraryAsAnotherProcess() {
-  printctl::g_interfaceName.store(nullptr);
-  for (printctl::LibraryMutex& mutex : printctl::g_libraryMutexSet.mutexes) {
-    mutex.handle = plat::kInvalidHandle;
-    mutex.held.store(0);
-  }
-  AttachAsAnotherProcess();
-  AttachLibrary();
 }
 
 class AttachedLibraryTest : public SimulatorTest {

@@ -29,7 +29,7 @@ bool Is(const QXDIDinfo& r, int16_t usbNo, int16_t printerID, const char* serial
 // In the child: the library's search of a dual-deck unit and a printer with its sorter, then the
 // connection search and the identification of its records. The exit code names the first
 // difference.
-int SearchThroughTheLibrary() {
+QX_CHILD_BODY(SearchThroughTheLibrary) {
   plat::LibraryHandle library = plat::LoadLibraryPath(BuiltLibraryPath());
   if (library == nullptr) return 1;
   auto init = reinterpret_cast<InitFunction>(plat::GetProcAddress(library, "QXUXInit"));
@@ -65,7 +65,7 @@ TEST_F(SearchThroughLibraryTest, AProcessThatLoadedTheLibrarySearchesAndOthersSe
     c.deck(2).mediaType = 0x05;
   }));
   ASSERT_TRUE(AddPrinterWithSorter("LB0182", 0x0180, kSorterProductId, std::make_shared<sim::Family4k>(182)));
-  EXPECT_EQ(0, RunInChild(SearchThroughTheLibrary));
+  EXPECT_EQ(0, RunInChild("SearchThroughTheLibrary"));
 
   // This process has not searched; the library's search in the other process left its findings.
   char path[256];

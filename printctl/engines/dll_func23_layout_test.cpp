@@ -150,10 +150,8 @@ TEST_F(LayoutCountTest, AGroupEmptiedBeforeTheGiveUpStartsANewSheet) {
 TEST_F(LayoutCountTest, AGroupThatCannotBeReadIsNotTakenForAnEmptyOne) {
   Hold(1228);
   auto job = Next();
-  ASSERT_EQ(0, testing::RunInChild([] {
-              auto* mutex = new CMutexCtrl;  // left locked: the child dies holding it
-              return mutex->Create(BuildProfile::kPrintJobInfoMutex.data()) && mutex->Lock(kTableLockTimeout) ? 0 : 1;
-            }));
+  // The child dies holding it.
+  ASSERT_EQ(0, testing::RunInChild("HoldsAListMutex", {std::string(BuildProfile::kPrintJobInfoMutex)}));
   int32_t position = -5;
   EXPECT_FALSE(job->engine.CheckLayoutCount(&job->context, &position));
   EXPECT_EQ(job->context.errCode, Error_Printing_Busy);

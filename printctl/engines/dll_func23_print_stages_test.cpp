@@ -206,15 +206,20 @@ TEST_F(PrintStagesTest, AnImagePlacedOnASheetTakesTheSheetsResult) {
   EXPECT_TRUE(engine.DoPrintEndCheckProc(&context));
   EXPECT_EQ(1, context.copyNumber);
 
-  // The sheet's job is gone, here with the whole list, while the image waits for its result.
+  // The sheet's job is gone while the image waits for its result. Only the sheet's job goes: with
+  // the whole list the image's own job would go too, and the image would end at its earlier waits
+  // (102) or at the result's, as the clearing thread happened to be scheduled.
   g_printJobInfoList.SetPrintEndInfo(slot, sheet, PrintEndInfo{0, 0, 0});
+  g_printJobInfoList.SetJobStatus(slot, image, 3);
   context.copyNumber = 0;
-  std::thread clear([] {
+  std::thread remove([&] {
+    // The image, ahead of the sheet, has begun waiting for the sheet's result.
+    g_printJobInfoList.WaitForBeforeJobStatus(slot, sheet, printctl::kJobPlacedOnSheet, 600000, 100);
     plat::Sleep(1500);
-    QXUXInit2();
+    g_printJobInfoList.DeleteJob(slot, sheet);
   });
   EXPECT_FALSE(engine.DoPrintEndCheckProc(&context));
-  clear.join();
+  remove.join();
   EXPECT_EQ(Error_Something, context.errCode);
   EXPECT_EQ(0, context.printFlag);
   EXPECT_NE(std::string::npos, LogText().find("DoPrintEndCheckProc GetPrintEndInfo NG\r\n"));

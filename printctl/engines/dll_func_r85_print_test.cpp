@@ -151,13 +151,8 @@ TEST_F(R85TwoUpPrintTest, AHeldGroupThatCannotBeReadIsReadAgain) {
   AddPrinter(kR85, kEven);
   ASSERT_EQ(Error_NoError, SendImage(1));
   ExpectWaiting();
-  ASSERT_EQ(0, RunInChild([] {
-              auto* mutex = new printctl::CMutexCtrl;  // left locked: the child dies holding it
-              return mutex->Create(printctl::BuildProfile::kPrintJobInfoMutex.data()) &&
-                             mutex->Lock(printctl::kTableLockTimeout)
-                         ? 0
-                         : 1;
-            }));
+  // The child dies holding it.
+  ASSERT_EQ(0, RunInChild("HoldsAListMutex", {std::string(printctl::BuildProfile::kPrintJobInfoMutex)}));
   ExpectWaiting();
   ASSERT_EQ(Error_NoError, SendImage(2));
   ASSERT_TRUE(Completions::WaitFor(2));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 
 #include "clock.h"
@@ -44,55 +45,67 @@ TEST_F(JobThreadsDetachTest, TheDataOfAThreadStillRunningAreLeftToIt) {
 class DetachWithJobTest : public Engine23Test {
  protected:
   static constexpr int16_t kPrinter = 31;
-
-  // In the child: the job submitted and waiting for the job ahead (whose sequence id is 0).
-  static bool SubmitWaitingJob(int32_t slot) {
-    Completions::Clear();  // what the parent saw before the fork
-    AttachLibraryAsAnotherProcess();
-    QXUXInit();
-    if (JobInPrintList(slot, 1, 2) != 0) return false;
-    printctl::CDllFunc23 engine;
-    const QXAPrinterParams setP = PrinterParams(100, 40, 20);
-    CallerBand band(40, 20, 120);
-    const QXDIDinfo record = Record(slot, kPrinter);
-    if (engine.Func_QXUASendImagePrint(&setP, &band.band, nullptr, 0, &Completions::Callback, 8, &record) != 0) {
-      return false;
-    }
-    const auto& table = printctl::GetQxddat()->PrintJobTable[slot];
-    for (int i = 0; i < 1000 && table.printLast < 1; ++i) plat::Sleep(10);
-    return table.printLast == 1;
-  }
 };
+
+// In the child: the job submitted to printer 31 of `slot` and waiting for the job ahead (whose
+// sequence id is 0).
+bool SubmitWaitingJob(int32_t slot) {
+  if (slot < 0 || slot >= printctl::kPrinterSlots) return false;
+  AttachLibrary();
+  QXUXInit();
+  if (JobInPrintList(slot, 1, 2) != 0) return false;
+  printctl::CDllFunc23 engine;
+  const QXAPrinterParams setP = PrinterParams(100, 40, 20);
+  CallerBand band(40, 20, 120);
+  QXDIDinfo record{};
+  record.usbNo = static_cast<int16_t>(slot);
+  record.printerID = 31;
+  if (engine.Func_QXUASendImagePrint(&setP, &band.band, nullptr, 0, &Completions::Callback, 8, &record) != 0) {
+    return false;
+  }
+  const auto& table = printctl::GetQxddat()->PrintJobTable[slot];
+  for (int i = 0; i < 1000 && table.printLast < 1; ++i) plat::Sleep(10);
+  return table.printLast == 1;
+}
+
+QX_CHILD_BODY(DetachesWhileTheJobThreadEnds) {
+  // Ten times slower than the tests' usual scale, so that on a loaded machine the thread's end still
+  // comes well before the detach's bound (a second).
+  setenv("QX_TIME_SCALE", "10", 1);
+  plat::ReloadTimeScale();
+  const auto slot = static_cast<int32_t>(ArgNumber(args, 0));
+  if (!SubmitWaitingJob(slot)) return 1;
+  std::thread leave([slot] {
+    plat::Sleep(kJobThreadsDetachWait / 4);
+    printctl::g_printJobInfoList.DeleteJob(slot, 1);  // the job's wait fails, and its thread ends
+  });
+  const uint32_t start = plat::GetTickCount();
+  printctl::ProcessDetach();
+  const uint32_t took = plat::GetTickCount() - start;
+  leave.join();
+  if (took >= kJobThreadsDetachWait) return 2;
+  if (printctl::GetRunningJobThreads() != 0) return 3;
+  return Completions::Jobs().empty() ? 0 : 4;
+}
 
 TEST_F(DetachWithJobTest, AThreadEndingWhileDetachWaitsCallsNoCallback) {
   const int32_t slot = AddUnit(kPrinter);
-  EXPECT_EQ(0, RunInChild([slot] {
-    if (!SubmitWaitingJob(slot)) return 1;
-    std::thread leave([slot] {
-      plat::Sleep(kJobThreadsDetachWait / 4);
-      printctl::g_printJobInfoList.DeleteJob(slot, 1);  // the job's wait fails, and its thread ends
-    });
-    const uint32_t start = plat::GetTickCount();
-    printctl::ProcessDetach();
-    const uint32_t took = plat::GetTickCount() - start;
-    leave.join();
-    if (took >= kJobThreadsDetachWait) return 2;
-    if (printctl::GetRunningJobThreads() != 0) return 3;
-    return Completions::Jobs().empty() ? 0 : 4;
-  }));
+  EXPECT_EQ(0, RunInChild("DetachesWhileTheJobThreadEnds", {slot}));
+}
+
+QX_CHILD_BODY(DetachesWhileTheJobThreadGoesOn) {
+  if (!SubmitWaitingJob(static_cast<int32_t>(ArgNumber(args, 0)))) return 1;
+  const uint32_t start = plat::GetTickCount();
+  printctl::ProcessDetach();
+  if (plat::GetTickCount() - start < kJobThreadsDetachWait) return 2;
+  if (printctl::GetRunningJobThreads() != 1) return 3;
+  if (printctl::g_printDataList.GetCount() != 0) return 4;
+  return Completions::Jobs().empty() ? 0 : 5;
 }
 
 TEST_F(DetachWithJobTest, DetachWaitsOnlyABoundedTimeForAThreadThatGoesOn) {
   const int32_t slot = AddUnit(kPrinter);
-  EXPECT_EQ(0, RunInChild([slot] {
-    if (!SubmitWaitingJob(slot)) return 1;
-    const uint32_t start = plat::GetTickCount();
-    printctl::ProcessDetach();
-    if (plat::GetTickCount() - start < kJobThreadsDetachWait) return 2;
-    if (printctl::GetRunningJobThreads() != 1) return 3;
-    if (printctl::g_printDataList.GetCount() != 0) return 4;
-    return Completions::Jobs().empty() ? 0 : 5;
-  }));
+  EXPECT_EQ(0, RunInChild("DetachesWhileTheJobThreadGoesOn", {slot}));
 }
 
 }  // namespace

@@ -38,8 +38,9 @@ class Completions {
     std::lock_guard<std::mutex> guard(lock());
     jobs().clear();
   }
-  // Real time: a job of the test that does not end within it has hung.
-  static bool WaitFor(size_t count, std::chrono::milliseconds limit = std::chrono::seconds(30)) {
+  // Real time: a job of the test that does not end within it has hung. A sanitizer build on a loaded
+  // machine takes half a minute for a job that ends.
+  static bool WaitFor(size_t count, std::chrono::milliseconds limit = std::chrono::seconds(120)) {
     std::unique_lock<std::mutex> guard(lock());
     return arrived().wait_for(guard, limit, [&] { return jobs().size() >= count; });
   }

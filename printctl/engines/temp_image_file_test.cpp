@@ -128,17 +128,21 @@ TEST_F(TempImageFileTest, FilesAreOwnerOnlyAndNeverReachedThroughALink) {
   EXPECT_TRUE(S_ISREG(st.st_mode));
 }
 
+// Saves 450 bytes with files limited to 100 bytes.
+QX_CHILD_BODY(SavesAnImageLargerThanFilesMayBe) {
+  std::string path;
+  if (!MakeTempFilePath(kSlot, kGroup, kPosition, &path)) return 1;
+  std::signal(SIGXFSZ, SIG_IGN);
+  const rlimit limit{100, 100};
+  if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+  testing::CallerBand band(5, 30, -15);  // 450 bytes
+  if (SaveTempImage(kSlot, kGroup, kPosition, &band.band)) return 3;
+  return plat::FileExists(path) ? 4 : 0;
+}
+
 TEST_F(TempImageFileTest, AFileThatCannotBeWrittenWholeIsRemoved) {
   const std::string path = PathOf(kSlot, kGroup, kPosition);
-  const int result = testing::RunInChild([&] {
-    std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{100, 100};
-    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
-    testing::CallerBand band(5, 30, -15);  // 450 bytes
-    if (SaveTempImage(kSlot, kGroup, kPosition, &band.band)) return 3;
-    return plat::FileExists(path) ? 4 : 0;
-  });
-  EXPECT_EQ(result, 0);
+  EXPECT_EQ(testing::RunInChild("SavesAnImageLargerThanFilesMayBe"), 0);
   testing::CallerBand band(5, 3, 0);
   EXPECT_FALSE(SaveTempImage(kSlot, kGroup, kPosition, &band.band)) << "no stride";
   EXPECT_FALSE(SaveTempImage(kSlot, kGroup, kPosition, nullptr));

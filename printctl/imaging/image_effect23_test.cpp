@@ -185,24 +185,25 @@ TEST(ImageEffect23Test, NonFiniteParametersGiveLevelsNotCrashes) {
 
 // Run in a child whose address space is capped, so that the working buffers of a large band cannot be
 // allocated.
+QX_CHILD_BODY(EffectWithMemoryLimited) {
+  const auto p = NeutralEffectParams();
+  Band16 band(1 << 20, 4);  // 24 MiB of pixels; the window alone needs 11 x 3 x 8 bytes a pixel
+  band.FillRandom(4);
+  const std::vector<uint8_t> original = band.pixels;
+  rlimit limit{};
+  getrlimit(RLIMIT_AS, &limit);
+  limit.rlim_cur = 256u << 20;
+  if (setrlimit(RLIMIT_AS, &limit) != 0) return 3;
+  CImageEffect23 effect;
+  if (effect.DoEffect(&band.band, &band.band, p.get(), 1, 1) != 0) return 1;
+  return band.pixels == original ? 0 : 2;
+}
+
 TEST(ImageEffect23Test, BuffersThatCannotBeAllocatedLeaveTheBandUnchanged) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer's allocator aborts on exhausted memory instead of failing";
 #else
-  const int result = qx::testing::RunInChild([] {
-    const auto p = NeutralEffectParams();
-    Band16 band(1 << 20, 4);  // 24 MiB of pixels; the window alone needs 11 x 3 x 8 bytes a pixel
-    band.FillRandom(4);
-    const std::vector<uint8_t> original = band.pixels;
-    rlimit limit{};
-    getrlimit(RLIMIT_AS, &limit);
-    limit.rlim_cur = 256u << 20;
-    if (setrlimit(RLIMIT_AS, &limit) != 0) return 3;
-    CImageEffect23 effect;
-    if (effect.DoEffect(&band.band, &band.band, p.get(), 1, 1) != 0) return 1;
-    return band.pixels == original ? 0 : 2;
-  });
-  EXPECT_EQ(result, 0);
+  EXPECT_EQ(qx::testing::RunInChild("EffectWithMemoryLimited"), 0);
 #endif
 }
 

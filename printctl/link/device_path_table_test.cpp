@@ -76,12 +76,7 @@ TEST_F(DevicePathTableTest, ResetForgetsEveryPath) {
 
 TEST_F(DevicePathTableTest, LockHeldElsewhereTimesOutWithMinusTwo) {
   testing::Signal held;
-  testing::ChildProcess child([&] {
-    TableLock lock(kDevicePathMutexId);
-    if (!lock) return 1;
-    held.Notify();
-    for (;;) plat::Sleep(1000);
-  });
+  testing::ChildProcess child("HoldsALibraryMutex", {testing::MutexArg(kDevicePathMutexId), held});
   ASSERT_TRUE(held.WaitFor(10000));
   const uint32_t start = plat::GetTickCount();
   EXPECT_EQ(RegisterDevicePath(PathOf(0).c_str(), nullptr), -2);

@@ -325,16 +325,24 @@ TEST_F(PrintJobListTest, StatusWaitsSeeTheEntryAheadOrTheLastEntry) {
   EXPECT_FALSE(list.SetJobStatus(32, a, 4));
 }
 
+// Waits, in a process that can be killed if it never returns, for the job ahead of job `waiting`
+// (the first argument) and of job 9, neither of them in the print list; tells when done (second).
+QX_CHILD_BODY(WaitsForTheJobAheadOfAbsentJobs) {
+  testing::Signal returned = testing::Signal::FromArg(args.at(1));
+  if (!testing::AttachAsAnotherProcess()) return 10;
+  const auto waiting = static_cast<int32_t>(testing::ArgNumber(args, 0));
+  CPrintJobInfoList23& list = g_printJobInfoList;
+  const bool result = list.WaitForBeforeJobStatus(kUsbNo, waiting, 1, kForever, 100) ||
+                      list.WaitForBeforeJobStatus(kUsbNo, 9, 1, kForever, 100);
+  returned.Notify();
+  return result ? 1 : 0;
+}
+
 TEST_F(PrintJobListTest, WaitForTheJobAheadOfAnAbsentJobEndsAtOnce) {
   Printing();
   const int32_t waiting = Register(1);
   testing::Signal returned;
-  testing::ChildProcess child([&] {
-    const bool result = list.WaitForBeforeJobStatus(kUsbNo, waiting, 1, kForever, 100) ||
-                        list.WaitForBeforeJobStatus(kUsbNo, 9, 1, kForever, 100);
-    returned.Notify();
-    return result ? 1 : 0;
-  });
+  testing::ChildProcess child("WaitsForTheJobAheadOfAbsentJobs", {waiting, returned});
   const bool ended = returned.WaitFor(10000);
   if (!ended) child.Kill();
   ASSERT_TRUE(ended) << "the wait did not end";

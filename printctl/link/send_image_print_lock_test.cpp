@@ -34,28 +34,24 @@ TEST_F(SendImagePrintLockTest, PrintersOutsideTheSlotsAreNeverLocked) {
   }
 }
 
+// While the first process holds its lock of printer 5.
+QX_CHILD_BODY(LocksPrinter5) {
+  AttachLibrary();
+  // The first process's lock is its own; this one's is free.
+  if (printctl::g_sendImagePrintLock[5].load() != 0) return 1;
+  if (!LockSendImagePrint(5)) return 2;
+  return LockSendImagePrint(5) ? 3 : 0;
+}
+
 TEST_F(SendImagePrintLockTest, TwoProcessesEachHoldTheLockOfOnePrinter) {
   ASSERT_TRUE(LockSendImagePrint(5));
-  EXPECT_EQ(0, RunInChild([] {
-              AttachLibraryAsAnotherProcess();
-              // Attach clears the flags this process inherited; its own lock of printer 5 is free.
-              if (printctl::g_sendImagePrintLock[5].load() != 0) return 1;
-              if (!LockSendImagePrint(5)) return 2;
-              return LockSendImagePrint(5) ? 3 : 0;
-            }));
+  EXPECT_EQ(0, RunInChild("LocksPrinter5"));
   EXPECT_FALSE(LockSendImagePrint(5));
 }
 
 TEST_F(SendImagePrintLockTest, TheLockFailsWhileTheMutexIsHeldElsewhere) {
   Signal taken, release;
-  ChildProcess holder([&] {
-    AttachLibraryAsAnotherProcess();
-    const plat::Handle mutex = printctl::g_libraryMutexSet[printctl::kSeventhMutexId].handle;
-    if (plat::WaitForSingleObject(mutex, 1000) != plat::WaitResult::Acquired) return 1;
-    taken.Notify();
-    release.WaitFor(20000);
-    return plat::ReleaseMutex(mutex) ? 0 : 2;
-  });
+  ChildProcess holder("HoldsALibraryMutex", {MutexArg(printctl::kSeventhMutexId), taken, release});
   ASSERT_TRUE(taken.WaitFor(20000));
   const uint32_t start = plat::GetTickCount();
   EXPECT_FALSE(LockSendImagePrint(6));
@@ -69,11 +65,7 @@ TEST_F(SendImagePrintLockTest, TheLockFailsWhileTheMutexIsHeldElsewhere) {
 }
 
 TEST_F(SendImagePrintLockTest, AMutexLeftByADeadOwnerFailsOnceAndIsFreeAfterwards) {
-  EXPECT_EQ(0, RunInChild([] {
-              AttachLibraryAsAnotherProcess();
-              const plat::Handle mutex = printctl::g_libraryMutexSet[printctl::kSeventhMutexId].handle;
-              return plat::WaitForSingleObject(mutex, 1000) == plat::WaitResult::Acquired ? 0 : 1;
-            }));
+  EXPECT_EQ(0, RunInChild("HoldsALibraryMutex", {MutexArg(printctl::kSeventhMutexId)}));
   EXPECT_FALSE(LockSendImagePrint(7));
   EXPECT_TRUE(LockSendImagePrint(7));
 }

@@ -32,45 +32,38 @@ std::string PathAt(int32_t usbNo) {
   return text;
 }
 
-// A child that runs `take` and, when it succeeds, holds what it took until it is killed.
-std::unique_ptr<testing::ChildProcess> HoldInChild(const std::function<bool()>& take) {
+// A child that runs `body` with `lock` and holds what it took until it is killed.
+std::unique_ptr<testing::ChildProcess> HoldInChild(const char* body, const testing::ChildArg& lock) {
   testing::Signal held;
-  auto child = std::make_unique<testing::ChildProcess>([&] {
-    if (!take()) return 1;
-    held.Notify();
-    for (;;) plat::Sleep(1000);
-  });
+  auto child = std::make_unique<testing::ChildProcess>(body, std::vector<testing::ChildArg>{lock, held});
   EXPECT_TRUE(held.WaitFor(kSignalWaitMs));
   return child;
 }
 
-// The lock objects are left alive on purpose: the child dies holding them.
 std::unique_ptr<testing::ChildProcess> HoldInChild(LibraryMutexId id) {
-  return HoldInChild([id] { return static_cast<bool>(*new TableLock(id)); });
+  return HoldInChild("HoldsALibraryMutex", testing::MutexArg(id));
 }
 
 std::unique_ptr<testing::ChildProcess> HoldListMutexInChild(std::string_view name) {
-  return HoldInChild([name] {
-    auto* mutex = new CMutexCtrl;
-    return mutex->Create(name.data()) && mutex->Lock(kTableLockTimeout);
-  });
+  return HoldInChild("HoldsAListMutex", std::string(name));
+}
+
+QX_CHILD_BODY(WritesBesideTheFirstProcess) {
+  if (!testing::AttachAsAnotherProcess()) return 10;
+  InitialiseSharedTablesOnFirstAttach(nullptr);  // a later process leaves the tables alone
+  if (PathAt(0) != kPathA) return 11;
+  if (RegisterDevicePath(kPathA, nullptr) != 0) return 12;
+  if (RegisterDevicePath(kPathB, nullptr) != 1) return 13;
+  int32_t jobNo;
+  if (!AllocJobNo(1, jobNo, false)) return 14;
+  if (!SetPrintFrameBusy(1, 2, 1)) return 15;
+  if (!g_printerInfoList.SetPrinterInfo(1, PrinterInfo{0x21, 0, 0, 0, 0})) return 16;
+  return 0;
 }
 
 TEST_F(SharedStateProcessTest, TwoProcessesSeeEachOthersWrites) {
   ASSERT_EQ(RegisterDevicePath(kPathA, "USB\\VID_7F3E&PID_0101"), 0);
-  const int code = testing::RunInChild([] {
-    if (!testing::AttachAsAnotherProcess()) return 10;
-    InitialiseSharedTablesOnFirstAttach(nullptr);  // a later process leaves the tables alone
-    if (PathAt(0) != kPathA) return 11;
-    if (RegisterDevicePath(kPathA, nullptr) != 0) return 12;
-    if (RegisterDevicePath(kPathB, nullptr) != 1) return 13;
-    int32_t jobNo;
-    if (!AllocJobNo(1, jobNo, false)) return 14;
-    if (!SetPrintFrameBusy(1, 2, 1)) return 15;
-    if (!g_printerInfoList.SetPrinterInfo(1, PrinterInfo{0x21, 0, 0, 0, 0})) return 16;
-    return 0;
-  });
-  ASSERT_EQ(code, 0);
+  ASSERT_EQ(testing::RunInChild("WritesBesideTheFirstProcess"), 0);
   EXPECT_EQ(PathAt(1), kPathB);
   EXPECT_TRUE(isJobNoUsed(1, 1));
   EXPECT_EQ(IsPrintFrameBusy(1, 2), 1);
@@ -178,24 +171,44 @@ TEST_F(SharedStateProcessTest, ResetSkipsATableLockedElsewhere) {
   child->Kill();
 }
 
+QX_CHILD_BODY(RegistersAJob) {
+  if (!testing::AttachAsAnotherProcess()) return 10;
+  int32_t jobNo;
+  return RegistJobInfo(QXDIDinfo{2, 0, {}, 0}, jobNo, 1) ? 0 : 1;
+}
+
 TEST_F(SharedStateProcessTest, DetachReleasesAMutexThisProcessStillHolds) {
   auto stuck = std::make_unique<TableLock>(kJobInfoMutexId);  // as if a thread stopped inside an accessor
   ASSERT_TRUE(*stuck);
   ASSERT_EQ(g_libraryMutexSet[kJobInfoMutexId].held.load(), 1);
   ReleaseHeldLibraryMutexes();
-  const int code = testing::RunInChild([] {
-    if (!testing::AttachAsAnotherProcess()) return 10;
-    int32_t jobNo;
-    return RegistJobInfo(QXDIDinfo{2, 0, {}, 0}, jobNo, 1) ? 0 : 1;
-  });
-  EXPECT_EQ(code, 0);
+  EXPECT_EQ(testing::RunInChild("RegistersAJob"), 0);
   EXPECT_EQ(section().JobInfoTable[2][0].jobNo, 0);
   stuck.reset();
 }
 
+constexpr int32_t kStagedUsbNo = 9;
+
+// The second job of printer kStagedUsbNo: tells when registered (first signal) and when in the
+// print list (second), then waits for the first job to end.
+QX_CHILD_BODY(StagesTheSecondJob) {
+  testing::Signal registered = testing::Signal::FromArg(args.at(0)), appended = testing::Signal::FromArg(args.at(1));
+  if (!testing::AttachAsAnotherProcess()) return 10;
+  CPrintJobInfoList23& list = g_printJobInfoList;
+  int32_t k = 0, second = -1;
+  if (!list.RegisterJob(kStagedUsbNo, 2, &k, &second, 8) || second != 1) return 11;
+  registered.Notify();
+  if (!list.WaitToStart(kStagedUsbNo, second, CPrintJobInfoList23::kNoTimeOut)) return 12;
+  if (!list.MoveJob_WaitingToPrint(kStagedUsbNo, second, 0, CPrintJobInfoList23::kNoTimeOut, 0)) return 13;
+  appended.Notify();
+  if (!list.WaitForBeforeJobStatus(kStagedUsbNo, second, 5, CPrintJobInfoList23::kNoTimeOut, 100)) return 14;
+  if (!list.SetJobStatus(kStagedUsbNo, second, 4)) return 15;
+  return 0;
+}
+
 // Two processes submit a job each to one printer; the list orders and stages them.
 TEST_F(SharedStateProcessTest, JobsOfTwoProcessesAreStagedInOrder) {
-  constexpr int32_t kUsbNo = 9;
+  constexpr int32_t kUsbNo = kStagedUsbNo;
   CPrintJobInfoList23& list = g_printJobInfoList;
   int32_t kind = 0, first = -1;
   ASSERT_TRUE(list.RegisterJob(kUsbNo, 1, &kind, &first, 8));
@@ -203,18 +216,7 @@ TEST_F(SharedStateProcessTest, JobsOfTwoProcessesAreStagedInOrder) {
   ASSERT_TRUE(list.MoveJob_WaitingToPrint(kUsbNo, first, 0, 2000, 0));
 
   testing::Signal registered, appended;
-  testing::ChildProcess child([&] {
-    if (!testing::AttachAsAnotherProcess()) return 10;
-    int32_t k = 0, second = -1;
-    if (!list.RegisterJob(kUsbNo, 2, &k, &second, 8) || second != 1) return 11;
-    registered.Notify();
-    if (!list.WaitToStart(kUsbNo, second, CPrintJobInfoList23::kNoTimeOut)) return 12;
-    if (!list.MoveJob_WaitingToPrint(kUsbNo, second, 0, CPrintJobInfoList23::kNoTimeOut, 0)) return 13;
-    appended.Notify();
-    if (!list.WaitForBeforeJobStatus(kUsbNo, second, 5, CPrintJobInfoList23::kNoTimeOut, 100)) return 14;
-    if (!list.SetJobStatus(kUsbNo, second, 4)) return 15;
-    return 0;
-  });
+  testing::ChildProcess child("StagesTheSecondJob", {registered, appended});
   ASSERT_TRUE(registered.WaitFor(kSignalWaitMs));
   EXPECT_FALSE(appended.WaitFor(300));  // the first job has not begun processing
   EXPECT_EQ(section().PrintJobTable[kUsbNo].printLast, 0);

@@ -39,32 +39,40 @@ class UsbTransportTest : public AttachedLibraryTest {
   // A child that attaches as another process, takes the busy table's mutex and keeps it until told.
   struct MutexHolder {
     Signal taken, release;
-    ChildProcess child{[this] {
-      AttachLibraryAsAnotherProcess();
-      const plat::Handle mutex = printctl::g_libraryMutexSet[printctl::kUsbBusyMutexId].handle;
-      if (plat::WaitForSingleObject(mutex, 1000) != plat::WaitResult::Acquired) return 1;
-      taken.Notify();
-      release.WaitFor(kSignalWaitMs);
-      plat::ReleaseMutex(mutex);
-      return 0;
-    }};
+    ChildProcess child{"HoldsALibraryMutex", {MutexArg(printctl::kUsbBusyMutexId), taken, release}};
   };
 };
+
+// Opens the pipes of printer `usbNo` (first argument), tells (second) and closes them when told (third).
+QX_CHILD_BODY(HoldsThePipesOpen) {
+  Signal opened = Signal::FromArg(args.at(1)), release = Signal::FromArg(args.at(2));
+  AttachLibrary();
+  QXUXInit();
+  CUSBPrinterCtrlBaseMtx link(static_cast<int16_t>(ArgNumber(args, 0)));
+  if (!link.OpenBulk(g_interfaceName.load())) return 10 + link.GetLastError();
+  opened.Notify();
+  if (!release.WaitFor(kSignalWaitMs)) return 2;
+  link.CloseBulk();
+  return 0;
+}
+
+// Opens the port of printer `usbNo` (first argument), tells (second) and waits to be killed.
+QX_CHILD_BODY(HoldsThePortOpen) {
+  Signal opened = Signal::FromArg(args.at(1));
+  AttachLibrary();
+  QXUXInit();
+  CUSBPrinterCtrlBaseMtx link(static_cast<int16_t>(ArgNumber(args, 0)));
+  if (!link.OpenPort(g_interfaceName.load())) return 1;
+  opened.Notify();
+  plat::Sleep(600000);
+  return 0;
+}
 
 TEST_F(UsbTransportTest, PipesHeldByAnotherProcessAreBusyUntilItCloses) {
   const int32_t usbNo = AddRegisteredPrinter("A00001");
   ASSERT_GE(usbNo, 0);
   Signal opened, release;
-  ChildProcess holder([&] {
-    AttachLibraryAsAnotherProcess();
-    QXUXInit();
-    CUSBPrinterCtrlBaseMtx link(static_cast<int16_t>(usbNo));
-    if (!link.OpenBulk(g_interfaceName.load())) return 10 + link.GetLastError();
-    opened.Notify();
-    if (!release.WaitFor(kSignalWaitMs)) return 2;
-    link.CloseBulk();
-    return 0;
-  });
+  ChildProcess holder("HoldsThePipesOpen", {usbNo, opened, release});
   ASSERT_TRUE(opened.WaitFor(kSignalWaitMs));
 
   CUSBPrinterCtrlBaseMtx link(static_cast<int16_t>(usbNo));
@@ -93,15 +101,7 @@ TEST_F(UsbTransportTest, BusyFlagsOfAKilledProcessStayUntilTheSharedStateIsReset
   const int32_t usbNo = printctl::RegisterDevicePath(printer->devicePath().c_str(), printer->hardwareId().c_str());
   ASSERT_GE(usbNo, 0);
   Signal opened;
-  ChildProcess holder([&] {
-    AttachLibraryAsAnotherProcess();
-    QXUXInit();
-    CUSBPrinterCtrlBaseMtx link(static_cast<int16_t>(usbNo));
-    if (!link.OpenPort(g_interfaceName.load())) return 1;
-    opened.Notify();
-    plat::Sleep(600000);
-    return 0;
-  });
+  ChildProcess holder("HoldsThePortOpen", {usbNo, opened});
   ASSERT_TRUE(opened.WaitFor(kSignalWaitMs));
   holder.Kill();
 
@@ -341,11 +341,7 @@ TEST_F(UsbTransportTest, ACloseFreesTheHandlesEvenWithoutTheMutex) {
 TEST_F(UsbTransportTest, AnOpenAfterTheMutexOwnerDiedFailsOnceAndLeavesTheMutexFree) {
   const int32_t usbNo = AddRegisteredPrinter("A00011");
   ASSERT_GE(usbNo, 0);
-  EXPECT_EQ(0, RunInChild([] {
-              AttachLibraryAsAnotherProcess();
-              const plat::Handle mutex = printctl::g_libraryMutexSet[printctl::kUsbBusyMutexId].handle;
-              return plat::WaitForSingleObject(mutex, 1000) == plat::WaitResult::Acquired ? 0 : 1;
-            }));
+  EXPECT_EQ(0, RunInChild("HoldsALibraryMutex", {MutexArg(printctl::kUsbBusyMutexId)}));
   CUSBPrinterCtrlBaseMtx link(static_cast<int16_t>(usbNo));
   EXPECT_FALSE(link.OpenBulk(g_interfaceName.load()));
   EXPECT_EQ(Error_Something, link.GetLastError());

@@ -2,11 +2,10 @@
 // that starts an in-process simulator with its socket in a fresh folder and points QX_USB_SIM at it for
 // the test's duration (the previous value comes back afterwards).
 //
-// Forked children (qx::testing::ChildProcess, RunInChild) inherit QX_USB_SIM and so reach the same
+// Children (qx::testing::ChildProcess, RunInChild) inherit QX_USB_SIM and so reach the same
 // simulator over its socket: the server threads live only in the parent, which keeps serving while
-// the child runs. A child talks to the devices only through the socket (the USB libraries); it must
-// not touch the Simulator object or the devices directly, as its copies of them have no server behind
-// them. The parent may script and inspect the devices before, while and after the child runs.
+// the child runs. A child talks to the devices only through the socket (the USB libraries); the
+// parent may script and inspect the devices before, while and after the child runs.
 #pragma once
 
 #include <cstdint>
