@@ -36,15 +36,15 @@ static void Usage(FILE* to) {
 static const char* Meaning(int32_t code) {
   switch (code) {
     case 0: return "no error";
-    case 1: return "failed (Error_Something)";
-    case 100: return "no printer found (Error_DeviceNotFound)";
-    case 101: return "a transfer to the printer failed, or a print of this process is still sending (Error_Busy)";
-    case 102: return "the printer's queue is full (Error_Printing_Busy)";
+    case 1: return "Error_Something: failed";
+    case 100: return "Error_DeviceNotFound: no printer found";
+    case 101: return "Error_Busy: a transfer to the printer failed, or a print of this process is still sending";
+    case 102: return "Error_Printing_Busy: the printer's queue is full";
     case 104: return "the printer's port is held by another holder";
-    case 201: return "missing or invalid arguments (Error_FuncParamError)";
-    case 202: return "out of memory (Error_MemAllocError)";
+    case 201: return "Error_FuncParamError: missing or invalid arguments";
+    case 202: return "Error_MemAllocError: out of memory";
     case 203: return "the printer's port did not become free in time";
-    case 1018: return "a printer series the library cannot print on, or the printer's own error (Error_NotSupported)";
+    case 1018: return "Error_NotSupported: a printer series the library cannot print on, or the printer's own error";
     default: return "the printer's own error";
   }
 }
