@@ -51,9 +51,9 @@ static const char* Meaning(int32_t code) {
 
 static void Report(const char* what, int32_t code) { fprintf(stderr, "%s: %d, %s\n", what, code, Meaning(code)); }
 
-/* Searches until no printer is listed busy (printer id 0) or the retries are spent. The list is
- * calloc'ed; NULL with a message when there is none. */
-static QXDIDinfo* Search(uint32_t* count) {
+/* Searches until the chosen printer (1 the first) is not listed busy (printer id 0), or the retries
+ * are spent. The list is calloc'ed; NULL with a message when there is none. */
+static QXDIDinfo* Search(long chosen, uint32_t* count) {
   for (int attempt = 0;; ++attempt) {
     uint32_t needed = 0;
     *count = 0;
@@ -74,11 +74,10 @@ static QXDIDinfo* Search(uint32_t* count) {
       free(printers);
       return NULL;
     }
-    int busy = 0;
-    for (uint32_t i = 0; i < *count; ++i) busy |= printers[i].printerID == 0;
+    const int busy = (unsigned long)chosen <= *count && printers[chosen - 1].printerID == 0;
     if (!busy || attempt == kSearchRetries) return printers;
     free(printers);
-    if (attempt == 0) printf("a printer is busy with another program's job; searching again\n");
+    if (attempt == 0) printf("printer %ld is busy with another program's job; searching again\n", chosen);
     thrd_sleep(&(struct timespec){.tv_sec = 1}, NULL);
   }
 }
@@ -170,7 +169,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   uint32_t count = 0;
-  QXDIDinfo* printers = Search(&count);
+  QXDIDinfo* printers = Search(chosen, &count);
   if (printers == NULL) return 1;
   printf("%u printer(s):\n", count);
   for (uint32_t i = 0; i < count; ++i) {
