@@ -1,24 +1,86 @@
-/* Prints one picture on the first printer found, through the printer-control library's public header
- * only: initialise, search, send the picture, wait for the completion callback, report its result.
- *
- *   print_picture [picture.bmp]
- *
- * The picture is an uncompressed 24-bit bitmap; without one the program draws a test card. Its size is
- * the print size (an odd width or height loses its last column or row, as the printers take even
- * sizes). */
+/* Prints one picture on a printer, through the printer-control library's public header only:
+ * initialise, search and list the printers, send the picture, wait for the completion callback, report
+ * its result. See Usage below. */
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <threads.h>
 
+#include "bmp_reader.h"
 #include "fendral.h"
+#include "simulator_check.h"
 
 enum { kCardWidth = 1864, kCardHeight = 1228 };
 enum { kBusyRetries = 60 };
+/* A printer another process prints on is listed with printer id 0 until that job has been sent. */
+enum { kSearchRetries = 30 };
 
 static const int32_t kBusy1 = 102;
 static const int32_t kBusy2 = 104;
+
+static void Usage(FILE* to) {
+  fprintf(to,
+          "usage: print_picture [--printer N] [picture.bmp]\n"
+          "Prints one picture through the printer-control library and reports the result.\n"
+          "  picture.bmp   an uncompressed 24-bit bitmap, 2 to 8000 pixels a side; its size is the print\n"
+          "                size (an odd width or height loses its last column or row). Without one the\n"
+          "                program draws a test card of %d x %d pixels.\n"
+          "  --printer N   the Nth printer of the list the search prints (default: 1, the first)\n"
+          "  --help        this text\n"
+          "The printers are found through the USB libraries (QX_USB_SIM: the simulator's socket).\n",
+          kCardWidth, kCardHeight);
+}
+
+/* What a result code of the library means (include/fendral.h). */
+static const char* Meaning(int32_t code) {
+  switch (code) {
+    case 0: return "no error";
+    case 1: return "Error_Something: failed";
+    case 100: return "Error_DeviceNotFound: no printer found";
+    case 101: return "Error_Busy: a transfer to the printer failed, or a print of this process is still sending";
+    case 102: return "Error_Printing_Busy: the printer's queue is full";
+    case 104: return "the printer's port is held by another holder";
+    case 201: return "Error_FuncParamError: missing or invalid arguments";
+    case 202: return "Error_MemAllocError: out of memory";
+    case 203: return "the printer's port did not become free in time";
+    case 1018: return "Error_NotSupported: a printer series the library cannot print on, or the printer's own error";
+    default: return "the printer's own error";
+  }
+}
+
+static void Report(const char* what, int32_t code) { fprintf(stderr, "%s: %d, %s\n", what, code, Meaning(code)); }
+
+/* Searches until the chosen printer (1 the first) is not listed busy (printer id 0), or the retries
+ * are spent. The list is calloc'ed; NULL with a message when there is none. */
+static QXDIDinfo* Search(long chosen, uint32_t* count) {
+  for (int attempt = 0;; ++attempt) {
+    uint32_t needed = 0;
+    *count = 0;
+    int32_t result = QXUXSearchPrinters(NULL, 0, &needed, count);
+    if (*count == 0 || needed == 0) {
+      if (result == 0 || result == 100) {
+        fprintf(stderr, "no printer found\n");
+        ExplainNoDevices();
+      } else {
+        Report("QXUXSearchPrinters", result);
+      }
+      return NULL;
+    }
+    QXDIDinfo* printers = calloc(needed / sizeof(QXDIDinfo) + 1, sizeof(QXDIDinfo));
+    result = printers ? QXUXSearchPrinters(printers, needed, &needed, count) : 202;
+    if (result != 0 || *count == 0) {
+      Report("QXUXSearchPrinters", result);
+      free(printers);
+      return NULL;
+    }
+    const int busy = (unsigned long)chosen <= *count && printers[chosen - 1].printerID == 0;
+    if (!busy || attempt == kSearchRetries) return printers;
+    free(printers);
+    if (attempt == 0) printf("printer %ld is busy with another program's job; searching again\n", chosen);
+    thrd_sleep(&(struct timespec){.tv_sec = 1}, NULL);
+  }
+}
 
 /* What the completion callback hands back; it runs on the library's job thread. */
 static struct {
@@ -43,63 +105,8 @@ static void QX_CALL OnPrintEnded(int32_t errCode, int16_t printFlag, int16_t usb
   mtx_unlock(&g_job.lock);
 }
 
-/* A picture as the library takes it: blue, green, red bytes, rows bottom-up (positive stride). */
-typedef struct {
-  uint8_t* pixels;
-  int32_t width;
-  int32_t height;
-  int32_t stride;
-} Picture;
-
-static uint32_t ReadLE(const uint8_t* p, int bytes) {
-  uint32_t value = 0;
-  for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | p[i];
-  return value;
-}
-
-/* Reads an uncompressed 24-bit bitmap. Returns 0 with a message on anything else. */
-static int LoadBitmap(const char* path, Picture* out) {
-  FILE* file = fopen(path, "rb");
-  if (file == NULL) {
-    fprintf(stderr, "cannot open %s\n", path);
-    return 0;
-  }
-  uint8_t head[54];
-  int ok = fread(head, 1, sizeof head, file) == sizeof head && head[0] == 'B' && head[1] == 'M';
-  const uint32_t offset = ok ? ReadLE(head + 10, 4) : 0;
-  const int32_t width = ok ? (int32_t)ReadLE(head + 18, 4) : 0;
-  const int32_t rawHeight = ok ? (int32_t)ReadLE(head + 22, 4) : 0;
-  ok = ok && ReadLE(head + 26, 2) == 1 && ReadLE(head + 28, 2) == 24 && ReadLE(head + 30, 4) == 0;
-  const int32_t height = rawHeight < 0 ? -rawHeight : rawHeight;
-  ok = ok && width > 0 && height > 0 && width <= 8000 && height <= 8000;
-  if (!ok) {
-    fprintf(stderr, "%s is not an uncompressed 24-bit bitmap of a printable size\n", path);
-    fclose(file);
-    return 0;
-  }
-  const int32_t fileStride = (width * 3 + 3) & ~3;
-  out->width = width & ~1;
-  out->height = height & ~1;
-  out->stride = fileStride;
-  out->pixels = malloc((size_t)fileStride * (size_t)height);
-  ok = out->pixels != NULL && fseek(file, (long)offset, SEEK_SET) == 0 &&
-       fread(out->pixels, 1, (size_t)fileStride * (size_t)height, file) == (size_t)fileStride * (size_t)height;
-  fclose(file);
-  if (!ok) {
-    fprintf(stderr, "%s is cut short\n", path);
-    free(out->pixels);
-    return 0;
-  }
-  if (rawHeight < 0) {
-    /* A top-down bitmap: the library takes that as a negative stride over the same block. */
-    out->stride = -fileStride;
-  }
-  /* An odd row dropped is the last one in memory either way; the block start stays. */
-  return 1;
-}
-
 /* A test card: colour ramps with a grey border, so that a turned or mirrored print shows. */
-static int DrawCard(Picture* out) {
+static int DrawCard(BmpPicture* out) {
   out->width = kCardWidth;
   out->height = kCardHeight;
   out->stride = kCardWidth * 3;
@@ -122,27 +129,64 @@ static int DrawCard(Picture* out) {
 }
 
 int main(int argc, char** argv) {
-  Picture picture = {0};
-  if (argc > 1 ? !LoadBitmap(argv[1], &picture) : !DrawCard(&picture)) return 2;
+  const char* path = NULL;
+  long chosen = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "-h") == 0) {
+      Usage(stdout);
+      return 0;
+    }
+    if (strcmp(argv[i], "--printer") == 0) {
+      char* end = NULL;
+      chosen = i + 1 < argc ? strtol(argv[++i], &end, 10) : 0;
+      if (end == NULL || *end != '\0' || chosen < 1) {
+        fprintf(stderr, "--printer needs a number from 1 on\n");
+        Usage(stderr);
+        return 2;
+      }
+    } else if (argv[i][0] == '-' || path != NULL) {
+      fprintf(stderr, "unexpected argument \"%s\"\n", argv[i]);
+      Usage(stderr);
+      return 2;
+    } else {
+      path = argv[i];
+    }
+  }
+  BmpPicture picture = {0};
+  if (path != NULL) {
+    const char* problem = LoadBmp(path, &picture);
+    if (problem != NULL) {
+      fprintf(stderr, "%s: %s\n", path, problem);
+      return 2;
+    }
+  } else if (!DrawCard(&picture)) {
+    return 2;
+  }
 
   int32_t result = QXUXInit();
   if (result != 0) {
-    fprintf(stderr, "QXUXInit: %d\n", result);
+    Report("QXUXInit", result);
     return 1;
   }
-  uint32_t needed = 0, count = 0;
-  result = QXUXSearchPrinters(NULL, 0, &needed, &count);
-  if (count == 0 || needed == 0) {
-    fprintf(stderr, "no printer found (%d)\n", result);
+  uint32_t count = 0;
+  QXDIDinfo* printers = Search(chosen, &count);
+  if (printers == NULL) return 1;
+  printf("%u printer(s):\n", count);
+  for (uint32_t i = 0; i < count; ++i) {
+    printf("  %u: slot %d, printer id %d, serial %.6s%s\n", i + 1, printers[i].usbNo, printers[i].printerID,
+           printers[i].serialNo, printers[i].printerID == 0 ? " (busy with another program's job)" : "");
+  }
+  if ((unsigned long)chosen > count) {
+    fprintf(stderr, "there is no printer %ld: %u found\n", chosen, count);
     return 1;
   }
-  QXDIDinfo* printers = calloc(needed / sizeof(QXDIDinfo) + 1, sizeof(QXDIDinfo));
-  result = printers ? QXUXSearchPrinters(printers, needed, &needed, &count) : 202;
-  if (result != 0 || count == 0) {
-    fprintf(stderr, "QXUXSearchPrinters: %d\n", result);
+  const QXDIDinfo* printer = &printers[chosen - 1];
+  if (printer->printerID == 0) {
+    fprintf(stderr, "printer %ld is still busy with another program's job; try again later\n", chosen);
     return 1;
   }
-  printf("%u printer(s); printing on slot %d, printer id %d\n", count, printers[0].usbNo, printers[0].printerID);
+  printf("printing %d x %d pixels on printer %ld (slot %d, printer id %d)\n", picture.width, picture.height, chosen,
+         printer->usbNo, printer->printerID);
 
   QXAPrinterParams params;
   memset(&params, 0, sizeof params);
@@ -163,13 +207,13 @@ int main(int argc, char** argv) {
   mtx_init(&g_job.lock, mtx_plain);
   cnd_init(&g_job.done);
   for (int attempt = 0;; ++attempt) {
-    result = QXUASendImagePrint(&params, &band, NULL, 1, OnPrintEnded, 1, &printers[0]);
+    result = QXUASendImagePrint(&params, &band, NULL, 1, OnPrintEnded, 1, printer);
     if ((result != kBusy1 && result != kBusy2) || attempt == kBusyRetries) break;
     thrd_sleep(&(struct timespec){.tv_sec = 1}, NULL); /* the printer is busy: ask again */
   }
   free(picture.pixels); /* the library keeps its own copy once the job is accepted */
   if (result != 0) {
-    fprintf(stderr, "QXUASendImagePrint: %d\n", result);
+    Report("QXUASendImagePrint", result);
     return 1;
   }
   printf("job accepted; waiting for the printer\n");
@@ -177,7 +221,8 @@ int main(int argc, char** argv) {
   mtx_lock(&g_job.lock);
   while (!g_job.ended) cnd_wait(&g_job.done, &g_job.lock);
   const int32_t errCode = g_job.errCode;
-  printf("print ended: result %d, print flag %d, copies %d\n", errCode, g_job.printFlag, g_job.copyNumber);
+  printf("print ended: result %d (%s), print flag %d, copies %d\n", errCode, Meaning(errCode), g_job.printFlag,
+         g_job.copyNumber);
   mtx_unlock(&g_job.lock);
   free(printers);
   return errCode == 0 ? 0 : 1;

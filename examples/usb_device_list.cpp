@@ -1,26 +1,34 @@
-// Lists the printers' USB device interfaces through Qorvane and exchanges one transfer with the first
-// one's bulk pipes: what an application sees of the devices before any printer-control library.
+// Lists the printers' USB device interfaces through Qorvane with the IEEE 1284 device-ID text each
+// answers, and exchanges one transfer with the bulk pipes of each plain device: what an application
+// sees of the devices before any printer-control library. A printer takes no such transfer (it
+// answers only its own commands), so it is left alone rather than waited on.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/handle.h"
 #include "qorvane.h"
+#include "simulator_check.h"
 
-int main() {
-  const int32_t count = UsbGetDeviceNum();
-  std::printf("%d device interface(s)\n", count);
-  for (int32_t i = 0; i < count; ++i) {
-    char hardwareId[QX_USB_PATH_BUFFER] = {};
-    char path[QX_USB_PATH_BUFFER] = {};
-    UsbGetDeviceInfo(i, hardwareId, path);
-    std::printf("  [%d] %s\n      %s\n", i, hardwareId, path);
-  }
-  if (count == 0) {
-    return 1;
-  }
+namespace {
 
-  char path[QX_USB_PATH_BUFFER] = {};
-  UsbGetDeviceInfo(0, nullptr, path);
+// The device-ID request: control code 0 on the device's control pipe.
+constexpr int32_t kDeviceIdCode = 0;
+
+std::string DeviceIdOf(const char* path) {
+  QXHANDLE control = UsbOpenCont3(path);
+  if (control == QX_INVALID_HANDLE) return {};
+  char text[1024] = {};
+  uint32_t got = 0;
+  const bool ok = UsbDeviceIoControl(control, kDeviceIdCode, nullptr, 0, text, sizeof text - 1, &got);
+  qx::plat::CloseHandle(control);
+  return ok ? std::string(text, got) : std::string();
+}
+
+bool IsPrinter(const std::string& deviceId) { return deviceId.find("CLS:PRINTER") != std::string::npos; }
+
+// 0 when the device reads back what it was sent.
+int Exchange(int32_t index, const char* path) {
   QXHANDLE out = UsbOpenBulk3("PIPE01", path);
   QXHANDLE in = UsbOpenBulk3("PIPE02", path);
   int result = 1;
@@ -30,16 +38,48 @@ int main() {
     char answer[64] = {};
     if (qx::plat::WriteFile(out, message, sizeof message - 1, &written) &&
         qx::plat::ReadFile(in, answer, sizeof answer - 1, &got)) {
-      std::printf("sent %u byte(s) on PIPE01, read back %u on PIPE02: \"%.*s\"\n", written, got,
+      std::printf("[%d]: sent %u byte(s) on PIPE01, read back %u on PIPE02: \"%.*s\"\n", index, written, got,
                   static_cast<int>(got), answer);
       result = got == written && std::memcmp(answer, message, got) == 0 ? 0 : 1;
     } else {
-      std::printf("the transfer failed\n");
+      std::printf("[%d]: the transfer failed\n", index);
     }
   } else {
-    std::printf("the bulk pipes of device 0 did not open\n");
+    std::printf("[%d]: the bulk pipes did not open\n", index);
   }
   if (out != QX_INVALID_HANDLE) qx::plat::CloseHandle(out);
   if (in != QX_INVALID_HANDLE) qx::plat::CloseHandle(in);
+  return result;
+}
+
+}  // namespace
+
+int main() {
+  const int32_t count = UsbGetDeviceNum();
+  std::printf("%d device interface(s)\n", count);
+  if (count == 0) {
+    ExplainNoDevices();
+    return 1;
+  }
+  int result = 0, exchanged = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    char hardwareId[QX_USB_PATH_BUFFER] = {};
+    char path[QX_USB_PATH_BUFFER] = {};
+    UsbGetDeviceInfo(i, hardwareId, path);
+    const std::string deviceId = DeviceIdOf(path);
+    std::printf("  [%d] %s\n      %s\n      %s\n", i, hardwareId, path,
+                deviceId.empty() ? "(no device-ID text)" : deviceId.c_str());
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    char path[QX_USB_PATH_BUFFER] = {};
+    UsbGetDeviceInfo(i, nullptr, path);
+    if (IsPrinter(DeviceIdOf(path))) {
+      std::printf("[%d]: a printer, which answers only its own commands: no transfer sent\n", i);
+      continue;
+    }
+    result |= Exchange(i, path);
+    ++exchanged;
+  }
+  if (exchanged == 0) std::printf("no plain device to exchange a transfer with\n");
   return result;
 }

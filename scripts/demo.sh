@@ -17,6 +17,19 @@ for _ in $(seq 100); do [ -S "$work/sim.sock" ] && break; sleep 0.05; done
 echo "simulator: $(head -1 "$work/sim.out")"
 export QX_USB_SIM="$work/sim.sock" QX_IPC_NAMESPACE="demo-$$"
 "$bin/usb_device_list"
-# A picture given as the first argument (an uncompressed 24-bit BMP), else a drawn test card.
-"$bin/print_picture" "$@"
-echo "the printed sheet: $(ls -t "$prints"/*.png | head -1)"
+# A picture given as the first argument (an uncompressed 24-bit BMP), else a drawn test card; further
+# arguments go to print_picture too (--help, --printer N).
+touch "$work/before-print"
+status=0
+"$bin/print_picture" "$@" || status=$?
+# What the simulator refused, if anything: the lines after its socket path.
+tail -n +2 "$work/sim.out" | sed 's/^/simulator: /'
+# Earlier sheets stay beside it under names of their own; this run's is the newest.
+sheet=$(find "$prints" -maxdepth 1 -name '*.png' ! -name '*_matte.png' -newer "$work/before-print" -printf '%T@ %p\n' |
+  sort -n | tail -1 | cut -d' ' -f2-)
+if [ -n "$sheet" ]; then
+  echo "the printed sheet: $sheet"
+else
+  echo "no sheet was printed"
+fi
+exit "$status"

@@ -14,7 +14,7 @@ constexpr uint32_t kGaveUpPollMs = 1;
 // The largest read answered: its answer must still fit in one frame.
 constexpr uint32_t kMaxRead = wire::kMaxFrame - 5;
 // A request's payload is taken in pieces of at most this many bytes.
-constexpr size_t kReceivePiece = 256u * 1024u;
+constexpr size_t kReceivePiece = 1024u * 1024u;
 
 std::vector<uint8_t> StatusOnly(wire::Status status) { return {status}; }
 

@@ -9,7 +9,8 @@
 // Flags:
 //   --socket <path>   --config <file>   --device "<serial> <family> <vid>:<pid> [rev=..] [id=..]"
 //   --output <folder>   --help
-// Ids are hexadecimal. A device with several function lines is a composite device (printer and
+// Ids are hexadecimal. A printer family takes only the product id it serves (see --help); the plain
+// device ("echo") any. A device with several function lines is a composite device (printer and
 // sorter): function i has the instance id "<serial>&i".
 #pragma once
 
@@ -30,7 +31,7 @@ struct DaemonConfig {
 // Adds the statements of a config file's lines to `config`. False with a message naming the line.
 bool ParseConfigLines(const std::vector<std::string>& lines, DaemonConfig* config, std::string* error);
 // Reads the flags (and the config file they name), and gives every printer that takes prints the
-// output folder. False with a message.
+// output folder, which must be a folder that can be written into. False with a message.
 bool ParseDaemonArguments(const std::vector<std::string>& args, DaemonConfig* config, std::string* error);
 // The --help text.
 std::string DaemonUsage();
