@@ -352,13 +352,8 @@ TEST_P(PlacedNamespaceTest, RemovingANamespaceRemovesItsObjectsAndFolderAndNothi
 
   // What a killed process leaves: objects, lock files, a held mutex, and a layout file.
   testing::Signal attached;
-  testing::ChildProcess child([&] {
-    auto section = SharedSection::Attach("QXDDAT", 64);
-    Handle mutex = CreateMutex("Fendrico Library");
-    if (!section || WaitForSingleObject(mutex, 0) != WaitResult::Acquired) return 1;
-    attached.Notify();
-    for (;;) pause();
-  });
+  // The body is test_support_test.cpp's: it holds the section "QXDDAT" and "Fendrico Library".
+  testing::ChildProcess child("HoldSectionAndMutexUntilKilled", {attached});
   ASSERT_TRUE(attached.WaitFor(10000));
   child.Kill();
   const std::string folder = IpcLockDirectory();
