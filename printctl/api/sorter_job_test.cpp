@@ -5,8 +5,10 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "api/linked_sorter_status.h"
 #include "api/sorter_job.h"
@@ -175,6 +177,48 @@ TEST_F(SorterJobTest, AJobFinishedAtOnceLeavesItsJobInfoAlone) {
   EXPECT_EQ(0, printctl::WaitSorterJob(*job, nullptr));
   EXPECT_EQ(before, JobInfoStatus());
   EXPECT_EQ(std::vector<uint16_t>{kJobNo}, sorter->state().endedJobs);
+}
+
+// A sorter that answers the job queries with a script of states, and tells the test of each query
+// once it has answered it.
+class ScriptedJobSorter : public sim::Family {
+ public:
+  ScriptedJobSorter(std::vector<uint8_t> states, std::function<void(size_t)> answered)
+      : states_(std::move(states)), answered_(std::move(answered)) {}
+  bool OnBulkOut(std::span<const uint8_t> data, sim::FamilyContext& context) override {
+    if (data.size() == 8 && data[2] == 'J' && data[3] == 'S' && queries_ < states_.size()) {
+      context.Reply(std::vector<uint8_t>{0xE4, 0x50, 0x4A, 0, data[4], data[5], states_[queries_], 0});
+      answered_(queries_++);
+    } else if (data.size() == 8 && data[2] == 'J' && data[3] == 'E') {
+      ++ended;
+    }
+    return true;
+  }
+  std::atomic<int> ended{0};
+
+ private:
+  std::vector<uint8_t> states_;
+  std::function<void(size_t)> answered_;
+  size_t queries_ = 0;
+};
+
+TEST_F(SorterJobTest, TheJobInfoIsMarkedOnceWhenTheSorterBeginsTheJob) {
+  // When the second 3 is answered the wait has handled the first; the test then marks the JobInfo
+  // itself, which a second mark by the wait would overwrite.
+  const int32_t usbNo = printerInfo.usbNo;
+  const int32_t seq = job->jobSeqId;
+  auto scripted = std::make_shared<ScriptedJobSorter>(std::vector<uint8_t>{1, 3, 3, 15}, [usbNo, seq](size_t query) {
+    if (query == 2) printctl::SetJobInfoStatus(99, usbNo, seq);
+  });
+  auto device = AddPrinter("SJ0001", kSorterProductId, scripted);
+  ASSERT_TRUE(device);
+  const int32_t slot = printctl::RegisterDevicePath(device->devicePath().c_str(), device->hardwareId().c_str());
+  ASSERT_GE(slot, 0);
+  job->sorterIdInfo.usbNo = static_cast<int16_t>(slot);
+  ASSERT_EQ(0, printctl::CreateLinkedSorterCtrl(*job));
+  EXPECT_EQ(0, printctl::WaitSorterJob(*job, nullptr));
+  EXPECT_EQ(99, JobInfoStatus());
+  EXPECT_EQ(1, scripted->ended.load());
 }
 
 TEST_F(SorterJobTest, WaitResults) {

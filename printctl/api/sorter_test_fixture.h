@@ -23,7 +23,7 @@ class SorterTest : public PrinterSearchTest {
     sorter = std::make_shared<sim::FamilySorter>();
     sorter->LinkPrinter(printer);
     ASSERT_TRUE(AddPrinterWithSorter("PS0182", 0x0180, kSorterProductId, printer, sorter));
-    const Listing found = Search();
+    const Listing found = Call(&QXUXSearchPrinters, 4);
     ASSERT_EQ(Error_NoError, found.result);
     ASSERT_EQ(2u, found.records.size());
     printerInfo = found.records[0];

@@ -12,9 +12,9 @@
 QX_PRINTCTL_BEGIN
 
 // Results of the sorter's states besides 0 and 1.
-inline constexpr int32_t kSorterBinFull = 2101;      // bin state 1
-inline constexpr int32_t kSorterBinState2 = 2102;    // bin state 2
-inline constexpr int32_t kSorterSoftError = 2131;    // counts as no error where an order is ended
+inline constexpr int32_t kSorterBinState1 = 2101;
+inline constexpr int32_t kSorterBinState2 = 2102;
+inline constexpr int32_t kSorterSoftError = 2131;  // counts as no error where an order is ended or checked
 inline constexpr int32_t kSorterOrderPending = 2201;
 
 class CUSBSorterCtrl : public CUSBPrinterCtrlBaseMtx {

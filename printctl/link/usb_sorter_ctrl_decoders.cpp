@@ -41,7 +41,7 @@ bool LookUp(const CodeRange (&table)[N], uint8_t value, int32_t* code) {
 int32_t CUSBSorterCtrl::BinStateToErrorCode(uint8_t nibble) {
   switch (nibble) {
     case 0: return 0;
-    case 1: return kSorterBinFull;
+    case 1: return kSorterBinState1;
     case 2: return kSorterBinState2;
     default: return Error_Something;
   }

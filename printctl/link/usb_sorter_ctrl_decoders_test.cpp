@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 
 #include "link/usb_sorter_ctrl.h"
 
@@ -12,45 +13,36 @@ namespace {
 using printctl::CUSBSorterCtrl;
 using Reply = std::array<uint8_t, 8>;
 
-TEST(SorterErrorCodeTest, EveryRangeAndItsNeighbours) {
-  struct Case {
-    uint8_t value;
-    bool listed;
-    int32_t code;
-  };
-  const Case cases[] = {
-      {0, true, 0},       {1, false, 1},      {159, false, 1},    {160, true, 2141},  {161, true, 2151},
-      {175, true, 2165},  {176, true, 2170},  {191, true, 2185},  {192, false, 1},    {193, true, 2131},
-      {194, true, 2132},  {195, false, 1},    {208, false, 1},    {209, true, 2121},  {214, true, 2126},
-      {215, false, 1},    {224, false, 1},    {225, true, 2111},  {231, true, 2117},  {232, false, 1},
-      {255, false, 1},
-  };
-  for (const Case& c : cases) {
+struct CodeCase {
+  uint8_t value;
+  bool listed;
+  int32_t code;
+};
+
+void ExpectCodes(bool (*convert)(uint8_t, int32_t*), std::initializer_list<CodeCase> cases) {
+  for (const CodeCase& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.value));
     int32_t code = -7;
-    EXPECT_EQ(c.listed, CUSBSorterCtrl::SorterErrorToErrorCode(c.value, &code));
+    EXPECT_EQ(c.listed, convert(c.value, &code));
     EXPECT_EQ(c.code, code);
   }
 }
 
+TEST(SorterErrorCodeTest, EveryRangeAndItsNeighbours) {
+  ExpectCodes(&CUSBSorterCtrl::SorterErrorToErrorCode,
+              {{0, true, 0},       {1, false, 1},      {159, false, 1},    {160, true, 2141},  {161, true, 2151},
+               {175, true, 2165},  {176, true, 2170},  {191, true, 2185},  {192, false, 1},    {193, true, 2131},
+               {194, true, 2132},  {195, false, 1},    {208, false, 1},    {209, true, 2121},  {214, true, 2126},
+               {215, false, 1},    {224, false, 1},    {225, true, 2111},  {231, true, 2117},  {232, false, 1},
+               {255, false, 1}});
+}
+
 TEST(SorterJobErrorCodeTest, EveryDetailAndItsNeighbours) {
-  struct Case {
-    uint8_t value;
-    bool listed;
-    int32_t code;
-  };
-  const Case cases[] = {
-      {0, true, 0},      {1, true, 1},      {2, true, 1},      {3, false, 1},     {16, false, 1},
-      {17, true, 2011},  {18, true, 2012},  {19, true, 2013},  {20, false, 1},    {32, false, 1},
-      {33, true, 2021},  {34, true, 2022},  {35, false, 1},    {49, true, 2031},  {50, true, 2032},
-      {51, false, 1},    {238, false, 1},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.value));
-    int32_t code = -7;
-    EXPECT_EQ(c.listed, CUSBSorterCtrl::JobStateToErrorCode(c.value, &code));
-    EXPECT_EQ(c.code, code);
-  }
+  ExpectCodes(&CUSBSorterCtrl::JobStateToErrorCode,
+              {{0, true, 0},      {1, true, 1},      {2, true, 1},      {3, false, 1},     {16, false, 1},
+               {17, true, 2011},  {18, true, 2012},  {19, true, 2013},  {20, false, 1},    {32, false, 1},
+               {33, true, 2021},  {34, true, 2022},  {35, false, 1},    {49, true, 2031},  {50, true, 2032},
+               {51, false, 1},    {238, false, 1}});
 }
 
 TEST(SorterBinStateTest, Nibbles) {
