@@ -1,7 +1,5 @@
 #include "family23_print_output.h"
 
-#include <cctype>
-
 #include "png_writer.h"
 
 namespace qx::sim {
@@ -11,12 +9,6 @@ namespace {
 uint8_t Level8(uint16_t sample) { return static_cast<uint8_t>(sample >> 8); }
 // The light a plane's ink leaves.
 uint8_t Light8(uint16_t ink) { return static_cast<uint8_t>(255 - (ink >> 8)); }
-
-std::string SafeName(const std::string& device) {
-  std::string name;
-  for (char c : device) name += std::isalnum(static_cast<unsigned char>(c)) || c == '-' ? c : '_';
-  return name.empty() ? "printer" : name;
-}
 
 }  // namespace
 
@@ -40,7 +32,7 @@ std::vector<uint8_t> MattePictureGrey23(const ReceivedPrint23& print) {
 }
 
 std::string PrintPictureName23(const std::string& device, const ReceivedPrint23& print, bool matte) {
-  return SafeName(device) + "_job" + std::to_string(print.jobNo) + "_" + std::to_string(print.sequence) +
+  return PictureFileStem(device) + "_job" + std::to_string(print.jobNo) + "_" + std::to_string(print.sequence) +
          (matte ? "_matte.png" : ".png");
 }
 

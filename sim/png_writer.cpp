@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <cctype>
 #include <cstring>
 #include <vector>
 
@@ -41,6 +42,12 @@ bool WritePng(const std::string& path, uint32_t width, uint32_t height, PngColou
     return false;
   }
   return true;
+}
+
+std::string PictureFileStem(const std::string& device) {
+  std::string name;
+  for (char c : device) name += std::isalnum(static_cast<unsigned char>(c)) || c == '-' ? c : '_';
+  return name.empty() ? "printer" : name;
 }
 
 }  // namespace qx::sim

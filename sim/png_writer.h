@@ -15,4 +15,8 @@ enum class PngColour { kGrey, kRgb };
 bool WritePng(const std::string& path, uint32_t width, uint32_t height, PngColour colour,
               std::span<const uint8_t> pixels, std::string* error);
 
+// A device name as it may stand in a picture's file name: letters, digits and "-" kept, anything else
+// "_" ("printer" when empty).
+std::string PictureFileStem(const std::string& device);
+
 }  // namespace qx::sim
