@@ -18,11 +18,6 @@ uint16_t Flat(uint32_t, uint32_t, uint32_t) { return 0x5A; }
 
 class Ctrl4kImageTest : public Printer4kCtrlTest {
  protected:
-  // A fresh controller, with nothing sent so far.
-  void Fresh(int16_t printerID = kPrinterID) {
-    Reopen(printerID);
-    device->ClearRecord();
-  }
   // Sizes of the frames sent, headers included.
   std::vector<size_t> FrameSizes() const {
     std::vector<size_t> sizes;

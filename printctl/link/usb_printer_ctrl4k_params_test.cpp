@@ -2,6 +2,7 @@
 // refused before anything is sent, and the exact pages the others give.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -32,8 +33,10 @@ Bytes Table(size_t n) {
 }
 
 Bytes SharpnessBlock(const Bytes& table) {
-  Bytes block = {0x1B, 0x63, 0x07, 0x00, 0x00, static_cast<uint8_t>(table.size())};
-  block.insert(block.end(), table.begin(), table.end());
+  Bytes block(6 + table.size());
+  const uint8_t head[] = {0x1B, 0x63, 0x07, 0x00, 0x00, static_cast<uint8_t>(table.size())};
+  std::copy(std::begin(head), std::end(head), block.begin());
+  std::copy(table.begin(), table.end(), block.begin() + 6);
   return block;
 }
 
@@ -47,11 +50,6 @@ QXAImageEffectParams NoEffects(uint32_t ver = 100) {
 
 class Ctrl4kParamsTest : public Printer4kCtrlTest {
  protected:
-  // A fresh controller, with nothing sent so far.
-  void Fresh(int16_t printerID = kPrinterID) {
-    Reopen(printerID);
-    device->ClearRecord();
-  }
   // The byte at page byte `at` of the page named `name` among the frames sent.
   uint8_t PageByte(uint8_t name, size_t at) const {
     for (const Bytes& frame : Sent()) {
@@ -202,7 +200,9 @@ TEST_F(Ctrl4kParamsTest, SeriesSevenTakesManyCutsOnlyAsTheModelItSays) {
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(valueRead, sent[0]);
     EXPECT_EQ(c.ok ? 4u : 1u, sent.size());
-    if (c.ok) EXPECT_EQ(0x83, PageByte(0x21, 30));
+    if (c.ok) {
+      EXPECT_EQ(0x83, PageByte(0x21, 30));
+    }
   }
 }
 

@@ -55,14 +55,7 @@ std::vector<CommandCase> CommandCases() {
   };
 }
 
-class Ctrl4kPrintCommandTest : public Printer4kCtrlTest {
- protected:
-  // A fresh controller, with nothing sent so far.
-  void Fresh(int16_t printerID = kPrinterID) {
-    Reopen(printerID);
-    device->ClearRecord();
-  }
-};
+class Ctrl4kPrintCommandTest : public Printer4kCtrlTest {};
 
 TEST_F(Ctrl4kPrintCommandTest, EachCommandSendsExactlyItsFrames) {
   for (const CommandCase& c : CommandCases()) {
