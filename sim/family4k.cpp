@@ -164,10 +164,9 @@ Family4k::Outcome Family4k::ServeAccessMode(uint16_t code) {
   return Outcome::Served;
 }
 
-// The paper-rest warning: page 0x21 with only its switch (byte 7 = 0x08) and the level byte set.
-// Any other page belongs to the print parameters.
+// The paper-rest warning: page 0x21 with its switch (byte 7 = 0x08); only the level byte may be set
+// besides. Any other page belongs to the print parameters.
 Family4k::Outcome Family4k::ServeParameterPage(std::span<const uint8_t> page) {
-  if (page[0] != kPaperWarningPage || page[7] != kPaperWarningSwitch) return Outcome::Refused;
   for (size_t i = 2; i < page.size(); ++i) {
     if (i != 7 && i != kPaperWarningLevelByte && page[i] != 0) return Outcome::Ignored;
   }
