@@ -69,6 +69,7 @@ class Print4kTest : public Printer4kTest {
 };
 
 TEST_F(Print4kTest, AJobIsTakenAtItsPrintOutAndPrintsSheetBySheetFromAFrame) {
+  family_->Update([](sim::Printer4kState& s) { s.print.sheetTimeMs = 20000; });  // 0.2 s on the scaled clock
   SendOk(Page(0x20, {{3, 0x0A}, {4, 0x10}}));
   SendOk(Page(0x21, {{5, 0x20}, {27, 2}}));
   SendColourPlanes();
@@ -209,6 +210,7 @@ TEST_F(Print4kTest, TheSorterPrintOutIsAnsweredWithWhetherItWasTaken) {
 
 TEST_F(Print4kTest, SeriesEightShowsItsPrintingAndItsPrintEnd) {
   UsePrinter(std::make_shared<sim::Family4k>(19));
+  family_->Update([](sim::Printer4kState& s) { s.print.sheetTimeMs = 20000; });
   EXPECT_EQ(0x00, Status()[16]);
   SendColourPlanes();
   EXPECT_EQ(wire::kFailed, link_->Send(PrintOut('N')));  // not this model's letter

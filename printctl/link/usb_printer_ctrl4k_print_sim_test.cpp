@@ -191,7 +191,7 @@ TEST_F(Ctrl4kPrintSimTest, TheSorterPrintOutIsAnsweredWhetherTaken) {
 }
 
 TEST_F(Ctrl4kPrintSimTest, SeriesEightShowsItsPrintEnd) {
-  UseModel(19);
+  UseModel(19, 20000);
   QXAPrinterParams setP{};
   setP.flags1 = 0x01;
   setP.printCount = 2;
