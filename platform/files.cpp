@@ -74,6 +74,7 @@ int OpenFlags(FileAccess access, FileCreation creation, FileOptions options) {
     case FileCreation::OpenExisting: break;
     case FileCreation::CreateAlways: flags |= O_CREAT | O_TRUNC; break;
     case FileCreation::OpenAlways: flags |= O_CREAT; break;
+    case FileCreation::CreateNew: flags |= O_CREAT | O_EXCL; break;
   }
   if (options.noFollowLink) flags |= O_NOFOLLOW;
   return flags;
@@ -193,6 +194,17 @@ bool WriteWholeFile(const std::string& path, const void* data, size_t size, File
   bool ok = WriteAll(fd, data, size);
   if (::close(fd) != 0) ok = false;
   return ok;
+}
+
+NewFileWrite WriteNewFile(const std::string& path, const void* data, size_t size, FileOptions options) {
+  if (size > 0 && data == nullptr) return NewFileWrite::kFailed;
+  int fd = OpenNative(path, FileAccess::Write, FileCreation::CreateNew, options);
+  if (fd < 0) return errno == EEXIST ? NewFileWrite::kTaken : NewFileWrite::kFailed;
+  bool ok = WriteAll(fd, data, size);
+  if (::close(fd) != 0) ok = false;
+  if (ok) return NewFileWrite::kWritten;
+  ::unlink(NativePath(path).c_str());
+  return NewFileWrite::kFailed;
 }
 
 bool ReadTextLines(const std::string& path, std::vector<std::string>* lines) {

@@ -26,7 +26,7 @@ bool MoveFile(const std::string& from, const std::string& to);
 int64_t GetFileSize(const std::string& path);
 
 enum class FileAccess { Read, Write, ReadWrite, Append };
-enum class FileCreation { OpenExisting, CreateAlways, OpenAlways };
+enum class FileCreation { OpenExisting, CreateAlways, OpenAlways, CreateNew };  // CreateNew: only where nothing stands
 struct FileOptions {
   bool ownerOnly = false;     // create with mode 0600
   bool noFollowLink = false;  // refuse a path whose last element is a symbolic link
@@ -38,6 +38,10 @@ Handle CreateFile(const std::string& path, FileAccess access, FileCreation creat
 // Whole-file helpers; false on any failure.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* data);
 bool WriteWholeFile(const std::string& path, const void* data, size_t size, FileOptions options = {});
+// Writes a file only where nothing stands at the path yet (not even a symbolic link); a partly written
+// file is removed again.
+enum class NewFileWrite { kWritten, kTaken, kFailed };
+NewFileWrite WriteNewFile(const std::string& path, const void* data, size_t size, FileOptions options = {});
 // Text-mode reading: lines without their "\r\n" or "\n".
 bool ReadTextLines(const std::string& path, std::vector<std::string>* lines);
 // Names (not paths) of the files in a folder matching a shell pattern such as "qxs*.tmp".

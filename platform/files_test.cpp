@@ -141,6 +141,22 @@ TEST_F(FilesTest, NoFollowLinkRefusesASymbolicLink) {
   CloseHandle(h);
 }
 
+TEST_F(FilesTest, WriteNewFileWritesOnlyWhereNothingStands) {
+  EXPECT_EQ(WriteNewFile(Path("new"), "first", 5, {.ownerOnly = true}), NewFileWrite::kWritten);
+  EXPECT_EQ(Contents(Path("new")), "first");
+  EXPECT_EQ(WriteNewFile(Path("new"), "second", 6), NewFileWrite::kTaken);
+  EXPECT_EQ(Contents(Path("new")), "first") << "an existing file is never replaced";
+
+  // A link, even one to nothing, is taken: nothing is created through it.
+  ASSERT_EQ(symlink(Path("absent").c_str(), Path("dangling").c_str()), 0);
+  EXPECT_EQ(WriteNewFile(Path("dangling"), "x", 1), NewFileWrite::kTaken);
+  struct stat st {};
+  EXPECT_NE(lstat(Path("absent").c_str(), &st), 0);
+
+  EXPECT_EQ(WriteNewFile(Path("no-folder/file"), "x", 1), NewFileWrite::kFailed);
+  EXPECT_EQ(WriteNewFile(Path("null"), nullptr, 1), NewFileWrite::kFailed);
+}
+
 TEST_F(FilesTest, OwnFileOnlyRefusesAnotherUsersFileBeforeEmptyingIt) {
   const FileOptions own{.ownFileOnly = true};
   Handle h = CreateFile(Path("mine"), FileAccess::Write, FileCreation::CreateAlways, own);

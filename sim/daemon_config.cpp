@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "family23.h"
+#include "family4k.h"
 #include "family_catalog.h"
 #include "family_sorter.h"
 #include "platform/files.h"
@@ -204,6 +205,9 @@ bool ParseDaemonArguments(const std::vector<std::string>& args, DaemonConfig* co
     for (FunctionSpec& function : device.functions) {
       if (auto printer = std::dynamic_pointer_cast<Family23>(function.family)) {
         printer->Update([&](Printer23Config& c) { c.printOutputFolder = config->printOutputFolder; });
+      }
+      if (auto printer = std::dynamic_pointer_cast<Family4k>(function.family)) {
+        printer->Update([&](Printer4kState& s) { s.print.printOutputFolder = config->printOutputFolder; });
       }
     }
   }

@@ -1,8 +1,5 @@
 #include "family23_print_output.h"
 
-#include <cctype>
-#include <filesystem>
-
 #include "png_writer.h"
 
 namespace qx::sim {
@@ -12,21 +9,6 @@ namespace {
 uint8_t Level8(uint16_t sample) { return static_cast<uint8_t>(sample >> 8); }
 // The light a plane's ink leaves.
 uint8_t Light8(uint16_t ink) { return static_cast<uint8_t>(255 - (ink >> 8)); }
-
-// A folder holding this many pictures of one job and sequence is taken to be full.
-constexpr uint32_t kMaxPictureNumber = 10000;
-
-// Something stands at the path, even a symbolic link to nothing.
-bool Taken(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found;
-}
-
-std::string SafeName(const std::string& device) {
-  std::string name;
-  for (char c : device) name += std::isalnum(static_cast<unsigned char>(c)) || c == '-' ? c : '_';
-  return name.empty() ? "printer" : name;
-}
 
 }  // namespace
 
@@ -49,39 +31,28 @@ std::vector<uint8_t> MattePictureGrey23(const ReceivedPrint23& print) {
   return grey;
 }
 
+namespace {
+
+std::string PictureStem23(const std::string& device, const ReceivedPrint23& print) {
+  return PictureFileStem(device) + "_job" + std::to_string(print.jobNo) + "_" + std::to_string(print.sequence);
+}
+
+}  // namespace
+
 std::string PrintPictureName23(const std::string& device, const ReceivedPrint23& print, bool matte,
                                uint32_t number) {
-  return SafeName(device) + "_job" + std::to_string(print.jobNo) + "_" + std::to_string(print.sequence) +
-         (number > 1 ? "-" + std::to_string(number) : "") + (matte ? "_matte.png" : ".png");
+  return NumberedPictureName(PictureStem23(device, print), matte, number);
 }
 
 bool WritePrintPictures23(const std::string& folder, const std::string& device, ReceivedPrint23* print,
                           std::string* error) {
-  const std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
-  const bool matte = !print->matte.empty();
-  for (uint32_t number = 1; number <= kMaxPictureNumber; ++number) {
-    const std::string colourPath = base + PrintPictureName23(device, *print, false, number);
-    const std::string mattePath = base + PrintPictureName23(device, *print, true, number);
-    if (matte && Taken(mattePath)) continue;
-    switch (WritePng(colourPath, print->width, print->height, PngColour::kRgb, PrintPictureRgb23(*print), error)) {
-      case PngWrite::kTaken:
-        continue;
-      case PngWrite::kFailed:
-        return false;
-      case PngWrite::kWritten:
-        break;
-    }
-    print->files.push_back(colourPath);
-    if (!matte) return true;
-    const PngWrite written = WritePng(mattePath, print->header.matteWidth, print->header.matteHeight,
-                                      PngColour::kGrey, MattePictureGrey23(*print), error);
-    if (written == PngWrite::kTaken) *error = mattePath + " was taken meanwhile";
-    if (written != PngWrite::kWritten) return false;
-    print->files.push_back(mattePath);
-    return true;
+  const PngPicture colour{print->width, print->height, PngColour::kRgb, PrintPictureRgb23(*print)};
+  if (print->matte.empty()) {
+    return WriteNumberedPictures(folder, PictureStem23(device, *print), colour, nullptr, &print->files, error);
   }
-  *error = "no free name for the pictures of job " + std::to_string(print->jobNo) + " in " + folder;
-  return false;
+  const PngPicture matte{print->header.matteWidth, print->header.matteHeight, PngColour::kGrey,
+                         MattePictureGrey23(*print)};
+  return WriteNumberedPictures(folder, PictureStem23(device, *print), colour, &matte, &print->files, error);
 }
 
 }  // namespace qx::sim

@@ -39,10 +39,25 @@ uint32_t Family4k::unansweredCommands() const {
   return unanswered_;
 }
 
+Print4kRecord Family4k::printRecord() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return printing_.record();
+}
+
 bool Family4k::OnBulkOut(std::span<const uint8_t> data, FamilyContext& context) {
   std::lock_guard<std::mutex> lock(mutex_);
   const Command4k command = DecodeCommand4k(data);
-  switch (Serve(command, context)) {
+  if (printing_.ReceivingPlane()) {
+    // An image header there is taken as data: the printer cannot tell it from samples.
+    const Command4kKind kind = command.kind;
+    if (kind == Command4kKind::Unknown || kind == Command4kKind::Malformed || kind == Command4kKind::ImageHeader) {
+      if (printing_.OnPlaneData(data, context, &state_)) return true;
+      refused_.push_back(kind);
+      return false;
+    }
+    printing_.EndPlaneShort();
+  }
+  switch (Serve(command, data, context)) {
     case Outcome::Served:
       return true;
     case Outcome::Ignored:
@@ -55,7 +70,7 @@ bool Family4k::OnBulkOut(std::span<const uint8_t> data, FamilyContext& context) 
   return true;
 }
 
-Family4k::Outcome Family4k::Serve(const Command4k& c, FamilyContext& context) {
+Family4k::Outcome Family4k::Serve(const Command4k& c, std::span<const uint8_t> data, FamilyContext& context) {
   using Kind = Command4kKind;
   switch (c.kind) {
     case Kind::Unknown:
@@ -82,7 +97,8 @@ Family4k::Outcome Family4k::Serve(const Command4k& c, FamilyContext& context) {
                   state_.printerNumber.begin());
       return Outcome::Served;
     case Kind::ParameterPage:
-      return ServeParameterPage(c.body);
+      if (c.code == kPaperWarningPage && c.body[7] == kPaperWarningSwitch) return ServeParameterPage(c.body);
+      [[fallthrough]];
     case Kind::SharpnessTable:
     case Kind::ContrastTableSet:
     case Kind::ContrastTableGet:
@@ -92,7 +108,7 @@ Family4k::Outcome Family4k::Serve(const Command4k& c, FamilyContext& context) {
     case Kind::PrintOut:
     case Kind::PrintCommandEx:
     case Kind::JobCancel:
-      return Outcome::Refused;
+      return printing_.OnCommand(c, data, context, &state_) ? Outcome::Served : Outcome::Refused;
   }
   return Outcome::Ignored;
 }
@@ -100,7 +116,7 @@ Family4k::Outcome Family4k::Serve(const Command4k& c, FamilyContext& context) {
 Family4k::Outcome Family4k::ServeInfoBlock(uint8_t code, FamilyContext& context) {
   switch (code) {
     case '0':
-      context.Reply(StatusBlock4k(state_.status.Poll(context.nowTicks())));
+      context.Reply(StatusBlock4k(printing_.Shown(state_.status.Poll(context.nowTicks()), context.nowTicks(), &state_)));
       return Outcome::Served;
     case '#':
       context.Reply(CounterBlock4k(state_));
@@ -148,10 +164,9 @@ Family4k::Outcome Family4k::ServeAccessMode(uint16_t code) {
   return Outcome::Served;
 }
 
-// The paper-rest warning is the one page this printer takes: page 0x21 with only its switch
-// (byte 7 = 0x08) and the level byte set. Any other page belongs to the print parameters.
+// The paper-rest warning: page 0x21 with its switch (byte 7 = 0x08); only the level byte may be set
+// besides. Any other page belongs to the print parameters.
 Family4k::Outcome Family4k::ServeParameterPage(std::span<const uint8_t> page) {
-  if (page[0] != kPaperWarningPage || page[7] != kPaperWarningSwitch) return Outcome::Refused;
   for (size_t i = 2; i < page.size(); ++i) {
     if (i != 7 && i != kPaperWarningLevelByte && page[i] != 0) return Outcome::Ignored;
   }

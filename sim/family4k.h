@@ -4,8 +4,9 @@
 //
 // What it does with each transfer:
 // - a command it serves: answered (pending for the host's next reads) or taken silently;
-// - a well-formed command of the parameter pages, images, contrast tables, memory and print-out
-//   (not served by this printer yet): refused, the transfer fails and nothing is answered;
+// - a command of the print path (parameter pages, sharpening and contrast tables, image planes,
+//   memory, print-out, cancel): served by its printing (family4k_print.h), which refuses and records
+//   what it cannot take;
 // - unknown bytes, a malformed command, or a command the printer cannot answer now (an unknown
 //   block code or index, the kind code outside access mode 3, the error history outside test mode,
 //   an access code it does not know): taken and answered with nothing, the state unchanged.
@@ -20,6 +21,7 @@
 
 #include "family.h"
 #include "family4k_command.h"
+#include "family4k_print.h"
 #include "family4k_state.h"
 
 namespace qx::sim {
@@ -46,12 +48,14 @@ class Family4k : public Family {
   std::vector<Command4kKind> refusedCommands() const;
   // Transfers taken and ignored: unknown, malformed, or not answerable now.
   uint32_t unansweredCommands() const;
+  // The prints taken and the print input refused (a copy).
+  Print4kRecord printRecord() const;
 
   bool OnBulkOut(std::span<const uint8_t> data, FamilyContext& context) override;
 
  private:
   enum class Outcome { Served, Ignored, Refused };
-  Outcome Serve(const Command4k& command, FamilyContext& context);
+  Outcome Serve(const Command4k& command, std::span<const uint8_t> data, FamilyContext& context);
   Outcome ServeInfoBlock(uint8_t code, FamilyContext& context);
   Outcome ServeIndexedData(uint8_t index, FamilyContext& context);
   Outcome ServePrinterValue(uint8_t index, FamilyContext& context);
@@ -62,6 +66,7 @@ class Family4k : public Family {
   Printer4kState state_;
   std::vector<Command4kKind> refused_;
   uint32_t unanswered_ = 0;
+  Printing4k printing_;
 };
 
 }  // namespace qx::sim

@@ -40,5 +40,16 @@ TEST(Family4kCatalog, DaemonConfigCreatesThePrinter) {
   EXPECT_EQ(family->state().printerValues.at(0), 0x1001);
 }
 
+TEST(Family4kCatalog, TheDaemonsOutputFolderTakesThePrintersPictures) {
+  DaemonConfig config;
+  std::string error;
+  ASSERT_TRUE(ParseDaemonArguments({"--output", "/tmp/prints", "--device", "5A0002 4k-180 7f3e:0180"}, &config,
+                                   &error))
+      << error;
+  auto family = std::dynamic_pointer_cast<Family4k>(config.devices.at(0).functions.at(0).family);
+  ASSERT_NE(family, nullptr);
+  EXPECT_EQ(family->state().print.printOutputFolder, "/tmp/prints");
+}
+
 }  // namespace
 }  // namespace qx::sim

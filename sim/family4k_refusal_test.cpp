@@ -1,6 +1,6 @@
-// What the 4k-series printer does with what it does not serve: commands of the print path are
-// refused (the transfer fails, nothing is answered), and unknown or malformed transfers are taken
-// and answered with nothing, leaving the printer as it was.
+// What the 4k-series printer does with what it does not serve: commands of the print path it cannot
+// take are refused (the transfer fails, nothing is answered), and unknown or malformed transfers are
+// taken and answered with nothing, leaving the printer as it was.
 #include <gtest/gtest.h>
 
 #include "family4k_test_link.h"
@@ -42,27 +42,21 @@ class Refusal4kTest : public Printer4kTest {
   }
 };
 
-TEST_F(Refusal4kTest, PrintPathCommandsAreRefusedAndAnsweredWithNothing) {
-  Bytes printParameters = Sized({0x1B, 0x57, 0x21, 0x2E}, 50);
-  printParameters[2 + 5] = 0x20;  // a copy count
-  printParameters[2 + 27] = 0x01;
+TEST_F(Refusal4kTest, PrintPathCommandsThePrinterCannotTakeAreRefusedAndAnsweredWithNothing) {
+  // Model 180: contrast tables under id 0xFF, its own print-out letter 'N'; no planes are in.
   struct Case {
     const char* name;
     Bytes command;
     Kind kind;
   } cases[] = {
-      {"parameter page 0x20", Sized({0x1B, 0x57, 0x20, 0x2E}, 50), Kind::ParameterPage},
-      {"print parameters on page 0x21", printParameters, Kind::ParameterPage},
-      {"page 0x26", Sized({0x1B, 0x57, 0x26, 0x2E}, 50), Kind::ParameterPage},
-      {"sharpening table", Sized({0x1B, 0x63, 0x07, 0x00, 0x00, 0x26}, 44), Kind::SharpnessTable},
-      {"contrast table", Sized({0x1B, 0x47, 0xFF, 0x00}, 772), Kind::ContrastTableSet},
-      {"contrast table read", {0x1B, 0x52, 0x51, 0x00}, Kind::ContrastTableGet},
-      {"image header", {0x1B, 0x5A, 0x54, 0x00, 0, 0, 0, 0, 0x03, 0xE8, 0x01, 0x2C}, Kind::ImageHeader},
-      {"memory clear", {0x1B, 0x5A, 0x43, 0x00}, Kind::MemoryClear},
-      {"release memory", {0x1B, 0x44}, Kind::ReleaseMemory},
-      {"print-out", {0x1B, 0x50, 0x4E, 0x00}, Kind::PrintOut},
-      {"sorter print-out", {0x1B, 0x50, 0x55, 0x00, 0x00, 0x02}, Kind::PrintCommandEx},
-      {"job cancel", {0x1B, 0x71, 0x75, 0x69, 0x74, 0x31}, Kind::JobCancel},
+      {"parameter page 0x23", Sized({0x1B, 0x57, 0x23, 0x2E}, 50), Kind::ParameterPage},
+      {"sharpening table of 10 bytes", Sized({0x1B, 0x63, 0x07, 0x00, 0x00, 0x0A}, 16), Kind::SharpnessTable},
+      {"contrast table of series 8", Sized({0x1B, 0x47, 0x51, 0x00}, 772), Kind::ContrastTableSet},
+      {"contrast table read of series 8", {0x1B, 0x52, 0x51, 0x00}, Kind::ContrastTableGet},
+      {"image header of no width", {0x1B, 0x5A, 0x54, 0x00, 0, 0, 0, 0, 0x00, 0x00, 0x01, 0x2C}, Kind::ImageHeader},
+      {"print-out without planes", {0x1B, 0x50, 0x4E, 0x00}, Kind::PrintOut},
+      {"print-out of another model", {0x1B, 0x50, 0x47, 0x00}, Kind::PrintOut},
+      {"matte print-out without a matte plane", {0x1B, 0x50, 0x58, 0x00}, Kind::PrintOut},
   };
   std::vector<Kind> expected;
   const Settings before = SettingsOf(family_->state());
@@ -73,6 +67,8 @@ TEST_F(Refusal4kTest, PrintPathCommandsAreRefusedAndAnsweredWithNothing) {
     expected.push_back(k.kind);
   }
   EXPECT_EQ(family_->refusedCommands(), expected);
+  EXPECT_EQ(family_->printRecord().refusedInputs, std::size(cases));
+  EXPECT_EQ(family_->printRecord().receivedPrints, 0u);
   EXPECT_EQ(family_->unansweredCommands(), 0u);
   EXPECT_EQ(SettingsOf(family_->state()), before);
   ExpectCleanStatusRead();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "family4k_print_record.h"
 #include "family4k_status.h"
 
 namespace qx::sim {
@@ -49,6 +50,7 @@ struct Printer4kState {
   int accessMode = 0;
   bool testMode = false;
   StatusScript4k status;
+  Print4kSettings print;
 };
 
 // A printer of that model as it leaves the factory: its kind code and model code (printer values

@@ -1,14 +1,28 @@
 #include "png_writer.h"
 
-#include <fcntl.h>
 #include <png.h>
-#include <unistd.h>
 
-#include <cerrno>
+#include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
+#include "platform/files.h"
+
 namespace qx::sim {
+
+namespace {
+
+// A folder holding this many pictures of one stem is taken to be full.
+constexpr uint32_t kMaxPictureNumber = 10000;
+
+// Something stands at the path, even a symbolic link to nothing.
+bool Taken(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found;
+}
+
+}  // namespace
 
 PngWrite WritePng(const std::string& path, uint32_t width, uint32_t height, PngColour colour,
                   std::span<const uint8_t> pixels, std::string* error) {
@@ -36,26 +50,52 @@ PngWrite WritePng(const std::string& path, uint32_t width, uint32_t height, PngC
   }
   // Created only when nothing stands at the path: an earlier picture is never replaced, and a
   // symbolic link is never followed.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    if (errno == EEXIST) return PngWrite::kTaken;
-    *error = "cannot write " + path + ": " + std::strerror(errno);
-    return PngWrite::kFailed;
+  plat::FileOptions options;
+  options.ownerOnly = true;
+  switch (plat::WriteNewFile(path, encoded.data(), size, options)) {
+    case plat::NewFileWrite::kWritten: return PngWrite::kWritten;
+    case plat::NewFileWrite::kTaken: return PngWrite::kTaken;
+    case plat::NewFileWrite::kFailed: break;
   }
-  size_t written = 0;
-  while (written < size) {
-    const ssize_t n = ::write(fd, encoded.data() + written, size - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    written += static_cast<size_t>(n);
+  *error = "cannot write " + path;
+  return PngWrite::kFailed;
+}
+
+std::string PictureFileStem(const std::string& device) {
+  std::string name;
+  for (char c : device) name += std::isalnum(static_cast<unsigned char>(c)) || c == '-' ? c : '_';
+  return name.empty() ? "printer" : name;
+}
+
+std::string NumberedPictureName(const std::string& stem, bool matte, uint32_t number) {
+  return stem + (number > 1 ? "-" + std::to_string(number) : "") + (matte ? "_matte.png" : ".png");
+}
+
+bool WriteNumberedPictures(const std::string& folder, const std::string& stem, const PngPicture& colour,
+                           const PngPicture* matte, std::vector<std::string>* files, std::string* error) {
+  const std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+  for (uint32_t number = 1; number <= kMaxPictureNumber; ++number) {
+    const std::string colourPath = base + NumberedPictureName(stem, false, number);
+    const std::string mattePath = base + NumberedPictureName(stem, true, number);
+    if (matte != nullptr && Taken(mattePath)) continue;
+    switch (WritePng(colourPath, colour.width, colour.height, colour.colour, colour.pixels, error)) {
+      case PngWrite::kTaken:
+        continue;
+      case PngWrite::kFailed:
+        return false;
+      case PngWrite::kWritten:
+        break;
+    }
+    files->push_back(colourPath);
+    if (matte == nullptr) return true;
+    const PngWrite written = WritePng(mattePath, matte->width, matte->height, matte->colour, matte->pixels, error);
+    if (written == PngWrite::kTaken) *error = mattePath + " was taken meanwhile";
+    if (written != PngWrite::kWritten) return false;
+    files->push_back(mattePath);
+    return true;
   }
-  const bool closed = ::close(fd) == 0;
-  if (written < size || !closed) {
-    *error = "cannot write " + path + ": " + std::strerror(errno);
-    ::unlink(path.c_str());
-    return PngWrite::kFailed;
-  }
-  return PngWrite::kWritten;
+  *error = "no free name for the pictures " + stem + " in " + folder;
+  return false;
 }
 
 }  // namespace qx::sim

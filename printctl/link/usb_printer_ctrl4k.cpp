@@ -41,9 +41,13 @@ bool CUSBPrinterCtrl4k::NeedsOutPipe() {
 
 bool CUSBPrinterCtrl4k::IsSeries8() const { return GetSeriesID(printerID) == 8; }
 
+bool CUSBPrinterCtrl4k::WriteCommand(const uint8_t* command, uint32_t length) {
+  return Write(command, length) == length;
+}
+
 bool CUSBPrinterCtrl4k::Exchange(const uint8_t* command, uint32_t commandLength, uint32_t pause, uint8_t* reply,
                                  uint32_t replyLength) {
-  if (Write(command, commandLength) != commandLength) return false;
+  if (!WriteCommand(command, commandLength)) return false;
   plat::Sleep(pause);
   return Read(reply, replyLength) == replyLength;
 }
@@ -51,7 +55,7 @@ bool CUSBPrinterCtrl4k::Exchange(const uint8_t* command, uint32_t commandLength,
 bool CUSBPrinterCtrl4k::WriteParameterPage(const uint8_t* page) {
   uint8_t block[2 + kInfoBlockSize] = {kEsc, 'W'};
   std::memcpy(block + 2, page, kInfoBlockSize);
-  return Write(block, sizeof(block)) == sizeof(block);
+  return WriteCommand(block, sizeof(block));
 }
 
 bool CUSBPrinterCtrl4k::ReadInfo(uint8_t* block, uint8_t code, uint32_t wait) {

@@ -79,12 +79,54 @@ class CUSBPrinterCtrl4k : public CUSBPrinterCtrlBaseMtx {
   bool ReadErrorHistory(QX4ErrorHistoryEntry* entries);
   bool GetErrorHistory(QX4ErrorHistoryEntry* entries);
 
+  // Parameter pages, checked and built from the callers' records; any refusal (201) comes before
+  // anything is sent.
+  bool CheckPrintParams(const QX4PrinterParams* params);
+  bool SendPrinterParams4k(const QX4PrinterParams* params, int16_t printerID);
+  bool SendPrinterParamsA(const QXAPrinterParams* setP, const QXAImageEffectParams* piep);
+  bool SendPrinterParams47(const QXAPrinterParams* setP, const QXAImageEffectParams* piep, const int16_t* printerID);
+  bool SendPrinterParams2(const QX4PrinterParams2* params);
+  bool SetPrinerSharpnessOff();
+
+  // Contrast tables: three 256-byte tables in order.
+  static constexpr uint32_t kContrastTableSize = 768;
+  bool SetContrastTable(const uint8_t* tables);
+  bool GetContrastTable(uint8_t* tables);
+
+  // Image planes, bottom row first, each behind its 12-byte header.
+  static constexpr uint32_t kImageHeaderSize = 12;
+  static constexpr uint32_t kMaxImagePiece = 0x40000;
+  // The header of a band's planes: false when the band's position or size does not fit the
+  // header's 16-bit fields (a size must be 1 to 65535).
+  static bool MakeImageHeader(const QXRect& bounds, uint8_t depth, uint8_t* header);
+  // Rows of `rowBytes` each that make one piece of at most kMaxImagePiece bytes (at least one row).
+  static uint32_t RowsPerPiece(uint32_t rowBytes, uint32_t height);
+  bool SendImagePixelBMP4k(const QXDBandImageParams* band);
+  bool SendImagePixelBMP4k12bit(const QXDBandImageParams* band, int32_t split);
+  bool SendMatteImage(const QXDBandImageParams* band);
+
+  // Print-out, memory and cancel.
+  static uint8_t PrintOutLetter(int16_t printerID);
+  bool PrintOut_4k(int16_t printerID);
+  bool SendPrintCommand(char command);
+  bool SendPrintCommandEx(char command, uint16_t value, int16_t* result);
+  bool PrintOutSorterMode(int32_t sorterCount, uint16_t value);
+  bool PrintOutMatteOP();
+  bool PrintOutAndWait(uint16_t before, int16_t printerID);
+  bool MemoryClear();
+  bool ReleaseMemory();
+  bool PrintJobCancel();
+
   // Following a print to its end.
   int32_t GetPrintedCount() const;
   bool WaitforPrintEndA(uint16_t before, uint16_t after);
   bool WaitForMemory(uint16_t before, uint16_t after);
 
   // Decoders of the replies, for the operations above.
+  // E4 'P' letter 00 and a non-zero 16-bit result (stored when the reply is one).
+  static bool DecodePrintCommandReply(const uint8_t* reply, uint8_t letter, int16_t* result);
+  // E4 'R' id and the 768 table bytes (copied out when the reply is one).
+  static bool DecodeContrastTableReply(const uint8_t* reply, uint8_t id, uint8_t* tables);
   static int32_t DecodeBcdCounter(const uint8_t* digits);
   static void DecodeErrorHistory(const uint8_t* reply, QX4ErrorHistoryEntry* entries);
   // UTF-16LE characters in the system's narrow encoding, terminated; `out` holds `outSize` bytes.
@@ -115,6 +157,23 @@ class CUSBPrinterCtrl4k : public CUSBPrinterCtrlBaseMtx {
   // ESC W followed by the 48-byte page.
   bool WriteParameterPage(const uint8_t* page);
   bool IsSeries8() const;
+  // The table id of the contrast commands: 'Q' for series 8, else 0xFF.
+  uint8_t ContrastTableId() const;
+  // Sends a command written as it is; false when it did not all go out.
+  bool WriteCommand(const uint8_t* command, uint32_t length);
+  // The three planes or the matte plane: `planes` sample offsets of `sampleBytes`-byte samples in
+  // `pixelBytes`-byte pixels, each plane behind a header of `depth`. `shift` drops low bits of a
+  // 16-bit sample; `asStored` copies 16-bit samples in memory order.
+  struct PlaneLayout {
+    uint32_t pixelBytes;
+    uint32_t sampleBytes;
+    uint8_t depth;
+    uint32_t planes;
+    uint32_t offsets[3];
+    uint32_t shift;
+    bool asStored;
+  };
+  bool SendPlanes(const QXDBandImageParams* band, const PlaneLayout& layout);
   // The bulk pipes of the printer slot, with its path from the shared path table: false with last
   // error 100 when that is not `devicePath`.
   bool OpenBulkAt(int16_t printerIndex, const char* devicePath);

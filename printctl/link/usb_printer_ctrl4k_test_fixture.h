@@ -114,6 +114,12 @@ class Printer4kCtrlTest : public AttachedLibraryTest {
     ASSERT_TRUE(ctrl->OpenBulk("USB"));
   }
 
+  // The same, with nothing sent so far.
+  void Fresh(int16_t printerID = kPrinterID) {
+    Reopen(printerID);
+    device->ClearRecord();
+  }
+
   // Answers to the next writes, one each; an empty one answers nothing.
   void Answer(std::initializer_list<Bytes> replies) {
     for (const Bytes& reply : replies) family->AnswerNextWrite(reply);

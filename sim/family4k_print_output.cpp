@@ -1,0 +1,64 @@
+#include "family4k_print_output.h"
+
+#include <algorithm>
+
+#include "png_writer.h"
+
+namespace qx::sim {
+
+namespace {
+
+constexpr uint8_t kDepth16 = 0x10;
+
+uint8_t Level8(const Plane4k& plane, size_t i) {
+  const uint16_t sample = plane.samples[i];
+  return plane.depth == kDepth16 ? static_cast<uint8_t>(std::min(255, sample >> 4)) : static_cast<uint8_t>(sample);
+}
+
+}  // namespace
+
+std::vector<uint8_t> PrintPictureRgb4k(const ReceivedPrint4k& print) {
+  std::vector<uint8_t> rgb;
+  if (print.planes.size() != 3) return rgb;
+  const bool bgr = print.planes[0].depth == kDepth16;
+  const Plane4k& red = print.planes[bgr ? 2 : 0];
+  const Plane4k& green = print.planes[1];
+  const Plane4k& blue = print.planes[bgr ? 0 : 2];
+  const size_t n = std::min({red.samples.size(), green.samples.size(), blue.samples.size()});
+  rgb.reserve(n * 3);
+  for (size_t i = 0; i < n; ++i) {
+    rgb.push_back(Level8(red, i));
+    rgb.push_back(Level8(green, i));
+    rgb.push_back(Level8(blue, i));
+  }
+  return rgb;
+}
+
+std::vector<uint8_t> MattePictureGrey4k(const ReceivedPrint4k& print) {
+  std::vector<uint8_t> grey;
+  if (!print.matte) return grey;
+  grey.reserve(print.matte->samples.size());
+  for (uint16_t sample : print.matte->samples) grey.push_back(static_cast<uint8_t>(sample >> 8));
+  return grey;
+}
+
+std::string PrintPictureName4k(const std::string& device, const ReceivedPrint4k& print, bool matte,
+                               uint32_t number) {
+  return NumberedPictureName(PictureFileStem(device) + "_print" + std::to_string(print.sequence), matte, number);
+}
+
+bool WritePrintPictures4k(const std::string& folder, const std::string& device, ReceivedPrint4k* print,
+                          std::string* error) {
+  if (print->planes.empty()) {
+    *error = "no planes to draw";
+    return false;
+  }
+  const Plane4k& first = print->planes.front();
+  const PngPicture colour{first.width, first.height, PngColour::kRgb, PrintPictureRgb4k(*print)};
+  const std::string stem = PictureFileStem(device) + "_print" + std::to_string(print->sequence);
+  if (!print->matte) return WriteNumberedPictures(folder, stem, colour, nullptr, &print->files, error);
+  const PngPicture matte{print->matte->width, print->matte->height, PngColour::kGrey, MattePictureGrey4k(*print)};
+  return WriteNumberedPictures(folder, stem, colour, &matte, &print->files, error);
+}
+
+}  // namespace qx::sim

@@ -1,0 +1,31 @@
+// Pictures of a print a 4k-series printer took, for a person to look at.
+//
+// The colour picture is 8-bit RGB, rows from the top: 8-bit planes come red, green, blue and are
+// taken as they are; 16-bit planes come blue, green, red and carry 12-bit levels, so a level becomes
+// level >> 4. The matte plane becomes a grey picture of its own, grey = sample >> 8.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "family4k_print_record.h"
+
+namespace qx::sim {
+
+// The colour picture's rows, from the top, 3 bytes a pixel; empty without three planes.
+std::vector<uint8_t> PrintPictureRgb4k(const ReceivedPrint4k& print);
+std::vector<uint8_t> MattePictureGrey4k(const ReceivedPrint4k& print);
+
+// "<device>_print<sequence>.png", and "..._matte.png" for the matte plane; numbered like the 23
+// family's pictures when an earlier picture holds the name.
+std::string PrintPictureName4k(const std::string& device, const ReceivedPrint4k& print, bool matte,
+                               uint32_t number = 1);
+
+// Writes the print's pictures into `folder` (which must exist) and adds their paths to
+// `print->files`; an earlier picture is never replaced. False with a message when one could not be
+// written.
+bool WritePrintPictures4k(const std::string& folder, const std::string& device, ReceivedPrint4k* print,
+                          std::string* error);
+
+}  // namespace qx::sim
