@@ -142,6 +142,7 @@ TEST(DaemonConfigTest, HelpNamesEveryFamilyAfterTheProductIdItServes) {
   EXPECT_EQ(lineOf("2140"), "  2140  r85-35, r85-36, r85, r85-2140, r85-2141");
   EXPECT_EQ(lineOf("0151"), "  0151  4k-151, 4k-156");
   EXPECT_EQ(lineOf("0180"), "  0180  4k-180, 4k-181, 4k-182, 4k-183, 4k-184, 4k-185");
+  EXPECT_EQ(lineOf("1000"), "  1000  sorter");
   for (const std::string& name : FamilyNames()) {
     EXPECT_TRUE(usage.find(" " + name + ",") != std::string::npos ||
                 usage.find(" " + name + "\n") != std::string::npos)

@@ -7,6 +7,7 @@
 
 #include "daemon_config.h"
 #include "family_catalog.h"
+#include "platform/testing/isolated_env.h"
 
 namespace qx::sim {
 namespace {
@@ -41,14 +42,15 @@ TEST(Family4kCatalog, DaemonConfigCreatesThePrinter) {
 }
 
 TEST(Family4kCatalog, TheDaemonsOutputFolderTakesThePrintersPictures) {
+  qx::testing::TempFolder prints;
   DaemonConfig config;
   std::string error;
-  ASSERT_TRUE(ParseDaemonArguments({"--output", "/tmp/prints", "--device", "5A0002 4k-180 7f3e:0180"}, &config,
+  ASSERT_TRUE(ParseDaemonArguments({"--output", prints.path(), "--device", "5A0002 4k-180 7f3e:0180"}, &config,
                                    &error))
       << error;
   auto family = std::dynamic_pointer_cast<Family4k>(config.devices.at(0).functions.at(0).family);
   ASSERT_NE(family, nullptr);
-  EXPECT_EQ(family->state().print.printOutputFolder, "/tmp/prints");
+  EXPECT_EQ(family->state().print.printOutputFolder, prints.path());
 }
 
 }  // namespace

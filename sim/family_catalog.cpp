@@ -32,6 +32,7 @@ std::shared_ptr<Family> MakeFamily(const std::string& name) {
 }
 
 std::optional<uint16_t> FamilyProductId(const std::string& name) {
+  if (name == kSorterFamilyName) return kSorterProductId;
   if (auto id = Family23ProductId(name)) return id;
   return Family4kProductId(name);
 }

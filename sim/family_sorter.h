@@ -33,6 +33,8 @@ struct SorterFeed {
 };
 
 inline constexpr const char* kSorterFamilyName = "sorter";
+// The USB product id of the sorter units, whose printer id is 1000.
+inline constexpr uint16_t kSorterProductId = 0x1000;
 
 class FamilySorter : public Family {
  public:
