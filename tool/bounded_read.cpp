@@ -1,9 +1,12 @@
 #include "bounded_read.h"
 
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/thread.h"
 
 namespace qx::tool {
@@ -20,10 +23,43 @@ struct PendingRead {
   bool ok = false;
 };
 
+// The helpers still running. Never destroyed: a helper may outlive every static of the process.
+struct Helpers {
+  std::mutex mutex;
+  std::condition_variable changed;
+  uint32_t running = 0;
+  uint64_t ended = 0;
+};
+
+Helpers& RunningHelpers() {
+  static Helpers* helpers = new Helpers;
+  return *helpers;
+}
+
+void HelperStarts() {
+  Helpers& helpers = RunningHelpers();
+  std::lock_guard lock(helpers.mutex);
+  ++helpers.running;
+}
+
+void HelperEnds() {
+  Helpers& helpers = RunningHelpers();
+  std::lock_guard lock(helpers.mutex);
+  --helpers.running;
+  ++helpers.ended;
+  helpers.changed.notify_all();
+}
+
 uint32_t ReadProc(void* arg) {
-  std::unique_ptr<std::shared_ptr<PendingRead>> owned(static_cast<std::shared_ptr<PendingRead>*>(arg));
-  PendingRead& read = **owned;
-  read.ok = read.object->Read(read.data.data(), static_cast<uint32_t>(read.data.size()), &read.got);
+  {
+    std::unique_ptr<std::shared_ptr<PendingRead>> owned(static_cast<std::shared_ptr<PendingRead>*>(arg));
+    PendingRead& read = **owned;
+    read.ok = read.object->Read(read.data.data(), static_cast<uint32_t>(read.data.size()), &read.got);
+    // The object's code may live in a library that is freed as soon as no helper runs: let go of it
+    // here rather than wherever the last owner of the read happens to be.
+    read.object.reset();
+  }
+  HelperEnds();
   return 0;
 }
 
@@ -36,9 +72,11 @@ BoundedReadResult ReadFileWithin(plat::Handle h, void* buffer, uint32_t length, 
   if (!read->object) return BoundedReadResult::kFailed;
   read->data.resize(length);
   auto* arg = new std::shared_ptr<PendingRead>(read);
+  HelperStarts();
   const plat::Handle thread = plat::BeginThread(ReadProc, arg, nullptr);
   if (thread == plat::kInvalidHandle) {
     delete arg;
+    HelperEnds();
     return BoundedReadResult::kFailed;
   }
   const plat::WaitResult waited = plat::WaitForSingleObject(thread, timeoutMs);
@@ -49,6 +87,18 @@ BoundedReadResult ReadFileWithin(plat::Handle h, void* buffer, uint32_t length, 
   if (read->got > 0) std::memcpy(buffer, read->data.data(), read->got);
   if (got != nullptr) *got = read->got;
   return BoundedReadResult::kDone;
+}
+
+bool WaitForPendingReads(uint32_t quietMs) {
+  Helpers& helpers = RunningHelpers();
+  std::unique_lock lock(helpers.mutex);
+  while (helpers.running > 0) {
+    const uint64_t ended = helpers.ended;
+    if (!helpers.changed.wait_for(lock, plat::ScaledDuration(quietMs), [&] { return helpers.ended != ended; })) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace qx::tool

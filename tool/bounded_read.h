@@ -15,4 +15,9 @@ enum class BoundedReadResult { kDone, kFailed, kTimedOut };
 // milliseconds. `got` (kDone only) receives the count read.
 BoundedReadResult ReadFileWithin(plat::Handle h, void* buffer, uint32_t length, uint32_t timeoutMs, uint32_t* got);
 
+// Waits until no helper left behind by a timed-out read is still running, as long as one of them ends
+// at least every `quietMs` (system milliseconds, finite). False when it gives up with some still
+// running: the code of the objects they read from must then stay loaded.
+bool WaitForPendingReads(uint32_t quietMs);
+
 }  // namespace qx::tool

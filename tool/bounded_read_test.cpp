@@ -7,6 +7,8 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/testing/isolated_env.h"
@@ -74,6 +76,44 @@ TEST_F(BoundedReadTest, AnAnswerWithinTheBoundIsCopied) {
   plat::CloseHandle(h);
   EXPECT_EQ(ReadFileWithin(h, buffer, 3, 2000, &got), BoundedReadResult::kFailed);
   EXPECT_EQ(ReadFileWithin(plat::kInvalidHandle, buffer, 3, 2000, &got), BoundedReadResult::kFailed);
+}
+
+// Reads left behind on `objects`, one each.
+void LeaveReadsOn(const std::vector<std::shared_ptr<HeldObject>>& objects) {
+  for (const auto& object : objects) {
+    const plat::Handle h = plat::RegisterHandle(object);
+    char buffer[4];
+    uint32_t got = 0;
+    ASSERT_EQ(ReadFileWithin(h, buffer, 4, 100, &got), BoundedReadResult::kTimedOut);
+    plat::CloseHandle(h);
+  }
+}
+
+// A slower clock than the other tests': the waits below race each other by tens of milliseconds.
+class PendingReadsTest : public testing::IsolatedTest {
+ protected:
+  PendingReadsTest() : IsolatedTest(10) {}
+};
+
+TEST_F(PendingReadsTest, AreWaitedForWhileTheyKeepEnding) {
+  // What earlier tests of the process left behind.
+  ASSERT_TRUE(WaitForPendingReads(60000));
+  std::vector<std::shared_ptr<HeldObject>> objects = {std::make_shared<HeldObject>(), std::make_shared<HeldObject>()};
+  LeaveReadsOn(objects);
+  uint32_t start = plat::GetTickCount();
+  EXPECT_FALSE(WaitForPendingReads(1000));
+  EXPECT_GE(plat::GetTickCount() - start, 1000u);
+  // Each ends well within the quiet bound of the one before, both together only after it.
+  start = plat::GetTickCount();
+  std::thread releaser([&objects] {
+    for (const auto& object : objects) {
+      plat::Sleep(600);
+      object->Release();
+    }
+  });
+  EXPECT_TRUE(WaitForPendingReads(1000));
+  EXPECT_GE(plat::GetTickCount() - start, 1200u);
+  releaser.join();
 }
 
 }  // namespace

@@ -1,5 +1,10 @@
 #include "import_api_qormant.h"
 
+#include <algorithm>
+
+#include "bounded_read.h"
+#include "usbif/transfer_timeout.h"
+
 namespace qx::tool {
 
 CImportApi_Qormant g_QormantApi;
@@ -9,6 +14,12 @@ namespace {
 template <class Proc>
 Proc* Bind(plat::LibraryHandle module, const char* name) {
   return reinterpret_cast<Proc*>(plat::GetProcAddress(module, name));
+}
+
+// How long freeing the library waits for one more timed-out read to end: the device layer ends each
+// transfer at its bound, and a read on a connection that broke opens it again first.
+uint32_t PendingReadQuietMs() {
+  return static_cast<uint32_t>(std::min<uint64_t>(2ull * usb::TransferTimeoutMs(), plat::kInfinite - 1));
 }
 
 }  // namespace
@@ -30,7 +41,9 @@ bool CImportApi_Qormant::Load() {
 }
 
 void CImportApi_Qormant::Free() {
-  if (m_hModule != nullptr) plat::FreeLibrary(m_hModule);
+  // The helper of a timed-out read may still run in the library's code; one that outlasts the wait
+  // keeps the library loaded rather than have its code unmapped under it.
+  if (m_hModule != nullptr && WaitForPendingReads(PendingReadQuietMs())) plat::FreeLibrary(m_hModule);
   m_hModule = nullptr;
   SetVenderID = nullptr;
   SetProductID = nullptr;

@@ -30,6 +30,7 @@ class CImportApi_Qormant {
   // True when the library is loaded with all five functions (at once when it already is); on
   // failure nothing stays loaded or bound.
   bool Load();
+  // Unbinds; frees the library once no timed-out read still runs (see WaitForPendingReads).
   void Free();
 
   plat::LibraryHandle m_hModule = nullptr;
