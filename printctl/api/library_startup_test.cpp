@@ -8,6 +8,7 @@
 #include "api/library_globals.h"
 #include "api/library_test_fixture.h"
 #include "clock.h"
+#include "engines/engine_startup.h"
 #include "engines/print_data.h"
 #include "fendral.h"
 #include "link/device_path_table.h"

@@ -1,10 +1,10 @@
 #include "engines/dll_func23.h"
 
-#include "api/library_globals.h"
 #include "clock.h"
 #include "engines/layout_tables.h"
 #include "imaging/band_image.h"
 #include "imaging/image_filter.h"
+#include "link/link_globals.h"
 #include "link/model_tables.h"
 #include "link/usb_no.h"
 

@@ -3,12 +3,12 @@
 // out on the bulk pipe.
 #include <cstring>
 
-#include "api/library_globals.h"
 #include "clock.h"
 #include "engines/dll_func23.h"
 #include "engines/job_status23.h"
 #include "imaging/band_image.h"
 #include "imaging/imaging_types.h"
+#include "link/link_globals.h"
 #include "link/log_writer.h"
 #include "link/usb_no.h"
 

@@ -1,10 +1,10 @@
 // The image-processing stage of a 23-family job: its band (or composed layout sheet) into the
 // 48-bit band that the printer receives.
-#include "api/library_globals.h"
 #include "engines/dll_func23.h"
 #include "engines/job_status23.h"
 #include "engines/print_data.h"
 #include "imaging/band_image.h"
+#include "link/link_globals.h"
 #include "link/log_writer.h"
 
 QX_PRINTCTL_BEGIN

@@ -1,10 +1,10 @@
 // Layout rows and the composition of a layout sheet: which row a job asks for, its place on the
 // sheet from the deck's held group, and the sheet made of the held images and the job's own.
-#include "api/library_globals.h"
 #include "engines/dll_func23.h"
 #include "engines/layout_job_values.h"
 #include "engines/temp_image_file.h"
 #include "imaging/band_image.h"
+#include "link/link_globals.h"
 #include "link/log_writer.h"
 #include "link/usb_no.h"
 

@@ -18,13 +18,13 @@
 #include <sstream>
 #include <string>
 
-#include "api/library_globals.h"
 #include "engines/dll_func23.h"
 #include "engines/engine_test_support.h"
 #include "engines/print_data.h"
 #include "engines/temp_image_file.h"
 #include "imaging/band_image.h"
 #include "imaging/band_layout.h"
+#include "link/link_globals.h"
 #include "link/log_settings.h"
 #include "link/log_writer.h"
 #include "link/shared_state_test_fixture.h"

@@ -1,11 +1,11 @@
 // The first stage of a job: its turn to start, then either the print list at once or, for an image
 // of a layout, its place on the sheet: held until the sheet's last image comes, or the last image
 // itself, which composes the sheet.
-#include "api/library_globals.h"
 #include "engines/dll_func23.h"
 #include "engines/layout_job_values.h"
 #include "engines/print_data.h"
 #include "engines/temp_image_file.h"
+#include "link/link_globals.h"
 #include "link/log_writer.h"
 
 QX_PRINTCTL_BEGIN

@@ -1,12 +1,12 @@
 // The second stage, for an image held for a layout sheet: it waits until a job has taken it onto a
 // sheet, until its group is given up, or until the partly filled sheet is to be printed now, which
 // the group's last image does. Every other job passes.
-#include "api/library_globals.h"
 #include "clock.h"
 #include "engines/dll_func23.h"
 #include "engines/layout_job_values.h"
 #include "engines/print_data.h"
 #include "engines/temp_image_file.h"
+#include "link/link_globals.h"
 #include "link/log_writer.h"
 #include "link/usb_no.h"
 

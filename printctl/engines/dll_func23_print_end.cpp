@@ -1,11 +1,11 @@
 // The end of a 23-family job: a job that sent its sheet follows the printer until the sheet has
 // printed; an image placed on another job's sheet takes that sheet's result from the shared job
 // list. The clean-up after them always runs.
-#include "api/library_globals.h"
 #include "clock.h"
 #include "engines/dll_func23.h"
 #include "engines/job_status23.h"
 #include "imaging/band_image.h"
+#include "link/link_globals.h"
 #include "link/log_writer.h"
 
 QX_PRINTCTL_BEGIN

@@ -274,7 +274,7 @@ TEST_F(PrintJobTest, AJobClearedByQXUXInit2EndsInsteadOfWaitingForEver) {
 // its completion.
 QX_CHILD_BODY(PrintsOnTheSharedPrinter) {
   Signal submitted = Signal::FromArg(args.at(1));
-  AttachLibrary();
+  AttachEngineLayer();
   QXUXInit();
   QXDIDinfo record{};
   record.usbNo = static_cast<int16_t>(ArgNumber(args, 0));

@@ -3,13 +3,13 @@
 // and the caller's callback receives the result as the thread's last action.
 #include <new>
 
-#include "api/library_globals.h"
 #include "engines/dll_func23.h"
 #include "engines/dll_func41.h"
 #include "engines/dll_func_r85.h"
 #include "engines/job_status23.h"
 #include "engines/job_threads.h"
 #include "engines/print_data.h"
+#include "link/link_globals.h"
 #include "link/log_writer.h"
 #include "link/model_tables.h"
 

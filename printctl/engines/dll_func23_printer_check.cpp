@@ -2,8 +2,8 @@
 // sent, and the readiness rule both apply to the decks' states.
 #include <new>
 
-#include "api/library_globals.h"
 #include "engines/dll_func23.h"
+#include "link/link_globals.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -2,8 +2,8 @@
 // the record's model and answers from it for the engine's deck.
 #include <cstring>
 
-#include "api/library_globals.h"
 #include "engines/dll_func23.h"
+#include "link/link_globals.h"
 #include "link/log_writer.h"
 #include "link/usb_no.h"
 

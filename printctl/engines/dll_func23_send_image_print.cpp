@@ -5,11 +5,12 @@
 #include <cinttypes>
 #include <new>
 
-#include "api/library_globals.h"
 #include "engines/dll_func23.h"
+#include "engines/engine_globals.h"
 #include "engines/job_threads.h"
 #include "engines/print_data.h"
 #include "engines/record_checks.h"
+#include "link/link_globals.h"
 #include "link/log_writer.h"
 #include "link/record_formatters.h"
 #include "link/usb_no.h"

@@ -14,26 +14,26 @@
 #include <string>
 #include <vector>
 
-#include "api/library_test_fixture.h"
 #include "engines/dll_func23.h"
+#include "engines/engine_test_fixture.h"
 #include "link/log_settings.h"
 #include "link/log_writer.h"
 #include "sim/family23.h"
 
 namespace qx::testing {
 
-class Engine23Test : public AttachedLibraryTest {
+class Engine23Test : public AttachedEngineTest {
  protected:
   static constexpr const char* kSerial = "E23001";
 
   void SetUp() override {
-    AttachedLibraryTest::SetUp();
+    AttachedEngineTest::SetUp();
     QXUXInit();
   }
 
   void TearDown() override {
     if (savedLog_) printctl::g_logSettings = *savedLog_;
-    AttachedLibraryTest::TearDown();
+    AttachedEngineTest::TearDown();
   }
 
   // A unit of `printerId` configured by `change`, answered by `family` when given: its device slot.

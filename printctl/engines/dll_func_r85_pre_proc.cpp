@@ -1,13 +1,13 @@
 // The R85 line's pre-processing of layout jobs: a job waits while the deck's held image has not
 // decided yet whether it prints alone, and the held image decides it from the sheets the printer
 // will have left.
-#include "api/library_globals.h"
 #include "clock.h"
 #include "engines/dll_func_r85.h"
 #include "engines/job_status23.h"
 #include "engines/layout_job_values.h"
 #include "engines/record_checks.h"
 #include "engines/temp_image_file.h"
+#include "link/link_globals.h"
 #include "link/log_writer.h"
 
 QX_PRINTCTL_BEGIN

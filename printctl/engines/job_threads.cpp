@@ -5,8 +5,8 @@
 #include <mutex>
 #include <vector>
 
-#include "api/library_globals.h"
 #include "clock.h"
+#include "engines/engine_globals.h"
 #include "engines/print_data.h"
 #include "handle.h"
 

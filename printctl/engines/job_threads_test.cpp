@@ -8,6 +8,8 @@
 
 #include "clock.h"
 #include "engines/dll_func23_test_fixture.h"
+#include "engines/engine_globals.h"
+#include "engines/engine_startup.h"
 #include "engines/engine_test_support.h"
 #include "engines/job_threads.h"
 #include "engines/print_job_test_support.h"
@@ -51,7 +53,7 @@ class DetachWithJobTest : public Engine23Test {
 // sequence id is 0).
 bool SubmitWaitingJob(int32_t slot) {
   if (slot < 0 || slot >= printctl::kPrinterSlots) return false;
-  AttachLibrary();
+  AttachEngineLayer();
   QXUXInit();
   if (JobInPrintList(slot, 1, 2) != 0) return false;
   printctl::CDllFunc23 engine;
@@ -80,7 +82,7 @@ QX_CHILD_BODY(DetachesWhileTheJobThreadEnds) {
     printctl::g_printJobInfoList.DeleteJob(slot, 1);  // the job's wait fails, and its thread ends
   });
   const uint32_t start = plat::GetTickCount();
-  printctl::ProcessDetach();
+  DetachEngineLayer();
   const uint32_t took = plat::GetTickCount() - start;
   leave.join();
   if (took >= kJobThreadsDetachWait) return 2;
@@ -96,7 +98,7 @@ TEST_F(DetachWithJobTest, AThreadEndingWhileDetachWaitsCallsNoCallback) {
 QX_CHILD_BODY(DetachesWhileTheJobThreadGoesOn) {
   if (!SubmitWaitingJob(static_cast<int32_t>(ArgNumber(args, 0)))) return 1;
   const uint32_t start = plat::GetTickCount();
-  printctl::ProcessDetach();
+  DetachEngineLayer();
   if (plat::GetTickCount() - start < kJobThreadsDetachWait) return 2;
   if (printctl::GetRunningJobThreads() != 1) return 3;
   if (printctl::g_printDataList.GetCount() != 0) return 4;

@@ -11,10 +11,10 @@
 #include <mutex>
 #include <vector>
 
-#include "api/library_globals.h"
 #include "clock.h"
 #include "engines/job_threads.h"
 #include "fendral.h"
+#include "link/link_globals.h"
 
 namespace qx::testing {
 

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "api/library_test_fixture.h"
+#include "engines/engine_test_fixture.h"
 #include "engines/engine_test_support.h"
 #include "imaging/band_image.h"
-#include "platform/ipc_namespace.h"
 #include "imaging/band_layout.h"
 #include "imaging/own_module.h"
 #include "platform/files.h"
+#include "platform/ipc_namespace.h"
 #include "platform/testing/child_process.h"
 #include "platform/testing/isolated_env.h"
 
@@ -174,12 +174,12 @@ TEST_F(TempFileCleanUpTest, TheFirstAttachAndQXUXInit2RemoveLeftoverFiles) {
   std::string path;
   ASSERT_TRUE(MakeTempFilePath(4, 1, 5, &path));
   ASSERT_TRUE(plat::WriteWholeFile(path, "x", 1));
-  testing::AttachLibrary();
+  testing::AttachEngineLayer();
   EXPECT_FALSE(plat::FileExists(path));
   ASSERT_TRUE(plat::WriteWholeFile(path, "x", 1));
   EXPECT_EQ(QXUXInit2(), 1);
   EXPECT_FALSE(plat::FileExists(path));
-  ProcessDetach();
+  testing::DetachEngineLayer();
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "link/library_mutex_set.h"
 
-#include "api/library_globals.h"
+#include "link/link_globals.h"
 #include "link/mutex_ctrl.h"
 #include "link/qxddat_section.h"
 #include "named_mutex.h"

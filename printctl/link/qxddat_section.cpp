@@ -1,6 +1,6 @@
 #include "link/qxddat_section.h"
 
-#include "api/library_globals.h"
+#include "link/link_globals.h"
 #include "shared_section.h"
 
 QX_PRINTCTL_BEGIN

@@ -1,7 +1,7 @@
 #include "link/send_image_print_lock.h"
 
-#include "api/library_globals.h"
 #include "link/library_mutex_set.h"
+#include "link/link_globals.h"
 #include "link/log_writer.h"
 #include "link/usb_no.h"
 #include "named_mutex.h"

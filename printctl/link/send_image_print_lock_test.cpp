@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "api/library_test_fixture.h"
 #include "clock.h"
+#include "link/link_test_fixture.h"
 #include "named_mutex.h"
 #include "platform/testing/child_process.h"
 
@@ -13,7 +13,7 @@ namespace {
 using printctl::LockSendImagePrint;
 using printctl::UnlockSendImagePrint;
 
-using SendImagePrintLockTest = AttachedLibraryTest;
+using SendImagePrintLockTest = AttachedLinkTest;
 
 TEST_F(SendImagePrintLockTest, APrinterIsLockedOncePerProcess) {
   EXPECT_TRUE(LockSendImagePrint(3));
@@ -36,7 +36,7 @@ TEST_F(SendImagePrintLockTest, PrintersOutsideTheSlotsAreNeverLocked) {
 
 // While the first process holds its lock of printer 5.
 QX_CHILD_BODY(LocksPrinter5) {
-  AttachLibrary();
+  AttachLinkLayer();
   // The first process's lock is its own; this one's is free.
   if (printctl::g_sendImagePrintLock[5].load() != 0) return 1;
   if (!LockSendImagePrint(5)) return 2;

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "api/library_globals.h"
 #include "link/library_mutex_set.h"
+#include "link/link_globals.h"
 #include "link/mutex_ctrl.h"
 #include "link/qxddat_section.h"
 #include "link/shared_tables.h"

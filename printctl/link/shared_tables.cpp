@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "api/library_globals.h"
 #include "link/device_path_table.h"
 #include "link/job_info_table.h"
 #include "link/job_no_table.h"
 #include "link/library_mutex_set.h"
+#include "link/link_globals.h"
 #include "link/print_frame_table.h"
 #include "link/qxddat_section.h"
 #include "link/usb_busy_table.h"

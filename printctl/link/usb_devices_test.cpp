@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "api/library_test_fixture.h"
+#include "link/link_test_fixture.h"
 
 namespace qx::testing {
 namespace {
@@ -12,7 +12,7 @@ namespace {
 using printctl::GetUsbDeviceCount;
 using printctl::IsConnectPrinter;
 
-using UsbDevicesTest = AttachedLibraryTest;
+using UsbDevicesTest = AttachedLinkTest;
 
 TEST_F(UsbDevicesTest, APrinterIsConnectedWhileItsStoredPathIsPresent) {
   EXPECT_FALSE(IsConnectPrinter(0));  // no device at all

@@ -15,10 +15,10 @@ using printctl::CUSBPrinter23;
 using printctl::JobStatus23;
 using printctl::PrinterInfoBlock23;
 
-class Printer23SimTest : public AttachedLibraryTest {
+class Printer23SimTest : public AttachedLinkTest {
  protected:
   void SetUp() override {
-    AttachedLibraryTest::SetUp();
+    AttachedLinkTest::SetUp();
     QXUXInit();
   }
 
@@ -39,7 +39,7 @@ class Printer23SimTest : public AttachedLibraryTest {
 
   void TearDown() override {
     link.reset();
-    AttachedLibraryTest::TearDown();
+    AttachedLinkTest::TearDown();
   }
 
   PrinterInfoBlock23 Info(int deck = 0) {

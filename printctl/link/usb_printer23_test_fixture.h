@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "api/library_test_fixture.h"
 #include "clock.h"
 #include "fendral.h"
+#include "link/link_test_fixture.h"
 #include "link/usb_printer23.h"
 #include "link/usb_printer_ctrl_base_mtx.h"
 
@@ -51,12 +51,12 @@ class UnscaledClock {
   std::string old_;
 };
 
-class Printer23LinkTest : public AttachedLibraryTest {
+class Printer23LinkTest : public AttachedLinkTest {
  protected:
   static constexpr const char* kSerial = "C23001";
 
   void SetUp() override {
-    AttachedLibraryTest::SetUp();
+    AttachedLinkTest::SetUp();
     QXUXInit();
     family = std::make_shared<sim::ScriptedFamily>();
     usbNo = AddRegisteredPrinter(kSerial, family);
@@ -69,7 +69,7 @@ class Printer23LinkTest : public AttachedLibraryTest {
 
   void TearDown() override {
     link.reset();
-    AttachedLibraryTest::TearDown();
+    AttachedLinkTest::TearDown();
   }
 
   std::vector<Bytes> Sent() const { return device->bulkOutTransfers(); }

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "api/library_test_fixture.h"
 #include "fendral.h"
+#include "link/link_test_fixture.h"
 #include "link/usb_printer_ctrl4k.h"
 
 namespace qx::testing {
@@ -70,14 +70,14 @@ class Scripted4kPrinter : public sim::ScriptedFamily {
   std::vector<Bytes> refused_;
 };
 
-class Printer4kCtrlTest : public AttachedLibraryTest {
+class Printer4kCtrlTest : public AttachedLinkTest {
  protected:
   static constexpr const char* kSerial = "4K0001";
   static constexpr uint16_t kProductId = 0x0180;  // listed as model 180
   static constexpr int16_t kPrinterID = 180;
 
   void SetUp() override {
-    AttachedLibraryTest::SetUp();
+    AttachedLinkTest::SetUp();
     QXUXInit();
     family = std::make_shared<Scripted4kPrinter>();
     // A reply that is not there reads short at once instead of waiting for the transfer bound.
@@ -92,7 +92,7 @@ class Printer4kCtrlTest : public AttachedLibraryTest {
 
   void TearDown() override {
     ctrl.reset();
-    AttachedLibraryTest::TearDown();
+    AttachedLinkTest::TearDown();
   }
 
   int32_t AddRegistered4kPrinter(const std::string& serial, std::shared_ptr<sim::Family> printerFamily) {

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "api/library_globals.h"
 #include "clock.h"
 #include "link/device_path_table.h"
 #include "link/library_mutex_set.h"
+#include "link/link_globals.h"
 #include "link/qxddat_section.h"
 #include "link/usb_busy_table.h"
 #include "link/usb_no.h"

@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "api/library_test_fixture.h"
 #include "clock.h"
 #include "fendral.h"
+#include "link/link_test_fixture.h"
 #include "named_mutex.h"
 #include "platform/testing/child_process.h"
 
@@ -24,10 +24,10 @@ using printctl::kErrorPortBusy;
 
 constexpr int kSignalWaitMs = 20000;
 
-class UsbTransportTest : public AttachedLibraryTest {
+class UsbTransportTest : public AttachedLinkTest {
  protected:
   void SetUp() override {
-    AttachedLibraryTest::SetUp();
+    AttachedLinkTest::SetUp();
     QXUXInit();
   }
 
@@ -46,7 +46,7 @@ class UsbTransportTest : public AttachedLibraryTest {
 // Opens the pipes of printer `usbNo` (first argument), tells (second) and closes them when told (third).
 QX_CHILD_BODY(HoldsThePipesOpen) {
   Signal opened = Signal::FromArg(args.at(1)), release = Signal::FromArg(args.at(2));
-  AttachLibrary();
+  AttachLinkLayer();
   QXUXInit();
   CUSBPrinterCtrlBaseMtx link(static_cast<int16_t>(ArgNumber(args, 0)));
   if (!link.OpenBulk(g_interfaceName.load())) return 10 + link.GetLastError();
@@ -59,7 +59,7 @@ QX_CHILD_BODY(HoldsThePipesOpen) {
 // Opens the port of printer `usbNo` (first argument), tells (second) and waits to be killed.
 QX_CHILD_BODY(HoldsThePortOpen) {
   Signal opened = Signal::FromArg(args.at(1));
-  AttachLibrary();
+  AttachLinkLayer();
   QXUXInit();
   CUSBPrinterCtrlBaseMtx link(static_cast<int16_t>(ArgNumber(args, 0)));
   if (!link.OpenPort(g_interfaceName.load())) return 1;

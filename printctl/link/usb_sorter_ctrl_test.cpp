@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "api/library_test_fixture.h"
 #include "fendral.h"
+#include "link/link_test_fixture.h"
 #include "link/usb_sorter_ctrl.h"
 
 namespace qx::testing {
@@ -32,12 +32,12 @@ QXAPrinterParams JobRecord(const char* text1, const char* text2, int16_t reserve
   return p;
 }
 
-class SorterCtrlTest : public AttachedLibraryTest {
+class SorterCtrlTest : public AttachedLinkTest {
  protected:
   static constexpr uint16_t kSorterProductId = 0x1000;
 
   void SetUp() override {
-    AttachedLibraryTest::SetUp();
+    AttachedLinkTest::SetUp();
     QXUXInit();
     family = std::make_shared<sim::ScriptedFamily>();
     family->SetReadWaitsForData(false);
@@ -50,7 +50,7 @@ class SorterCtrlTest : public AttachedLibraryTest {
   }
   void TearDown() override {
     sorter.reset();
-    AttachedLibraryTest::TearDown();
+    AttachedLinkTest::TearDown();
   }
 
   std::vector<Bytes> Sent() const { return device->bulkOutTransfers(); }

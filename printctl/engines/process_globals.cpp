@@ -1,4 +1,8 @@
-#include "api/library_globals.h"
+// The one definition point of the library's per-process global objects, of the link layer and of the
+// engines: within one file they are built in the order written and destroyed in reverse, which
+// across files is not so.
+#include "engines/engine_globals.h"
+#include "link/link_globals.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -1,0 +1,22 @@
+// The link layer's part of what runs when a process loads or unloads the library, in its fixed order.
+// The library's attach and detach call these around the engines' part.
+#pragma once
+
+#include "build_profile.h"
+#include "module.h"
+
+QX_PRINTCTL_BEGIN
+
+// Maps the shared section, stores the module, clears the send locks, reads the settings, starts the
+// log, creates the named mutexes and opens the lists' mutexes, then initialises the shared tables
+// when this is the first process on the machine, running `onFirstAttach` (when given) before it sets
+// their flag. Whatever fails inside is not reported.
+void AttachLink(plat::ModuleHandle module, void (*onFirstAttach)());
+// Releases the named mutexes this process still holds, closes them and the lists' mutexes, ends the
+// log and unmaps the section; the section's contents stay for the other processes.
+void DetachLink();
+
+// Restricts the USB interface library to the vendor and product ids of the model table.
+void HandSupportedUsbIdsToInterface();
+
+QX_PRINTCTL_END
