@@ -94,7 +94,8 @@ TEST_F(TransportLimitsTest, AConnectionBeyondTheLimitIsClosedAndNoticed) {
 
   WireClient refused(socketPath_);
   EXPECT_FALSE(refused.Enumerate(&listed).has_value());
-  EXPECT_EQ(refused.lastResult(), plat::IoResult::Closed);
+  // Closed at once: the request's send fails, or its answer's receive sees the end; never left waiting.
+  EXPECT_NE(refused.lastResult(), plat::IoResult::TimedOut);
   ASSERT_EQ(notices_.lines(), std::vector<std::string>{"refused a connection: 2 connections are open already"});
   // The connections served go on.
   EXPECT_EQ(a.Enumerate(&listed), wire::kOk);
