@@ -112,8 +112,8 @@ TEST_F(LayoutCountTest, AGroupOfAnotherSizeIsGivenUpAndWaitedFor) {
   auto job = Next();
   int32_t position = 0;
   auto running = Start([&] { return job->engine.CheckLayoutCount(&job->context, &position); });
+  EXPECT_TRUE(Eventually([&] { return group().finalizeReq == 2; })) << "the group is asked to give up";
   ASSERT_TRUE(running.StillWaits());
-  EXPECT_EQ(group().finalizeReq, 2);
   ASSERT_TRUE(g_printJobInfoList.DeleteJob(kSlot, held));
   ASSERT_TRUE(running.Finishes());
   EXPECT_TRUE(running.get());

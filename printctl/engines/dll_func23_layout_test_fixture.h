@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <thread>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -162,6 +163,15 @@ class LayoutJobTest : public SharedStateTest {
     std::future<bool> future_;
   };
   static Running Start(std::function<bool()> stage) { return Running(std::move(stage)); }
+  // What a stage on another thread does shows after a while: true once `seen` holds (20 s at most).
+  static bool Eventually(const std::function<bool()>& seen) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!seen()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+  }
 
   printctl::PrintJobRecord& record() { return section().PrintJobTable[kSlot]; }
   printctl::HeldJobGroup& group() { return record().held[kDeck]; }
