@@ -81,6 +81,11 @@ function(qx_printctl_build)
         if(TARGET ${ARG_NAME})
           add_dependencies(${ARG_NAME}_${dir}_tests ${ARG_NAME})
         endif()
+        # The print path reads the shipped product files beside the program, even in a build of
+        # the test programs alone.
+        if(TARGET qx_product_files)
+          add_dependencies(${ARG_NAME}_${dir}_tests qx_product_files)
+        endif()
       endif()
     endforeach()
   endif()

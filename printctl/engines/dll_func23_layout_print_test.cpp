@@ -54,10 +54,12 @@ class LayoutPrintTest : public Engine23Test {
     DeleteBandImage(&band);
     return result;
   }
-  // Real time until `count` images of the deck are held.
+  // Real time until `count` images of the deck are held. The group is read under the list's lock,
+  // since the job threads write it under that lock.
   bool HeldImages(int32_t count) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (printctl::GetQxddat()->PrintJobTable[slot].held[kDeck].count != count) {
+    printctl::HeldJobGroup held{};
+    while (!printctl::g_printJobInfoList.GetHeldJob(slot, kDeck, &held) || held.count != count) {
       if (std::chrono::steady_clock::now() > until) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }

@@ -65,9 +65,9 @@ bool SubmitWaitingJob(int32_t slot) {
   if (engine.Func_QXUASendImagePrint(&setP, &band.band, nullptr, 0, &Completions::Callback, 8, &record) != 0) {
     return false;
   }
-  const auto& table = printctl::GetQxddat()->PrintJobTable[slot];
-  for (int i = 0; i < 1000 && table.printLast < 1; ++i) plat::Sleep(10);
-  return table.printLast == 1;
+  // Its job (sequence id 1) waits in the print list behind the first; read under the list's lock,
+  // which the job's thread holds while it polls.
+  return printctl::g_printJobInfoList.WaitForJobToMoveToPrint(slot, 1, 10000);
 }
 
 QX_CHILD_BODY(DetachesWhileTheJobThreadEnds) {

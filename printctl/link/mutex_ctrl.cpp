@@ -21,20 +21,18 @@ bool AcquireNamedMutex(plat::Handle handle, uint32_t timeOut) {
 CMutexCtrl::~CMutexCtrl() { Close(); }
 
 bool CMutexCtrl::Create(const char* name) {
-  if (m_handle != plat::kInvalidHandle || name == nullptr) return false;
+  if (m_handle.load() != plat::kInvalidHandle || name == nullptr) return false;
   m_handle = plat::CreateMutex(std::string_view(name));
-  return m_handle != plat::kInvalidHandle;
+  return m_handle.load() != plat::kInvalidHandle;
 }
 
 bool CMutexCtrl::Close() {
-  if (m_handle == plat::kInvalidHandle) return false;
-  const bool closed = plat::CloseHandle(m_handle);
-  m_handle = plat::kInvalidHandle;
-  return closed;
+  const plat::Handle handle = m_handle.exchange(plat::kInvalidHandle);
+  return handle != plat::kInvalidHandle && plat::CloseHandle(handle);
 }
 
-bool CMutexCtrl::Lock(const uint32_t& timeOut) { return AcquireNamedMutex(m_handle, timeOut); }
+bool CMutexCtrl::Lock(const uint32_t& timeOut) { return AcquireNamedMutex(m_handle.load(), timeOut); }
 
-bool CMutexCtrl::Unlock() { return plat::ReleaseMutex(m_handle); }
+bool CMutexCtrl::Unlock() { return plat::ReleaseMutex(m_handle.load()); }
 
 QX_PRINTCTL_END

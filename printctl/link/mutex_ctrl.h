@@ -1,6 +1,7 @@
 // One named mutex shared by every process that uses the library.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "build_profile.h"
@@ -23,10 +24,11 @@ class CMutexCtrl {
   bool Lock(const uint32_t& timeOut);
   bool Unlock();
 
-  bool IsOpen() const { return m_handle != plat::kInvalidHandle; }
+  bool IsOpen() const { return m_handle.load() != plat::kInvalidHandle; }
 
  private:
-  plat::Handle m_handle = plat::kInvalidHandle;
+  // A detach closes the handle while a job thread that outlived its wait may still lock with it.
+  std::atomic<plat::Handle> m_handle{plat::kInvalidHandle};
 };
 
 // The outcome of a wait for a table mutex: only Acquired leaves the mutex owned by the caller.

@@ -174,11 +174,12 @@ TEST_F(PrintJobListTest, MoveToPrintWaitsUntilTheEntryAheadProcesses) {
   EXPECT_FALSE(list.MoveJob_WaitingToPrint(kUsbNo, b, 0, kShortWait, 0));  // a is still at status 1
   EXPECT_EQ(record().waitLast, 0);
 
+  // Taken before the thread starts its sleep, so that a slow start of the move cannot shorten it.
+  const uint32_t start = plat::GetTickCount();
   std::thread processing([&] {
     plat::Sleep(kShortWait);
     list.SetJobStatus(kUsbNo, a, 2);
   });
-  const uint32_t start = plat::GetTickCount();
   EXPECT_TRUE(list.MoveJob_WaitingToPrint(kUsbNo, b, 2, kForever, 1));
   EXPECT_GE(plat::GetTickCount() - start, kShortWait);
   processing.join();

@@ -177,6 +177,11 @@ QX_CHILD_BODY(RegistersAJob) {
   return RegistJobInfo(QXDIDinfo{2, 0, {}, 0}, jobNo, 1) ? 0 : 1;
 }
 
+// The stopped thread going on after the detach released its mutex: its lock's own release comes once
+// more than the mutex was taken and is refused. A function of its own, so that ThreadSanitizer's
+// report of the refused unlock is suppressed for this call alone (scripts/tsan.supp).
+[[gnu::noinline]] void RefusedRelease(std::unique_ptr<TableLock>& lock) { lock.reset(); }
+
 TEST_F(SharedStateProcessTest, DetachReleasesAMutexThisProcessStillHolds) {
   auto stuck = std::make_unique<TableLock>(kJobInfoMutexId);  // as if a thread stopped inside an accessor
   ASSERT_TRUE(*stuck);
@@ -184,7 +189,7 @@ TEST_F(SharedStateProcessTest, DetachReleasesAMutexThisProcessStillHolds) {
   ReleaseHeldLibraryMutexes();
   EXPECT_EQ(testing::RunInChild("RegistersAJob"), 0);
   EXPECT_EQ(section().JobInfoTable[2][0].jobNo, 0);
-  stuck.reset();
+  RefusedRelease(stuck);
 }
 
 constexpr int32_t kStagedUsbNo = 9;
