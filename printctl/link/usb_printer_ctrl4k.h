@@ -26,6 +26,10 @@ class CUSBPrinterCtrl4k : public CUSBPrinterCtrlBaseMtx {
   // Called while a print is followed: (0, 0, printer index, userData, sheets printed).
   using ProgressCallback = void(QX_CALL*)(int32_t, int32_t, int32_t, int32_t, int32_t);
 
+  // Every command opens with ESC; a reply echoes it with kReplyLead in place of ESC.
+  static constexpr uint8_t kEsc = 0x1B;
+  static constexpr uint8_t kReplyLead = 0xE4;
+
   static constexpr uint32_t kInfoBlockSize = 48;
   static constexpr int32_t kErrorHistoryEntries = 20;
   static constexpr uint32_t kErrorHistoryReplySize = 324;

@@ -10,8 +10,6 @@ QX_PRINTCTL_BEGIN
 
 namespace {
 
-constexpr uint8_t kEsc = 0x1B;
-constexpr uint8_t kReplyLead = 0xE4;
 constexpr uint32_t kReplyDelay = 50;
 constexpr uint32_t kTableSettle = 2000;
 constexpr uint32_t kTableHead = 4;  // ESC G id 0

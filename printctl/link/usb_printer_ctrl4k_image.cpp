@@ -11,7 +11,6 @@ QX_PRINTCTL_BEGIN
 
 namespace {
 
-constexpr uint8_t kEsc = 0x1B;
 constexpr uint8_t kDepth8 = 0x00;
 constexpr uint8_t kDepth16 = 0x10;
 constexpr int64_t kMaxField = 0xFFFF;

@@ -11,8 +11,6 @@ QX_PRINTCTL_BEGIN
 
 namespace {
 
-constexpr uint8_t kEsc = 0x1B;
-constexpr uint8_t kReplyLead = 0xE4;
 constexpr uint32_t kReplyDelay = 50;
 constexpr uint32_t kBlockWait = 50;
 constexpr uint32_t kFailedWritePause = 10;
@@ -24,7 +22,7 @@ constexpr uint8_t kSerialNumberIndex = 110;
 constexpr uint16_t kSerialDataSize = 24;
 constexpr uint32_t kSerialDataOffset = 12;
 
-constexpr uint8_t kErrorHistoryCommand[] = {kEsc, 'j', '6', 'E'};
+constexpr uint8_t kErrorHistoryCommand[] = {CUSBPrinterCtrl4k::kEsc, 'j', '6', 'E'};
 constexpr uint32_t kErrorHistoryEntrySize = 16;
 
 // Remaining sheets (15 bits) and the warning state in bytes 42-43 of the '!' block.

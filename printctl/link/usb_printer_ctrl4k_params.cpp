@@ -10,7 +10,6 @@ QX_PRINTCTL_BEGIN
 
 namespace {
 
-constexpr uint8_t kEsc = 0x1B;
 
 // QX4PrinterParams.flags1, and the same bits of QXAPrinterParams.flags1.
 constexpr int32_t kFlagPrintCount = 0x01;
