@@ -267,6 +267,49 @@ typedef struct QX4ErrorHistoryEntry {
 } QX4ErrorHistoryEntry;
 FENDRAL_STATIC_ASSERT(sizeof(QX4ErrorHistoryEntry) == 8, "QX4ErrorHistoryEntry is 8 bytes");
 
+/* The media of QXU4GetMediaType. */
+typedef struct QX4MediaInfo {
+  int16_t mediaType;  /* the media code as callers compare it: 0x80 to 0x8F kept, any other its low nibble */
+  uint16_t mediaCode; /* the printer's own media code */
+  int16_t reserved;   /* 0 */
+} QX4MediaInfo;
+FENDRAL_STATIC_ASSERT(sizeof(QX4MediaInfo) == 6, "QX4MediaInfo is 6 bytes");
+FENDRAL_STATIC_ASSERT(offsetof(QX4MediaInfo, mediaCode) == 2, "QX4MediaInfo.mediaCode at 2");
+
+/* The paper of a model 2600 printer (QX14CheckPaperRemain). */
+typedef struct QX14PaperRemain {
+  int16_t restSheet;
+  int16_t restPaper;
+} QX14PaperRemain;
+FENDRAL_STATIC_ASSERT(sizeof(QX14PaperRemain) == 4, "QX14PaperRemain is 4 bytes");
+FENDRAL_STATIC_ASSERT(offsetof(QX14PaperRemain, restPaper) == 2, "QX14PaperRemain.restPaper at 2");
+
+/* The ten firmware versions of a model 52 printer (QXU52GetFWInfo), 6 characters each. */
+typedef struct QX52FWInfo {
+  char version_info1[6];
+  char version_info2[6];
+  char version_info3[6];
+  char version_info4[6];
+  char version_info5[6];
+  char version_info6[6];
+  char version_info7[6];
+  char version_info8[6];
+  char version_info9[6];
+  char version_info10[6];
+} QX52FWInfo;
+FENDRAL_STATIC_ASSERT(sizeof(QX52FWInfo) == 60, "QX52FWInfo is 60 bytes");
+FENDRAL_STATIC_ASSERT(offsetof(QX52FWInfo, version_info10) == 54, "QX52FWInfo.version_info10 at 54");
+
+/* Sizes of the out buffers that have no record of their own; the caller provides at least this many
+ * bytes. */
+#define QX4_ERROR_HISTORY_SIZE 160   /* QXU4GetErrorHistory: 20 QX4ErrorHistoryEntry */
+#define QX14_ERROR_HISTORY_SIZE 2560 /* QX14GetErrorHistory: 10 records of 256 bytes */
+#define QX52_ERROR_HISTORY_SIZE 5120 /* QX52GetErrorHistory: 20 records of 256 bytes */
+#define QX4_CONTRAST_TABLE_SIZE 768  /* QXU4SetContrastTable, QXU4GetContrastTable: three 256-byte tables */
+#define QX16_FW_INFO_SIZE 256        /* QXU16GetFWInfo: the firmware text */
+#define QX4_INK_SKIP_SIZE 8          /* QXU4CheckInkSkip: 16-bit states from the first byte, the rest 0 */
+FENDRAL_STATIC_ASSERT(QX4_ERROR_HISTORY_SIZE == 20 * sizeof(QX4ErrorHistoryEntry), "20 history entries");
+
 /* The sorter's switches and mode, as PSSetSorterParameter sets them: a switch is on when 1. */
 typedef struct PSSorterParameter {
   int16_t switch1;
@@ -368,5 +411,55 @@ QX_API int32_t QX_CALL PSSetSorterParameter(const PSSorterParameter* pParam, con
  * 100 when no printer is linked to that sorter, 201 for a null pointer. */
 QX_API int32_t QX_CALL PSSearchSorterPrinters(int16_t* pUsbNo, uint32_t infoSize, uint32_t* SizeNeeded,
                                               int32_t* infoNum, const int16_t* pSorterUsbNo);
+
+/* Queries and settings of one printer, named by pIDInfo (a record of the search). Every pointer is
+ * required (201 when null). The model engines' printers answer through their engine; the 4-series
+ * printers through their command set, with usbNo 0 to 31, after the printer has proven to be the
+ * model pIDInfo names (201 when it is not). 1018 when the printer's series does not offer the call;
+ * 104 while another operation holds the printer; any other value is the printer's or the link's
+ * error. */
+
+/* The printer's status into *pStInfo; a printer working with a sorter also reports its sorter. */
+QX_API int32_t QX_CALL QXU4CheckPrinter(QXDStatusInfo* pStInfo, const QXDIDinfo* pIDInfo);
+/* The mechanism switches whose flag is set, as far as the printer's series has them. */
+QX_API int32_t QX_CALL QXU4SetPrintParameter2(const QX4PrinterParams2* setP2, const QXDIDinfo* pIDInfo);
+QX_API int32_t QX_CALL QXU4PrintJobCancel(const QXDIDinfo* pIDInfo);
+/* Sets the paper-rest warning level (at most 20; negative leaves it) and reads the remaining paper. */
+QX_API int32_t QX_CALL QXU4WarningPaperRest(QX4PaperRest* pPaperRest, const QXDIDinfo* pIDInfo);
+QX_API int32_t QX_CALL QXU4CheckPaperRemain(QX4PaperRemain* pPaperRemain, const QXDIDinfo* pIDInfo);
+QX_API int32_t QX_CALL QXU4GetTotalPrintCount(int32_t* count, const QXDIDinfo* pIDInfo);
+QX_API int32_t QX_CALL QXU4GetTotalPrintCount2(int32_t* count, const QXDIDinfo* pIDInfo);
+QX_API int32_t QX_CALL QXU4SetPrinterNumber(const QX4PrinterNumber* pNumber, const QXDIDinfo* pIDInfo);
+/* *pNumber is all 0xFF when the read fails. */
+QX_API int32_t QX_CALL QXU4GetPrinterNumber(QX4PrinterNumber* pNumber, const QXDIDinfo* pIDInfo);
+/* pTable: QX4_CONTRAST_TABLE_SIZE bytes. */
+QX_API int32_t QX_CALL QXU4SetContrastTable(const uint8_t* pTable, const QXDIDinfo* pIDInfo);
+QX_API int32_t QX_CALL QXU4GetContrastTable(uint8_t* pTable, const QXDIDinfo* pIDInfo);
+QX_API int32_t QX_CALL QXU4GetFWInfo(QX4FWInfo* pFWInfo, const QXDIDinfo* pIDInfo);
+/* *printEnd is 1 when the job whose memory word QXU4SetPrintParameter and QXU4PrintOut left in
+ * meminfo has been printed and its printer memory freed, else 0. */
+QX_API int32_t QX_CALL QXU4CheckPrintEnd(int32_t meminfo, int32_t* printEnd, const QXDIDinfo* pIDInfo);
+QX_API int32_t QX_CALL QXU4GetMediaType(QX4MediaInfo* pMediaInfo, const QXDIDinfo* pIDInfo);
+/* pHistory: QX4_ERROR_HISTORY_SIZE bytes. */
+QX_API int32_t QX_CALL QXU4GetErrorHistory(void* pHistory, const QXDIDinfo* pIDInfo);
+/* Prints the held layout sheet (any value but 0) or deletes it (0). */
+QX_API int32_t QX_CALL QXU3PrintOutorClear(int32_t value, const QXDIDinfo* pIDInfo);
+/* pOut: QX4_INK_SKIP_SIZE bytes. */
+QX_API int32_t QX_CALL QXU4CheckInkSkip(void* pOut, const QXDIDinfo* pIDInfo);
+QX_API int32_t QX_CALL QXU4InkSkip(const QXDIDinfo* pIDInfo);
+QX_API int32_t QX_CALL QXU4PreHeat(const QXDIDinfo* pIDInfo);
+/* pOut: QX16_FW_INFO_SIZE bytes. */
+QX_API int32_t QX_CALL QXU16GetFWInfo(void* pOut, const QXDIDinfo* pIDInfo);
+/* Changes an initial setting of the printer at pIDInfo->usbNo; *pChanged tells whether it changed.
+ * 100 when no printer of pIDInfo's series is at that slot. */
+QX_API int32_t QX_CALL QXU4ChangeInitialSetting(int32_t settingKind, int32_t settingValue, int32_t* pChanged,
+                                                const QXDIDinfo* pIDInfo);
+QX_API int32_t QX_CALL QX14CheckPaperRemain(QX14PaperRemain* pPaperRemain, const QXDIDinfo* pIDInfo);
+/* pHistory: QX14_ERROR_HISTORY_SIZE bytes. */
+QX_API int32_t QX_CALL QX14GetErrorHistory(void* pHistory, const QXDIDinfo* pIDInfo);
+QX_API int32_t QX_CALL QXU52GetFWInfo(QX52FWInfo* p52FWInfo, const QXDIDinfo* pIDInfo);
+/* pHistory: QX52_ERROR_HISTORY_SIZE bytes. */
+QX_API int32_t QX_CALL QX52GetErrorHistory(void* pHistory, const QXDIDinfo* pIDInfo);
+QX_API int32_t QX_CALL QX4FixImageorPrintOut(int32_t printOutflag, const QXDIDinfo* pIDInfo);
 
 #endif

@@ -1,29 +1,9 @@
 #include "link/usb_printer.h"
 
 #include "fendral.h"
+#include "link/printer_id_checks.h"
 
 QX_PRINTCTL_BEGIN
-
-namespace {
-
-bool InRange(int32_t id, int32_t first, int32_t last) { return id >= first && id <= last; }
-
-// Whether `printerID` is a model of the family whose USB ids name `familyID`.
-bool BelongsToFamily(int32_t familyID, int32_t printerID) {
-  switch (familyID) {
-    case 2100:
-      return InRange(printerID, 31, 34) || InRange(printerID, 2100, 2103) || InRange(printerID, 2120, 2123) ||
-             InRange(printerID, 2130, 2133);
-    case 2140:
-      return InRange(printerID, 35, 38) || InRange(printerID, 2140, 2143);
-    case 2300:
-      return printerID == 44 || printerID == 2300;
-    default:
-      return printerID == familyID;
-  }
-}
-
-}  // namespace
 
 bool CUSBPrinter::Moved(const CUSBPrinterCtrlBaseMtx* link, uint32_t moved, uint32_t length, uint32_t* count) {
   if (count != nullptr) *count = moved;
@@ -55,10 +35,7 @@ bool CUSBPrinter::ReceiveFromPipe(CUSBPrinterCtrlBaseMtx* link, int32_t pipe, vo
 }
 
 bool CUSBPrinter::CheckIdInfo(CUSBPrinterCtrlBaseMtx* link, const QXDIDinfo* record) {
-  if (link == nullptr || record == nullptr) return false;
-  QXDIDinfo connected = {};
-  if (!link->GetPrinterID(&connected)) return false;
-  return BelongsToFamily(connected.printerID, record->printerID);
+  return printctl::CheckIdInfo(link, record);
 }
 
 QX_PRINTCTL_END
