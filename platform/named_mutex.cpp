@@ -1,5 +1,6 @@
 #include "named_mutex.h"
 
+#include <linux/futex.h>
 #include <pthread.h>
 #include <signal.h>
 #include <time.h>
@@ -83,6 +84,13 @@ int TimedLock(pthread_mutex_t* m, std::chrono::nanoseconds wait) {
 
 bool ThreadAlive(uint32_t tid) { return tgkill(getpid(), static_cast<pid_t>(tid), 0) == 0; }
 
+// The owner's thread id in a robust mutex's lock word. The kernel clears it when the owner ends,
+// before a join of that thread returns, while the thread itself may still answer a signal probe a
+// little longer.
+uint32_t LockWordOwner(const pthread_mutex_t* m) {
+  return static_cast<uint32_t>(__atomic_load_n(&m->__data.__lock, __ATOMIC_ACQUIRE)) & FUTEX_TID_MASK;
+}
+
 // A process's one mapping of a named mutex, whatever the number of its handles.
 class SharedMutex {
  public:
@@ -105,7 +113,8 @@ class SharedMutex {
   // list walked by the kernel and no longer counts.
   bool OwnedByLiveThread() {
     std::lock_guard lock(ownersMutex_);
-    std::erase_if(owners_, [](const auto& owner) { return !ThreadAlive(owner.first); });
+    const uint32_t holder = LockWordOwner(mutex());
+    std::erase_if(owners_, [holder](const auto& owner) { return owner.first != holder || !ThreadAlive(owner.first); });
     return !owners_.empty();
   }
 
