@@ -9,10 +9,6 @@
 #include "build_profile.h"
 #include "fendral.h"
 
-struct QX14PaperRemain;
-struct QX4MediaInfo;
-struct QX52FWInfo;
-
 QX_PRINTCTL_BEGIN
 
 class CPrintData;

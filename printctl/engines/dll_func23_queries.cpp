@@ -36,10 +36,6 @@ constexpr size_t kRecordCode1 = 7;
 constexpr size_t kRecordCode2 = 1;
 constexpr size_t kRecordCount = 12;
 
-void PutUint16(void* record, size_t offset, uint16_t value) {
-  std::memcpy(static_cast<uint8_t*>(record) + offset, &value, sizeof value);
-}
-
 }  // namespace
 
 int32_t CDllFunc23::Func_QXU4CheckPrinter(QXDStatusInfo* pStInfo, const QXDIDinfo* pIDInfo) {
@@ -116,9 +112,8 @@ int32_t CDllFunc23::Func_QXU4GetFWInfo(QX4FWInfo* pFWInfo, const QXDIDinfo* pIDI
 int32_t CDllFunc23::Func_QXU4GetMediaType(QX4MediaInfo* pMediaInfo, const QXDIDinfo* pIDInfo) {
   return AnswerFromBlock(pMediaInfo, pIDInfo, true, [&](const PrinterInfoBlock23& info, int32_t n) {
     const uint8_t type = GetDeckMediaType(info, n);
-    // The record: the media type at byte 0, type and size as one code at byte 2.
-    PutUint16(pMediaInfo, 0, type);
-    PutUint16(pMediaInfo, 2, static_cast<uint16_t>(type << 8 | GetDeckMediaSize(info, n)));
+    pMediaInfo->mediaType = type;
+    pMediaInfo->mediaCode = static_cast<uint16_t>(type << 8 | GetDeckMediaSize(info, n));
   });
 }
 
