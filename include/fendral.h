@@ -307,7 +307,7 @@ FENDRAL_STATIC_ASSERT(offsetof(QX52FWInfo, version_info10) == 54, "QX52FWInfo.ve
 #define QX52_ERROR_HISTORY_SIZE 5120 /* QX52GetErrorHistory: 20 records of 256 bytes */
 #define QX4_CONTRAST_TABLE_SIZE 768  /* QXU4SetContrastTable, QXU4GetContrastTable: three 256-byte tables */
 #define QX16_FW_INFO_SIZE 256        /* QXU16GetFWInfo: the firmware text */
-#define QX4_INK_SKIP_SIZE 8          /* QXU4CheckInkSkip: 16-bit states from the first byte, the rest 0 */
+#define QX4_INK_SKIP_SIZE 8          /* QXU4CheckInkSkip: 16-bit states from the first byte; no more is written */
 FENDRAL_STATIC_ASSERT(QX4_ERROR_HISTORY_SIZE == 20 * sizeof(QX4ErrorHistoryEntry), "20 history entries");
 
 /* The sorter's switches and mode, as PSSetSorterParameter sets them: a switch is on when 1. */
