@@ -216,6 +216,40 @@ TEST_F(Info4kTest, PaperRemainAndItsWarningFollowTheLevelTheHostSets) {
   EXPECT_EQ(family_->state().paperWarningLevel, 10);
 }
 
+// Page 0x26: byte 3 names the switches set (0x40 pre-feed, 0x20 job resume, 0x10 transfer while
+// printing), bytes 9, 10 and 11 hold them; a switch the page does not name stays as it was.
+TEST_F(Info4kTest, MechanismSwitchesStayAsTheLastPageThatNamedThemSetThem) {
+  struct Case {
+    const char* name;
+    uint8_t named;
+    uint8_t preFeed, resume, transfer;  // page bytes 9, 10, 11
+    bool expectPreFeed, expectResume, expectTransfer;
+  } cases[] = {
+      {"all three on", 0x70, 1, 1, 1, true, true, true},
+      {"pre-feed off only", 0x40, 0, 0, 0, false, true, true},
+      {"resume off, a value of 2 names on", 0x30, 1, 0, 2, false, false, true},
+      {"none named", 0x00, 1, 1, 0, false, false, true},
+      {"other bits of byte 3 name nothing", 0x8F, 1, 1, 0, false, false, true},
+      {"transfer off, pre-feed on", 0x50, 1, 1, 0, true, false, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Bytes page = {0x1B, 0x57, 0x26, 0x2E};
+    page.resize(50, 0);
+    page[2 + 3] = k.named;
+    page[2 + 9] = k.preFeed;
+    page[2 + 10] = k.resume;
+    page[2 + 11] = k.transfer;
+    ASSERT_EQ(link_->Send(page), wire::kOk);
+    EXPECT_EQ(function_->pendingBulkIn(), 0u);
+    const sim::Printer4kState state = family_->state();
+    EXPECT_EQ(state.mechaPreFeed, k.expectPreFeed);
+    EXPECT_EQ(state.jobResume, k.expectResume);
+    EXPECT_EQ(state.transferOnPrinting, k.expectTransfer);
+  }
+  EXPECT_EQ(family_->printRecord().refusedInputs, 0u);
+}
+
 TEST_F(Info4kTest, ErrorHistoryIsAnsweredInTestModeOnly) {
   family_->Update([](sim::Printer4kState& s) {
     s.errorHistory = {{0x12, 0xAB, 345}, {0x01, 0x02, 1234567}};
