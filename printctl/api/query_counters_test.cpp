@@ -65,6 +65,26 @@ TEST_F(QueryCountersTest, TheLifeCounterIsZeroAndTheCallFailsWhenTheModeSwitchIs
   EXPECT_EQ(4321, count);
 }
 
+TEST_F(QueryCountersTest, TheCountsOfTheModelEnginesAndOfAModelWithoutTheSecondCount) {
+  ASSERT_TRUE(Add23("PC2100", 2100, [](sim::Printer23Config& c) {
+    c.deck(1).totalPrintCount = 1234567;
+    c.deck(1).totalPrintCount2 = 7654321;
+  }));
+  const QXDIDinfo record = Found("PC2100");
+  ASSERT_EQ(2100, record.printerID);
+  int32_t count = -1;
+  ASSERT_EQ(Error_NoError, QXU4GetTotalPrintCount(&count, &record));
+  EXPECT_EQ(1234567, count);
+  ASSERT_EQ(Error_NoError, QXU4GetTotalPrintCount2(&count, &record));
+  EXPECT_EQ(7654321, count);
+  // Model 25 has an engine for the first count only; the second takes the 4-series road, where it
+  // has no place.
+  count = -1;
+  const QXDIDinfo model25 = Record(0, 25);
+  EXPECT_EQ(Error_NotSupported, QXU4GetTotalPrintCount2(&count, &model25));
+  EXPECT_EQ(-1, count);
+}
+
 TEST_F(QueryCountersTest, ThePaperRestWarningLevelIsSetOrLeftAndTheRemainIsRead) {
   struct Case {
     const char* name;
@@ -124,6 +144,29 @@ TEST_F(QueryCountersTest, APaperRestLevelAbove20IsRefusedBeforeThePrinterIsOpene
   EXPECT_EQ(Error_NotSupported, QXU4WarningPaperRest(&rest, &series8));
   QX4PaperRemain remain{};
   EXPECT_EQ(Error_NotSupported, QXU4CheckPaperRemain(&remain, &series8));
+}
+
+// Busy is a printing stage with the memory flags all set; either alone lets the level through.
+TEST_F(QueryCountersTest, ABusyPrinterKeepsItsPaperRestLevelAndTheCallGives101) {
+  struct Case {
+    uint8_t stage;
+    uint8_t memoryFlags;
+    int32_t result;
+  } cases[] = {{'Y', 0xFF, Error_Busy}, {'1', 0xFF, Error_Busy}, {0, 0xFF, Error_NoError}, {'Y', 0xC0, Error_NoError}};
+  std::shared_ptr<sim::Family4k> printer;
+  const QXDIDinfo record = Printer4k("PB0170", 0x0170, 170, &printer);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.stage << " " << static_cast<int>(c.memoryFlags));
+    sim::Status4k status;
+    status.stage = c.stage;
+    status.memoryFlags = c.memoryFlags;
+    printer->SetStatus(status);
+    printer->Update([](sim::Printer4kState& s) { s.paperWarningLevel = 2; });
+    QX4PaperRest rest{};
+    rest.warningLevel = 11;
+    EXPECT_EQ(c.result, QXU4WarningPaperRest(&rest, &record));
+    EXPECT_EQ(c.result == Error_NoError ? 11 : 2, printer->state().paperWarningLevel);
+  }
 }
 
 TEST_F(QueryCountersTest, ThePaperRemainGivesFifteenBitsAndTheWarningBitAndLeavesTheRestOfTheRecord) {
