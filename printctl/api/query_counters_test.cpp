@@ -16,6 +16,14 @@ namespace {
 
 using QueryCountersTest = Query4kTest;
 
+// The sheets the printer has left and the level at or below which it warns.
+void SetPaper(sim::Family4k& printer, uint16_t remain, uint8_t warningLevel) {
+  printer.Update([&](sim::Printer4kState& s) {
+    s.paperRemain = remain;
+    s.paperWarningLevel = warningLevel;
+  });
+}
+
 struct Model4k {
   int16_t model;
   uint16_t productId;
@@ -106,10 +114,7 @@ TEST_F(QueryCountersTest, ThePaperRestWarningLevelIsSetOrLeftAndTheRemainIsRead)
   const QXDIDinfo record = Printer4k("PR0180", 0x0180, 180, &printer);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    printer->Update([&](sim::Printer4kState& s) {
-      s.paperRemain = c.remain;
-      s.paperWarningLevel = c.levelBefore;
-    });
+    SetPaper(*printer, c.remain, c.levelBefore);
     QX4PaperRest rest;
     std::memset(&rest, kUntouched, sizeof rest);
     rest.warningLevel = c.level;
@@ -182,10 +187,7 @@ TEST_F(QueryCountersTest, ThePaperRemainGivesFifteenBitsAndTheWarningBitAndLeave
   const QXDIDinfo record = Printer4k("PM0131", 0x0131, 131, &printer);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.remain);
-    printer->Update([&](sim::Printer4kState& s) {
-      s.paperRemain = c.remain;
-      s.paperWarningLevel = c.level;
-    });
+    SetPaper(*printer, c.remain, c.level);
     QX4PaperRemain remain;
     std::memset(&remain, kUntouched, sizeof remain);
     ASSERT_EQ(Error_NoError, QXU4CheckPaperRemain(&remain, &record));
