@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -56,6 +57,35 @@ TEST_F(QueryCountersTest, TheTwoPrintCountsAreReadWithTheAccessModeTheFirstNeeds
     ASSERT_EQ(Error_NoError, QXU4GetTotalPrintCount2(&count, &record));
     EXPECT_EQ(static_cast<int32_t>(second), count);
     simulator().RemoveDevice(serial);
+  }
+}
+
+// The printer's access codes are its secret: neither the counter read (mode 2) nor the identity
+// check of a model with variants (mode 3) writes them, in any form, into the log.
+TEST_F(QueryCountersTest, TheGuardedReadsLeaveNoAccessCodeInTheLog) {
+  const QXDIDinfo record = Printer4k("AC0156", 0x0151, 156);
+  ClearLog();
+  int32_t count = -1;
+  ASSERT_EQ(Error_NoError, QXU4GetTotalPrintCount(&count, &record));
+  QX4PrinterParams2 params{};
+  // An export that logs its steps, through the same identity check.
+  ASSERT_EQ(Error_NoError, QXU4SetPrintParameter2(&params, &record));
+  const std::vector<std::string> lines = LogMessages();
+  ASSERT_FALSE(lines.empty());
+  for (const uint16_t code : {0x5AA5, 0x3CC3, 0x6996}) {
+    const uint16_t swapped = static_cast<uint16_t>(code << 8 | code >> 8);
+    for (const uint16_t form : {code, swapped}) {
+      char hex[8], upper[8], decimal[8];
+      std::snprintf(hex, sizeof hex, "%04x", form);
+      std::snprintf(upper, sizeof upper, "%04X", form);
+      std::snprintf(decimal, sizeof decimal, "%u", form);
+      for (const std::string& line : lines) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(std::string::npos, line.find(hex));
+        EXPECT_EQ(std::string::npos, line.find(upper));
+        EXPECT_EQ(std::string::npos, line.find(decimal));
+      }
+    }
   }
 }
 
