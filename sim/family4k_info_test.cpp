@@ -1,5 +1,6 @@
 // The information a 4k-series printer answers: counters and firmware, media, paper, serial and
-// printer numbers, printer values, access modes, test mode and the error history.
+// printer numbers, printer values, access modes, test mode and the error history; and the settings
+// it keeps for later reads: printer number, paper warning, mechanism switches, contrast tables.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -248,6 +249,33 @@ TEST_F(Info4kTest, MechanismSwitchesStayAsTheLastPageThatNamedThemSetThem) {
     EXPECT_EQ(state.transferOnPrinting, k.expectTransfer);
   }
   EXPECT_EQ(family_->printRecord().refusedInputs, 0u);
+}
+
+// Series 8 keeps its contrast tables under id 'Q', the others under 0xFF; the tables stay for every
+// later read, and a table under the other id is refused and changes nothing.
+TEST_F(Info4kTest, ContrastTablesStayUnderTheModelsOwnId) {
+  struct Case {
+    int16_t model;
+    uint8_t own, other;
+  } cases[] = {{14, 0xFF, 'Q'}, {131, 0xFF, 'Q'}, {19, 'Q', 0xFF}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.model);
+    UsePrinter(std::make_shared<sim::Family4k>(k.model));
+    const auto factory = family_->state().print.contrastTables;
+    Bytes tables(768);
+    for (size_t i = 0; i < tables.size(); ++i) tables[i] = static_cast<uint8_t>(i * 5 / 3);
+
+    EXPECT_NE(link_->Send(Join({0x1B, 0x47, k.other, 0x00}, tables)), wire::kOk);
+    EXPECT_EQ(family_->state().print.contrastTables, factory);
+    ASSERT_EQ(link_->Send(Join({0x1B, 0x47, k.own, 0x00}, tables)), wire::kOk);
+    const auto kept = family_->state().print.contrastTables;
+    EXPECT_EQ(Bytes(kept.begin(), kept.end()), tables);
+    for (int read = 0; read < 2; ++read) {
+      EXPECT_EQ(link_->Ask({0x1B, 0x52, k.own, 0x00}, 771), Join({0xE4, 0x52, k.own}, tables));
+    }
+    EXPECT_NE(link_->Send({0x1B, 0x52, k.other, 0x00}), wire::kOk);
+    EXPECT_EQ(function_->pendingBulkIn(), 0u);
+  }
 }
 
 TEST_F(Info4kTest, ErrorHistoryIsAnsweredInTestModeOnly) {
