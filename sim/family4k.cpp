@@ -12,7 +12,7 @@ constexpr uint8_t kPaperWarningPage = 0x21;
 constexpr uint8_t kPaperWarningSwitch = 0x08;  // page byte 7
 constexpr size_t kPaperWarningLevelByte = 44;
 
-// Page 0x26: byte 3 names the switches the page sets; each switch's byte is 1 for on.
+// Page 0x26: byte 3 names the switches the page sets; a switch is on when its byte is non-zero.
 constexpr uint8_t kMechanismPage = 0x26;
 struct MechanismSwitch {
   uint8_t flag;
