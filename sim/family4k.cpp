@@ -11,6 +11,19 @@ namespace {
 constexpr uint8_t kPaperWarningPage = 0x21;
 constexpr uint8_t kPaperWarningSwitch = 0x08;  // page byte 7
 constexpr size_t kPaperWarningLevelByte = 44;
+
+// Page 0x26: byte 3 names the switches the page sets; a switch is on when its byte is non-zero.
+constexpr uint8_t kMechanismPage = 0x26;
+struct MechanismSwitch {
+  uint8_t flag;
+  size_t byte;
+  bool Printer4kState::*field;
+};
+constexpr MechanismSwitch kMechanismSwitches[] = {
+    {0x40, 9, &Printer4kState::mechaPreFeed},
+    {0x20, 10, &Printer4kState::jobResume},
+    {0x10, 11, &Printer4kState::transferOnPrinting},
+};
 }  // namespace
 
 Family4k::Family4k(int16_t printerID) : Family4k(DefaultPrinter4kState(printerID)) {}
@@ -98,6 +111,7 @@ Family4k::Outcome Family4k::Serve(const Command4k& c, std::span<const uint8_t> d
       return Outcome::Served;
     case Kind::ParameterPage:
       if (c.code == kPaperWarningPage && c.body[7] == kPaperWarningSwitch) return ServeParameterPage(c.body);
+      if (c.code == kMechanismPage) SetMechanismSwitches(c.body);
       [[fallthrough]];
     case Kind::SharpnessTable:
     case Kind::ContrastTableSet:
@@ -174,6 +188,12 @@ Family4k::Outcome Family4k::ServeParameterPage(std::span<const uint8_t> page) {
   // Without its top bit the byte leaves the level as it is.
   if (level & 0x80) state_.paperWarningLevel = level & 0x1F;
   return Outcome::Served;
+}
+
+void Family4k::SetMechanismSwitches(std::span<const uint8_t> page) {
+  for (const MechanismSwitch& s : kMechanismSwitches) {
+    if (page[3] & s.flag) state_.*s.field = page[s.byte] != 0;
+  }
 }
 
 }  // namespace qx::sim

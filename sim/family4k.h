@@ -1,6 +1,6 @@
 // A virtual printer of the 4k series: answers the status, information, counter, serial-number,
 // printer-value, access-mode, test-mode and error-history commands from its state, and keeps the
-// printer number and the paper-rest warning level a host sets.
+// printer number, the paper-rest warning level and the mechanism switches a host sets.
 //
 // What it does with each transfer:
 // - a command it serves: answered (pending for the host's next reads) or taken silently;
@@ -61,6 +61,8 @@ class Family4k : public Family {
   Outcome ServePrinterValue(uint8_t index, FamilyContext& context);
   Outcome ServeAccessMode(uint16_t code);
   Outcome ServeParameterPage(std::span<const uint8_t> page);
+  // Page 0x26 also goes to the printing, which keeps the pages in force.
+  void SetMechanismSwitches(std::span<const uint8_t> page);
 
   mutable std::mutex mutex_;
   Printer4kState state_;

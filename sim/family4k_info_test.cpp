@@ -1,5 +1,6 @@
 // The information a 4k-series printer answers: counters and firmware, media, paper, serial and
-// printer numbers, printer values, access modes, test mode and the error history.
+// printer numbers, printer values, access modes, test mode and the error history; and the settings
+// it keeps for later reads: printer number, paper warning, mechanism switches, contrast tables.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -214,6 +215,67 @@ TEST_F(Info4kTest, PaperRemainAndItsWarningFollowTheLevelTheHostSets) {
   stray[2 + 30] = 0x01;
   ExpectTakenWithoutReply(stray);
   EXPECT_EQ(family_->state().paperWarningLevel, 10);
+}
+
+// Page 0x26: byte 3 names the switches set (0x40 pre-feed, 0x20 job resume, 0x10 transfer while
+// printing), bytes 9, 10 and 11 hold them; a switch the page does not name stays as it was.
+TEST_F(Info4kTest, MechanismSwitchesStayAsTheLastPageThatNamedThemSetThem) {
+  struct Case {
+    const char* name;
+    uint8_t named;
+    uint8_t preFeed, resume, transfer;  // page bytes 9, 10, 11
+    bool expectPreFeed, expectResume, expectTransfer;
+  } cases[] = {
+      {"all three on", 0x70, 1, 1, 1, true, true, true},
+      {"pre-feed off only", 0x40, 0, 0, 0, false, true, true},
+      {"resume off, a value of 2 names on", 0x30, 1, 0, 2, false, false, true},
+      {"none named", 0x00, 1, 1, 0, false, false, true},
+      {"other bits of byte 3 name nothing", 0x8F, 1, 1, 0, false, false, true},
+      {"transfer off, pre-feed on", 0x50, 1, 1, 0, true, false, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Bytes page = {0x1B, 0x57, 0x26, 0x2E};
+    page.resize(50, 0);
+    page[2 + 3] = k.named;
+    page[2 + 9] = k.preFeed;
+    page[2 + 10] = k.resume;
+    page[2 + 11] = k.transfer;
+    ASSERT_EQ(link_->Send(page), wire::kOk);
+    EXPECT_EQ(function_->pendingBulkIn(), 0u);
+    const sim::Printer4kState state = family_->state();
+    EXPECT_EQ(state.mechaPreFeed, k.expectPreFeed);
+    EXPECT_EQ(state.jobResume, k.expectResume);
+    EXPECT_EQ(state.transferOnPrinting, k.expectTransfer);
+  }
+  EXPECT_EQ(family_->printRecord().refusedInputs, 0u);
+}
+
+// Series 8 keeps its contrast tables under id 'Q', the others under 0xFF; the tables stay for every
+// later read, and a table under the other id is refused and changes nothing.
+TEST_F(Info4kTest, ContrastTablesStayUnderTheModelsOwnId) {
+  struct Case {
+    int16_t model;
+    uint8_t own, other;
+  } cases[] = {{14, 0xFF, 'Q'}, {131, 0xFF, 'Q'}, {19, 'Q', 0xFF}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.model);
+    UsePrinter(std::make_shared<sim::Family4k>(k.model));
+    const auto factory = family_->state().print.contrastTables;
+    Bytes tables(768);
+    for (size_t i = 0; i < tables.size(); ++i) tables[i] = static_cast<uint8_t>(i * 5 / 3);
+
+    EXPECT_NE(link_->Send(Join({0x1B, 0x47, k.other, 0x00}, tables)), wire::kOk);
+    EXPECT_EQ(family_->state().print.contrastTables, factory);
+    ASSERT_EQ(link_->Send(Join({0x1B, 0x47, k.own, 0x00}, tables)), wire::kOk);
+    const auto kept = family_->state().print.contrastTables;
+    EXPECT_EQ(Bytes(kept.begin(), kept.end()), tables);
+    for (int read = 0; read < 2; ++read) {
+      EXPECT_EQ(link_->Ask({0x1B, 0x52, k.own, 0x00}, 771), Join({0xE4, 0x52, k.own}, tables));
+    }
+    EXPECT_NE(link_->Send({0x1B, 0x52, k.other, 0x00}), wire::kOk);
+    EXPECT_EQ(function_->pendingBulkIn(), 0u);
+  }
 }
 
 TEST_F(Info4kTest, ErrorHistoryIsAnsweredInTestModeOnly) {

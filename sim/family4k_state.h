@@ -42,6 +42,10 @@ struct Printer4kState {
   uint8_t mediaBackInfo = 0;
   uint16_t paperRemain = 100;                     // 15 bits go out
   uint8_t paperWarningLevel = 0;                  // the paper-rest warning is on at or below this many sheets
+  // The mechanism switches of page 0x26, each set only when the page names it.
+  bool mechaPreFeed = false;
+  bool jobResume = false;
+  bool transferOnPrinting = false;
   std::vector<ErrorHistoryEntry4k> errorHistory;  // newest first; past 20 entries are not shown
   std::map<uint8_t, uint16_t> printerValues;      // printer values by index (not 0x7F)
   uint16_t kindCode = 0;                          // printer value 0x7F
