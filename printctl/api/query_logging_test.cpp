@@ -182,5 +182,94 @@ TEST_F(QueryLoggingTest, StatusAndSwitchExportsLogEachWayACallEnds) {
   arrange(Arrange::kNothing);
 }
 
+
+// The exports only the newest engines serve: START and the caller's records at TRACE, the refusal,
+// the END line at ERROR, and QXU52GetFWInfo's record after it.
+TEST_F(QueryLoggingTest, EngineOnlyExportsLogTheirRefusals) {
+  QX14PaperRemain paperRemain{12, -3};
+  std::vector<uint8_t> history14(QX14_ERROR_HISTORY_SIZE, 0x5A);
+  std::vector<uint8_t> history52(QX52_ERROR_HISTORY_SIZE, 0x5A);
+  QX52FWInfo fw52;
+  const char* versions = "V1-001V2-002V3-003V4-004V5-005V6-006V7-007V8-008V9-009V10-10";
+  std::memcpy(&fw52, versions, sizeof fw52);
+  constexpr int32_t kFlag = 0x2FFFF;  // logged as a 16-bit value
+
+  struct Export {
+    const char* name;
+    const char* label;  // the record's name; null: the export takes only pIDInfo
+    void* record;
+    int16_t served;  // a printer id of the served series
+    std::function<int32_t(void*, const QXDIDinfo*)> call;
+    Lines recordLines;  // after the pIDInfo line, for a non-null record
+    Lines after;        // after the END line of a call that passed the pointer check
+    bool start = true;
+  };
+  const Export exports[] = {
+      {"QX14CheckPaperRemain", "pPaperRemain", &paperRemain, 50,
+       [](void* r, const QXDIDinfo* id) { return QX14CheckPaperRemain(static_cast<QX14PaperRemain*>(r), id); },
+       {"[T]    [pPaperRemain] restSheet:12, restPaper:-3\r\n"}, {}},
+      {"QX14GetErrorHistory", "pHistory", history14.data(), 50,
+       [](void* r, const QXDIDinfo* id) { return QX14GetErrorHistory(r, id); }, {}, {}},
+      {"QX52GetErrorHistory", "pHistory", history52.data(), 45,
+       [](void* r, const QXDIDinfo* id) { return QX52GetErrorHistory(r, id); }, {}, {}},
+      {"QX4FixImageorPrintOut", nullptr, nullptr, 45,
+       [](void*, const QXDIDinfo* id) { return QX4FixImageorPrintOut(kFlag, id); }, {}, {}},
+      {"QXU52GetFWInfo", "p52FWInfo", &fw52, 45,
+       [](void* r, const QXDIDinfo* id) { return QXU52GetFWInfo(static_cast<QX52FWInfo*>(r), id); }, {},
+       {"[I]    [p52FWInfo] version_info1:V1-001, version_info2:V2-002, version_info3:V3-003, "
+        "version_info4:V4-004, version_info5:V5-005\r\n",
+        "[I]                , version_info6:V6-006, version_info7:V7-007, version_info8:V8-008, "
+        "version_info9:V9-009, version_info10:V10-10\r\n"},
+       false},
+  };
+  for (const Export& e : exports) {
+    SCOPED_TRACE(e.name);
+    const std::string name = e.name;
+    const QXDIDinfo served = Record(0, e.served);
+    const QXDIDinfo other = record23;
+    struct Case {
+      const char* what;
+      bool recordNull;
+      const QXDIDinfo* id;
+      std::string trace;
+      int32_t result;
+    };
+    std::vector<Case> cases;
+    if (e.label != nullptr) {
+      cases.push_back({"the record null", true, &served,
+                       Printf("CheckParam NG [%s:%p, pIDInfo:%p]", e.label, nullptr, static_cast<const void*>(&served)),
+                       201});
+      cases.push_back({"pIDInfo null", false, nullptr,
+                       Printf("CheckParam NG [%s:%p, pIDInfo:%p]", e.label, e.record, nullptr), 201});
+    } else {
+      cases.push_back({"pIDInfo null", false, nullptr, Printf("CheckParam NG [pIDInfo:%p]", nullptr), 201});
+    }
+    cases.push_back({"a series it does not serve", false, &other, "printerID[2131]", 1018});
+    cases.push_back({"its series without an engine", false, &served, "CreateDllFuncObj NG", 1018});
+
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      ClearLog();
+      EXPECT_EQ(c.result, e.call(c.recordNull ? nullptr : e.record, c.id));
+      Lines lines;
+      if (e.start) lines.push_back("[T]" + name + " >> START >>\r\n");
+      lines.push_back("[T]    [pIDInfo] " + IdText(c.id) + "\r\n");
+      if (!c.recordNull) lines.insert(lines.end(), e.recordLines.begin(), e.recordLines.end());
+      if (name == "QX4FixImageorPrintOut") lines.push_back("[T]    [printOutflag] -1\r\n");
+      lines.push_back("[T]" + name + " Error : " + c.trace + "\r\n");
+      if (c.result == Error_FuncParamError) {
+        lines.push_back("[E]" + name + " << END << [Error_FuncParamError]\r\n");
+      } else {
+        lines.push_back("[E]" + name + " << END << [" + std::to_string(c.result) + "]\r\n");
+        lines.insert(lines.end(), e.after.begin(), e.after.end());
+      }
+      EXPECT_EQ(lines, LogMessages());
+    }
+  }
+  // The records the exports refused or could not fill are as the caller left them.
+  EXPECT_EQ(12, paperRemain.restSheet);
+  EXPECT_EQ(0, std::memcmp(&fw52, versions, sizeof fw52));
+}
+
 }  // namespace
 }  // namespace qx::testing
