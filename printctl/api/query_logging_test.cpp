@@ -165,7 +165,9 @@ TEST_F(QueryLoggingTest, StatusAndSwitchExportsLogEachWayACallEnds) {
     ClearLog();
     EXPECT_EQ(c.check.result, QXU4CheckPrinter(c.firstNull ? nullptr : &status, c.record));
     Lines again;
-    if (c.check.result == Error_NoError) again = {"[I]    [pStInfo] " + StatusText(&c.check.statusAfter) + "\r\n", idLine};
+    if (c.check.result == Error_NoError) {
+      again = {"[I]    [pStInfo] " + StatusText(&c.check.statusAfter) + "\r\n", idLine};
+    }
     EXPECT_EQ(ExpectedLines("QXU4CheckPrinter",
                             {"[I]    [pStInfo] " + StatusText(c.firstNull ? nullptr : &kStatusIn) + "\r\n", idLine},
                             c.check, again),
@@ -181,7 +183,6 @@ TEST_F(QueryLoggingTest, StatusAndSwitchExportsLogEachWayACallEnds) {
   }
   arrange(Arrange::kNothing);
 }
-
 
 // The exports only the newest engines serve: START and the caller's records at TRACE, the refusal,
 // the END line at ERROR, and QXU52GetFWInfo's record after it.
@@ -200,7 +201,7 @@ TEST_F(QueryLoggingTest, EngineOnlyExportsLogTheirRefusals) {
     void* record;
     int16_t served;  // a printer id of the served series
     std::function<int32_t(void*, const QXDIDinfo*)> call;
-    Lines recordLines;  // after the pIDInfo line, for a non-null record
+    Lines recordLines;  // after the pIDInfo line, unless the record is null
     Lines after;        // after the END line of a call that passed the pointer check
     bool start = true;
   };
@@ -213,7 +214,8 @@ TEST_F(QueryLoggingTest, EngineOnlyExportsLogTheirRefusals) {
       {"QX52GetErrorHistory", "pHistory", history52.data(), 45,
        [](void* r, const QXDIDinfo* id) { return QX52GetErrorHistory(r, id); }, {}, {}},
       {"QX4FixImageorPrintOut", nullptr, nullptr, 45,
-       [](void*, const QXDIDinfo* id) { return QX4FixImageorPrintOut(kFlag, id); }, {}, {}},
+       [](void*, const QXDIDinfo* id) { return QX4FixImageorPrintOut(kFlag, id); },
+       {"[T]    [printOutflag] -1\r\n"}, {}},
       {"QXU52GetFWInfo", "p52FWInfo", &fw52, 45,
        [](void* r, const QXDIDinfo* id) { return QXU52GetFWInfo(static_cast<QX52FWInfo*>(r), id); }, {},
        {"[I]    [p52FWInfo] version_info1:V1-001, version_info2:V2-002, version_info3:V3-003, "
@@ -226,7 +228,6 @@ TEST_F(QueryLoggingTest, EngineOnlyExportsLogTheirRefusals) {
     SCOPED_TRACE(e.name);
     const std::string name = e.name;
     const QXDIDinfo served = Record(0, e.served);
-    const QXDIDinfo other = record23;
     struct Case {
       const char* what;
       bool recordNull;
@@ -244,7 +245,7 @@ TEST_F(QueryLoggingTest, EngineOnlyExportsLogTheirRefusals) {
     } else {
       cases.push_back({"pIDInfo null", false, nullptr, Printf("CheckParam NG [pIDInfo:%p]", nullptr), 201});
     }
-    cases.push_back({"a series it does not serve", false, &other, "printerID[2131]", 1018});
+    cases.push_back({"a series it does not serve", false, &record23, "printerID[2131]", 1018});
     cases.push_back({"its series without an engine", false, &served, "CreateDllFuncObj NG", 1018});
 
     for (const Case& c : cases) {
@@ -255,7 +256,6 @@ TEST_F(QueryLoggingTest, EngineOnlyExportsLogTheirRefusals) {
       if (e.start) lines.push_back("[T]" + name + " >> START >>\r\n");
       lines.push_back("[T]    [pIDInfo] " + IdText(c.id) + "\r\n");
       if (!c.recordNull) lines.insert(lines.end(), e.recordLines.begin(), e.recordLines.end());
-      if (name == "QX4FixImageorPrintOut") lines.push_back("[T]    [printOutflag] -1\r\n");
       lines.push_back("[T]" + name + " Error : " + c.trace + "\r\n");
       if (c.result == Error_FuncParamError) {
         lines.push_back("[E]" + name + " << END << [Error_FuncParamError]\r\n");
