@@ -235,15 +235,16 @@ TEST_F(QueryLoggingTest, EngineOnlyExportsLogTheirRefusals) {
       std::string trace;
       int32_t result;
     };
+    const void* null = nullptr;
     std::vector<Case> cases;
     if (e.label != nullptr) {
       cases.push_back({"the record null", true, &served,
-                       Printf("CheckParam NG [%s:%p, pIDInfo:%p]", e.label, nullptr, static_cast<const void*>(&served)),
+                       Printf("CheckParam NG [%s:%p, pIDInfo:%p]", e.label, null, static_cast<const void*>(&served)),
                        201});
       cases.push_back({"pIDInfo null", false, nullptr,
-                       Printf("CheckParam NG [%s:%p, pIDInfo:%p]", e.label, e.record, nullptr), 201});
+                       Printf("CheckParam NG [%s:%p, pIDInfo:%p]", e.label, e.record, null), 201});
     } else {
-      cases.push_back({"pIDInfo null", false, nullptr, Printf("CheckParam NG [pIDInfo:%p]", nullptr), 201});
+      cases.push_back({"pIDInfo null", false, nullptr, Printf("CheckParam NG [pIDInfo:%p]", null), 201});
     }
     cases.push_back({"a series it does not serve", false, &record23, "printerID[2131]", 1018});
     cases.push_back({"its series without an engine", false, &served, "CreateDllFuncObj NG", 1018});

@@ -8,9 +8,7 @@
 #include <span>
 #include <string>
 
-#include "api/library_globals.h"
 #include "api/query_exports_test_fixture.h"
-#include "link/usb_printer_ctrl4k.h"
 #include "sim/family4k_models.h"
 #include "sim/family_sorter.h"
 #include "sim/fault.h"
@@ -19,7 +17,6 @@ namespace qx::testing {
 namespace {
 
 using StateSetup = std::function<void(sim::Printer4kState&)>;
-using SorterSetup = std::function<void(sim::SorterState&)>;
 
 class QueryStatusTest : public QueryExportsTest {
  protected:
@@ -213,6 +210,8 @@ TEST_F(QueryStatusTest, ASorterPrintersStatusIsItsSortersWhenThePrinterIsReady) 
       {"its bin in state 1", Status(0), [](sim::SorterState&, uint8_t& own, uint8_t&) { own = 1; }, 2101},
       {"the other bin in state 1", Status(0), [](sim::SorterState&, uint8_t&, uint8_t& other) { other = 1; }, 0},
       {"a sorter error", Status(0), [](sim::SorterState& s, uint8_t&, uint8_t&) { s.errorByte = 225; }, 2111},
+      {"the sorter's soft error alone", Status(0),
+       [](sim::SorterState& s, uint8_t&, uint8_t&) { s.errorByte = 193; }, 0},
       {"the sorter's soft error", Status(0), [](sim::SorterState& s, uint8_t& own, uint8_t&) {
          s.errorByte = 193;
          own = 1;
