@@ -59,6 +59,8 @@ class RouteLog {
   }
   static const char* ResultName(int32_t result) {
     switch (result) {
+      case Error_NoError:
+        return "Error_NoError";
       case Error_FuncParamError:
         return "Error_FuncParamError";
       case Error_NotSupported:

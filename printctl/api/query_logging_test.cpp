@@ -1,0 +1,276 @@
+// The log lines of the query exports that write their own: each line with its level, in order, for
+// every way a call can end.
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "api/library_globals.h"
+#include "api/query_exports_test_fixture.h"
+#include "link/usb_printer_ctrl4k.h"
+#include "sim/fault.h"
+
+namespace qx::testing {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Printf(const char* format, ...) {
+  char text[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  return text;
+}
+
+std::string IdText(const QXDIDinfo* r) {
+  if (r == nullptr) return "NULL";
+  return Printf("usbNo:%d, printerID:%d, serialNo:%.6s, mediaType:%d", r->usbNo, r->printerID, r->serialNo,
+                r->mediaType);
+}
+
+std::string StatusText(const QXDStatusInfo* s) {
+  if (s == nullptr) return "NULL";
+  return Printf("printerStatus:%d, detail:%d, detail2:%d, reserved3:%d", s->printerStatus, s->detail, s->detail2,
+                s->reserved3);
+}
+
+std::string Params2Text(const QX4PrinterParams2* p) {
+  if (p == nullptr) return "NULL";
+  return Printf("flags1:%d, reserved1:%d, mechaPreFeed:%d, jobResume:%d, TransferOnPrinting:%d", p->flags1,
+                p->reserved1, p->mechaPreFeed, p->jobResume, p->TransferOnPrinting);
+}
+
+std::string Number(const void* p) { return std::to_string(reinterpret_cast<intptr_t>(p)); }
+
+class QueryLoggingTest : public QueryExportsTest {
+ protected:
+  void SetUp() override {
+    QueryExportsTest::SetUp();
+    printer4k = Add4k("LG0131", 0x0131, 131);
+    ASSERT_TRUE(printer4k);
+    auto unit = Add23("DD2131", 2131);
+    ASSERT_TRUE(unit);
+    unit->SetDeckStatus(1, {0x20, 0x00, 0, 0, 0, 0});
+    record4k = Found("LG0131");
+    record23 = Found("DD2131");
+    ASSERT_EQ(131, record4k.printerID);
+    ASSERT_EQ(2131, record23.printerID);
+    ClearLog();
+  }
+
+  std::shared_ptr<sim::Family4k> printer4k;
+  QXDIDinfo record4k{};
+  QXDIDinfo record23{};
+};
+
+// How a case arranges the printer before the call.
+enum class Arrange { kNothing, kPortHeld, kWritesFail, kPrinterError };
+
+// What one export gives and logs in a case: its result, the text after "<name> Error : " of its
+// TRACE line (none when empty) and the text in the END line's brackets.
+struct Outcome {
+  int32_t result;
+  std::string trace;
+  std::string end;
+  QXDStatusInfo statusAfter{};  // QXU4CheckPrinter's record after a success
+};
+
+// The lines of one call of an export in the step style: START, the records, the failed step's TRACE
+// line, END, and what follows it.
+Lines ExpectedLines(const std::string& name, const Lines& records, const Outcome& o, const Lines& after) {
+  Lines lines{"[I]" + name + " >> START >>\r\n"};
+  lines.insert(lines.end(), records.begin(), records.end());
+  if (!o.trace.empty()) lines.push_back("[T]" + name + " Error : " + o.trace + "\r\n");
+  lines.push_back("[E]" + name + " << END << [" + o.end + "]\r\n");
+  lines.insert(lines.end(), after.begin(), after.end());
+  return lines;
+}
+
+TEST_F(QueryLoggingTest, StatusAndSwitchExportsLogEachWayACallEnds) {
+  const QXDIDinfo tooLarge = Record(32, 131);
+  const QXDIDinfo negative = Record(-1, 131);
+  const QXDIDinfo noEngine = Record(0, 50);
+  const QXDIDinfo notCapable = Record(record4k.usbNo, 6);
+  const QXDIDinfo otherModel = Record(record4k.usbNo, 14);
+  constexpr QXDStatusInfo kStatusIn{7, 8, 9, 10};
+  QXDStatusInfo status = kStatusIn;
+  const QX4PrinterParams2 params{0x7, 0, 1, 0, 1};
+  struct Case {
+    const char* what;
+    bool firstNull;  // pStInfo or setP2
+    const QXDIDinfo* record;
+    Arrange arrange;
+    Outcome check;
+    Outcome set;
+  };
+  const std::string refused = "Error_FuncParamError";
+  const std::string notSupported = "Error_NotSupported";
+  const Case cases[] = {
+      {"pIDInfo null", false, nullptr, Arrange::kNothing, {201, "CheckParam NG [pIDInfo:0]", refused},
+       {201, "CheckParam NG [setP2:" + Number(&params) + ", pIDInfo:0]", refused}},
+      {"the record null", true, &record4k, Arrange::kNothing,
+       {201, "CheckParam NG [pStInfo:0, pIDInfo:" + Number(&record4k) + "]", refused},
+       {201, "CheckParam NG [setP2:0, pIDInfo:" + Number(&record4k) + "]", refused}},
+      {"no engine object", false, &noEngine, Arrange::kNothing,
+       {1018, "CreateDllFuncObj NG [pDllFuncObj:0]", notSupported},
+       {1018, "Not Supported [printerID:50]", notSupported}},
+      {"the engine's result", false, &record23, Arrange::kNothing, {0, "", "0", {1, 0, 0, 0}}, {0, "", "0"}},
+      {"usbNo 32", false, &tooLarge, Arrange::kNothing,
+       {201, "usbNo > MAX_USBPRINTERNO [usbNo:32, MAX:31]", refused},
+       {201, "usbNo > MAX_USBPRINTERNO [usbNo:32, MAX:31]", refused}},
+      {"usbNo -1", false, &negative, Arrange::kNothing,
+       {201, "usbNo > MAX_USBPRINTERNO [usbNo:-1, MAX:31]", refused},
+       {201, "usbNo > MAX_USBPRINTERNO [usbNo:-1, MAX:31]", refused}},
+      {"no capability", false, &notCapable, Arrange::kNothing, {1018, "Not Supported [printerID:6]", notSupported},
+       {1018, "Not Supported [printerID:6]", notSupported}},
+      {"the port held", false, &record4k, Arrange::kPortHeld, {104, "OpenPort NG", "104"},
+       {104, "OpenPort NG", "104"}},
+      {"another model", false, &otherModel, Arrange::kNothing, {201, "CheckIdInfo462 NG", refused},
+       {201, "CheckIdInfo462 NG", refused}},
+      {"writes fail", false, &record4k, Arrange::kWritesFail, {101, "ReadStatus NG", "101"},
+       {101, "SendPrinterParams2 NG", "101"}},
+      {"a printer error", false, &record4k, Arrange::kPrinterError, {1002, "ReadStatus NG", "1002"},
+       {0, "", "Error_NoError"}},
+      {"success", false, &record4k, Arrange::kNothing, {0, "", "0", {0, 8, 9, 10}}, {0, "", "Error_NoError"}},
+  };
+
+  auto device = Function("LG0131");
+  std::unique_ptr<printctl::CUSBPrinterCtrl4k> holder;
+  const auto arrange = [&](Arrange a) {
+    device->ClearFaults();
+    holder.reset();
+    printer4k->SetStatus(a == Arrange::kPrinterError ? sim::Status4k{.errorB = 0x01} : sim::Status4k{});
+    if (a == Arrange::kPortHeld) {
+      holder = std::make_unique<printctl::CUSBPrinterCtrl4k>(record4k.usbNo);
+      ASSERT_TRUE(holder->OpenPort(printctl::g_interfaceName.load()));
+    }
+    if (a == Arrange::kWritesFail) device->InjectFault({sim::FaultKind::FailedTransfer, sim::kOnWrite});
+  };
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string idLine = "[I]    [pIDInfo] " + IdText(c.record) + "\r\n";
+
+    arrange(c.arrange);
+    status = kStatusIn;
+    ClearLog();
+    EXPECT_EQ(c.check.result, QXU4CheckPrinter(c.firstNull ? nullptr : &status, c.record));
+    Lines again;
+    if (c.check.result == Error_NoError) {
+      again = {"[I]    [pStInfo] " + StatusText(&c.check.statusAfter) + "\r\n", idLine};
+    }
+    EXPECT_EQ(ExpectedLines("QXU4CheckPrinter",
+                            {"[I]    [pStInfo] " + StatusText(c.firstNull ? nullptr : &kStatusIn) + "\r\n", idLine},
+                            c.check, again),
+              LogMessages());
+
+    arrange(c.arrange);
+    ClearLog();
+    const QX4PrinterParams2* paramsArg = c.firstNull ? nullptr : &params;
+    EXPECT_EQ(c.set.result, QXU4SetPrintParameter2(paramsArg, c.record));
+    EXPECT_EQ(ExpectedLines("QXU4SetPrintParameter2", {"[I]    [setP2] " + Params2Text(paramsArg) + "\r\n", idLine},
+                            c.set, {}),
+              LogMessages());
+  }
+  arrange(Arrange::kNothing);
+}
+
+// The exports only the newest engines serve: START and the caller's records at TRACE, the refusal,
+// the END line at ERROR, and QXU52GetFWInfo's record after it.
+TEST_F(QueryLoggingTest, EngineOnlyExportsLogTheirRefusals) {
+  QX14PaperRemain paperRemain{12, -3};
+  std::vector<uint8_t> history14(QX14_ERROR_HISTORY_SIZE, 0x5A);
+  std::vector<uint8_t> history52(QX52_ERROR_HISTORY_SIZE, 0x5A);
+  QX52FWInfo fw52;
+  const char* versions = "V1-001V2-002V3-003V4-004V5-005V6-006V7-007V8-008V9-009V10-10";
+  std::memcpy(&fw52, versions, sizeof fw52);
+  constexpr int32_t kFlag = 0x2FFFF;  // logged as a 16-bit value
+
+  struct Export {
+    const char* name;
+    const char* label;  // the record's name; null: the export takes only pIDInfo
+    void* record;
+    int16_t served;  // a printer id of the served series
+    std::function<int32_t(void*, const QXDIDinfo*)> call;
+    Lines recordLines;  // after the pIDInfo line, unless the record is null
+    Lines after;        // after the END line of a call that passed the pointer check
+    bool start = true;
+  };
+  const Export exports[] = {
+      {"QX14CheckPaperRemain", "pPaperRemain", &paperRemain, 50,
+       [](void* r, const QXDIDinfo* id) { return QX14CheckPaperRemain(static_cast<QX14PaperRemain*>(r), id); },
+       {"[T]    [pPaperRemain] restSheet:12, restPaper:-3\r\n"}, {}},
+      {"QX14GetErrorHistory", "pHistory", history14.data(), 50,
+       [](void* r, const QXDIDinfo* id) { return QX14GetErrorHistory(r, id); }, {}, {}},
+      {"QX52GetErrorHistory", "pHistory", history52.data(), 45,
+       [](void* r, const QXDIDinfo* id) { return QX52GetErrorHistory(r, id); }, {}, {}},
+      {"QX4FixImageorPrintOut", nullptr, nullptr, 45,
+       [](void*, const QXDIDinfo* id) { return QX4FixImageorPrintOut(kFlag, id); },
+       {"[T]    [printOutflag] -1\r\n"}, {}},
+      {"QXU52GetFWInfo", "p52FWInfo", &fw52, 45,
+       [](void* r, const QXDIDinfo* id) { return QXU52GetFWInfo(static_cast<QX52FWInfo*>(r), id); }, {},
+       {"[I]    [p52FWInfo] version_info1:V1-001, version_info2:V2-002, version_info3:V3-003, "
+        "version_info4:V4-004, version_info5:V5-005\r\n",
+        "[I]                , version_info6:V6-006, version_info7:V7-007, version_info8:V8-008, "
+        "version_info9:V9-009, version_info10:V10-10\r\n"},
+       false},
+  };
+  for (const Export& e : exports) {
+    SCOPED_TRACE(e.name);
+    const std::string name = e.name;
+    const QXDIDinfo served = Record(0, e.served);
+    struct Case {
+      const char* what;
+      bool recordNull;
+      const QXDIDinfo* id;
+      std::string trace;
+      int32_t result;
+    };
+    const void* null = nullptr;
+    std::vector<Case> cases;
+    if (e.label != nullptr) {
+      cases.push_back({"the record null", true, &served,
+                       Printf("CheckParam NG [%s:%p, pIDInfo:%p]", e.label, null, static_cast<const void*>(&served)),
+                       201});
+      cases.push_back({"pIDInfo null", false, nullptr,
+                       Printf("CheckParam NG [%s:%p, pIDInfo:%p]", e.label, e.record, null), 201});
+    } else {
+      cases.push_back({"pIDInfo null", false, nullptr, Printf("CheckParam NG [pIDInfo:%p]", null), 201});
+    }
+    cases.push_back({"a series it does not serve", false, &record23, "printerID[2131]", 1018});
+    cases.push_back({"its series without an engine", false, &served, "CreateDllFuncObj NG", 1018});
+
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      ClearLog();
+      EXPECT_EQ(c.result, e.call(c.recordNull ? nullptr : e.record, c.id));
+      Lines lines;
+      if (e.start) lines.push_back("[T]" + name + " >> START >>\r\n");
+      lines.push_back("[T]    [pIDInfo] " + IdText(c.id) + "\r\n");
+      if (!c.recordNull) lines.insert(lines.end(), e.recordLines.begin(), e.recordLines.end());
+      lines.push_back("[T]" + name + " Error : " + c.trace + "\r\n");
+      if (c.result == Error_FuncParamError) {
+        lines.push_back("[E]" + name + " << END << [Error_FuncParamError]\r\n");
+      } else {
+        lines.push_back("[E]" + name + " << END << [" + std::to_string(c.result) + "]\r\n");
+        lines.insert(lines.end(), e.after.begin(), e.after.end());
+      }
+      EXPECT_EQ(lines, LogMessages());
+    }
+  }
+  // The records the exports refused or could not fill are as the caller left them.
+  EXPECT_EQ(12, paperRemain.restSheet);
+  EXPECT_EQ(0, std::memcmp(&fw52, versions, sizeof fw52));
+}
+
+}  // namespace
+}  // namespace qx::testing
