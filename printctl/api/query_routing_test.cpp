@@ -359,8 +359,9 @@ const std::vector<Row>& Rows() {
       {"QXU4ChangeInitialSetting", ChangeInitialSetting, Kind::kR85, kOk, 1},
       {"QXU4ChangeInitialSetting", ChangeInitialSetting, Kind::k41, kOk, 1},
       {"QXU4ChangeInitialSetting", ChangeInitialSetting, Kind::kModel16, kNotSupported, kAny},
-      {"QXU4ChangeInitialSetting", ChangeInitialSetting, Kind::kModel2600, kNotSupported, kAny},
-      {"QXU4ChangeInitialSetting", ChangeInitialSetting, Kind::kModel52, kNotSupported, kAny},
+      // Models 2600 and 52 need a printer of their series at the slot before their engine is asked.
+      {"QXU4ChangeInitialSetting", ChangeInitialSetting, Kind::kModel2600, Error_DeviceNotFound, kAny},
+      {"QXU4ChangeInitialSetting", ChangeInitialSetting, Kind::kModel52, Error_DeviceNotFound, kAny},
       {"QXU4ChangeInitialSetting", ChangeInitialSetting, Kind::kCapable, kNotSupported, kAny},
       {"QX14CheckPaperRemain", CheckPaperRemain14, Kind::k23, kNotSupported, kAny},
       {"QX14CheckPaperRemain", CheckPaperRemain14, Kind::kModel2600, kNotSupported, kAny},

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "api/query_exports_test_fixture.h"
+#include "link/device_path_table.h"
 
 namespace qx::testing {
 namespace {
@@ -110,13 +111,42 @@ TEST_F(ChangeInitialSettingTest, AUsbNoOutsideTheLogicalSlotsIsRefused) {
   EXPECT_EQ(0, first_->config().sleepTime);
 }
 
-TEST_F(ChangeInitialSettingTest, TheModelsWithoutAnEngineYetAreNotSupported) {
-  // 25, 50 and 45 are the first models of series 18, 19 and 20; a 4-series model has no such setting.
-  for (const int16_t printerID : {int16_t{25}, int16_t{50}, int16_t{45}, int16_t{170}}) {
-    SCOPED_TRACE(printerID);
+TEST_F(ChangeInitialSettingTest, ASeriesWithoutTheSettingIsNotSupportedWhereverItsSlot) {
+  // 25 is the first model of series 18; a 4-series model has no such setting either.
+  for (const int16_t printerID : {int16_t{25}, int16_t{170}}) {
+    for (const int16_t usbNo : {records_["IS2100"].usbNo, records_["IS0170"].usbNo, int16_t{30}, int16_t{96}}) {
+      SCOPED_TRACE(std::to_string(printerID) + " at " + std::to_string(usbNo));
+      int32_t changed = -1;
+      EXPECT_EQ(Error_NotSupported, Change(Record(usbNo, printerID), &changed));
+      EXPECT_EQ(-1, changed);
+    }
+  }
+  EXPECT_EQ(0, first_->config().sleepTime);
+}
+
+TEST_F(ChangeInitialSettingTest, TheNewestSeriesNeedTheirOwnPrinterBeforeTheEngineIsAsked) {
+  // Models 50 and 45 (series 19 and 20): their engines are not built yet, but the printer is found
+  // first, and only then the answer is cleared for the engine.
+  struct Case {
+    const char* serial;
+    uint16_t productId;
+    int16_t printerID;
+  };
+  for (const Case& c : {Case{"IS0050", 0x0050, 50}, Case{"IS0045", 0x0045, 45}}) {
+    SCOPED_TRACE(c.printerID);
+    auto device = AddPrinter(c.serial, c.productId);
+    ASSERT_TRUE(device);
+    const int32_t slot = printctl::RegisterDevicePath(device->devicePath().c_str(), device->hardwareId().c_str());
+    ASSERT_GE(slot, 0);
+
     int32_t changed = -1;
-    EXPECT_EQ(Error_NotSupported, Change(Record(records_["IS2100"].usbNo, printerID), &changed));
+    EXPECT_EQ(Error_DeviceNotFound, Change(Record(records_["IS2100"].usbNo, c.printerID), &changed));
     EXPECT_EQ(-1, changed);
+    EXPECT_EQ(Error_FuncParamError, Change(Record(96, c.printerID), &changed));
+    EXPECT_EQ(-1, changed);
+
+    EXPECT_EQ(Error_NotSupported, Change(Record(static_cast<int16_t>(slot), c.printerID), &changed));
+    EXPECT_EQ(0, changed);
   }
   EXPECT_EQ(0, first_->config().sleepTime);
 }
