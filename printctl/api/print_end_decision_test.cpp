@@ -15,6 +15,12 @@
 namespace qx::testing {
 namespace {
 
+std::string Trace(int32_t meminfo, uint16_t flags) {
+  char text[64];
+  std::snprintf(text, sizeof text, "meminfo 0x%06X flags 0x%02X", static_cast<unsigned>(meminfo), flags);
+  return text;
+}
+
 struct EndCase {
   int32_t meminfo;
   uint16_t flags;
@@ -57,9 +63,7 @@ constexpr EndCase kEndCases[] = {
 
 TEST(IsPrintEnded, TheJobsFrameDecides) {
   for (const EndCase& c : kEndCases) {
-    char trace[64];
-    std::snprintf(trace, sizeof trace, "meminfo 0x%06X flags 0x%02X", static_cast<unsigned>(c.meminfo), c.flags);
-    SCOPED_TRACE(trace);
+    SCOPED_TRACE(Trace(c.meminfo, c.flags));
     EXPECT_EQ(c.ended, printctl::IsPrintEnded(c.meminfo, c.flags));
   }
 }
@@ -81,7 +85,7 @@ TEST_F(CheckPrintEndTest, TheMemoryFlagsOfTheStatusBlockShowWhetherTheJobsFrameI
       {0x400000, 0xC0, 0}, {0x000000, 0x00, 1}, {0x000000, 0x40, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.meminfo) + " flags " + std::to_string(c.memoryFlags));
+    SCOPED_TRACE(Trace(c.meminfo, c.memoryFlags));
     sim::Status4k status;
     status.memoryFlags = c.memoryFlags;
     printer->SetStatus(status);
