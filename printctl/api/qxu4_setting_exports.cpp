@@ -84,15 +84,21 @@ QX_API int32_t QX_CALL QXU4GetContrastTable(uint8_t* pTable, const QXDIDinfo* pI
 QX_API int32_t QX_CALL QXU4ChangeInitialSetting(int32_t settingKind, int32_t settingValue, int32_t* pChanged,
                                                 const QXDIDinfo* pIDInfo) {
   if (pChanged == nullptr || pIDInfo == nullptr) return Error_FuncParamError;
-  return RouteQuery(query_routes::kChangeInitialSetting, *pIDInfo,
-                    [&](CDllFunc& engine) -> int32_t {
-                      if (pIDInfo->usbNo < 0 || pIDInfo->usbNo >= kLogicalSlots) return Error_FuncParamError;
-                      if (!IsSlotOfSeries(pIDInfo->usbNo, GetSeriesID(pIDInfo->printerID))) return Error_DeviceNotFound;
-                      *pChanged = 0;
-                      QXDIDinfo printer = {};
-                      printer.usbNo = pIDInfo->usbNo;
-                      printer.printerID = pIDInfo->printerID;
-                      return engine.Func_QXU4ChangeInitialSetting(settingKind, settingValue, pChanged, &printer);
-                    },
-                    {});
+  const QueryRoute& route = query_routes::kChangeInitialSetting;
+  const int16_t series = GetSeriesID(pIDInfo->printerID);
+  if (!InSeries(route.engineSeries, series)) return Error_NotSupported;
+  // The printer comes before its engine: a missing printer is reported as such even for a series
+  // whose engine cannot be made.
+  if (pIDInfo->usbNo < 0 || pIDInfo->usbNo >= kLogicalSlots) return Error_FuncParamError;
+  if (!IsSlotOfSeries(pIDInfo->usbNo, series)) return Error_DeviceNotFound;
+  *pChanged = 0;
+  QXDIDinfo printer = {};
+  printer.usbNo = pIDInfo->usbNo;
+  printer.printerID = pIDInfo->printerID;
+  return RouteQuery(
+      route, printer,
+      [&](CDllFunc& engine) {
+        return engine.Func_QXU4ChangeInitialSetting(settingKind, settingValue, pChanged, &printer);
+      },
+      {});
 }
