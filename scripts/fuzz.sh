@@ -33,15 +33,33 @@ mkdir -p "$work/tmp"
 export TMPDIR="$work/tmp"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-failed=()
-while read -r name corpus; do
-  [ -n "$name" ] || continue
-  copy="$work/$name/corpus"
+# One harness on a copy of its corpus; its outcome goes to its folder.
+run_one() {
+  local name=$1 corpus=$2 copy="$work/$1/corpus"
   mkdir -p "$copy" "$work/$name/found"
   [ -d "$corpus" ] && cp -r "$corpus/." "$copy/"
+  local status=0
+  (cd "$work/$name" && "$dir/bin/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="$work/$name/found/" "$copy" >"$work/$name/log" 2>&1) || status=$?
+  echo "$status" >"$work/$name/status"
+}
+
+# The harnesses are single-threaded: run as many at once as there are cores (at most four).
+parallel=$(nproc)
+((parallel > 4)) && parallel=4
+names=()
+while read -r name corpus; do
+  [ -n "$name" ] || continue
+  names+=("$name")
+  while (($(jobs -rp | wc -l) >= parallel)); do wait -n || true; done
+  run_one "$name" "$corpus" &
+done <"$dir/fuzzers.txt"
+wait
+
+failed=()
+for name in "${names[@]}"; do
   echo "== $name (${seconds}s)"
-  if ! (cd "$work/$name" && "$dir/bin/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-        -print_final_stats=1 -artifact_prefix="$work/$name/found/" "$copy" >"$work/$name/log" 2>&1); then
+  if [ "$(cat "$work/$name/status" 2>/dev/null)" != 0 ]; then
     tail -n 40 "$work/$name/log"
     for artifact in "$work/$name/found"/*; do
       [ -e "$artifact" ] && echo "reproducer: $artifact (run: $dir/bin/$name $artifact)"
@@ -50,7 +68,7 @@ while read -r name corpus; do
   else
     grep -E "^stat::number_of_executed_units|^#[0-9]+ *DONE" "$work/$name/log" | tail -n 1 || true
   fi
-done <"$dir/fuzzers.txt"
+done
 
 if ((${#failed[@]})); then
   echo "harnesses that found a fault: ${failed[*]}"
