@@ -191,6 +191,15 @@ bool Family16::Start(FamilyContext& context) {
   return true;
 }
 
+FunctionSpec MakeFunctionSpec16(const std::shared_ptr<Family16>& family) {
+  FunctionSpec spec;
+  spec.vendorId = kVendorId16;
+  spec.productId = kProductId16;
+  spec.deviceId = "MFG:QX;MODEL:QX1600DW;";
+  spec.family = family;
+  return spec;
+}
+
 std::vector<uint8_t> PrintPictureRgb16(const ReceivedPrint16& print) {
   std::vector<uint8_t> rgb;
   if (print.planes.size() != 3) return rgb;

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -20,6 +21,7 @@
 
 #include "family.h"
 #include "family16_command.h"
+#include "virtual_device.h"
 
 namespace qx::sim {
 
@@ -103,6 +105,9 @@ class Family16 : public Family {
   std::vector<std::pair<std::string, uint32_t>> queries_;
   uint32_t unanswered_ = 0;
 };
+
+// A function at model 16's USB ids, answered by `family`.
+FunctionSpec MakeFunctionSpec16(const std::shared_ptr<Family16>& family);
 
 // The print's picture: 8-bit RGB, rows from the top; empty without three planes of one height.
 std::vector<uint8_t> PrintPictureRgb16(const ReceivedPrint16& print);
