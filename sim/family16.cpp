@@ -52,7 +52,10 @@ void Family16::Advance(uint32_t now) {
     for (ReceivedPrint16& print : prints_) {
       if (print.sequence == jobs_.front().sequence) print.printed = true;
     }
+    const uint32_t ended = jobs_.front().endsAt;
     jobs_.pop_front();
+    // The next print begins as this one ends, at the print time in force then.
+    if (!jobs_.empty()) jobs_.front().endsAt = ended + state_.printTimeMs;
   }
 }
 
@@ -178,9 +181,8 @@ bool Family16::Start(FamilyContext& context) {
   print.multiCut = state_.multiCut.value_or(-1);
   print.planes = std::move(planes_);
   planes_.clear();
-  const uint32_t now = context.nowTicks();
-  const uint32_t begins = jobs_.empty() || static_cast<int32_t>(now - jobs_.back().endsAt) >= 0 ? now : jobs_.back().endsAt;
-  jobs_.push_back(Job{print.sequence, begins + state_.printTimeMs});
+  // A print behind another is timed once it begins.
+  jobs_.push_back(Job{print.sequence, jobs_.empty() ? context.nowTicks() + state_.printTimeMs : 0});
   if (!state_.printOutputFolder.empty()) {
     std::string error;
     if (!WritePrintPicture16(state_.printOutputFolder, context.identity().serial, &print, &error)) {
