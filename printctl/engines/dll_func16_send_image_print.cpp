@@ -3,19 +3,14 @@
 // into a print data of its own and started on its thread. Whatever fails after the registration
 // leaves nothing behind.
 #include <cinttypes>
-#include <new>
 
 #include "engines/dll_func16.h"
-#include "engines/engine_globals.h"
-#include "engines/job_threads.h"
-#include "engines/print_data.h"
 #include "engines/record_checks.h"
 #include "link/link_globals.h"
 #include "link/log_writer.h"
 #include "link/qxa_record_versions.h"
 #include "link/record_formatters.h"
 #include "link/usb_no.h"
-#include "thread.h"
 
 QX_PRINTCTL_BEGIN
 
@@ -24,11 +19,6 @@ namespace {
 #define SEND_IMAGE_PRINT_ERROR "SendImagePrintA(CDllFunc16) Error : "
 
 constexpr int64_t kMaxJobNo = 0xFFFF;
-
-int32_t PrintSizeKind(const QXAPrinterParams& setP) {
-  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(setP.printPixel[0])) |
-                              static_cast<uint32_t>(static_cast<uint16_t>(setP.printPixel[1])) << 16);
-}
 
 }  // namespace
 
@@ -77,44 +67,10 @@ int32_t CDllFunc16::Func_QXUASendImagePrint(const QXAPrinterParams* setP, const 
     }
   }
 
-  const int32_t kind = PrintSizeKind(params);
-  int32_t seqId = -1;
-  if (!g_printJobInfoList.Register(slot, &kind, &seqId, freeBuffers == 0)) {
-    WriteLog(kLogTrace, SEND_IMAGE_PRINT_ERROR "Register NG\r\n");
-    return Error_Printing_Busy;
-  }
-
-  CPrintData* data = new (std::nothrow) CPrintData();
-  const auto abandon = [&](int32_t result) {
-    g_printJobInfoList.DeleteJob(slot, seqId);
-    if (data != nullptr) g_printDataList.Remove(data);
-    return result == kPrintDataBadArgument ? Error_FuncParamError : result;
-  };
-  if (data == nullptr) {
-    WriteLog(kLogTrace, SEND_IMAGE_PRINT_ERROR "MemoryAlloc NG\r\n");
-    return abandon(Error_MemAllocError);
-  }
-  g_printDataList.Add(data);
-  data->jobSeqId = seqId;
-  if (const int32_t result = SetParamToPrintDataA(data, &params, effect, memClear, pfncb, nJid, pIDInfo);
-      result != Error_NoError) {
-    WriteLog(kLogTrace, SEND_IMAGE_PRINT_ERROR "SetParamToPrintDataA NG\r\n");
-    return abandon(result);
-  }
-  if (const int32_t result = data->SetBandImagePaperSize(pBandImage, &params); result != Error_NoError) {
-    WriteLog(kLogTrace, SEND_IMAGE_PRINT_ERROR "SetBandImagePaperSize NG\r\n");
-    return abandon(result);
-  }
-
-  AddJobThread(data);
-  const plat::Handle thread = plat::BeginThread(&CDllFunc23::PrintThreadA, data, nullptr);
-  if (thread == plat::kInvalidHandle) {
-    CancelJobThread(data);
-    WriteLog(kLogTrace, SEND_IMAGE_PRINT_ERROR "_beginthreadex NG\r\n");
-    return abandon(Error_Something);
-  }
-  plat::CloseHandle(thread);
-  return Error_NoError;
+  const JobSubmission job{slot, &params, pBandImage, effect, memClear, pfncb, nJid, pIDInfo, 0};
+  return SubmitJob(job, SEND_IMAGE_PRINT_ERROR, [&](const int32_t* kind, int32_t* seqId) {
+    return g_printJobInfoList.Register(slot, kind, seqId, freeBuffers == 0);
+  });
 }
 
 #undef SEND_IMAGE_PRINT_ERROR

@@ -31,10 +31,10 @@ TEST_F(Engine16Test, CheckPrinterGivesTheConvertedStatus) {
   const QXDIDinfo record = AddPrinter16();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.status.value_or(-1));
-    family->Update([&](sim::Printer16State& s) { s.errorStatus = c.status; });
+    family16->Update([&](sim::Printer16State& s) { s.errorStatus = c.status; });
     QXDStatusInfo status{};
     status.printerStatus = 9;
-    EXPECT_EQ(c.result, engine.Func_QXU4CheckPrinter(&status, &record));
+    EXPECT_EQ(c.result, engine16.Func_QXU4CheckPrinter(&status, &record));
     if (c.result == 0) EXPECT_EQ(c.flag, status.printerStatus);
   }
 }
@@ -60,11 +60,11 @@ TEST_F(Engine16Test, QueriesRefuseWhatNamesNoPrinterOfTheModel) {
     QX4MediaInfo media{};
     int32_t count = 0;
     uint8_t firmware[256];
-    EXPECT_EQ(Error_FuncParamError, engine.Func_QXU4CheckPrinter(&status, &record));
-    EXPECT_EQ(Error_FuncParamError, engine.Func_QXU4CheckPaperRemain(&paper, &record));
-    EXPECT_EQ(Error_FuncParamError, engine.Func_QXU4GetMediaType(&media, &record));
-    EXPECT_EQ(Error_FuncParamError, engine.Func_QXU4GetTotalPrintCount(&count, &record));
-    EXPECT_EQ(Error_FuncParamError, engine.Func_QXU16GetFWInfo(firmware, &record));
+    EXPECT_EQ(Error_FuncParamError, engine16.Func_QXU4CheckPrinter(&status, &record));
+    EXPECT_EQ(Error_FuncParamError, engine16.Func_QXU4CheckPaperRemain(&paper, &record));
+    EXPECT_EQ(Error_FuncParamError, engine16.Func_QXU4GetMediaType(&media, &record));
+    EXPECT_EQ(Error_FuncParamError, engine16.Func_QXU4GetTotalPrintCount(&count, &record));
+    EXPECT_EQ(Error_FuncParamError, engine16.Func_QXU16GetFWInfo(firmware, &record));
   }
   EXPECT_TRUE(Logged("QXU4CheckPrinter(CDllFunc16) Error : usbNo > MAX_USBPRINTERNO [usbNo:32, MAX:31]\r\n"));
   EXPECT_TRUE(Logged("QXU4CheckPrinter(CDllFunc16) Error : CheckIdInfo NG\r\n"));
@@ -84,8 +84,8 @@ TEST_F(Engine16Test, PaperRemainSetsTheEmptyFlagEitherWay) {
   paper.restState = 1;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sheets);
-    family->Update([&](sim::Printer16State& s) { s.sheetsLeft = c.sheets; });
-    ASSERT_EQ(0, engine.Func_QXU4CheckPaperRemain(&paper, &record));
+    family16->Update([&](sim::Printer16State& s) { s.sheetsLeft = c.sheets; });
+    ASSERT_EQ(0, engine16.Func_QXU4CheckPaperRemain(&paper, &record));
     EXPECT_EQ(c.rest, paper.restSheet);
     EXPECT_EQ(c.state, paper.restState);
   }
@@ -99,16 +99,16 @@ TEST_F(Engine16Test, CounterMediaAndFirmwareComeFromThePrinter) {
     s.firmware = firmware;
   });
   int32_t count = 0;
-  EXPECT_EQ(0, engine.Func_QXU4GetTotalPrintCount(&count, &record));
+  EXPECT_EQ(0, engine16.Func_QXU4GetTotalPrintCount(&count, &record));
   EXPECT_EQ(123456, count);
   QX4MediaInfo media{7, 7, 7};
-  EXPECT_EQ(0, engine.Func_QXU4GetMediaType(&media, &record));
+  EXPECT_EQ(0, engine16.Func_QXU4GetMediaType(&media, &record));
   EXPECT_EQ(0x21, media.mediaType);
   EXPECT_EQ(0x21, media.mediaCode);
   EXPECT_EQ(0, media.reserved);
   char text[256];
   std::memset(text, 'x', sizeof text);
-  EXPECT_EQ(0, engine.Func_QXU16GetFWInfo(text, &record));
+  EXPECT_EQ(0, engine16.Func_QXU16GetFWInfo(text, &record));
   EXPECT_EQ(firmware, std::string(text));
 }
 
@@ -116,7 +116,7 @@ TEST_F(Engine16Test, IdentificationFillsTheMediaAndClearsTheSerial) {
   QXDIDinfo record = AddPrinter16([](sim::Printer16State& s) { s.mediaNumber = 3; });
   std::memcpy(record.serialNo, "ABCDEF", 6);
   record.mediaType = 99;
-  EXPECT_EQ(0, engine.GetKAIDinfo(&record, nullptr));
+  EXPECT_EQ(0, engine16.GetKAIDinfo(&record, nullptr));
   EXPECT_EQ(3, record.mediaType);
   EXPECT_EQ(0, std::memcmp(record.serialNo, "\0\0\0\0\0\0", 6));
 
@@ -124,11 +124,11 @@ TEST_F(Engine16Test, IdentificationFillsTheMediaAndClearsTheSerial) {
   device->InjectFault(sim::Fault{sim::FaultKind::FailedTransfer, sim::kOnRead});
   std::memcpy(record.serialNo, "ABCDEF", 6);
   record.mediaType = 99;
-  EXPECT_NE(0, engine.GetKAIDinfo(&record, nullptr));
+  EXPECT_NE(0, engine16.GetKAIDinfo(&record, nullptr));
   EXPECT_EQ(0, record.mediaType);
   EXPECT_EQ(0, std::memcmp(record.serialNo, "\0\0\0\0\0\0", 6));
   record.usbNo = -3;
-  EXPECT_EQ(Error_FuncParamError, engine.GetKAIDinfo(&record, nullptr));
+  EXPECT_EQ(Error_FuncParamError, engine16.GetKAIDinfo(&record, nullptr));
 }
 
 TEST(Engine16Layout, RowsAreFoundByCodeAndImageSize) {
@@ -217,7 +217,7 @@ TEST_F(Engine16Test, SubmissionsNamingNoJobOrPrinterAreRefusedUntouched) {
     record.usbNo = c.usbNo;
     const uint32_t start = plat::GetTickCount();
     EXPECT_EQ(Error_FuncParamError,
-              engine.Func_QXUASendImagePrint(&params, &image.band, &effect, 0, nullptr, c.nJid, &record));
+              engine16.Func_QXUASendImagePrint(&params, &image.band, &effect, 0, nullptr, c.nJid, &record));
     // Refused at once, not after an open that waits 30 s for a printer.
     EXPECT_LT(plat::GetTickCount() - start, 20000u);
   }

@@ -8,15 +8,13 @@
 #include <vector>
 
 #include "fendral.h"
-#include "link/link_test_fixture.h"
+#include "link/usb_printer23_test_fixture.h"
 #include "link/usb_printer_ctrl_base_mtx.h"
-#include "sim/scripted_family.h"
 
 namespace qx::testing {
 namespace {
 
 using printctl::CUSBPrinter16;
-using Bytes = std::vector<uint8_t>;
 
 Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 // A command block as the printer expects it, built by hand.
@@ -27,29 +25,10 @@ Bytes Block(const std::string& name, const std::string& argument, const std::str
 }
 const std::string kNoLength(8, ' ');
 
-class Printer16LinkTest : public AttachedLinkTest {
+// The scripted printer and open link of the 23 family's tests serve any command set.
+class Printer16LinkTest : public Printer23LinkTest {
  protected:
-  void SetUp() override {
-    AttachedLinkTest::SetUp();
-    QXUXInit();
-    family = std::make_shared<sim::ScriptedFamily>();
-    usbNo = AddRegisteredPrinter("M16001", family);
-    ASSERT_GE(usbNo, 0);
-    device = Function("M16001");
-    link = std::make_unique<printctl::CUSBPrinterCtrlBaseMtx>(static_cast<int16_t>(usbNo));
-    ASSERT_TRUE(link->OpenBulk(printctl::g_interfaceName.load()));
-  }
-  void TearDown() override {
-    link.reset();
-    AttachedLinkTest::TearDown();
-  }
-  std::vector<Bytes> Sent() const { return device->bulkOutTransfers(); }
-
-  std::shared_ptr<sim::ScriptedFamily> family;
-  std::shared_ptr<sim::DeviceFunction> device;
-  int32_t usbNo = -1;
-  std::unique_ptr<printctl::CUSBPrinterCtrlBaseMtx> link;
-  CUSBPrinter16 printer;
+  CUSBPrinter16 printer16;
 };
 
 TEST(Printer16Command, BlocksHaveTheirFieldsPaddedCutAndCounted) {
@@ -206,8 +185,8 @@ TEST_F(Printer16LinkTest, MediaRepliesAreParsedOrRefused) {
 TEST_F(Printer16LinkTest, ALengthPastTheBufferIsRefusedBeforeTheTextIsRead) {
   family->AnswerNextWrite(Text("00000009MT0000001\r"));
   int16_t media = 0;
-  EXPECT_FALSE(printer.GetMediaType(link.get(), &media));
-  EXPECT_EQ(1, printer.GetLastError());
+  EXPECT_FALSE(printer16.GetMediaType(link.get(), &media));
+  EXPECT_EQ(1, printer16.GetLastError());
   EXPECT_EQ(10u, device->pendingBulkIn());
 }
 
@@ -245,7 +224,7 @@ TEST_F(Printer16LinkTest, QueriesSendTheirCommandAndTakeTheirNumber) {
     device->ClearRecord();
     family->AnswerNextWrite(Text(c.reply));
     int64_t value = -12345;
-    const bool ok = c.call(printer, link.get(), &value);
+    const bool ok = c.call(printer16, link.get(), &value);
     EXPECT_TRUE(ok);
     EXPECT_EQ(c.value, value);
     EXPECT_EQ(std::vector<Bytes>{c.block}, Sent());
@@ -286,8 +265,8 @@ TEST_F(Printer16LinkTest, FirmwareTextIsAlwaysTerminated) {
 TEST_F(Printer16LinkTest, QueriesNeedBothPipes) {
   link->ClosePipe(2);
   int16_t media = 5;
-  EXPECT_FALSE(printer.GetMediaType(link.get(), &media));
-  EXPECT_EQ(1, printer.GetLastError());
+  EXPECT_FALSE(printer16.GetMediaType(link.get(), &media));
+  EXPECT_EQ(1, printer16.GetLastError());
   EXPECT_EQ(5, media);
   EXPECT_TRUE(Sent().empty());
 }
@@ -315,13 +294,13 @@ TEST_F(Printer16LinkTest, SettingsAreACommandAndTheirEightDigits) {
     QXAImageEffectParams effect{};
     effect.printMode = c.printMode;
     effect.overcoatMode = c.overcoatMode;
-    EXPECT_TRUE(printer.SendPrinterParams(link.get(), &params, &effect));
+    EXPECT_TRUE(printer16.SendPrinterParams(link.get(), &params, &effect));
     const std::vector<Bytes> expected = {Block("IMAGE", "MULTICUT", "00000008"), Text(c.multiCutDigits),
                                          Block("CNTRL", "OVERCOAT", "00000008"), Text(c.overcoatDigits)};
     EXPECT_EQ(expected, Sent());
   }
   device->ClearRecord();
-  EXPECT_TRUE(printer.PrintOut(link.get()));
+  EXPECT_TRUE(printer16.PrintOut(link.get()));
   EXPECT_EQ(std::vector<Bytes>{Block("CNTRL", "START", kNoLength)}, Sent());
 }
 
@@ -329,8 +308,8 @@ TEST_F(Printer16LinkTest, AFailedMultiCutStopsTheSettings) {
   family->RefuseNextWrite();
   QXAPrinterParams params{};
   QXAImageEffectParams effect{};
-  EXPECT_FALSE(printer.SendPrinterParams(link.get(), &params, &effect));
-  EXPECT_EQ(Error_Busy, printer.GetLastError());
+  EXPECT_FALSE(printer16.SendPrinterParams(link.get(), &params, &effect));
+  EXPECT_EQ(Error_Busy, printer16.GetLastError());
   EXPECT_EQ(std::vector<Bytes>{Block("IMAGE", "MULTICUT", "00000008")}, Sent());
 }
 
@@ -363,7 +342,7 @@ TEST_F(Printer16LinkTest, ImagePlanesAreCentredBottomRowFirst) {
     device->ClearRecord();
     TestBand image(2448, 3, bottomUp);
     const int32_t fine = 1;
-    ASSERT_TRUE(printer.SendImage(link.get(), &image.band, nullptr, &fine));
+    ASSERT_TRUE(printer16.SendImage(link.get(), &image.band, nullptr, &fine));
     const std::vector<Bytes> sent = Sent();
     ASSERT_EQ(9u, sent.size());
     const char* names[] = {"YPLANE", "MPLANE", "CPLANE"};
@@ -392,7 +371,7 @@ TEST_F(Printer16LinkTest, ImagePlanesAreCentredBottomRowFirst) {
 TEST_F(Printer16LinkTest, PlanesGoOutInChunksOf256KiB) {
   TestBand image(16, 103, true);
   const int32_t fine = 0;
-  ASSERT_TRUE(printer.SendImage(link.get(), &image.band, nullptr, &fine));
+  ASSERT_TRUE(printer16.SendImage(link.get(), &image.band, nullptr, &fine));
   const std::vector<Bytes> sent = Sent();
   ASSERT_EQ(12u, sent.size());
   EXPECT_EQ(Block("IMAGE", "CPLANE", "00264768"), sent[8]);
@@ -431,8 +410,8 @@ TEST_F(Printer16LinkTest, BandsThePlanesCannotHoldAreRefusedBeforeAnythingIsSent
 TEST_F(Printer16LinkTest, ABandWithoutPixelsOrAnOutPipeSendsNothing) {
   const int32_t fine = 0;
   QXDBandImageParams band{nullptr, 48, {0, 0, 16, 2}};
-  EXPECT_FALSE(printer.SendImage(link.get(), &band, nullptr, &fine));
-  EXPECT_EQ(1, printer.GetLastError());
+  EXPECT_FALSE(printer16.SendImage(link.get(), &band, nullptr, &fine));
+  EXPECT_EQ(1, printer16.GetLastError());
   link->ClosePipe(1);
   TestBand image(16, 2, true);
   CUSBPrinter16 fresh;
@@ -445,13 +424,13 @@ TEST_F(Printer16LinkTest, AFailedWriteStopsTheTransfer) {
   family->RefuseNextWrite();
   TestBand image(16, 2, true);
   const int32_t fine = 0;
-  EXPECT_FALSE(printer.SendImage(link.get(), &image.band, nullptr, &fine));
-  EXPECT_EQ(Error_Busy, printer.GetLastError());
+  EXPECT_FALSE(printer16.SendImage(link.get(), &image.band, nullptr, &fine));
+  EXPECT_EQ(Error_Busy, printer16.GetLastError());
   EXPECT_EQ(std::vector<Bytes>{Block("IMAGE", "YPLANE", "00006208")}, Sent());
   const int32_t plane = 3;
   const uint32_t length = 1088;
-  EXPECT_FALSE(printer.SendPlaneCommand(link.get(), &plane, &length));
-  EXPECT_EQ(1, printer.GetLastError());
+  EXPECT_FALSE(printer16.SendPlaneCommand(link.get(), &plane, &length));
+  EXPECT_EQ(1, printer16.GetLastError());
 }
 
 }  // namespace
