@@ -250,15 +250,24 @@ TEST_F(Model16PrintTest, APrinterWithoutAFreeBufferTakesThreeJobsAndOneWithFreeB
     AddPrinter16([&](sim::Printer16State& s) {
       s.buffersStuck = stuck;
       s.printBuffers = 8;
-      s.printTimeMs = 50000;
+      s.printTimeMs = 200000;
     });
     const size_t limit = stuck ? 3 : 6;
-    ColourBand image(kWidth, kTwoUp, 1, 1, 1);
+    // Small prints, so that the printer's port is seldom taken when the last submission asks it.
+    ColourBand image(16, 4, 1, 1, 1);
+    QXAPrinterParams small = Params(4);
+    small.printPixel[0] = 16;
     for (size_t i = 0; i < limit; ++i) {
-      ASSERT_EQ(Error_NoError, SubmitWhenTaken(Params(kTwoUp), image.band, static_cast<int32_t>(i + 1))) << i;
+      ASSERT_EQ(Error_NoError, SubmitWhenTaken(small, image.band, static_cast<int32_t>(i + 1))) << i;
     }
     ASSERT_TRUE(NoneWaiting());
-    EXPECT_EQ(Error_Printing_Busy, Submit(Params(kTwoUp), image.band, Effect(), 99));
+    if (!stuck) {
+      for (int i = 0; i < 500 && family->prints().size() < limit; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      ASSERT_EQ(limit, family->prints().size());
+    }
+    EXPECT_EQ(Error_Printing_Busy, Submit(small, image.band, Effect(), 99));
     // Let the jobs taken print quickly and end.
     family->Update([](sim::Printer16State& s) {
       s.buffersStuck = false;

@@ -1,6 +1,7 @@
 #include "link/usb_printer16.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cstring>
 #include <memory>
@@ -8,8 +9,10 @@
 #include <vector>
 
 #include "fendral.h"
+#include "link/fuzz_reply_link.h"
 #include "link/usb_printer23_test_fixture.h"
 #include "link/usb_printer_ctrl_base_mtx.h"
+#include "platform/testing/child_process.h"
 
 namespace qx::testing {
 namespace {
@@ -431,6 +434,32 @@ TEST_F(Printer16LinkTest, AFailedWriteStopsTheTransfer) {
   const uint32_t length = 1088;
   EXPECT_FALSE(printer16.SendPlaneCommand(link.get(), &plane, &length));
   EXPECT_EQ(1, printer16.GetLastError());
+}
+
+// Run in a child whose address space is capped: the planes of the tallest band the command can carry
+// (300 MiB) cannot be had, while its pixels, one column wide, take little.
+QX_CHILD_BODY(PlanesWithMemoryLimited) {
+  const int32_t height = static_cast<int32_t>((CUSBPrinter16::kMaxDataLength - CUSBPrinter16::kBmpHeaderSize) /
+                                              CUSBPrinter16::kPlaneWidth);
+  std::vector<uint8_t> pixels(static_cast<size_t>(height) * 3, 0x40);
+  QXDBandImageParams band{pixels.data(), 3, {0, 0, 1, height}};
+  fuzzing::FuzzReplyLink<printctl::CUSBPrinterCtrlBaseMtx> link({});
+  rlimit limit{};
+  getrlimit(RLIMIT_AS, &limit);
+  limit.rlim_cur = 256u << 20;
+  if (setrlimit(RLIMIT_AS, &limit) != 0) return 3;
+  CUSBPrinter16 printer;
+  const int32_t fine = 0;
+  if (printer.SendImage(&link, &band, nullptr, &fine)) return 1;
+  return printer.GetLastError() == Error_MemAllocError ? 0 : 2;
+}
+
+TEST(Printer16Image, PlanesThatCannotBeAllocatedAreAMemoryError) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's allocator aborts on exhausted memory instead of failing";
+#else
+  EXPECT_EQ(0, RunInChild("PlanesWithMemoryLimited"));
+#endif
 }
 
 }  // namespace
