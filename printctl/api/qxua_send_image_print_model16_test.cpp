@@ -2,8 +2,8 @@
 // image, layout sheets, the multi-cut settings, the printer's job limit and a printer that stays busy.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,7 +15,6 @@
 #include "engines/dll_func16.h"
 #include "engines/engine_test_support.h"
 #include "engines/print_job_test_support.h"
-#include "link/qxddat_section.h"
 #include "sim/family16.h"
 
 namespace qx::testing {
@@ -87,28 +86,37 @@ class Model16PrintTest : public PrinterSearchTest {
                  int32_t job) {
     return QXUASendImagePrint(&params, &band, &effect, 0, &Completions::Callback, job, &record);
   }
-  // Submits until the job is taken: a job of this printer still waiting to start keeps the next out.
-  int32_t SubmitWhenTaken(const QXAPrinterParams& params, const QXDBandImageParams& band, int32_t job) {
+  // Submits until the job is taken, `tries` times 10 ms at most: a job of this printer still waiting to
+  // start keeps the next out for a moment.
+  int32_t SubmitWhenTaken(const QXAPrinterParams& params, const QXDBandImageParams& band, int32_t job,
+                          int tries = 200) {
     int32_t result = Error_Printing_Busy;
-    for (int i = 0; i < 200 && result == Error_Printing_Busy; ++i) {
+    for (int i = 0; i < tries && result == Error_Printing_Busy; ++i) {
       result = Submit(params, band, Effect(), job);
       if (result == Error_Printing_Busy) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return result;
   }
-  // Real time until every registered job of the printer has left the waiting list.
-  bool NoneWaiting() {
-    for (int i = 0; i < 500; ++i) {
-      if (std::atomic_ref<int32_t>(printctl::GetQxddat()->PrintJobTable[record.usbNo].waitLast).load() < 0) {
-        return true;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-  }
-
   std::shared_ptr<sim::Family16> family;
   QXDIDinfo record{};
+};
+
+// The clock ten times slower than the other tests' for the tests where jobs and a submission share the
+// printer's port: the submission's 30 s open must outlast the polls and transfers of the jobs, whose
+// speed no scale changes. Set before the library attaches, given back when the test is gone.
+class Model16SharedPortTest : public Model16PrintTest {
+ protected:
+  Model16SharedPortTest() : before_(std::getenv("QX_TIME_SCALE") ? std::getenv("QX_TIME_SCALE") : "") {
+    setenv("QX_TIME_SCALE", "10", 1);
+    plat::ReloadTimeScale();
+  }
+  ~Model16SharedPortTest() override {
+    setenv("QX_TIME_SCALE", before_.c_str(), 1);
+    plat::ReloadTimeScale();
+  }
+
+ private:
+  std::string before_;
 };
 
 TEST_F(Model16PrintTest, OneImagePrintsItsPlanesAndEndsWhenTheCounterHasRisen) {
@@ -146,25 +154,29 @@ TEST_F(Model16PrintTest, OneImagePrintsItsPlanesAndEndsWhenTheCounterHasRisen) {
   }
 }
 
-TEST_F(Model16PrintTest, AJobThatTookTheLastBufferWaitsForTheOneAheadToo) {
+TEST_F(Model16SharedPortTest, AJobThatTookTheLastBufferWaitsForTheOneAheadToo) {
   AddPrinter16([](sim::Printer16State& s) {
     s.lifeCounter = 10;
-    s.printTimeMs = 20000;
+    s.printTimeMs = 5000;
   });
-  ColourBand first(kWidth, kTwoUp, 1, 2, 3), second(kWidth, kTwoUp, 4, 5, 6);
-  ASSERT_EQ(Error_NoError, SubmitWhenTaken(Params(kTwoUp), first.band, 1));
-  ASSERT_EQ(Error_NoError, SubmitWhenTaken(Params(kTwoUp), second.band, 2));
+  ColourBand first(16, 4, 1, 2, 3), second(16, 4, 4, 5, 6);
+  QXAPrinterParams small = Params(4);
+  small.printPixel[0] = 16;
+  ASSERT_EQ(Error_NoError, SubmitWhenTaken(small, first.band, 1));
+  // The second goes out while the first prints and takes the printer's last free buffer.
+  for (int i = 0; i < 500 && family->prints().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(Error_NoError, SubmitWhenTaken(small, second.band, 2));
   ASSERT_TRUE(Completions::WaitFor(2));
   const auto jobs = Completions::Jobs();
   EXPECT_EQ(1, jobs[0].jobId);
   EXPECT_EQ(2, jobs[1].jobId);
   for (const CompletedJob& job : jobs) EXPECT_EQ(0, job.errCode) << job.jobId;
-  // The second job sent while the first still printed: it ended only once its own sheet was out.
+  // It ended only once its own sheet was out, not when the first one's was.
   const auto prints = family->prints();
   ASSERT_EQ(2u, prints.size());
   EXPECT_TRUE(prints[1].printed);
   EXPECT_EQ(12u, family->state().lifeCounter);
-  EXPECT_EQ(4, prints[1].planes[0].samples[56]);
+  EXPECT_EQ(4, prints[1].planes[0].samples[(2560 - 16) / 2]);
 }
 
 TEST_F(Model16PrintTest, LayoutImagesPrintOnOneSheet) {
@@ -242,7 +254,7 @@ TEST_F(Model16PrintTest, TheMultiCutComesFromTheValueOrTheSizeAndFineDoublesTheR
   }
 }
 
-TEST_F(Model16PrintTest, APrinterWithoutAFreeBufferTakesThreeJobsAndOneWithFreeBuffersSix) {
+TEST_F(Model16SharedPortTest, APrinterWithoutAFreeBufferTakesThreeJobsAndOneWithFreeBuffersSix) {
   for (const bool stuck : {true, false}) {
     SCOPED_TRACE(stuck ? "no free buffer" : "free buffers");
     Completions::Clear();
@@ -250,7 +262,7 @@ TEST_F(Model16PrintTest, APrinterWithoutAFreeBufferTakesThreeJobsAndOneWithFreeB
     AddPrinter16([&](sim::Printer16State& s) {
       s.buffersStuck = stuck;
       s.printBuffers = 8;
-      s.printTimeMs = 200000;
+      s.printTimeMs = 20000;
     });
     const size_t limit = stuck ? 3 : 6;
     // Small prints, so that the printer's port is seldom taken when the last submission asks it.
@@ -260,14 +272,14 @@ TEST_F(Model16PrintTest, APrinterWithoutAFreeBufferTakesThreeJobsAndOneWithFreeB
     for (size_t i = 0; i < limit; ++i) {
       ASSERT_EQ(Error_NoError, SubmitWhenTaken(small, image.band, static_cast<int32_t>(i + 1))) << i;
     }
-    ASSERT_TRUE(NoneWaiting());
     if (!stuck) {
       for (int i = 0; i < 500 && family->prints().size() < limit; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       }
       ASSERT_EQ(limit, family->prints().size());
     }
-    EXPECT_EQ(Error_Printing_Busy, Submit(small, image.band, Effect(), 99));
+    // Refused for as long as the jobs taken are registered, not only while one waits to start.
+    EXPECT_EQ(Error_Printing_Busy, SubmitWhenTaken(small, image.band, 99, 20));
     // Let the jobs taken print quickly and end.
     family->Update([](sim::Printer16State& s) {
       s.buffersStuck = false;

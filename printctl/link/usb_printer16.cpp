@@ -24,7 +24,7 @@ constexpr size_t kLengthAt = kArgumentAt + kArgumentSize;
 constexpr uint32_t kShortReply = 8;
 constexpr uint32_t kCounterReply = 12;
 // The printer counts the remaining sheets from this number up.
-constexpr long kPaperRemainBase = 50;
+constexpr long long kPaperRemainBase = 50;
 
 // Copies `text` into the field, cut to its size, spaces behind it.
 void PutField(uint8_t* field, size_t size, const char* text) {
@@ -45,7 +45,7 @@ int64_t ParseLengthDigits(const uint8_t* digits) {
 }
 
 struct StatusCode {
-  long status;
+  long long status;
   int32_t code;
 };
 constexpr StatusCode kStatusCodes[] = {
@@ -54,7 +54,7 @@ constexpr StatusCode kStatusCodes[] = {
     {2200, 1202}, {2300, 1203}, {2400, 1204}, {2500, 1205}, {2600, 1206}, {2610, 1207}, {2700, 1210},
     {2800, 1220}, {3000, 1230},
 };
-constexpr long kStatusPrinting = 1;
+constexpr long long kStatusPrinting = 1;
 
 }  // namespace
 
@@ -128,19 +128,19 @@ bool CUSBPrinter16::QueryCommand(CUSBPrinterCtrlBaseMtx* link, const uint8_t* bl
 }
 
 bool CUSBPrinter16::QueryNumber(CUSBPrinterCtrlBaseMtx* link, const char* name, const char* argument,
-                                uint32_t replySize, const char* prefix, long* value) {
+                                uint32_t replySize, const char* prefix, long long* value) {
   uint8_t block[kCommandSize];
   MakeCommand(block, name, argument, 0);
   uint8_t reply[kCounterReply] = {};
   const auto prefixLength = static_cast<uint32_t>(std::strlen(prefix));
   if (!QueryCommand(link, block, kCommandSize, reply, replySize, prefix, prefixLength)) return false;
   // The reply is terminated within its buffer.
-  *value = std::strtol(reinterpret_cast<const char*>(reply) + prefixLength, nullptr, 10);
+  *value = std::strtoll(reinterpret_cast<const char*>(reply) + prefixLength, nullptr, 10);
   return true;
 }
 
 bool CUSBPrinter16::GetMediaType(CUSBPrinterCtrlBaseMtx* link, int16_t* mediaType) {
-  long value = 0;
+  long long value = 0;
   if (mediaType == nullptr) return Fail(Error_Something);
   if (!QueryNumber(link, "INFO", "MEDIA", kShortReply, "MT", &value)) return false;
   *mediaType = static_cast<int16_t>(value);
@@ -148,7 +148,7 @@ bool CUSBPrinter16::GetMediaType(CUSBPrinterCtrlBaseMtx* link, int16_t* mediaTyp
 }
 
 bool CUSBPrinter16::GetFreeBuffer(CUSBPrinterCtrlBaseMtx* link, int16_t* freeBuffers) {
-  long value = 0;
+  long long value = 0;
   if (freeBuffers == nullptr) return Fail(Error_Something);
   if (!QueryNumber(link, "INFO", "FREE_PBUFFER", kShortReply, "FPB", &value)) return false;
   *freeBuffers = static_cast<int16_t>(value);
@@ -156,7 +156,7 @@ bool CUSBPrinter16::GetFreeBuffer(CUSBPrinterCtrlBaseMtx* link, int16_t* freeBuf
 }
 
 bool CUSBPrinter16::GetTotalPrintCount(CUSBPrinterCtrlBaseMtx* link, uint32_t* count) {
-  long value = 0;
+  long long value = 0;
   if (count == nullptr) return Fail(Error_Something);
   if (!QueryNumber(link, "MNT_RD", "COUNTER_LIFE", kCounterReply, "CL", &value)) return false;
   *count = static_cast<uint32_t>(value);
@@ -164,7 +164,7 @@ bool CUSBPrinter16::GetTotalPrintCount(CUSBPrinterCtrlBaseMtx* link, uint32_t* c
 }
 
 bool CUSBPrinter16::GetPaperRemain(CUSBPrinterCtrlBaseMtx* link, int16_t* remain) {
-  long value = 0;
+  long long value = 0;
   if (remain == nullptr) return Fail(Error_Something);
   if (!QueryNumber(link, "INFO", "MQTY", kCounterReply, "MQTY", &value)) return false;
   *remain = static_cast<int16_t>(value - kPaperRemainBase);
@@ -184,7 +184,7 @@ bool CUSBPrinter16::GetFWInfo(CUSBPrinterCtrlBaseMtx* link, uint8_t* text) {
 int32_t CUSBPrinter16::StatusToErrorCode(const char* statusText, int32_t* printing) {
   if (printing != nullptr) *printing = 0;
   if (statusText == nullptr) return Error_Something;
-  const long status = std::strtol(statusText, nullptr, 10);
+  const long long status = std::strtoll(statusText, nullptr, 10);
   for (const StatusCode& entry : kStatusCodes) {
     if (entry.status != status) continue;
     if (printing != nullptr && status == kStatusPrinting) *printing = 1;

@@ -76,7 +76,7 @@ class CUSBPrinter16 : public CUSBPrinter {
   bool Fail(int32_t error);
   // A query of the table's shape: a reply of `replySize` bytes with `prefix`, and the number after it.
   bool QueryNumber(CUSBPrinterCtrlBaseMtx* link, const char* name, const char* argument, uint32_t replySize,
-                   const char* prefix, long* value);
+                   const char* prefix, long long* value);
   bool SendSetting(CUSBPrinterCtrlBaseMtx* link, const char* name, const char* argument, int32_t value);
 };
 
