@@ -228,8 +228,9 @@ TEST_F(Family16Test, APrintIsWrittenAsAPicture) {
   // The picture's bottom-left pixel is the planes' first sample: red from the third plane.
   const std::vector<uint8_t> rgb = sim::PrintPictureRgb16(prints[0]);
   const size_t bottomLeft = static_cast<size_t>(2) * 2560 * 3;
-  EXPECT_EQ((std::vector<uint8_t>{3, 2, 1}), std::vector<uint8_t>(rgb.begin() + bottomLeft, rgb.begin() + bottomLeft + 3));
-  EXPECT_EQ((std::vector<uint8_t>{0x30, 0x20, 0x10}), std::vector<uint8_t>(rgb.begin(), rgb.begin() + 3));
+  const auto pixel = [&](size_t at) { return std::vector<uint8_t>(rgb.begin() + at, rgb.begin() + at + 3); };
+  EXPECT_EQ((std::vector<uint8_t>{3, 2, 1}), pixel(bottomLeft));
+  EXPECT_EQ((std::vector<uint8_t>{0x30, 0x20, 0x10}), pixel(0));
 }
 
 }  // namespace

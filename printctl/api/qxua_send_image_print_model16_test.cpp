@@ -204,7 +204,8 @@ TEST_F(Model16PrintTest, LayoutImagesPrintOnOneSheet) {
       const uint8_t shade = static_cast<uint8_t>(0x10 * (i + 1));
       bands.push_back(std::make_unique<ColourBand>(kWidth, kTwoUp, shade, shade + 1, shade + 2));
       const bool printOut = c.lastPrintsOut && i == c.images - 1;
-      ASSERT_EQ(Error_NoError, SubmitWhenTaken(Params(kTwoUp, c.layoutCode, true, printOut), bands.back()->band, i + 1));
+      const QXAPrinterParams params = Params(kTwoUp, c.layoutCode, true, printOut);
+      ASSERT_EQ(Error_NoError, SubmitWhenTaken(params, bands.back()->band, i + 1));
     }
     ASSERT_TRUE(Completions::WaitFor(static_cast<size_t>(c.images)));
     for (const CompletedJob& job : Completions::Jobs()) EXPECT_EQ(0, job.errCode) << job.jobId;

@@ -75,7 +75,7 @@ int32_t CDllFunc23::Func_QXUASendImagePrint(const QXAPrinterParams* setP, const 
     return result;
   }
 
-  const JobSubmission job{slot,  &params, pBandImage, effect, memClear, pfncb, nJid, pIDInfo,
+  const JobSubmission job{slot, &params, pBandImage, effect, memClear, pfncb, nJid, pIDInfo,
                           GetDeckMediaSize(info, deckSel)};
   return SubmitJob(job, SEND_IMAGE_PRINT_ERROR, [&](const int32_t* kind, int32_t* seqId) {
     return g_printJobInfoList.Register(slot, deckSel, kind, seqId, busy != 0);

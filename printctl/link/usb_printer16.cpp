@@ -121,7 +121,8 @@ bool CUSBPrinter16::QueryCommand(CUSBPrinterCtrlBaseMtx* link, const uint8_t* bl
   }
   if (!Send(link, block, blockLength, nullptr)) return false;
   if (!ReceiveReply(link, reply, replySize)) return false;
-  if (prefixLength > 0 && (prefix == nullptr || prefixLength > replySize || std::memcmp(reply, prefix, prefixLength) != 0)) {
+  if (prefixLength == 0) return true;
+  if (prefix == nullptr || prefixLength > replySize || std::memcmp(reply, prefix, prefixLength) != 0) {
     return Fail(Error_Something);
   }
   return true;
