@@ -219,7 +219,9 @@ TEST_F(Model16PrintTest, LayoutImagesPrintOnOneSheet) {
     // The first image lies lowest on the sheet, the last at its top; the gaps stay white.
     EXPECT_EQ(0x10, blue.samples[56]);
     EXPECT_EQ(0x10 * c.images, blue.samples[static_cast<size_t>(c.sheetRows - 1) * 2560 + 56]);
-    if (c.images > 1) EXPECT_EQ(0xFF, blue.samples[static_cast<size_t>(kTwoUp + 10) * 2560 + 56]);
+    if (c.images > 1) {
+      EXPECT_EQ(0xFF, blue.samples[static_cast<size_t>(kTwoUp + 10) * 2560 + 56]);
+    }
     ASSERT_TRUE(JobThreadsEnd());
   }
 }

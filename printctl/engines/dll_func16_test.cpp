@@ -35,7 +35,9 @@ TEST_F(Engine16Test, CheckPrinterGivesTheConvertedStatus) {
     QXDStatusInfo status{};
     status.printerStatus = 9;
     EXPECT_EQ(c.result, engine16.Func_QXU4CheckPrinter(&status, &record));
-    if (c.result == 0) EXPECT_EQ(c.flag, status.printerStatus);
+    if (c.result == 0) {
+      EXPECT_EQ(c.flag, status.printerStatus);
+    }
   }
 }
 
