@@ -46,16 +46,16 @@ uint32_t Family16::queries(const std::string& argument) const {
 
 void Family16::Advance(uint32_t now) {
   if (state_.buffersStuck) return;
-  while (!jobs_.empty() && static_cast<int32_t>(now - jobs_.front().endsAt) >= 0) {
+  while (!jobs_.empty() && now - jobs_.front().startedAt >= state_.printTimeMs) {
     ++state_.lifeCounter;
     if (state_.sheetsLeft > 0) --state_.sheetsLeft;
     for (ReceivedPrint16& print : prints_) {
       if (print.sequence == jobs_.front().sequence) print.printed = true;
     }
-    const uint32_t ended = jobs_.front().endsAt;
+    const uint32_t ended = jobs_.front().startedAt + state_.printTimeMs;
     jobs_.pop_front();
-    // The next print begins as this one ends, at the print time in force then.
-    if (!jobs_.empty()) jobs_.front().endsAt = ended + state_.printTimeMs;
+    // The next print begins as this one ends.
+    if (!jobs_.empty()) jobs_.front().startedAt = ended;
   }
 }
 
@@ -182,7 +182,7 @@ bool Family16::Start(FamilyContext& context) {
   print.planes = std::move(planes_);
   planes_.clear();
   // A print behind another is timed once it begins.
-  jobs_.push_back(Job{print.sequence, jobs_.empty() ? context.nowTicks() + state_.printTimeMs : 0});
+  jobs_.push_back(Job{print.sequence, jobs_.empty() ? context.nowTicks() : 0});
   if (!state_.printOutputFolder.empty()) {
     std::string error;
     if (!WritePrintPicture16(state_.printOutputFolder, context.identity().serial, &print, &error)) {

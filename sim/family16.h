@@ -1,7 +1,8 @@
 // A virtual model-16 printer. It answers the media, free-buffer, sheet, firmware, life-counter and
 // status queries from its state, keeps the overcoat and multi-cut settings a host sends, and takes a
 // print as three BMP planes followed by the start command. A print takes one of its print buffers
-// until it has printed, the print time after the one before it ended; then the life counter rises.
+// until it has printed: the print time in force after the one before it ended; then the life counter
+// rises.
 //
 // Faults a test sets: buffers that stay busy for ever (no free buffer is reported and nothing
 // prints), and an error status number reported in place of the printer's own.
@@ -78,7 +79,7 @@ class Family16 : public Family {
  private:
   struct Job {
     uint32_t sequence;
-    uint32_t endsAt;  // of the print under way; the others are timed when they begin
+    uint32_t startedAt;  // of the print under way; the others are timed when they begin
   };
   // A command whose data block is still arriving.
   struct Intake {

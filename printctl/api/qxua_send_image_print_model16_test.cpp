@@ -76,6 +76,11 @@ class Model16PrintTest : public PrinterSearchTest {
     params.printOut = printOut ? 1 : 0;
     return params;
   }
+  // A print of 16 x 4 pixels, for the tests that need no sheet of the printer's sizes.
+  static QXAPrinterParams SmallParams() {
+    QXAPrinterParams params = PrinterParams(214, 16, 4);
+    return params;
+  }
   static QXAImageEffectParams Effect(int16_t printMode = -1, int16_t overcoat = -1) {
     QXAImageEffectParams effect = DefaultEffect(104);
     effect.printMode = printMode;
@@ -101,16 +106,17 @@ class Model16PrintTest : public PrinterSearchTest {
   QXDIDinfo record{};
 };
 
-// The clock ten times slower than the other tests' for the tests where jobs and a submission share the
-// printer's port: the submission's 30 s open must outlast the polls and transfers of the jobs, whose
-// speed no scale changes. Set before the library attaches, given back when the test is gone.
-class Model16SharedPortTest : public Model16PrintTest {
+// The clock ten times slower than the other tests' for the tests that send whole sheets or where jobs
+// and a submission share the printer's port: the transfers' bounds and the submission's 30 s open must
+// outlast transfers and polls whose speed no scale changes. Set before the library attaches, given back
+// when the test is gone.
+class Model16SlowClockTest : public Model16PrintTest {
  protected:
-  Model16SharedPortTest() : before_(std::getenv("QX_TIME_SCALE") ? std::getenv("QX_TIME_SCALE") : "") {
+  Model16SlowClockTest() : before_(std::getenv("QX_TIME_SCALE") ? std::getenv("QX_TIME_SCALE") : "") {
     setenv("QX_TIME_SCALE", "10", 1);
     plat::ReloadTimeScale();
   }
-  ~Model16SharedPortTest() override {
+  ~Model16SlowClockTest() override {
     setenv("QX_TIME_SCALE", before_.c_str(), 1);
     plat::ReloadTimeScale();
   }
@@ -119,8 +125,11 @@ class Model16SharedPortTest : public Model16PrintTest {
   std::string before_;
 };
 
-TEST_F(Model16PrintTest, OneImagePrintsItsPlanesAndEndsWhenTheCounterHasRisen) {
-  AddPrinter16([](sim::Printer16State& s) { s.lifeCounter = 500; });
+TEST_F(Model16SlowClockTest, OneImagePrintsItsPlanesAndEndsWhenTheCounterHasRisen) {
+  AddPrinter16([](sim::Printer16State& s) {
+    s.lifeCounter = 500;
+    s.printTimeMs = 1000;
+  });
   CallerBand image(kWidth, kTwoUp, kWidth * 3);
   ASSERT_EQ(Error_NoError, Submit(Params(kTwoUp), image.band, Effect(-1, 259), 42));
   ASSERT_TRUE(Completions::WaitFor(1));
@@ -154,14 +163,13 @@ TEST_F(Model16PrintTest, OneImagePrintsItsPlanesAndEndsWhenTheCounterHasRisen) {
   }
 }
 
-TEST_F(Model16SharedPortTest, AJobThatTookTheLastBufferWaitsForTheOneAheadToo) {
+TEST_F(Model16SlowClockTest, AJobThatTookTheLastBufferWaitsForTheOneAheadToo) {
   AddPrinter16([](sim::Printer16State& s) {
     s.lifeCounter = 10;
     s.printTimeMs = 5000;
   });
   ColourBand first(16, 4, 1, 2, 3), second(16, 4, 4, 5, 6);
-  QXAPrinterParams small = Params(4);
-  small.printPixel[0] = 16;
+  const QXAPrinterParams small = SmallParams();
   ASSERT_EQ(Error_NoError, SubmitWhenTaken(small, first.band, 1));
   // The second goes out while the first prints and takes the printer's last free buffer.
   for (int i = 0; i < 500 && family->prints().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -179,7 +187,7 @@ TEST_F(Model16SharedPortTest, AJobThatTookTheLastBufferWaitsForTheOneAheadToo) {
   EXPECT_EQ(4, prints[1].planes[0].samples[(2560 - 16) / 2]);
 }
 
-TEST_F(Model16PrintTest, LayoutImagesPrintOnOneSheet) {
+TEST_F(Model16SlowClockTest, LayoutImagesPrintOnOneSheet) {
   struct Case {
     const char* name;
     int16_t layoutCode;
@@ -194,7 +202,7 @@ TEST_F(Model16PrintTest, LayoutImagesPrintOnOneSheet) {
       {"a three-up sheet forced out after one", 'B', 1, true, kTwoUp, 8},
       {"a full three-up sheet", 'B', 3, false, 3768, 20},
   };
-  AddPrinter16();
+  AddPrinter16([](sim::Printer16State& s) { s.printTimeMs = 1000; });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Completions::Clear();
@@ -226,7 +234,7 @@ TEST_F(Model16PrintTest, LayoutImagesPrintOnOneSheet) {
   }
 }
 
-TEST_F(Model16PrintTest, TheMultiCutComesFromTheValueOrTheSizeAndFineDoublesTheResolution) {
+TEST_F(Model16SlowClockTest, TheMultiCutComesFromTheValueOrTheSizeAndFineDoublesTheResolution) {
   struct Case {
     const char* name;
     int16_t height;
@@ -241,7 +249,7 @@ TEST_F(Model16PrintTest, TheMultiCutComesFromTheValueOrTheSizeAndFineDoublesTheR
       {"2448 x 2472 standard", 2472, 0, -1, 0, 11808},
       {"3812 falls back to the size", 1536, 3812, -1, 9, 11808},
   };
-  AddPrinter16();
+  AddPrinter16([](sim::Printer16State& s) { s.printTimeMs = 1000; });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Completions::Clear();
@@ -257,21 +265,21 @@ TEST_F(Model16PrintTest, TheMultiCutComesFromTheValueOrTheSizeAndFineDoublesTheR
   }
 }
 
-TEST_F(Model16SharedPortTest, APrinterWithoutAFreeBufferTakesThreeJobsAndOneWithFreeBuffersSix) {
+TEST_F(Model16SlowClockTest, APrinterWithoutAFreeBufferTakesThreeJobsAndOneWithFreeBuffersSix) {
   for (const bool stuck : {true, false}) {
     SCOPED_TRACE(stuck ? "no free buffer" : "free buffers");
     Completions::Clear();
-    // With free buffers the printer keeps one free whatever it has taken.
+    // With free buffers the printer keeps one free whatever it has taken; nothing prints until the
+    // check is done, so that no job leaves the list before.
     AddPrinter16([&](sim::Printer16State& s) {
       s.buffersStuck = stuck;
       s.printBuffers = 8;
-      s.printTimeMs = 20000;
+      s.printTimeMs = 0x7FFFFFFF;
     });
     const size_t limit = stuck ? 3 : 6;
     // Small prints, so that the printer's port is seldom taken when the last submission asks it.
     ColourBand image(16, 4, 1, 1, 1);
-    QXAPrinterParams small = Params(4);
-    small.printPixel[0] = 16;
+    const QXAPrinterParams small = SmallParams();
     for (size_t i = 0; i < limit; ++i) {
       ASSERT_EQ(Error_NoError, SubmitWhenTaken(small, image.band, static_cast<int32_t>(i + 1))) << i;
     }
@@ -297,9 +305,9 @@ TEST_F(Model16SharedPortTest, APrinterWithoutAFreeBufferTakesThreeJobsAndOneWith
 
 TEST_F(Model16PrintTest, APrinterThatStaysBusyFailsTheJobWithoutPrinting) {
   AddPrinter16([](sim::Printer16State& s) { s.buffersStuck = true; });
-  ColourBand image(kWidth, kTwoUp, 1, 1, 1);
+  ColourBand image(16, 4, 1, 1, 1);
   const uint32_t start = plat::GetTickCount();
-  ASSERT_EQ(Error_NoError, Submit(Params(kTwoUp), image.band, Effect(), 5));
+  ASSERT_EQ(Error_NoError, Submit(SmallParams(), image.band, Effect(), 5));
   ASSERT_TRUE(Completions::WaitFor(1));
   const CompletedJob job = Completions::Jobs().front();
   EXPECT_EQ(Error_Printing_Busy, job.errCode);
@@ -312,8 +320,8 @@ TEST_F(Model16PrintTest, APrinterThatStaysBusyFailsTheJobWithoutPrinting) {
 
 TEST_F(Model16PrintTest, AnErrorStatusEndsTheJobWithItsCode) {
   AddPrinter16([](sim::Printer16State& s) { s.errorStatus = 1100; });
-  ColourBand image(kWidth, kTwoUp, 1, 1, 1);
-  ASSERT_EQ(Error_NoError, Submit(Params(kTwoUp), image.band, Effect(), 5));
+  ColourBand image(16, 4, 1, 1, 1);
+  ASSERT_EQ(Error_NoError, Submit(SmallParams(), image.band, Effect(), 5));
   ASSERT_TRUE(Completions::WaitFor(1));
   EXPECT_EQ(1002, Completions::Jobs().front().errCode);
   EXPECT_TRUE(family->prints().empty());
@@ -335,9 +343,9 @@ TEST_F(Model16PrintTest, AJobAheadThatDoesNotMoveOnFailsTheJob) {
     Completions::Clear();
     const int32_t ahead = JobInPrintList(record.usbNo, 0, c.aheadStatus);
     ASSERT_GE(ahead, 0);
-    ColourBand image(kWidth, kTwoUp, 1, 1, 1);
+    ColourBand image(16, 4, 1, 1, 1);
     const uint32_t start = plat::GetTickCount();
-    ASSERT_EQ(Error_NoError, Submit(Params(kTwoUp), image.band, Effect(), 5));
+    ASSERT_EQ(Error_NoError, Submit(SmallParams(), image.band, Effect(), 5));
     ASSERT_TRUE(Completions::WaitFor(1));
     EXPECT_EQ(Error_Printing_Busy, Completions::Jobs().front().errCode);
     EXPECT_GE(plat::GetTickCount() - start, c.waited);
