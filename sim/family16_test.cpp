@@ -177,22 +177,25 @@ TEST_F(Family16Test, PrintInputItCannotTakeIsRefused) {
 }
 
 TEST_F(Family16Test, APrintHoldsABufferUntilItHasPrinted) {
+  constexpr uint32_t kPrintTime = 20000;
   printer.Update([](sim::Printer16State& s) {
-    s.printTimeMs = 2000;
+    s.printTimeMs = kPrintTime;
     s.lifeCounter = 10;
   });
-  const uint32_t start = plat::GetTickCount();
   SendPrint();
+  // The first print began by now.
+  const uint32_t started = plat::GetTickCount();
   SendPrint();
   EXPECT_EQ("00000005FPB0\r", Ask("INFO", "FREE_PBUFFER"));
   EXPECT_EQ("000000021\r", Ask("STATUS", ""));
   // A third print has no buffer to go to.
   EXPECT_FALSE(Send(Block("CNTRL", "START")));
-  while (plat::GetTickCount() - start < 2100) plat::Sleep(50);
+  while (plat::GetTickCount() - started < kPrintTime + 2000) plat::Sleep(50);
   EXPECT_EQ("00000005FPB1\r", Ask("INFO", "FREE_PBUFFER"));
   EXPECT_EQ("00000005CL11\r", Ask("MNT_RD", "COUNTER_LIFE"));
+  EXPECT_FALSE(printer.prints()[1].printed);
   // The second prints after the first.
-  while (plat::GetTickCount() - start < 4100) plat::Sleep(50);
+  while (plat::GetTickCount() - started < 2 * kPrintTime + 2000) plat::Sleep(50);
   EXPECT_EQ("00000005CL12\r", Ask("MNT_RD", "COUNTER_LIFE"));
   EXPECT_EQ("000000020\r", Ask("STATUS", ""));
   const auto prints = printer.prints();
