@@ -9,6 +9,7 @@
 #include <optional>
 #include <string_view>
 
+#include "family16.h"
 #include "family23.h"
 #include "family4k.h"
 #include "family_catalog.h"
@@ -205,6 +206,9 @@ bool ParseDaemonArguments(const std::vector<std::string>& args, DaemonConfig* co
     for (FunctionSpec& function : device.functions) {
       if (auto printer = std::dynamic_pointer_cast<Family23>(function.family)) {
         printer->Update([&](Printer23Config& c) { c.printOutputFolder = config->printOutputFolder; });
+      }
+      if (auto printer = std::dynamic_pointer_cast<Family16>(function.family)) {
+        printer->Update([&](Printer16State& s) { s.printOutputFolder = config->printOutputFolder; });
       }
       if (auto printer = std::dynamic_pointer_cast<Family4k>(function.family)) {
         printer->Update([&](Printer4kState& s) { s.print.printOutputFolder = config->printOutputFolder; });

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -221,6 +222,24 @@ class CDllFunc23 : public CDllFunc {
   // The printer id of the block's model character; the dual unit is the next id when `dualFollows`.
   static int16_t PrinterIDFromModelChar(const PrinterInfoBlock23* info, std::span<const LineModelChar> chars,
                                         bool dualFollows);
+
+  // What a checked submission hands to SubmitJob.
+  struct JobSubmission {
+    int32_t slot;  // the device's
+    const QXAPrinterParams* params;
+    const QXDBandImageParams* band;
+    const QXAImageEffectParams* effect;  // may be null
+    int32_t memClear;
+    PrintCompletionCallback callback;
+    int32_t nJid;
+    const QXDIDinfo* pIDInfo;
+    uint8_t deckMediaCode;
+  };
+  // Registers the checked job through `registerJob` (kind, sequence id out), copies it into a print
+  // data of its own and starts its thread; whatever fails after the registration is undone. Failures
+  // are logged behind `errorPrefix`.
+  int32_t SubmitJob(const JobSubmission& job, const char* errorPrefix,
+                    const std::function<bool(const int32_t* kind, int32_t* seqId)>& registerJob);
 
   // Where a query stopped, for the operations that say so in the log.
   enum class QueryStep { kUsbNo, kDeviceID, kOpen, kInfo, kPrinterID };

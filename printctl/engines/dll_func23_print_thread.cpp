@@ -3,6 +3,7 @@
 // and the caller's callback receives the result as the thread's last action.
 #include <new>
 
+#include "engines/dll_func16.h"
 #include "engines/dll_func23.h"
 #include "engines/dll_func41.h"
 #include "engines/dll_func_r85.h"
@@ -24,7 +25,8 @@ CDllFunc23* CreateThreadEngine(int16_t series, uint8_t deckMediaCode) {
       return new (std::nothrow) CDllFuncR85(deckMediaCode);
     case 17:
       return new (std::nothrow) CDllFunc41();
-    case 18:  // model 16: its engine is not in the library yet
+    case 18:
+      return new (std::nothrow) CDllFunc16();
     default:
       return new (std::nothrow) CDllFunc23();
   }

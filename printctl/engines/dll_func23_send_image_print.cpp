@@ -3,6 +3,7 @@
 // print data of its own, and its thread is started. Whatever fails after the registration leaves
 // nothing behind.
 #include <cinttypes>
+#include <functional>
 #include <new>
 
 #include "engines/dll_func23.h"
@@ -74,34 +75,44 @@ int32_t CDllFunc23::Func_QXUASendImagePrint(const QXAPrinterParams* setP, const 
     return result;
   }
 
-  const int32_t kind = PrintSizeKind(params);
+  const JobSubmission job{slot, &params, pBandImage, effect, memClear, pfncb, nJid, pIDInfo,
+                          GetDeckMediaSize(info, deckSel)};
+  return SubmitJob(job, SEND_IMAGE_PRINT_ERROR, [&](const int32_t* kind, int32_t* seqId) {
+    return g_printJobInfoList.Register(slot, deckSel, kind, seqId, busy != 0);
+  });
+}
+
+int32_t CDllFunc23::SubmitJob(const JobSubmission& job, const char* errorPrefix,
+                              const std::function<bool(const int32_t* kind, int32_t* seqId)>& registerJob) {
+  const int32_t kind = PrintSizeKind(*job.params);
   int32_t seqId = -1;
-  if (!g_printJobInfoList.Register(slot, deckSel, &kind, &seqId, busy != 0)) {
-    WriteLog(kLogTrace, SEND_IMAGE_PRINT_ERROR "Register NG\r\n");
+  if (!registerJob(&kind, &seqId)) {
+    WriteLog(kLogTrace, "%sRegister NG\r\n", errorPrefix);
     return Error_Printing_Busy;
   }
 
   CPrintData* data = new (std::nothrow) CPrintData();
   const auto abandon = [&](int32_t result) {
-    g_printJobInfoList.DeleteJob(slot, seqId);
+    g_printJobInfoList.DeleteJob(job.slot, seqId);
     if (data != nullptr) g_printDataList.Remove(data);
     // The print data's own code for a missing argument is none the callers know.
     return result == kPrintDataBadArgument ? Error_FuncParamError : result;
   };
   if (data == nullptr) {
-    WriteLog(kLogTrace, SEND_IMAGE_PRINT_ERROR "MemoryAlloc NG\r\n");
+    WriteLog(kLogTrace, "%sMemoryAlloc NG\r\n", errorPrefix);
     return abandon(Error_MemAllocError);
   }
   g_printDataList.Add(data);
   data->jobSeqId = seqId;
-  data->deckMediaCode = GetDeckMediaSize(info, deckSel);
-  if (const int32_t result = SetParamToPrintDataA(data, &params, effect, memClear, pfncb, nJid, pIDInfo);
+  data->deckMediaCode = job.deckMediaCode;
+  if (const int32_t result = SetParamToPrintDataA(data, job.params, job.effect, job.memClear, job.callback, job.nJid,
+                                                  job.pIDInfo);
       result != Error_NoError) {
-    WriteLog(kLogTrace, SEND_IMAGE_PRINT_ERROR "SetParamToPrintDataA NG\r\n");
+    WriteLog(kLogTrace, "%sSetParamToPrintDataA NG\r\n", errorPrefix);
     return abandon(result);
   }
-  if (const int32_t result = data->SetBandImagePaperSize(pBandImage, &params); result != Error_NoError) {
-    WriteLog(kLogTrace, SEND_IMAGE_PRINT_ERROR "SetBandImagePaperSize NG\r\n");
+  if (const int32_t result = data->SetBandImagePaperSize(job.band, job.params); result != Error_NoError) {
+    WriteLog(kLogTrace, "%sSetBandImagePaperSize NG\r\n", errorPrefix);
     return abandon(result);
   }
 
@@ -110,7 +121,7 @@ int32_t CDllFunc23::Func_QXUASendImagePrint(const QXAPrinterParams* setP, const 
   const plat::Handle thread = plat::BeginThread(&CDllFunc23::PrintThreadA, data, nullptr);
   if (thread == plat::kInvalidHandle) {
     CancelJobThread(data);
-    WriteLog(kLogTrace, SEND_IMAGE_PRINT_ERROR "_beginthreadex NG\r\n");
+    WriteLog(kLogTrace, "%s_beginthreadex NG\r\n", errorPrefix);
     return abandon(Error_Something);
   }
   plat::CloseHandle(thread);

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "engines/dll_func.h"
+#include "engines/dll_func16.h"
 #include "engines/dll_func23.h"
 #include "engines/dll_func41.h"
 #include "engines/dll_func_r85.h"
@@ -19,7 +20,8 @@ std::unique_ptr<CDllFunc> CreateDllFuncObj(int16_t printerID) {
       return std::unique_ptr<CDllFunc>(new (std::nothrow) CDllFuncR85());
     case 17:
       return std::unique_ptr<CDllFunc>(new (std::nothrow) CDllFunc41());
-    case 18:  // CDllFunc16: not written yet
+    case 18:
+      return std::unique_ptr<CDllFunc>(new (std::nothrow) CDllFunc16());
     case 19:  // CDllFunc2600: not written yet
     case 20:  // CDllFunc52: not written yet
     default:

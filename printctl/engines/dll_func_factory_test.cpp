@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engines/dll_func.h"
+#include "engines/dll_func16.h"
 #include "engines/dll_func23.h"
 #include "engines/dll_func41.h"
 #include "engines/dll_func_r85.h"
@@ -13,7 +14,7 @@ namespace {
 using printctl::CreateDllFuncObj;
 
 // The family number of the engine each printer id gets, 0 for none. The engines of the printer series
-// 18 to 20 are not part of the library yet, so none of their ids gets one either; each row names the
+// 19 and 20 are not part of the library yet, so none of their ids gets one either; each row names the
 // engine that is to serve it.
 TEST(CreateDllFuncObj, EngineByPrinterId) {
   struct Case {
@@ -25,7 +26,7 @@ TEST(CreateDllFuncObj, EngineByPrinterId) {
       {2120, 15}, {2123, 15}, {2130, 15}, {2133, 15},
       {35, 16},  {36, 16},  {37, 16},  {38, 16},  {2140, 16}, {2141, 16}, {2143, 16},  // CDllFuncR85 (16)
       {44, 16},  {2300, 16},                                             // CDllFunc41 (16)
-      {25, 0},                                                           // CDllFunc16 (18)
+      {25, 18},                                                          // CDllFunc16 (18)
       {50, 0},                                                           // CDllFunc2600 (19)
       {45, 0},                                                           // CDllFunc52 (20)
       // Ids no engine serves.
@@ -38,6 +39,9 @@ TEST(CreateDllFuncObj, EngineByPrinterId) {
     } else {
       ASSERT_NE(nullptr, engine) << c.printerID;
       EXPECT_EQ(c.family, engine->GetFamily()) << c.printerID;
+      if (c.family == printctl::CDllFunc16::kFamily) {
+        EXPECT_NE(nullptr, dynamic_cast<printctl::CDllFunc16*>(engine.get())) << c.printerID;
+      }
       if (c.family == printctl::CDllFunc23::kFamily) {
         EXPECT_NE(nullptr, dynamic_cast<printctl::CDllFunc23*>(engine.get())) << c.printerID;
       }

@@ -23,10 +23,23 @@ constexpr LayoutRow kRows41[] = {
     {{1864, 1228}, {1864, 626}, 2, 0, 'A', 5, {602, 0, 0, 0, 0}, 0},
 };
 
+// Odd rows are the even rows at double vertical resolution; 'A' and 'B' ask for two and three images.
+constexpr LayoutRow kRows16[] = {
+    {{2448, 2502}, {2448, 1236}, 2, 0, 'A', 3813, {1266, 0, 0, 0, 0}, 1},
+    {{2448, 5004}, {2448, 2472}, 2, 0, 'A', 3813, {2532, 0, 0, 0, 0}, 1},
+    {{2448, 3768}, {2448, 1236}, 3, 0, 'B', 3820, {2532, 1266, 0, 0, 0}, 1},
+    {{2448, 7536}, {2448, 2472}, 3, 0, 'B', 3820, {5064, 2532, 0, 0, 0}, 1},
+    {{2448, 3102}, {2448, 1536}, 2, 0, 'A', 3814, {1566, 0, 0, 0, 0}, 1},
+    {{2448, 6204}, {2448, 3072}, 2, 0, 'A', 3814, {3132, 0, 0, 0, 0}, 1},
+    {{2448, 3702}, {2448, 1836}, 2, 0, 'A', 3815, {1866, 0, 0, 0, 0}, 1},
+    {{2448, 7404}, {2448, 3672}, 2, 0, 'A', 3815, {3732, 0, 0, 0, 0}, 1},
+};
+
 }  // namespace
 
 constexpr LayoutTable kLayoutTable23{kRows23};
 constexpr LayoutTable kLayoutTableR85{kRowsR85};
 constexpr LayoutTable kLayoutTable41{kRows41};
+constexpr LayoutTable kLayoutTable16{kRows16};
 
 QX_PRINTCTL_END

@@ -10,5 +10,6 @@ QX_PRINTCTL_BEGIN
 extern const LayoutTable kLayoutTable23;
 extern const LayoutTable kLayoutTableR85;
 extern const LayoutTable kLayoutTable41;
+extern const LayoutTable kLayoutTable16;
 
 QX_PRINTCTL_END
