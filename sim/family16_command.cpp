@@ -60,10 +60,8 @@ std::optional<Command16> DecodeCommand16(std::span<const uint8_t> block) {
 std::vector<uint8_t> Reply16(const std::string& text) {
   char digits[16];
   std::snprintf(digits, sizeof digits, "%08zu", text.size() + 1);
-  std::vector<uint8_t> reply(digits, digits + 8);
-  reply.insert(reply.end(), text.begin(), text.end());
-  reply.push_back('\r');
-  return reply;
+  const std::string reply = std::string(digits, 8) + text + '\r';
+  return std::vector<uint8_t>(reply.begin(), reply.end());
 }
 
 std::optional<int32_t> DecodeSetting16(std::span<const uint8_t> digits) {

@@ -150,7 +150,7 @@ enum class Kind {
   k23,            // printer id 2100: the 23 engine
   kR85,           // 2140, series 16
   k41,            // 2300, series 17
-  kModel16,       // printer id 25 (series 18) at usbNo 40: no engine yet
+  kModel16,       // printer id 25 (series 18) at usbNo 40: its engine takes slots up to 31 only
   kModel2600,     // 50 (series 19) at usbNo 40
   kModel52,       // 45 (series 20) at usbNo 40
   kCapable,       // 170, series 10: the 4-series capability
@@ -204,7 +204,7 @@ const std::vector<Row>& Rows() {
       {"QXU4CheckPrinter", CheckPrinter, Kind::k23, kOk, 1},
       {"QXU4CheckPrinter", CheckPrinter, Kind::kR85, kOk, 0},
       {"QXU4CheckPrinter", CheckPrinter, Kind::k41, kOk, 0},
-      {"QXU4CheckPrinter", CheckPrinter, Kind::kModel16, kNotSupported, kAny},
+      {"QXU4CheckPrinter", CheckPrinter, Kind::kModel16, kParam, kAny},
       {"QXU4CheckPrinter", CheckPrinter, Kind::kModel2600, kNotSupported, kAny},
       {"QXU4CheckPrinter", CheckPrinter, Kind::kModel52, kNotSupported, kAny},
       {"QXU4CheckPrinter", CheckPrinter, Kind::kCapable, kOk, 0},
@@ -243,7 +243,7 @@ const std::vector<Row>& Rows() {
       {"QXU4CheckPaperRemain", CheckPaperRemain, Kind::k23, kOk, kSheets23},
       {"QXU4CheckPaperRemain", CheckPaperRemain, Kind::kR85, kOk, kSheetsR85},
       {"QXU4CheckPaperRemain", CheckPaperRemain, Kind::k41, kOk, kSheets41},
-      {"QXU4CheckPaperRemain", CheckPaperRemain, Kind::kModel16, kNotSupported, kAny},
+      {"QXU4CheckPaperRemain", CheckPaperRemain, Kind::kModel16, kParam, kAny},
       {"QXU4CheckPaperRemain", CheckPaperRemain, Kind::kModel2600, kNotSupported, kAny},
       {"QXU4CheckPaperRemain", CheckPaperRemain, Kind::kModel52, kNotSupported, kAny},
       {"QXU4CheckPaperRemain", CheckPaperRemain, Kind::kCapable, kOk, kSheets4k},
@@ -253,7 +253,7 @@ const std::vector<Row>& Rows() {
       {"QXU4GetTotalPrintCount", GetTotalPrintCount, Kind::k23, kOk, kCount23},
       {"QXU4GetTotalPrintCount", GetTotalPrintCount, Kind::kR85, kOk, kCountR85},
       {"QXU4GetTotalPrintCount", GetTotalPrintCount, Kind::k41, kOk, kCount41},
-      {"QXU4GetTotalPrintCount", GetTotalPrintCount, Kind::kModel16, kNotSupported, kAny},
+      {"QXU4GetTotalPrintCount", GetTotalPrintCount, Kind::kModel16, kParam, kAny},
       {"QXU4GetTotalPrintCount", GetTotalPrintCount, Kind::kModel2600, kNotSupported, kAny},
       {"QXU4GetTotalPrintCount", GetTotalPrintCount, Kind::kModel52, kNotSupported, kAny},
       {"QXU4GetTotalPrintCount", GetTotalPrintCount, Kind::kCapable, kOk, kCount4k},
@@ -329,7 +329,7 @@ const std::vector<Row>& Rows() {
       {"QXU4GetMediaType", GetMediaType, Kind::k23, kOk, kMediaCode23},
       {"QXU4GetMediaType", GetMediaType, Kind::kR85, kOk, kMediaCodeR85},
       {"QXU4GetMediaType", GetMediaType, Kind::k41, kOk, kMediaCode41},
-      {"QXU4GetMediaType", GetMediaType, Kind::kModel16, kNotSupported, kAny},
+      {"QXU4GetMediaType", GetMediaType, Kind::kModel16, kParam, kAny},
       {"QXU4GetMediaType", GetMediaType, Kind::kModel2600, kNotSupported, kAny},
       {"QXU4GetMediaType", GetMediaType, Kind::kModel52, kNotSupported, kAny},
       {"QXU4GetMediaType", GetMediaType, Kind::kCapable, kOk, kMediaCode4k},
@@ -349,7 +349,7 @@ const std::vector<Row>& Rows() {
       {"QXU3PrintOutorClear", PrintOutorClear, Kind::k23, kOk, kAny},
       {"QXU3PrintOutorClear", PrintOutorClear, Kind::kR85, kOk, kAny},
       {"QXU3PrintOutorClear", PrintOutorClear, Kind::k41, kOk, kAny},
-      {"QXU3PrintOutorClear", PrintOutorClear, Kind::kModel16, kNotSupported, kAny},
+      {"QXU3PrintOutorClear", PrintOutorClear, Kind::kModel16, kParam, kAny},
       {"QXU3PrintOutorClear", PrintOutorClear, Kind::kModel2600, kNotSupported, kAny},
       {"QXU3PrintOutorClear", PrintOutorClear, Kind::kModel52, kNotSupported, kAny},
       {"QXU3PrintOutorClear", PrintOutorClear, Kind::kCapable, kNotSupported, kAny},
@@ -375,7 +375,7 @@ const std::vector<Row>& Rows() {
       {"QXU4PreHeat", PreHeat, Kind::kModel16, kNotSupported, kAny},
       {"QXU4PreHeat", PreHeat, Kind::kModel2600, kNotSupported, kAny},
       {"QXU16GetFWInfo", Get16FWInfo, Kind::k23, kNotSupported, kAny},
-      {"QXU16GetFWInfo", Get16FWInfo, Kind::kModel16, kNotSupported, kAny},
+      {"QXU16GetFWInfo", Get16FWInfo, Kind::kModel16, kParam, kAny},
       {"QXU16GetFWInfo", Get16FWInfo, Kind::kCapable, kNotSupported, kAny},
       {"QXU16GetFWInfo", Get16FWInfo, Kind::kR85, kNotSupported, kAny},
       {"QXU16GetFWInfo", Get16FWInfo, Kind::k41, kNotSupported, kAny},

@@ -75,7 +75,7 @@ bool CUSBPrinter16::MakeCommand(uint8_t* block, const char* name, const char* ar
     std::memset(block + kLengthAt, ' ', kLengthDigits);
     return true;
   }
-  char digits[kLengthDigits + 1];
+  char digits[24];  // room for any 64-bit value; the bound above keeps it to kLengthDigits
   std::snprintf(digits, sizeof digits, "%08lld", static_cast<long long>(length));
   std::memcpy(block + kLengthAt, digits, kLengthDigits);
   return true;
