@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "family23.h"
+#include "family2600.h"
 #include "family4k.h"
 #include "family_catalog.h"
 #include "family_sorter.h"
@@ -208,6 +209,9 @@ bool ParseDaemonArguments(const std::vector<std::string>& args, DaemonConfig* co
       }
       if (auto printer = std::dynamic_pointer_cast<Family4k>(function.family)) {
         printer->Update([&](Printer4kState& s) { s.print.printOutputFolder = config->printOutputFolder; });
+      }
+      if (auto printer = std::dynamic_pointer_cast<Family2600>(function.family)) {
+        printer->Update([&](Printer2600State& s) { s.printOutputFolder = config->printOutputFolder; });
       }
     }
   }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "echo_family.h"
+#include "family2600.h"
 #include "family23_catalog.h"
 #include "family4k_catalog.h"
 #include "family_sorter.h"
@@ -17,6 +18,7 @@ const std::vector<std::pair<std::string, Factory>>& Catalog() {
   static const std::vector<std::pair<std::string, Factory>> catalog = {
       {"echo", [] { return std::make_shared<EchoFamily>(); }},
       {kSorterFamilyName, [] { return std::make_shared<FamilySorter>(); }},
+      {kFamilyName2600, [] { return std::make_shared<Family2600>(); }},
   };
   return catalog;
 }
@@ -33,6 +35,7 @@ std::shared_ptr<Family> MakeFamily(const std::string& name) {
 
 std::optional<uint16_t> FamilyProductId(const std::string& name) {
   if (name == kSorterFamilyName) return kSorterProductId;
+  if (name == kFamilyName2600) return kProductId2600;
   if (auto id = Family23ProductId(name)) return id;
   return Family4kProductId(name);
 }

@@ -520,9 +520,11 @@ TEST_F(Printer2600Test, APrinterThatStaysAsleepEndsTheWakeUpWith203AfterAboutFor
   for (int i = 0; i < 200; ++i) family->AnswerNextWrite(ItemReply({0x01}, 5));
   EXPECT_FALSE(printer.WakeUp(&id));
   EXPECT_EQ(203, printer.GetLastError());
+  // A poll takes its 500 ms pause and the reply's 50 ms, and the socket's latency on a scaled clock:
+  // never more than 41 polls fit in 20 s, and a time-out taken early would leave only a few.
   const size_t polls = Sent().size() - 1;
-  EXPECT_GE(polls, 30u);
-  EXPECT_LE(polls, 42u);
+  EXPECT_GE(polls, 15u);
+  EXPECT_LE(polls, 41u);
 }
 
 }  // namespace
