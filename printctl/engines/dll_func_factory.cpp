@@ -6,6 +6,7 @@
 #include "engines/dll_func23.h"
 #include "engines/dll_func41.h"
 #include "engines/dll_func_r85.h"
+#include "engines/model2600/dll_func2600.h"
 #include "link/model_tables.h"
 
 QX_PRINTCTL_BEGIN
@@ -19,8 +20,9 @@ std::unique_ptr<CDllFunc> CreateDllFuncObj(int16_t printerID) {
       return std::unique_ptr<CDllFunc>(new (std::nothrow) CDllFuncR85());
     case 17:
       return std::unique_ptr<CDllFunc>(new (std::nothrow) CDllFunc41());
+    case 19:
+      return std::unique_ptr<CDllFunc>(new (std::nothrow) CDllFunc2600());
     case 18:  // CDllFunc16: not written yet
-    case 19:  // CDllFunc2600: not written yet
     case 20:  // CDllFunc52: not written yet
     default:
       return nullptr;
