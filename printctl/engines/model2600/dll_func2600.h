@@ -86,6 +86,12 @@ class CDllFunc2600 : public CDllFunc {
   static int32_t WaitForPrintEnd(CUSBPrinterCtrlBaseMtx* port, CUSBPrinter2600* printer, int32_t printerJobNo,
                                  int32_t timeOut);
   static unsigned PrintThreadA(void* printData);
+  // Releases a job's send lock unless it was released already: a second release could free the lock
+  // that another submission took since.
+  static void ReleaseSendLock(int16_t slot, ThreadResult2600* out);
+  // The result of a failed settings step: the command set's last error, and a failure (1) even when
+  // the command set names none.
+  static int32_t SettingFailure(int32_t lastError);
 
   uint32_t modelCode = 0;
   uint32_t deck = 0;
@@ -102,8 +108,6 @@ class CDllFunc2600 : public CDllFunc {
   void DoPostProc(JobContext2600* context);
   int32_t PreparePrinter(JobContext2600* context);
   int32_t SendImagePrint(JobContext2600* context);
-  // Releases the job's send lock unless it was released already.
-  void ReleaseSendLock(ThreadResult2600* out) const;
 
   int16_t usbNo = -1;
   int16_t printerID = -1;

@@ -75,12 +75,8 @@ unsigned CDllFunc2600::PrintThreadA(void* printData) {
   const int16_t slot = data->idInfo.usbNo;
   out.usbNo = slot;
   FreeJobThreadData(data);
-  // An image never sent still holds the lock; one that was sent gave it up already, and releasing it
-  // again could free the lock of a submission that took it since.
-  if (out.printFlag == 0 && !out.lockReleased) {
-    UnlockSendImagePrint(slot);
-    out.lockReleased = true;
-  }
+  // An image never sent may still hold the lock.
+  if (out.printFlag == 0) ReleaseSendLock(slot, &out);
   if (out.callback != nullptr) {
     WriteLog(kLogError,
              THREAD_TAG "PrintThreadA << END << [usbNo:%d, printerID:%d, prnJobId:%d, errCode:0x%04X, printFlag:%d, "
@@ -97,9 +93,9 @@ unsigned CDllFunc2600::PrintThreadA(void* printData) {
   return 0;
 }
 
-void CDllFunc2600::ReleaseSendLock(ThreadResult2600* out) const {
+void CDllFunc2600::ReleaseSendLock(int16_t slot, ThreadResult2600* out) {
   if (out->lockReleased) return;
-  UnlockSendImagePrint(usbNo);
+  UnlockSendImagePrint(slot);
   out->lockReleased = true;
 }
 
@@ -127,7 +123,7 @@ void CDllFunc2600::PrintThreadMain(CPrintData* data, ThreadResult2600* out) {
   if (DoPreProc1(&context) && DoImageProc(&context)) {
     g_printJobInfoList.SetJobStatus(usbNo, jobSeqId, kJobImageProcessed);
     const bool sent = DoDataTransferProc(&context);
-    ReleaseSendLock(out);
+    ReleaseSendLock(usbNo, out);
     if (sent && context.printerParams.fixSW != 1) {
       g_printJobInfoList.SetJobStatus(usbNo, jobSeqId, kJobSent);
       DoPrintEndCheckProc(&context);

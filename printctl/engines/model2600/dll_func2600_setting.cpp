@@ -12,12 +12,11 @@ constexpr int32_t kSerialReporting = 0;
 constexpr int32_t kSleepTime = 5;
 constexpr uint32_t kMaxSleep = 60;
 
-// A failed step whose command set names no reason is still a failure.
-int32_t FailureOf(const CUSBPrinter2600& command) {
-  return command.GetLastError() != 0 ? command.GetLastError() : Error_Something;
-}
+int32_t FailureOf(const CUSBPrinter2600& command) { return CDllFunc2600::SettingFailure(command.GetLastError()); }
 
 }  // namespace
+
+int32_t CDllFunc2600::SettingFailure(int32_t lastError) { return lastError != 0 ? lastError : Error_Something; }
 
 int32_t CDllFunc2600::Func_QXU4ChangeInitialSetting(int32_t settingKind, int32_t settingValue, int32_t* pChanged,
                                                     const QXDIDinfo* pIDInfo) {
