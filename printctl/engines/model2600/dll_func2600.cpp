@@ -35,7 +35,14 @@ int32_t RunDirect(const QXDIDinfo* id, CUSBPrinter2600& printer, Command command
   return ok ? 0 : printer.GetLastError();
 }
 
-int32_t ResultOf(bool ok, const CUSBPrinter2600& printer) { return ok ? 0 : printer.GetLastError(); }
+// A self-contained command: 0, or its last error with `failLine` logged.
+template <class Command>
+int32_t SelfContained(const char* failLine, Command command) {
+  CUSBPrinter2600 printer;
+  if (command(printer)) return 0;
+  WriteLog(kLogTrace, "%s", failLine);
+  return printer.GetLastError();
+}
 
 int32_t ParamCheckNG(const char* function) {
   WriteLog(kLogTrace, "%s Error : ParamCheck NG\r\n", function);
@@ -113,50 +120,41 @@ int32_t CDllFunc2600::Func_QXU4GetMediaType(QX4MediaInfo* rec, const QXDIDinfo* 
 int32_t CDllFunc2600::Func_QX14CheckPaperRemain(QX14PaperRemain* rec, const QXDIDinfo* id) {
   if (rec == nullptr || id == nullptr) return ParamCheckNG("CDllFunc2600::Func_QX14CheckPaperRemain");
   SetPrinterModel(id->printerID);
-  CUSBPrinter2600 command;
-  const bool ok = command.GetPaperRemain(rec, id);
-  if (!ok) WriteLog(kLogTrace, "Func_QX14CheckPaperRemain Error : GetPaperRemain NG\r\n");
-  return ResultOf(ok, command);
+  return SelfContained("Func_QX14CheckPaperRemain Error : GetPaperRemain NG\r\n",
+                       [&](CUSBPrinter2600& command) { return command.GetPaperRemain(rec, id); });
 }
 
 int32_t CDllFunc2600::Func_QXU4GetTotalPrintCount(int32_t* count, const QXDIDinfo* id) {
   if (count == nullptr || id == nullptr) return ParamCheckNG("CDllFunc2600::Func_QXU4GetTotalPrintCount");
   SetPrinterModel(id->printerID);
-  CUSBPrinter2600 command;
-  uint32_t value = 0;
-  const bool ok = command.GetTotalPrintCount(&value, id);
-  if (ok) *count = static_cast<int32_t>(value);
-  if (!ok) WriteLog(kLogTrace, "Func_QXU4GetTotalPrintCount Error : GetTotalPrintCount NG\r\n");
-  return ResultOf(ok, command);
+  return SelfContained("Func_QXU4GetTotalPrintCount Error : GetTotalPrintCount NG\r\n",
+                       [&](CUSBPrinter2600& command) {
+                         return command.GetTotalPrintCount(reinterpret_cast<uint32_t*>(count), id);
+                       });
 }
 
 int32_t CDllFunc2600::Func_QXU4GetTotalPrintCount2(int32_t* count, const QXDIDinfo* id) {
   if (count == nullptr || id == nullptr) return ParamCheckNG("CDllFunc2600::Func_QXU4GetTotalPrintCount2");
   SetPrinterModel(id->printerID);
-  CUSBPrinter2600 command;
-  uint32_t value = 0;
-  const bool ok = command.GetTotalPrintCount2(&value, id);
-  if (ok) *count = static_cast<int32_t>(value);
-  if (!ok) WriteLog(kLogTrace, "Func_QXU4GetTotalPrintCount2 Error : GetTotalPrintCount2 NG\r\n");
-  return ResultOf(ok, command);
+  return SelfContained("Func_QXU4GetTotalPrintCount2 Error : GetTotalPrintCount2 NG\r\n",
+                       [&](CUSBPrinter2600& command) {
+                         return command.GetTotalPrintCount2(reinterpret_cast<uint32_t*>(count), id);
+                       });
 }
 
 int32_t CDllFunc2600::Func_QXU4GetFWInfo(QX4FWInfo* rec, const QXDIDinfo* id) {
   if (rec == nullptr || id == nullptr) return ParamCheckNG("CDllFunc2600::Func_QXU4GetFWInfo");
   SetPrinterModel(id->printerID);
-  CUSBPrinter2600 command;
-  const bool ok = command.GetFWInfo(rec, id);
-  if (!ok) WriteLog(kLogTrace, "Func_QXU4GetFWInfo Error : GetFWInfo NG\r\n");
-  return ResultOf(ok, command);
+  return SelfContained("Func_QXU4GetFWInfo Error : GetFWInfo NG\r\n",
+                       [&](CUSBPrinter2600& command) { return command.GetFWInfo(rec, id); });
 }
 
 int32_t CDllFunc2600::Func_QX14GetErrorHistory(void* history, const QXDIDinfo* id) {
   if (history == nullptr || id == nullptr) return ParamCheckNG("CDllFunc2600::Func_QX14GetErrorHistory");
   SetPrinterModel(id->printerID);
-  CUSBPrinter2600 command;
-  const bool ok = command.GetErrorHistory(static_cast<uint8_t*>(history), id);
-  if (!ok) WriteLog(kLogTrace, "Func_QX14GetErrorHistory Error : GetErrorHistory NG\r\n");
-  return ResultOf(ok, command);
+  return SelfContained("Func_QX14GetErrorHistory Error : GetErrorHistory NG\r\n", [&](CUSBPrinter2600& command) {
+    return command.GetErrorHistory(static_cast<uint8_t*>(history), id);
+  });
 }
 
 int32_t CDllFunc2600::Func_QXU4PrintJobCancel(const QXDIDinfo* id) {

@@ -2,11 +2,11 @@
 // print, the print-end wait and its bound, and the result of a failed settings step.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "clock.h"
 #include "engines/model2600/dll_func2600_test_fixture.h"
+#include "link/usb_printer23_test_fixture.h"
 #include "link/link_globals.h"
 #include "link/usb_printer_ctrl_base_mtx.h"
 
@@ -16,28 +16,6 @@ namespace {
 using printctl::CDllFunc2600;
 using printctl::CUSBPrinter2600;
 using printctl::CUSBPrinterCtrlBaseMtx;
-
-// A faster clock for the life of the object; the scale before comes back afterwards.
-class FasterClock {
- public:
-  explicit FasterClock(uint32_t scale) : old_(std::getenv("QX_TIME_SCALE") ? std::getenv("QX_TIME_SCALE") : "") {
-    setenv("QX_TIME_SCALE", std::to_string(scale).c_str(), 1);
-    plat::ReloadTimeScale();
-  }
-  ~FasterClock() {
-    if (old_.empty()) {
-      unsetenv("QX_TIME_SCALE");
-    } else {
-      setenv("QX_TIME_SCALE", old_.c_str(), 1);
-    }
-    plat::ReloadTimeScale();
-  }
-  FasterClock(const FasterClock&) = delete;
-  FasterClock& operator=(const FasterClock&) = delete;
-
- private:
-  std::string old_;
-};
 
 class Engine2600DeviceTest : public Engine2600Test {
  protected:
@@ -152,7 +130,7 @@ TEST_F(Engine2600DeviceTest, ThePrintEndWaitEndsWithTheJobsCodeItsTimeOutOrItsOw
   link->CloseBulk();
   const int32_t stuck = family->record().prints.at(1).jobNo;
   EXPECT_EQ(1, CDllFunc2600::WaitForPrintEnd(link.get(), &printer, stuck, 2000));
-  FasterClock clock(5000);
+  const ClockScale fast(5000);
   const uint32_t start = plat::GetTickCount();
   EXPECT_EQ(102, CDllFunc2600::WaitForPrintEnd(link.get(), &printer, stuck, CDllFunc2600::kNoTimeout));
   EXPECT_GE(plat::GetTickCount() - start, CDllFunc2600::kPrintEndLimit);

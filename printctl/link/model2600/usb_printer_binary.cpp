@@ -9,10 +9,9 @@
 #include "fendral.h"
 #include "files.h"
 #include "imaging/band_layout.h"
+#include "link/image_output_file.h"
 #include "link/link_globals.h"
-#include "link/log_settings.h"
 #include "link/log_writer.h"
-#include "link/private_file.h"
 #include "link/record_formatters.h"
 
 QX_PRINTCTL_BEGIN
@@ -25,29 +24,6 @@ void PutWord(uint8_t* at, int64_t value) {
   at[0] = static_cast<uint8_t>(value >> 8);
   at[1] = static_cast<uint8_t>(value);
 }
-
-// The debug copy of the image data, when the settings ask for one; closed at the end of its scope.
-class ImageOutput {
- public:
-  ImageOutput() {
-    const DebugOutputSettings& settings = g_debugOutputSettings;
-    if (!settings.imageOutput || settings.imageOutputFileName[0] == '\0') return;
-    // It lies where the settings say, perhaps in a folder other users share: opened as the log is.
-    file_ = OpenPrivateFile(settings.imageOutputFileName, plat::FileAccess::Write, plat::FileCreation::CreateAlways);
-  }
-  ~ImageOutput() {
-    if (file_ != plat::kInvalidHandle) plat::CloseHandle(file_);
-  }
-  ImageOutput(const ImageOutput&) = delete;
-  ImageOutput& operator=(const ImageOutput&) = delete;
-  void Append(const uint8_t* data, uint32_t n) const {
-    uint32_t written = 0;
-    if (file_ != plat::kInvalidHandle) plat::WriteFile(file_, data, n, &written);
-  }
-
- private:
-  plat::Handle file_ = plat::kInvalidHandle;
-};
 
 }  // namespace
 
