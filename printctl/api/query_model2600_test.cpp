@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "api/query_exports_test_fixture.h"
+#include "engines/print_job_test_support.h"
 #include "sim/family2600.h"
 
 namespace qx::testing {
@@ -42,6 +43,49 @@ TEST_F(QueryModel2600Test, TheSearchListsThePrinterWithTheRightHandSerialAndItsM
   EXPECT_EQ(50, record.printerID);
   EXPECT_EQ("M26001", SerialOf(record));
   EXPECT_EQ(0x23, record.mediaType);
+}
+
+TEST_F(QueryModel2600Test, TheIdentificationOfAConnectedSlotFillsTheRecord) {
+  const Listing connected = Connect();
+  ASSERT_EQ(Error_NoError, connected.result);
+  std::vector<QXDIDinfo> records = connected.records;
+  ASSERT_FALSE(records.empty());
+  EXPECT_EQ(Error_NoError, QXU4GetQXDIDinfo(records.data(), static_cast<uint32_t>(records.size())));
+  bool found = false;
+  for (const QXDIDinfo& r : records) {
+    if (r.usbNo != record.usbNo) continue;
+    found = true;
+    EXPECT_EQ(50, r.printerID);
+    EXPECT_EQ("M26001", SerialOf(r));
+    EXPECT_EQ(0x23, r.mediaType);
+  }
+  EXPECT_TRUE(found);
+}
+
+TEST_F(QueryModel2600Test, ThePrintExportHandsTheJobToTheEngine) {
+  Completions::Clear();
+  constexpr int32_t kW = 20, kH = 10;
+  std::vector<uint8_t> pixels(kW * kH * 3, 0x80);
+  const QXDBandImageParams band{pixels.data(), kW * 3, {0, 0, kW, kH}};
+  QXAPrinterParams p{};
+  p.ver = 214;
+  p.printPixel[0] = kW;
+  p.printPixel[1] = kH;
+  p.printCount = 1;
+  QXAImageEffectParams e{};
+  e.ver = 106;
+  for (int16_t* field : {&e.ColorTabel, &e.DLLColorTabel, &e.ContrastTabel, &e.sharpness0, &e.sharpness1, &e.gamma,
+                         &e.printMode, &e.linesharpness, &e.overcoatMode, &e.backOverCoat, &e.sharpnessH,
+                         &e.sharpnessV, &e.lut, &e.autoContrast}) {
+    *field = -1;
+  }
+  ASSERT_EQ(Error_NoError, QXUASendImagePrint(&p, &band, &e, 0, &Completions::Callback, 12, &record));
+  ASSERT_TRUE(Completions::WaitFor(1));
+  EXPECT_EQ(0, Completions::Jobs().at(0).errCode);
+  EXPECT_EQ(1, Completions::Jobs().at(0).copyNumber);
+  ASSERT_TRUE(JobThreadsEnd());
+  ASSERT_EQ(1u, family->record().prints.size());
+  EXPECT_EQ(std::vector<uint8_t>(kW * kH * 3, 0x80), family->record().prints[0].print.pixels);
 }
 
 TEST_F(QueryModel2600Test, TheQueriesGiveThePrintersValues) {
