@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "api/query_exports_test_fixture.h"
+#include "engines/model2600/dll_func2600.h"
 #include "engines/print_job_test_support.h"
 #include "sim/family2600.h"
 
@@ -72,6 +73,10 @@ TEST_F(QueryModel2600Test, ThePrintExportHandsTheJobToTheEngine) {
   p.printPixel[0] = kW;
   p.printPixel[1] = kH;
   p.printCount = 1;
+  // Texts as long as a job keeps: the thread's record lines stay within their text.
+  const std::string longText(255, 'T');
+  p.text1 = longText.c_str();
+  p.text2 = longText.c_str();
   QXAImageEffectParams e{};
   e.ver = 106;
   for (int16_t* field : {&e.ColorTabel, &e.DLLColorTabel, &e.ContrastTabel, &e.sharpness0, &e.sharpness1, &e.gamma,
@@ -86,6 +91,14 @@ TEST_F(QueryModel2600Test, ThePrintExportHandsTheJobToTheEngine) {
   ASSERT_TRUE(JobThreadsEnd());
   ASSERT_EQ(1u, family->record().prints.size());
   EXPECT_EQ(std::vector<uint8_t>(kW * kH * 3, 0x80), family->record().prints[0].print.pixels);
+  size_t recordLines = 0;
+  for (const std::string& line : LogMessages()) {
+    if (line.find("    [QXA") == std::string::npos && line.find("    [QXDBand") == std::string::npos) continue;
+    ++recordLines;
+    EXPECT_LT(line.size(), printctl::CDllFunc2600::kRecordTextSize + 64) << line.substr(0, 80);
+    EXPECT_EQ("\r\n", line.substr(line.size() - 2));
+  }
+  EXPECT_GE(recordLines, 3u);
 }
 
 TEST_F(QueryModel2600Test, TheQueriesGiveThePrintersValues) {
