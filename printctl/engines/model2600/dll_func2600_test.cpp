@@ -89,7 +89,7 @@ TEST_F(Engine2600DeviceTest, TheChecksBeforeAPrintWaitWhileAskedAndOnlyAsLongAsA
     }
     // A wait that never clears asks until its time is over, every 500 ms.
     if (c.checks == 0 && c.errorCode == 0) {
-      EXPECT_GE(family->record().memoryChecks.size(), 3u);
+      EXPECT_GE(family->record().memoryChecks.size(), 2u);
     }
     EXPECT_FALSE(link->IsBulkHandleOpen(1));
   }

@@ -518,12 +518,17 @@ TEST_F(Printer2600Test, WakeUpPollsUntilThePrinterIsAwake) {
 TEST_F(Printer2600Test, APrinterThatStaysAsleepEndsTheWakeUpWith203AfterAboutFortyPolls) {
   family->AnswerNextWrite({});
   for (int i = 0; i < 200; ++i) family->AnswerNextWrite(ItemReply({0x01}, 5));
+  const uint32_t start = plat::GetTickCount();
   EXPECT_FALSE(printer.WakeUp(&id));
   EXPECT_EQ(203, printer.GetLastError());
-  // A poll takes its 500 ms pause and the reply's 50 ms, and the socket's latency on a scaled clock:
-  // never more than 41 polls fit in 20 s, and a time-out taken early would leave only a few.
+  // The wait lasts its 20 s, and not much longer; a poll takes its 500 ms pause and the
+  // reply's 50 ms, so never more than 41 fit (fewer on a slow machine, where the socket's latency
+  // counts on the scaled clock too).
+  const uint32_t waited = plat::GetTickCount() - start;
+  EXPECT_GE(waited, CUSBPrinter2600::kWakeUpTimeout);
+  EXPECT_LT(waited, 2 * CUSBPrinter2600::kWakeUpTimeout);
   const size_t polls = Sent().size() - 1;
-  EXPECT_GE(polls, 15u);
+  EXPECT_GE(polls, 2u);
   EXPECT_LE(polls, 41u);
 }
 
