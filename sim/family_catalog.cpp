@@ -5,6 +5,7 @@
 
 #include "echo_family.h"
 #include "family16.h"
+#include "family2600.h"
 #include "family23_catalog.h"
 #include "family4k_catalog.h"
 #include "family_sorter.h"
@@ -19,6 +20,7 @@ const std::vector<std::pair<std::string, Factory>>& Catalog() {
       {"echo", [] { return std::make_shared<EchoFamily>(); }},
       {kSorterFamilyName, [] { return std::make_shared<FamilySorter>(); }},
       {kFamilyName16, [] { return std::make_shared<Family16>(); }},
+      {kFamilyName2600, [] { return std::make_shared<Family2600>(); }},
   };
   return catalog;
 }
@@ -36,6 +38,7 @@ std::shared_ptr<Family> MakeFamily(const std::string& name) {
 std::optional<uint16_t> FamilyProductId(const std::string& name) {
   if (name == kSorterFamilyName) return kSorterProductId;
   if (name == kFamilyName16) return kProductId16;
+  if (name == kFamilyName2600) return kProductId2600;
   if (auto id = Family23ProductId(name)) return id;
   return Family4kProductId(name);
 }

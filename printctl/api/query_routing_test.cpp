@@ -151,7 +151,7 @@ enum class Kind {
   kR85,           // 2140, series 16
   k41,            // 2300, series 17
   kModel16,       // printer id 25 (series 18) at usbNo 40: its engine takes slots up to 31 only
-  kModel2600,     // 50 (series 19) at usbNo 40
+  kModel2600,     // 50 (series 19) at usbNo 40: its engine's link refuses a slot past 31 (104)
   kModel52,       // 45 (series 20) at usbNo 40
   kCapable,       // 170, series 10: the 4-series capability
   kContrast,      // 14, series 5: one of the contrast-table series
@@ -197,6 +197,8 @@ struct Row {
 constexpr int32_t kOk = Error_NoError;
 constexpr int32_t kParam = Error_FuncParamError;
 constexpr int32_t kNotSupported = Error_NotSupported;
+// What a link to a slot past the 32 printer slots answers: busy.
+constexpr int32_t kBeyondSlots = 104;
 
 const std::vector<Row>& Rows() {
   static const std::vector<Row> rows = {
@@ -205,7 +207,7 @@ const std::vector<Row>& Rows() {
       {"QXU4CheckPrinter", CheckPrinter, Kind::kR85, kOk, 0},
       {"QXU4CheckPrinter", CheckPrinter, Kind::k41, kOk, 0},
       {"QXU4CheckPrinter", CheckPrinter, Kind::kModel16, kParam, kAny},
-      {"QXU4CheckPrinter", CheckPrinter, Kind::kModel2600, kNotSupported, kAny},
+      {"QXU4CheckPrinter", CheckPrinter, Kind::kModel2600, kBeyondSlots, kAny},
       {"QXU4CheckPrinter", CheckPrinter, Kind::kModel52, kNotSupported, kAny},
       {"QXU4CheckPrinter", CheckPrinter, Kind::kCapable, kOk, 0},
       {"QXU4CheckPrinter", CheckPrinter, Kind::kNoCapability, kNotSupported, kAny},
@@ -223,7 +225,7 @@ const std::vector<Row>& Rows() {
       {"QXU4PrintJobCancel", PrintJobCancel, Kind::kR85, kNotSupported, kAny},
       {"QXU4PrintJobCancel", PrintJobCancel, Kind::k41, kNotSupported, kAny},
       {"QXU4PrintJobCancel", PrintJobCancel, Kind::kModel16, kParam, kAny},
-      {"QXU4PrintJobCancel", PrintJobCancel, Kind::kModel2600, kNotSupported, kAny},
+      {"QXU4PrintJobCancel", PrintJobCancel, Kind::kModel2600, kBeyondSlots, kAny},
       {"QXU4PrintJobCancel", PrintJobCancel, Kind::kModel52, kNotSupported, kAny},
       {"QXU4PrintJobCancel", PrintJobCancel, Kind::kCapable, kOk, kAny},
       {"QXU4PrintJobCancel", PrintJobCancel, Kind::kSeries13, kOk, kAny},
@@ -244,7 +246,7 @@ const std::vector<Row>& Rows() {
       {"QXU4CheckPaperRemain", CheckPaperRemain, Kind::kR85, kOk, kSheetsR85},
       {"QXU4CheckPaperRemain", CheckPaperRemain, Kind::k41, kOk, kSheets41},
       {"QXU4CheckPaperRemain", CheckPaperRemain, Kind::kModel16, kParam, kAny},
-      {"QXU4CheckPaperRemain", CheckPaperRemain, Kind::kModel2600, kNotSupported, kAny},
+      {"QXU4CheckPaperRemain", CheckPaperRemain, Kind::kModel2600, kBeyondSlots, kAny},
       {"QXU4CheckPaperRemain", CheckPaperRemain, Kind::kModel52, kNotSupported, kAny},
       {"QXU4CheckPaperRemain", CheckPaperRemain, Kind::kCapable, kOk, kSheets4k},
       {"QXU4CheckPaperRemain", CheckPaperRemain, Kind::kSeries8, kNotSupported, kAny},
@@ -254,7 +256,7 @@ const std::vector<Row>& Rows() {
       {"QXU4GetTotalPrintCount", GetTotalPrintCount, Kind::kR85, kOk, kCountR85},
       {"QXU4GetTotalPrintCount", GetTotalPrintCount, Kind::k41, kOk, kCount41},
       {"QXU4GetTotalPrintCount", GetTotalPrintCount, Kind::kModel16, kParam, kAny},
-      {"QXU4GetTotalPrintCount", GetTotalPrintCount, Kind::kModel2600, kNotSupported, kAny},
+      {"QXU4GetTotalPrintCount", GetTotalPrintCount, Kind::kModel2600, kBeyondSlots, kAny},
       {"QXU4GetTotalPrintCount", GetTotalPrintCount, Kind::kModel52, kNotSupported, kAny},
       {"QXU4GetTotalPrintCount", GetTotalPrintCount, Kind::kCapable, kOk, kCount4k},
       {"QXU4GetTotalPrintCount", GetTotalPrintCount, Kind::kNoCapability, kNotSupported, kAny},
@@ -262,7 +264,7 @@ const std::vector<Row>& Rows() {
       {"QXU4GetTotalPrintCount2", GetTotalPrintCount2, Kind::kR85, kOk, kCount2_R85},
       {"QXU4GetTotalPrintCount2", GetTotalPrintCount2, Kind::k41, kOk, kCount2_41},
       {"QXU4GetTotalPrintCount2", GetTotalPrintCount2, Kind::kModel16, kParam, kAny},
-      {"QXU4GetTotalPrintCount2", GetTotalPrintCount2, Kind::kModel2600, kNotSupported, kAny},
+      {"QXU4GetTotalPrintCount2", GetTotalPrintCount2, Kind::kModel2600, kBeyondSlots, kAny},
       {"QXU4GetTotalPrintCount2", GetTotalPrintCount2, Kind::kModel52, kNotSupported, kAny},
       {"QXU4GetTotalPrintCount2", GetTotalPrintCount2, Kind::kCapable, kOk, kCount2_4k},
       {"QXU4GetTotalPrintCount2", GetTotalPrintCount2, Kind::kNoCapability, kNotSupported, kAny},
@@ -309,7 +311,7 @@ const std::vector<Row>& Rows() {
       {"QXU4GetFWInfo", GetFWInfo, Kind::kR85, kOk, kFirmwareR85},
       {"QXU4GetFWInfo", GetFWInfo, Kind::k41, kOk, kFirmware41},
       {"QXU4GetFWInfo", GetFWInfo, Kind::kModel16, kParam, kAny},
-      {"QXU4GetFWInfo", GetFWInfo, Kind::kModel2600, kNotSupported, kAny},
+      {"QXU4GetFWInfo", GetFWInfo, Kind::kModel2600, kBeyondSlots, kAny},
       {"QXU4GetFWInfo", GetFWInfo, Kind::kModel52, kParam, kAny},
       {"QXU4GetFWInfo", GetFWInfo, Kind::kCapable, kOk, kFirmware4k},
       {"QXU4GetFWInfo", GetFWInfo, Kind::kNoCapability, kNotSupported, kAny},
@@ -330,7 +332,7 @@ const std::vector<Row>& Rows() {
       {"QXU4GetMediaType", GetMediaType, Kind::kR85, kOk, kMediaCodeR85},
       {"QXU4GetMediaType", GetMediaType, Kind::k41, kOk, kMediaCode41},
       {"QXU4GetMediaType", GetMediaType, Kind::kModel16, kParam, kAny},
-      {"QXU4GetMediaType", GetMediaType, Kind::kModel2600, kNotSupported, kAny},
+      {"QXU4GetMediaType", GetMediaType, Kind::kModel2600, kBeyondSlots, kAny},
       {"QXU4GetMediaType", GetMediaType, Kind::kModel52, kNotSupported, kAny},
       {"QXU4GetMediaType", GetMediaType, Kind::kCapable, kOk, kMediaCode4k},
       {"QXU4GetMediaType", GetMediaType, Kind::kSeries8, kNotSupported, kAny},
@@ -390,14 +392,14 @@ const std::vector<Row>& Rows() {
       {"QXU4ChangeInitialSetting", ChangeInitialSetting, Kind::kModel52, Error_DeviceNotFound, kAny},
       {"QXU4ChangeInitialSetting", ChangeInitialSetting, Kind::kCapable, kNotSupported, kAny},
       {"QX14CheckPaperRemain", CheckPaperRemain14, Kind::k23, kNotSupported, kAny},
-      {"QX14CheckPaperRemain", CheckPaperRemain14, Kind::kModel2600, kNotSupported, kAny},
+      {"QX14CheckPaperRemain", CheckPaperRemain14, Kind::kModel2600, kBeyondSlots, kAny},
       {"QX14CheckPaperRemain", CheckPaperRemain14, Kind::kCapable, kNotSupported, kAny},
       {"QX14CheckPaperRemain", CheckPaperRemain14, Kind::kR85, kNotSupported, kAny},
       {"QX14CheckPaperRemain", CheckPaperRemain14, Kind::k41, kNotSupported, kAny},
       {"QX14CheckPaperRemain", CheckPaperRemain14, Kind::kModel16, kNotSupported, kAny},
       {"QX14CheckPaperRemain", CheckPaperRemain14, Kind::kModel52, kNotSupported, kAny},
       {"QX14GetErrorHistory", GetErrorHistory14, Kind::kR85, kNotSupported, kAny},
-      {"QX14GetErrorHistory", GetErrorHistory14, Kind::kModel2600, kNotSupported, kAny},
+      {"QX14GetErrorHistory", GetErrorHistory14, Kind::kModel2600, kBeyondSlots, kAny},
       {"QX14GetErrorHistory", GetErrorHistory14, Kind::kCapable, kNotSupported, kAny},
       {"QX14GetErrorHistory", GetErrorHistory14, Kind::k23, kNotSupported, kAny},
       {"QX14GetErrorHistory", GetErrorHistory14, Kind::k41, kNotSupported, kAny},
@@ -418,7 +420,7 @@ const std::vector<Row>& Rows() {
       {"QX52GetErrorHistory", GetErrorHistory52, Kind::kModel16, kNotSupported, kAny},
       {"QX52GetErrorHistory", GetErrorHistory52, Kind::kModel2600, kNotSupported, kAny},
       {"QX4FixImageorPrintOut", FixImageorPrintOut, Kind::k23, kNotSupported, kAny},
-      {"QX4FixImageorPrintOut", FixImageorPrintOut, Kind::kModel2600, kNotSupported, kAny},
+      {"QX4FixImageorPrintOut", FixImageorPrintOut, Kind::kModel2600, kBeyondSlots, kAny},
       {"QX4FixImageorPrintOut", FixImageorPrintOut, Kind::kModel52, kNotSupported, kAny},
       {"QX4FixImageorPrintOut", FixImageorPrintOut, Kind::kCapable, kNotSupported, kAny},
       {"QX4FixImageorPrintOut", FixImageorPrintOut, Kind::kR85, kNotSupported, kAny},

@@ -125,14 +125,16 @@ TEST_F(ChangeInitialSettingTest, ASeriesWithoutTheSettingIsNotSupportedWhereverI
 }
 
 TEST_F(ChangeInitialSettingTest, TheNewestSeriesNeedTheirOwnPrinterBeforeTheEngineIsAsked) {
-  // Models 50 and 45 (series 19 and 20): their engines are not built yet, but the printer is found
-  // first, and only then the answer is cleared for the engine.
+  // Models 50 and 45 (series 19 and 20): the printer is found first, and only then the answer is
+  // cleared for the engine. Model 45's engine is not built yet; model 50's asks the printer, whose
+  // echo is no answer of its own (1).
   struct Case {
     const char* serial;
     uint16_t productId;
     int16_t printerID;
+    int32_t engineResult;
   };
-  for (const Case& c : {Case{"IS0050", 0x0050, 50}, Case{"IS0045", 0x0045, 45}}) {
+  for (const Case& c : {Case{"IS0050", 0x0050, 50, Error_Something}, Case{"IS0045", 0x0045, 45, Error_NotSupported}}) {
     SCOPED_TRACE(c.printerID);
     auto device = AddPrinter(c.serial, c.productId);
     ASSERT_TRUE(device);
@@ -145,7 +147,7 @@ TEST_F(ChangeInitialSettingTest, TheNewestSeriesNeedTheirOwnPrinterBeforeTheEngi
     EXPECT_EQ(Error_FuncParamError, Change(Record(96, c.printerID), &changed));
     EXPECT_EQ(-1, changed);
 
-    EXPECT_EQ(Error_NotSupported, Change(Record(static_cast<int16_t>(slot), c.printerID), &changed));
+    EXPECT_EQ(c.engineResult, Change(Record(static_cast<int16_t>(slot), c.printerID), &changed));
     EXPECT_EQ(0, changed);
   }
   EXPECT_EQ(0, first_->config().sleepTime);

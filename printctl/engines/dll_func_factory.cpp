@@ -7,6 +7,7 @@
 #include "engines/dll_func23.h"
 #include "engines/dll_func41.h"
 #include "engines/dll_func_r85.h"
+#include "engines/model2600/dll_func2600.h"
 #include "link/model_tables.h"
 
 QX_PRINTCTL_BEGIN
@@ -22,7 +23,8 @@ std::unique_ptr<CDllFunc> CreateDllFuncObj(int16_t printerID) {
       return std::unique_ptr<CDllFunc>(new (std::nothrow) CDllFunc41());
     case 18:
       return std::unique_ptr<CDllFunc>(new (std::nothrow) CDllFunc16());
-    case 19:  // CDllFunc2600: not written yet
+    case 19:
+      return std::unique_ptr<CDllFunc>(new (std::nothrow) CDllFunc2600());
     case 20:  // CDllFunc52: not written yet
     default:
       return nullptr;

@@ -13,9 +13,9 @@ namespace {
 
 using printctl::CreateDllFuncObj;
 
-// The family number of the engine each printer id gets, 0 for none. The engines of the printer series
-// 19 and 20 are not part of the library yet, so none of their ids gets one either; each row names the
-// engine that is to serve it.
+// The family number of the engine each printer id gets, 0 for none. The engine of the printer series
+// 20 is not part of the library yet, so none of its ids gets one either; each row names the engine
+// that is to serve it.
 TEST(CreateDllFuncObj, EngineByPrinterId) {
   struct Case {
     int16_t printerID;
@@ -27,7 +27,7 @@ TEST(CreateDllFuncObj, EngineByPrinterId) {
       {35, 16},  {36, 16},  {37, 16},  {38, 16},  {2140, 16}, {2141, 16}, {2143, 16},  // CDllFuncR85 (16)
       {44, 16},  {2300, 16},                                             // CDllFunc41 (16)
       {25, 18},                                                          // CDllFunc16 (18)
-      {50, 0},                                                           // CDllFunc2600 (19)
+      {50, 19},                                                          // CDllFunc2600 (19)
       {45, 0},                                                           // CDllFunc52 (20)
       // Ids no engine serves.
       {39, 0},   {2104, 0}, {2134, 0}, {1000, 0}, {1, 0},    {14, 0},   {181, 0}, {0, 0}, {-1, 0},

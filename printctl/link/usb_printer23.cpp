@@ -11,8 +11,7 @@
 #include "fendral.h"
 #include "imaging/band_layout.h"
 #include "link/api_error.h"
-#include "link/log_settings.h"
-#include "link/private_file.h"
+#include "link/image_output_file.h"
 
 QX_PRINTCTL_BEGIN
 
@@ -108,26 +107,6 @@ class ChunkStream {
   uint8_t* buffer_;
   plat::Handle copy_;
   uint32_t filled_ = 0;
-};
-
-// The debug copy of the image planes, when the settings ask for one; closed at the end of its scope.
-class ImageOutput {
- public:
-  ImageOutput() {
-    const DebugOutputSettings& settings = g_debugOutputSettings;
-    if (!settings.imageOutput || settings.imageOutputFileName[0] == '\0') return;
-    // It lies where the settings say, perhaps in a folder other users share: opened as the log is.
-    file_ = OpenPrivateFile(settings.imageOutputFileName, plat::FileAccess::Write, plat::FileCreation::CreateAlways);
-  }
-  ~ImageOutput() {
-    if (file_ != plat::kInvalidHandle) plat::CloseHandle(file_);
-  }
-  ImageOutput(const ImageOutput&) = delete;
-  ImageOutput& operator=(const ImageOutput&) = delete;
-  plat::Handle get() const { return file_; }
-
- private:
-  plat::Handle file_ = plat::kInvalidHandle;
 };
 
 }  // namespace

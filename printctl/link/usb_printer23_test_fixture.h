@@ -28,15 +28,14 @@ inline Bytes MakeReply(std::initializer_list<uint8_t> head, size_t length, uint8
   return reply;
 }
 
-// Unscaled time for the life of the object, so that a test can tell a wait of the code from the
-// latency of the simulator's socket; the scale before comes back afterwards.
-class UnscaledClock {
+// Another time scale for the life of the object; the scale before comes back afterwards.
+class ClockScale {
  public:
-  UnscaledClock() : old_(std::getenv("QX_TIME_SCALE") ? std::getenv("QX_TIME_SCALE") : "") {
-    setenv("QX_TIME_SCALE", "1", 1);
+  explicit ClockScale(uint32_t scale) : old_(std::getenv("QX_TIME_SCALE") ? std::getenv("QX_TIME_SCALE") : "") {
+    setenv("QX_TIME_SCALE", std::to_string(scale).c_str(), 1);
     plat::ReloadTimeScale();
   }
-  ~UnscaledClock() {
+  ~ClockScale() {
     if (old_.empty()) {
       unsetenv("QX_TIME_SCALE");
     } else {
@@ -44,11 +43,17 @@ class UnscaledClock {
     }
     plat::ReloadTimeScale();
   }
-  UnscaledClock(const UnscaledClock&) = delete;
-  UnscaledClock& operator=(const UnscaledClock&) = delete;
+  ClockScale(const ClockScale&) = delete;
+  ClockScale& operator=(const ClockScale&) = delete;
 
  private:
   std::string old_;
+};
+
+// Unscaled time, so that a test can tell a wait of the code from the latency of the simulator's socket.
+class UnscaledClock : public ClockScale {
+ public:
+  UnscaledClock() : ClockScale(1) {}
 };
 
 class Printer23LinkTest : public AttachedLinkTest {

@@ -1,0 +1,93 @@
+// The command set of model 2600: item queries of fixed-length replies, job and memory states, the
+// error history, the settings writes, and a print as a settings block, an image header and the pixels.
+#pragma once
+
+#include <cstdint>
+
+#include "build_profile.h"
+#include "link/model2600/usb_printer_binary.h"
+
+struct QXDIDinfo;
+struct QXDStatusInfo;
+struct QX4MediaInfo;
+struct QX4PaperRemain;
+struct QX14PaperRemain;
+struct QX4FWInfo;
+
+QX_PRINTCTL_BEGIN
+
+struct PrinterJobStatus {
+  int32_t state;
+  int32_t subState;
+  int32_t jobError;
+};
+
+struct PrinterErrorInfo {
+  uint8_t bytes[11];  // bytes 0..1: the printer's error code, big-endian
+};
+
+struct MemoryStatus {
+  uint8_t state;
+  uint8_t detail;
+};
+
+class CUSBPrinter2600 : public CUSBPrinterBinary {
+ public:
+  static constexpr uint32_t kErrorHistorySize = 2560;
+  static constexpr uint32_t kWakeUpTimeout = 20000;
+  static constexpr uint32_t kWakeUpPoll = 500;
+  static constexpr uint32_t kMenuOpenTimeout = 30000;
+  static constexpr uint32_t kPrintEndDelay = 500;  // ms after the image data
+  static constexpr uint32_t kBlockDelay = 50;      // ms between the print's parts
+
+  CUSBPrinter2600() = default;
+  ~CUSBPrinter2600() override = default;
+
+  // Direct operations, on a link whose pipes 1 and 2 the caller has opened.
+  bool Get_iSerialNumber(CUSBPrinterCtrlBaseMtx* link, char* out, int32_t length);
+  bool GetMediaType(CUSBPrinterCtrlBaseMtx* link, QX4MediaInfo* out);
+  bool GetMediaInfo(CUSBPrinterCtrlBaseMtx* link, QX4PaperRemain* out);
+  bool GetJobStatus(CUSBPrinterCtrlBaseMtx* link, int32_t jobNo, PrinterJobStatus* out);
+  bool GetPrinterErrorInfo(CUSBPrinterCtrlBaseMtx* link, PrinterErrorInfo* out);
+  bool GetJobNoFromPrinter(CUSBPrinterCtrlBaseMtx* link, int32_t* out);
+  // Sets the last error on success too: the printer's error code, 1011 for a warning, or 0.
+  bool GetPrinterStatus(CUSBPrinterCtrlBaseMtx* link, QXDStatusInfo* out);
+  bool GetMemoryStatus(CUSBPrinterCtrlBaseMtx* link, const QXAPrinterParams* params,
+                       const QXAImageEffectParams* effect, MemoryStatus* out);
+  bool SendImagePrint(CUSBPrinterCtrlBaseMtx* link, const QXDBandImageParams* band, const QXAPrinterParams* params,
+                      const QXAImageEffectParams* effect);
+
+  // Self-contained operations: each opens a link of its own to the record's usbNo.
+  bool GetPaperRemain(QX14PaperRemain* out, const QXDIDinfo* id);
+  bool GetTotalPrintCount(uint32_t* out, const QXDIDinfo* id);
+  bool GetTotalPrintCount2(uint32_t* out, const QXDIDinfo* id);
+  bool GetFWInfo(QX4FWInfo* out, const QXDIDinfo* id);
+  bool GetErrorHistory(uint8_t* out, const QXDIDinfo* id);
+  bool FixImageorPrintOut(int16_t setFlag, const QXDIDinfo* id);
+  bool Get_iSerial(int32_t* out, const QXDIDinfo* id);
+  bool Set_iSerial(int32_t on, const QXDIDinfo* id);
+  bool GetSleep(int32_t* out, const QXDIDinfo* id);
+  bool SetSleep(uint16_t value, const QXDIDinfo* id);
+  bool SetMaintenance(bool on, const QXDIDinfo* id);
+  bool WakeUp(const QXDIDinfo* id);
+  bool CheckMenuDisplaying(const QXDIDinfo* id);
+  bool JobCancel(const QXDIDinfo* id);
+
+  // Printer state of the status reply's state and detail bytes.
+  static int32_t ConvertPrinterState(uint8_t state, uint8_t detail);
+  // True when the job has ended; `code` gets its result.
+  static bool JobStatusToErrorCode(const PrinterJobStatus& status, int32_t* code);
+
+ private:
+  // Steps 1 to 6 of every direct query: the reply of `replyLength` bytes opens with `frame`'s head.
+  bool Query(const char* name, CUSBPrinterCtrlBaseMtx* link, const uint8_t* frame, uint32_t frameLength,
+             uint8_t* reply, uint32_t replyLength, bool quiet = false, size_t readTraceSize = 260);
+  // An item query over a link of its own, whose reply head is checked; `cmpError` names the failure.
+  bool Execute(const char* name, const QXDIDinfo* id, const uint8_t* frame, uint32_t frameLength, uint8_t* reply,
+               uint32_t replyLength, const char* cmpError = " Error : Command read cmp error.",
+               uint32_t openTimeOut = 0);
+  bool ExecuteDone(const char* name, const QXDIDinfo* id, const uint8_t* frame, uint32_t frameLength);
+  bool Refuse(const char* name, const char* what, int32_t error);
+};
+
+QX_PRINTCTL_END

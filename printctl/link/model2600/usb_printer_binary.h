@@ -1,0 +1,76 @@
+// What the binary command sets of models 2600 and 52 share: one exchange over a link of its own, the
+// image transfer, the job cancel, and the code conversions of the settings and image-header blocks.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "build_profile.h"
+#include "link/usb_printer.h"
+
+struct QXDBandImageParams;
+struct QXAPrinterParams;
+struct QXAImageEffectParams;
+
+QX_PRINTCTL_BEGIN
+
+// One command and its reply: a reply length of 0 means the command has none.
+struct ExecuteCommandDesc {
+  int32_t commandLength;
+  const uint8_t* command;
+  int32_t replyLength;
+  uint8_t* reply;
+};
+
+class CUSBPrinterBinary : public CUSBPrinter {
+ public:
+  static constexpr int32_t kOutPipe = 1;
+  static constexpr int32_t kInPipe = 2;
+  static constexpr uint32_t kReplyDelay = 50;             // ms between a command and its reply
+  static constexpr uint32_t kTransferChunk = 196608;      // bytes of image data a write
+  static constexpr uint32_t kBlockSize = 512;             // the settings and image-header blocks
+  static constexpr uint32_t kBlockTraceBytes = 25;
+
+  CUSBPrinterBinary() = default;
+  ~CUSBPrinterBinary() override = default;
+
+  // Opens a link of its own for `printerIndex` (with `openTimeOut` ms of retries, or one attempt for 0),
+  // writes the command and reads the reply; the link is closed on every path.
+  bool ExecuteCommand(int16_t printerIndex, const ExecuteCommandDesc* desc, uint32_t openTimeOut);
+  // The band's 24-bit rows, lowest in memory first, without the stride's padding; out pipe 1.
+  bool SendImageData(CUSBPrinterCtrlBaseMtx* link, const QXDBandImageParams* band);
+  bool JobCancel(int16_t printerIndex);
+
+  // The settings block: 512 bytes into `block`.
+  static void MakeSPCommand(uint8_t* block, const QXAPrinterParams* params, const QXAImageEffectParams* effect);
+  // The image header: 512 bytes into `block`, for the band's rectangle.
+  static void MakeZTCommand(uint8_t* block, const QXDBandImageParams* band, const QXAPrinterParams* params);
+
+  static uint8_t ConvertOvercoatCode(int16_t code);
+  static uint8_t ConvertParamByte(int16_t value);
+  static uint8_t ConvertColorTableCode(int16_t code);
+  static uint8_t ConvertPrintModeCode(int16_t code);
+
+  bool HasTransferBuffer() const { return transferBuffer != nullptr; }
+
+ protected:
+  bool Fail(int32_t error) {
+    m_lastError = error;
+    return false;
+  }
+
+  // Exists only while image data is being sent.
+  std::unique_ptr<uint8_t[]> transferBuffer;
+};
+
+// The status byte of a warning that lets work go on.
+bool IsWarningStatusByte(uint8_t value);
+
+// Whether a wait that began at tick `start` is over at tick `now`: `limit` ms or more have passed, or
+// the count went back (a wrapped count is a time-out, not a wait of 49 days).
+bool WaitExpired(uint32_t start, uint32_t now, uint32_t limit);
+
+// Hexadecimal trace text of `length` bytes into `text` of `size` bytes.
+void TraceBytes(const char* format, const void* data, uint32_t length, size_t size);
+
+QX_PRINTCTL_END

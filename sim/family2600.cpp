@@ -1,0 +1,202 @@
+#include "family2600.h"
+
+#include <algorithm>
+
+#include "png_writer.h"
+
+namespace qx::sim {
+
+namespace {
+
+constexpr uint8_t kMark = 0xE4;
+const std::vector<uint8_t> kDone = {kMark, 'D', 'O', 'N', 'E', 0x00};
+
+void PutWord(std::vector<uint8_t>& out, uint32_t v) {
+  out.push_back(static_cast<uint8_t>(v >> 8));
+  out.push_back(static_cast<uint8_t>(v));
+}
+
+void PutLong(std::vector<uint8_t>& out, uint32_t v) {
+  PutWord(out, v >> 16);
+  PutWord(out, v & 0xFFFF);
+}
+
+// `text` in `n` bytes, padded with zeros.
+void PutText(std::vector<uint8_t>& out, const std::string& text, size_t n) {
+  for (size_t i = 0; i < n; ++i) out.push_back(i < text.size() ? static_cast<uint8_t>(text[i]) : 0);
+}
+
+}  // namespace
+
+Printer2600State Family2600::state() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return state_;
+}
+
+Record2600 Family2600::record() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return record_;
+}
+
+std::vector<uint8_t> Family2600::ItemValue(uint8_t code) {
+  std::vector<uint8_t> v;
+  switch (code) {
+    case 0x06: PutText(v, state_.serial, 8); break;
+    case 0x2A:
+      v = {0x00, state_.mediaType, state_.mediaCode, 0, 0, 0};
+      PutWord(v, state_.restSheet);
+      PutWord(v, 0);
+      break;
+    case 0x34: PutWord(v, state_.restPaper); break;
+    case 0x16: PutWord(v, state_.errorCode); break;
+    case 0x17:
+      v.assign(state_.errorDetail.begin(), state_.errorDetail.end());
+      v.push_back(state_.state);
+      v.push_back(state_.detail);
+      break;
+    case 0x1F: v.push_back(state_.warning); break;
+    case 0x97: PutWord(v, state_.nextJobNo); break;
+    case 0x45: PutLong(v, state_.totalPrintCount); break;
+    case 0x3F: PutLong(v, state_.totalPrintCount2); break;
+    case 0x0C: PutText(v, state_.versions[0], 8); break;
+    case 0x0E: PutText(v, state_.versions[1], 8); break;
+    case 0x0D: PutText(v, state_.versions[2], 8); break;
+    case 0x83: v = {0x00, state_.serialReporting}; break;
+    case 0x85: PutWord(v, state_.sleep); break;
+    case 0x1A: v.push_back(state_.menuShown ? 1 : 0); break;
+    case 0x1E:
+      v.push_back(asleepLeft_ > 0 ? 1 : 0);
+      if (asleepLeft_ > 0) --asleepLeft_;
+      break;
+    default: break;
+  }
+  v.resize(ItemLength2600(code).value_or(0), 0);
+  return v;
+}
+
+void Family2600::Serve(const Command2600& command, FamilyContext& context) {
+  std::vector<uint8_t> reply;
+  switch (command.kind) {
+    case Command2600Kind::ItemQuery:
+      reply = {kMark, 0x47, 0x44, 0x30};
+      for (uint8_t code : command.items) {
+        const std::vector<uint8_t> value = ItemValue(code);
+        reply.insert(reply.end(), value.begin(), value.end());
+      }
+      break;
+    case Command2600Kind::JobStatus: {
+      reply = {kMark, 0x47, 0x44, 0x31};
+      auto job = jobs_.find(command.value);
+      if (job == jobs_.end()) {
+        reply.insert(reply.end(), {0, 0, 0, 0});
+      } else if (job->second.held || job->second.pollsLeft > 0) {
+        if (!job->second.held) --job->second.pollsLeft;
+        reply.insert(reply.end(), {static_cast<uint8_t>(job->second.held ? 80 : 32), 0, 0, 0});
+      } else {
+        reply.push_back(state_.endState);
+        reply.push_back(0);
+        PutWord(reply, state_.endError);
+      }
+      break;
+    }
+    case Command2600Kind::MemoryStatus: {
+      record_.memoryChecks.push_back(command.items);
+      std::pair<uint8_t, uint8_t> answer{0, 0};
+      if (!state_.memoryAnswers.empty()) {
+        answer = state_.memoryAnswers[std::min(memoryAnswer_, state_.memoryAnswers.size() - 1)];
+        ++memoryAnswer_;
+      }
+      reply = {kMark, 0x47, 0x44, 0x33, answer.first, answer.second};
+      break;
+    }
+    case Command2600Kind::ErrorHistory:
+      reply = {kMark, 0x47, 0x48, 0x31};
+      reply.insert(reply.end(), state_.history.begin(), state_.history.end());
+      reply.resize(4 + kErrorHistorySize2600, 0);
+      break;
+    case Command2600Kind::SetSerial:
+      state_.serialReporting = static_cast<uint8_t>(command.value);
+      reply = kDone;
+      break;
+    case Command2600Kind::SetSleep: state_.sleep = command.value; break;
+    case Command2600Kind::SetMaintenance:
+      state_.maintenance = command.value == 1;
+      ++record_.maintenanceSwitches;
+      reply = kDone;
+      break;
+    case Command2600Kind::WakeUp:
+      ++record_.wakeUps;
+      asleepLeft_ = state_.asleepPolls;
+      break;
+    case Command2600Kind::Cancel:
+      ++record_.cancels;
+      jobs_.clear();
+      break;
+    case Command2600Kind::HeaderBlock: {
+      // Not after a settings block: print (1) or keep (0) the held image.
+      const uint8_t flag = command.items[13];
+      record_.fixFlags.push_back(flag);
+      if (flag == 1) {
+        for (Printed2600& p : record_.prints) {
+          if (p.printed) continue;
+          p.printed = true;
+          jobs_[p.jobNo] = Job{state_.printingPolls, false};
+          WritePictures(p, context);
+        }
+      }
+      break;
+    }
+    case Command2600Kind::SettingsBlock: break;  // the intake has it
+  }
+  if (!reply.empty()) context.Reply(reply);
+}
+
+void Family2600::Complete(Print2600 print, FamilyContext& context) {
+  Printed2600 printed;
+  printed.jobNo = state_.nextJobNo++;
+  printed.printed = !print.held;
+  printed.print = std::move(print);
+  jobs_[printed.jobNo] = Job{state_.printingPolls, !printed.printed};
+  if (printed.printed) WritePictures(printed, context);
+  record_.prints.push_back(std::move(printed));
+}
+
+void Family2600::WritePictures(Printed2600& printed, const FamilyContext& context) {
+  if (state_.printOutputFolder.empty() || printed.print.width == 0 || printed.print.height == 0) return;
+  PngPicture picture;
+  picture.width = printed.print.width;
+  picture.height = printed.print.height;
+  picture.pixels = printed.print.pixels;
+  std::string error;
+  if (!WriteNumberedPictures(state_.printOutputFolder, PictureFileStem(context.identity().serial), picture, nullptr,
+                             &printed.files, &error)) {
+    record_.pictureErrors.push_back(error);
+  }
+}
+
+bool Family2600::OnBulkOut(std::span<const uint8_t> data, FamilyContext& context) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  switch (intake_.Feed(data)) {
+    case PrintIntake2600::Result::Taken: return true;
+    case PrintIntake2600::Result::Completed: Complete(intake_.TakePrint(), context); return true;
+    case PrintIntake2600::Result::Refused: ++record_.refusedPrints; return true;
+    case PrintIntake2600::Result::NotMine: break;
+  }
+  const auto command = DecodeCommand2600(data);
+  if (!command) {
+    ++record_.unanswered;
+    return true;
+  }
+  Serve(*command, context);
+  return true;
+}
+
+FunctionSpec MakeFunctionSpec2600(const std::shared_ptr<Family2600>& family) {
+  FunctionSpec spec;
+  spec.productId = kProductId2600;
+  spec.deviceId = kDeviceId2600;
+  spec.family = family;
+  return spec;
+}
+
+}  // namespace qx::sim

@@ -1,0 +1,29 @@
+// Model 2600's commands as the printer decodes them, and the printer's answers to them: any transfer
+// is taken without a crash, and a reply always opens with the reply mark.
+#include <cstdlib>
+
+#include "family2600.h"
+#include "family2600_command.h"
+#include "platform/testing/fuzz/fuzz_input.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::span<const uint8_t> bytes(data, size);
+  if (const auto command = qx::sim::DecodeCommand2600(bytes)) {
+    if (command->kind == qx::sim::Command2600Kind::ItemQuery) {
+      if (command->items.empty() || command->items.size() + 5 != size) std::abort();
+      for (uint8_t code : command->items) {
+        if (!qx::sim::ItemLength2600(code)) std::abort();
+      }
+    }
+  }
+  qx::sim::FunctionIdentity identity;
+  identity.serial = "F26";
+  std::deque<uint8_t> pending;
+  qx::sim::FamilyContext context(identity, pending);
+  qx::sim::Family2600 printer;
+  // Twice, so that a settings block is followed by what comes next.
+  printer.OnBulkOut(bytes, context);
+  printer.OnBulkOut(bytes, context);
+  if (!pending.empty() && pending.front() != 0xE4) std::abort();
+  return 0;
+}
