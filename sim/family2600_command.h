@@ -25,7 +25,7 @@ enum class Command2600Kind {
 
 struct Command2600 {
   Command2600Kind kind;
-  std::vector<uint8_t> items;  // ItemQuery: the codes asked
+  std::vector<uint8_t> items = {};  // ItemQuery: the codes asked
   uint16_t value = 0;          // JobStatus: job number; SetSleep: value; SetSerial: the byte; SetMaintenance: on
 };
 
