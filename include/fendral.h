@@ -180,6 +180,9 @@ FENDRAL_STATIC_ASSERT(sizeof(QXXPrinterParams) == 36, "QXXPrinterParams is 36 by
 FENDRAL_STATIC_ASSERT(offsetof(QXXPrinterParams, sidePrint) == 12, "QXXPrinterParams.sidePrint at 12");
 FENDRAL_STATIC_ASSERT(offsetof(QXXPrinterParams, gamma) == 18, "QXXPrinterParams.gamma at 18");
 FENDRAL_STATIC_ASSERT(offsetof(QXXPrinterParams, marginCut) == 22, "QXXPrinterParams.marginCut at 22");
+FENDRAL_STATIC_ASSERT(offsetof(QXXPrinterParams, printPixel) == 8, "QXXPrinterParams.printPixel at 8");
+FENDRAL_STATIC_ASSERT(offsetof(QXXPrinterParams, multiCutNum) == 24, "QXXPrinterParams.multiCutNum at 24");
+FENDRAL_STATIC_ASSERT(offsetof(QXXPrinterParams, sharpnessParam1) == 32, "QXXPrinterParams.sharpnessParam1 at 32");
 
 /* The caller's completion function of a print job, called once on the job's thread as its last
  * action: the job's result, whether the job's data reached the printer without its print being
@@ -275,6 +278,37 @@ typedef struct QX4MediaInfo {
 } QX4MediaInfo;
 FENDRAL_STATIC_ASSERT(sizeof(QX4MediaInfo) == 6, "QX4MediaInfo is 6 bytes");
 FENDRAL_STATIC_ASSERT(offsetof(QX4MediaInfo, mediaCode) == 2, "QX4MediaInfo.mediaCode at 2");
+
+/* The paper of an oldest-series printer (QXUXWarningPaperRest). */
+typedef struct QXXPaperRest {
+  int16_t warningLevel; /* in: negative leaves the printer's level as it is */
+  uint16_t restSheet;   /* out */
+  int32_t restState;    /* out */
+} QXXPaperRest;
+FENDRAL_STATIC_ASSERT(sizeof(QXXPaperRest) == 8, "QXXPaperRest is 8 bytes");
+FENDRAL_STATIC_ASSERT(offsetof(QXXPaperRest, restState) == 4, "QXXPaperRest.restState at 4");
+
+typedef struct QXXPrinterNumber {
+  char number[10]; /* not terminated */
+} QXXPrinterNumber;
+FENDRAL_STATIC_ASSERT(sizeof(QXXPrinterNumber) == 10, "QXXPrinterNumber is 10 bytes");
+
+typedef struct QXXMediaIcInfo {
+  int16_t mediaIc; /* 0 to 255 */
+  int16_t reserved1; /* 0 */
+  int16_t reserved2; /* 0 */
+} QXXMediaIcInfo;
+FENDRAL_STATIC_ASSERT(sizeof(QXXMediaIcInfo) == 6, "QXXMediaIcInfo is 6 bytes");
+
+/* Three 5-character versions, not terminated; the third is zero where the printer has none. */
+typedef struct QXXFWInfo {
+  char version_info1[5];
+  char version_info2[5];
+  char version_info3[5];
+} QXXFWInfo;
+FENDRAL_STATIC_ASSERT(sizeof(QXXFWInfo) == 15, "QXXFWInfo is 15 bytes");
+FENDRAL_STATIC_ASSERT(offsetof(QXXFWInfo, version_info3) == 10, "QXXFWInfo.version_info3 at 10");
+
 
 /* The paper of a model 2600 printer (QX14CheckPaperRemain). */
 typedef struct QX14PaperRemain {

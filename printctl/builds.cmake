@@ -2,7 +2,7 @@
 # (what the tests link), and a shared library that holds the whole core and the library entry.
 # The second build takes a file of second/ in place of the shared file of the same name.
 
-set(QX_PRINTCTL_DIRS link engines api)
+set(QX_PRINTCTL_DIRS link link/oldest engines api)
 
 function(qx_collect_printctl_sources out with_second)
   set(result)
@@ -76,15 +76,16 @@ function(qx_printctl_build)
         continue()
       endif()
       file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*_test.cpp)
+      string(REPLACE "/" "_" dir_name ${dir})
       if(tests)
-        qx_add_test(${ARG_NAME}_${dir}_tests SOURCES ${tests} LIBS ${core} qx_test_support qxsim)
+        qx_add_test(${ARG_NAME}_${dir_name}_tests SOURCES ${tests} LIBS ${core} qx_test_support qxsim)
         if(TARGET ${ARG_NAME})
-          add_dependencies(${ARG_NAME}_${dir}_tests ${ARG_NAME})
+          add_dependencies(${ARG_NAME}_${dir_name}_tests ${ARG_NAME})
         endif()
         # The print path reads the shipped product files beside the program, even in a build of
         # the test programs alone.
         if(TARGET qx_product_files)
-          add_dependencies(${ARG_NAME}_${dir}_tests qx_product_files)
+          add_dependencies(${ARG_NAME}_${dir_name}_tests qx_product_files)
         endif()
       endif()
     endforeach()
