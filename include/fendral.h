@@ -496,4 +496,36 @@ QX_API int32_t QX_CALL QXU52GetFWInfo(QX52FWInfo* p52FWInfo, const QXDIDinfo* pI
 QX_API int32_t QX_CALL QX52GetErrorHistory(void* pHistory, const QXDIDinfo* pIDInfo);
 QX_API int32_t QX_CALL QX4FixImageorPrintOut(int32_t printOutflag, const QXDIDinfo* pIDInfo);
 
+
+/* The oldest series (printer ids 1 to 6). Each call opens the printer of pIDInfo, makes sure it is
+ * that printer and waits for a settled status before its command. 1000 for a null pointer, a slot
+ * outside 0 to 31, a value out of range or another printer at the slot; 1018 for a printer the call
+ * does not serve; else the printer's status (102 printing, 1001 to 1017) or the link's error. */
+/* The settled status: 0 idle, 102 printing, 103 stopped, 1001 to 1017 printer errors, 1. */
+QX_API int32_t QX_CALL QXUXCheckPrinter(const QXDIDinfo* pIDInfo);
+/* Also keeps the page size and turn for QXUXSendImagePrint1460. */
+QX_API int32_t QX_CALL QXUXSetPrintParameter(const QXXPrinterParams* setP, const QXDIDinfo* pIDInfo);
+/* lutImage: a colour-table file image (may be null); sharpness -1 (none) to 9. Not printer 5. */
+QX_API int32_t QX_CALL QXUXSendImage(const QXDBandImageParams* pBandImage, const uint8_t* lutImage, int16_t sharpness,
+                                     const QXDIDinfo* pIDInfo);
+/* As QXUXSendImage, the band scaled by scalePercent (25 to 400) first. */
+QX_API int32_t QX_CALL QXUXSendImage2(const QXDBandImageParams* pBandImage, int16_t scalePercent,
+                                      const uint8_t* lutImage, int16_t sharpness, const QXDIDinfo* pIDInfo);
+/* Printer 5 prints the band within the call. lut: 768 bytes (may be null); colorTable -1 or 0. */
+QX_API int32_t QX_CALL QXUXSendImagePrint1460(const QXDBandImageParams* pBandImage, const uint8_t* lut,
+                                              int16_t sharpness, int16_t colorTable, const QXDIDinfo* pIDInfo);
+/* As QXUXSendImagePrint1460 on a thread of its own, with the page of setP; pfncb gets the job's result
+ * as the thread's last action. 0 when the job started. */
+QX_API int32_t QX_CALL QXUXSendImagePrint1460Ex(const QXDBandImageParams* pBandImage, const uint8_t* lut,
+                                                int16_t sharpness, int16_t colorTable, const QXXPrinterParams* setP,
+                                                QXUXCompletionCallback pfncb, const QXDIDinfo* pIDInfo);
+QX_API int32_t QX_CALL QXUXPrintOut(const QXDIDinfo* pIDInfo);
+QX_API int32_t QX_CALL QXUXMemoryClear(const QXDIDinfo* pIDInfo);
+QX_API int32_t QX_CALL QXUXWarningPaperRest(QXXPaperRest* pPaperRest, const QXDIDinfo* pIDInfo);
+QX_API int32_t QX_CALL QXUXGetTotalPrintCount(int32_t* count, const QXDIDinfo* pIDInfo);
+QX_API int32_t QX_CALL QXUXSetPrinterNumber(const QXXPrinterNumber* pNumber, const QXDIDinfo* pIDInfo);
+QX_API int32_t QX_CALL QXUXGetPrinterNumber(QXXPrinterNumber* pNumber, const QXDIDinfo* pIDInfo);
+QX_API int32_t QX_CALL QXUXGetMediaIcInfo(QXXMediaIcInfo* pMediaIcInfo, const QXDIDinfo* pIDInfo);
+QX_API int32_t QX_CALL QXUXGetFWInfo(QXXFWInfo* pFWInfo, const QXDIDinfo* pIDInfo);
+
 #endif
