@@ -505,12 +505,15 @@ QX_API int32_t QX_CALL QX4FixImageorPrintOut(int32_t printOutflag, const QXDIDin
 QX_API int32_t QX_CALL QXUXCheckPrinter(const QXDIDinfo* pIDInfo);
 /* Also keeps the page size and turn for QXUXSendImagePrint1460. */
 QX_API int32_t QX_CALL QXUXSetPrintParameter(const QXXPrinterParams* setP, const QXDIDinfo* pIDInfo);
-/* lutImage: a colour-table file image (may be null); sharpness -1 (none) to 9. Not printer 5. */
-QX_API int32_t QX_CALL QXUXSendImage(const QXDBandImageParams* pBandImage, const uint8_t* lutImage, int16_t sharpness,
-                                     const QXDIDinfo* pIDInfo);
-/* As QXUXSendImage, the band scaled by scalePercent (25 to 400) first. */
+/* lutImage: a colour-table file image of lutImageSize bytes (may be null), which must hold its
+ * signature and its table; sharpness -1 (none) to 9. Not printer 5. */
+QX_API int32_t QX_CALL QXUXSendImage(const QXDBandImageParams* pBandImage, const uint8_t* lutImage,
+                                     uint32_t lutImageSize, int16_t sharpness, const QXDIDinfo* pIDInfo);
+/* As QXUXSendImage, the band scaled by scalePercent (25 to 400) first; 1000 for a band that starts at
+ * or past the printer's largest edge. */
 QX_API int32_t QX_CALL QXUXSendImage2(const QXDBandImageParams* pBandImage, int16_t scalePercent,
-                                      const uint8_t* lutImage, int16_t sharpness, const QXDIDinfo* pIDInfo);
+                                      const uint8_t* lutImage, uint32_t lutImageSize, int16_t sharpness,
+                                      const QXDIDinfo* pIDInfo);
 /* Printer 5 prints the band within the call. lut: 768 bytes (may be null); colorTable -1 or 0. */
 QX_API int32_t QX_CALL QXUXSendImagePrint1460(const QXDBandImageParams* pBandImage, const uint8_t* lut,
                                               int16_t sharpness, int16_t colorTable, const QXDIDinfo* pIDInfo);
