@@ -84,6 +84,11 @@ class CUSBPrinterCtrl : public CUSBPrinterCtrlBaseMtx {
   bool SendImagePrint1460(const QXDBandImageParams* band);
   bool SendImagePrint1460Ex(const QXDBandImageParams* band);
   bool SendImagePrint(const QXDBandImageParams* band);
+  // A 16-bit field of a block, big-endian.
+  static void PutBE16(uint8_t* at, int32_t value) {
+    at[0] = static_cast<uint8_t>(value >> 8);
+    at[1] = static_cast<uint8_t>(value);
+  }
   // The page length that decides a long page: the width when turned.
   int32_t PageLength() const { return sidePrint != 0 ? printPixelX : printPixelY; }
 
@@ -103,6 +108,8 @@ class CUSBPrinterCtrl : public CUSBPrinterCtrlBaseMtx {
   bool NeedsOutPipe();
   bool NeedsBothPipes();
   bool NeedsInPipe();
+  // False with 1000 for a null record, 1018 for a printer without the capability column.
+  bool NeedsRecordAndColumn(const void* record, int16_t printerID, int16_t column);
   // One command block of `size` bytes (64 or 128) from `head`, zero filled.
   bool WriteBlock(const uint8_t* head, uint32_t headLength, uint32_t size = kBlockSize);
   bool WriteFullBlock(const uint8_t* block, uint32_t size);

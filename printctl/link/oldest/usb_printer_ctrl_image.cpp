@@ -12,11 +12,6 @@ namespace {
 
 constexpr uint32_t kPrintOutPause = 2000;
 
-void PutBE16(uint8_t* at, int32_t value) {
-  at[0] = static_cast<uint8_t>(value >> 8);
-  at[1] = static_cast<uint8_t>(value);
-}
-
 int32_t Width(const QXDBandImageParams* band) { return band->bounds.right - band->bounds.left; }
 int32_t Height(const QXDBandImageParams* band) { return band->bounds.bottom - band->bounds.top; }
 

@@ -25,6 +25,18 @@ bool HasInfoHeader(const uint8_t* reply, uint8_t n, uint8_t length) {
 
 }  // namespace
 
+bool CUSBPrinterCtrl::NeedsRecordAndColumn(const void* record, int16_t printerID, int16_t column) {
+  if (record == nullptr) {
+    m_lastError = kErrorBadParameter;
+    return false;
+  }
+  if (GetPrinterCapability(printerID, column) == 0) {
+    m_lastError = Error_NotSupported;
+    return false;
+  }
+  return true;
+}
+
 int32_t CUSBPrinterCtrl::DecodeBcdCount(const uint8_t* digits) {
   int32_t value = 0;
   for (int i = 0; i < 3; ++i) value = value * 100 + (digits[i] >> 4) * 10 + (digits[i] & 0x0F);
@@ -52,14 +64,7 @@ bool CUSBPrinterCtrl::GetTotalPrintCount(int32_t* count, int16_t printerID) {
 }
 
 bool CUSBPrinterCtrl::SetPrinterNumber(const QXXPrinterNumber* number, int16_t printerID) {
-  if (number == nullptr) {
-    m_lastError = kErrorBadParameter;
-    return false;
-  }
-  if (GetPrinterCapability(printerID, kCapPrinterNumber) == 0) {
-    m_lastError = Error_NotSupported;
-    return false;
-  }
+  if (!NeedsRecordAndColumn(number, printerID, kCapPrinterNumber)) return false;
   if (!NeedsOutPipe()) return false;
   const uint8_t head[] = {kEsc, 'E', 'S', 0x10, 0x00, kNumberSize};
   if (!WriteBlock(head, sizeof(head))) return false;
@@ -67,14 +72,7 @@ bool CUSBPrinterCtrl::SetPrinterNumber(const QXXPrinterNumber* number, int16_t p
 }
 
 bool CUSBPrinterCtrl::GetPrinterNumber(QXXPrinterNumber* number, int16_t printerID) {
-  if (number == nullptr) {
-    m_lastError = kErrorBadParameter;
-    return false;
-  }
-  if (GetPrinterCapability(printerID, kCapPrinterNumber) == 0) {
-    m_lastError = Error_NotSupported;
-    return false;
-  }
+  if (!NeedsRecordAndColumn(number, printerID, kCapPrinterNumber)) return false;
   if (!NeedsBothPipes()) return false;
   const uint8_t head[] = {kEsc, 'r', kReadNumber};
   uint8_t reply[5 + kNumberSize];
@@ -89,15 +87,8 @@ bool CUSBPrinterCtrl::GetPrinterNumber(QXXPrinterNumber* number, int16_t printer
 }
 
 bool CUSBPrinterCtrl::GetMediaIcInfo(QXXMediaIcInfo* info, int16_t printerID) {
-  if (info == nullptr) {
-    m_lastError = kErrorBadParameter;
-    return false;
-  }
-  info->mediaIc = info->reserved1 = info->reserved2 = -1;
-  if (GetPrinterCapability(printerID, kCapMediaIcInfo) == 0) {
-    m_lastError = Error_NotSupported;
-    return false;
-  }
+  if (info != nullptr) info->mediaIc = info->reserved1 = info->reserved2 = -1;
+  if (!NeedsRecordAndColumn(info, printerID, kCapMediaIcInfo)) return false;
   if (!NeedsBothPipes()) return false;
   const uint8_t head[] = {kEsc, 'V', '$'};
   uint8_t reply[kMediaBlockSize];
@@ -112,15 +103,8 @@ bool CUSBPrinterCtrl::GetMediaIcInfo(QXXMediaIcInfo* info, int16_t printerID) {
 }
 
 bool CUSBPrinterCtrl::GetFWInfo(QXXFWInfo* info, int16_t printerID) {
-  if (info == nullptr) {
-    m_lastError = kErrorBadParameter;
-    return false;
-  }
-  std::memset(info, 0, sizeof(*info));
-  if (GetPrinterCapability(printerID, kCapFirmwareInfo) == 0) {
-    m_lastError = Error_NotSupported;
-    return false;
-  }
+  if (info != nullptr) std::memset(info, 0, sizeof(*info));
+  if (!NeedsRecordAndColumn(info, printerID, kCapFirmwareInfo)) return false;
   if (!NeedsBothPipes()) return false;
   const bool p5 = printerID == kPrinter5;
   const uint8_t head[] = {kEsc, 'r', kReadFirmware};

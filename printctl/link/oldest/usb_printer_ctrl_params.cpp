@@ -18,14 +18,9 @@ constexpr int16_t kSharpnessWithParams = 3;
 constexpr uint8_t kTurnedBit = 0x40;
 constexpr uint8_t kLongPageBit = 0x04;
 
-void PutBE16(uint8_t* at, int32_t value) {
-  at[0] = static_cast<uint8_t>(value >> 8);
-  at[1] = static_cast<uint8_t>(value);
-}
-
 // A cut position: big-endian with the high byte's top bit marking it used.
 void PutCut(uint8_t* at, int16_t position) {
-  PutBE16(at, position);
+  CUSBPrinterCtrl::PutBE16(at, position);
   at[0] = static_cast<uint8_t>(at[0] + 0x80);
 }
 

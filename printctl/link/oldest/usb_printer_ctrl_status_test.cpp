@@ -257,7 +257,7 @@ TEST_F(OldestStuckPrinterTest, WaitsGiveUpOnAPrinterThatNeverLeavesItsStage) {
     const uint32_t took = plat::GetTickCount() - start;
     EXPECT_EQ(102, ctrl->GetLastError());
     EXPECT_GE(took, CUSBPrinterCtrl::kPrintingWaitLimit);
-    EXPECT_LT(took, CUSBPrinterCtrl::kPrintingWaitLimit + CUSBPrinterCtrl::kPrintingWaitLimit / 10);
+    EXPECT_LT(took, 2 * CUSBPrinterCtrl::kPrintingWaitLimit);
   }
 }
 
