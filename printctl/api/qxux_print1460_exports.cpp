@@ -33,10 +33,11 @@ bool IsBadRequest(const QXDBandImageParams* band, const QXDIDinfo* id, int16_t l
 }
 
 // The colour conversion, the caller's table and the sharpening, as asked: 0, 202 when the pixels
-// cannot be copied, 1 when a step fails.
-int32_t Prepare1460(WorkBand& work, const uint8_t* lut, int16_t level, int16_t colorTable, bool turned) {
+// cannot be copied, 1 when a step fails. A job's own pixels are changed where they are.
+int32_t Prepare1460(WorkBand& work, bool ownPixels, const uint8_t* lut, int16_t level, int16_t colorTable,
+                    bool turned) {
   const bool changesPixels = colorTable == kColorTableSet0 || lut != nullptr;
-  if (changesPixels && !work.pixels && !CopyPixels(work)) return Error_MemAllocError;
+  if (changesPixels && !ownPixels && !CopyPixels(work)) return Error_MemAllocError;
   if (colorTable == kColorTableSet0) {
     CColorTblConv conversion;
     if (!conversion.DoColConvert(&work.band, 0)) return Error_Something;
@@ -72,7 +73,7 @@ int32_t RunQxux1460Job(CPrintData& data, int16_t* printFlag) {
   SetPage(*controller, params.printPixel[0], params.printPixel[1], params.sidePrint);
   WorkBand work;
   work.band = data.band;  // the job's own copy, worked on directly
-  if (const int32_t failed = Prepare1460(work, data.lutCopy.get(), data.sharpness, data.colorTable,
+  if (const int32_t failed = Prepare1460(work, true, data.lutCopy.get(), data.sharpness, data.colorTable,
                                          params.sidePrint != 0);
       failed != 0) {
     return failed;
@@ -119,7 +120,7 @@ QX_API int32_t QX_CALL QXUXSendImagePrint1460(const QXDBandImageParams* pBandIma
         SetPage(controller, page.printPixelX, page.printPixelY, page.sidePrint);
         WorkBand work;
         work.band = *pBandImage;
-        if (const int32_t failed = Prepare1460(work, lut, sharpness, colorTable, page.sidePrint != 0); failed != 0) {
+        if (const int32_t failed = Prepare1460(work, false, lut, sharpness, colorTable, page.sidePrint != 0); failed != 0) {
           return failed;
         }
         return QxuxResult(controller, controller.SendImagePrint1460(&work.band));
