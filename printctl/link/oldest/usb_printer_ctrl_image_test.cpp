@@ -206,3 +206,31 @@ TEST_F(OldestCtrlTest, PlaneSizesTheHeadersCannotCarryAreRefused) {
 
 }  // namespace
 }  // namespace qx::testing
+
+namespace qx::testing {
+namespace {
+
+TEST_F(OldestCtrlTest, TheSeries4PrintFollowsThePageToItsEnd) {
+  // Planes and print-out answer nothing; the settled-status request before the print-out reads idle
+  // twice; the print-end wait reads the unasked status.
+  TestBand band(2, 2, -6);
+  ctrl->printPixelY = 2;
+  ctrl->maxCount = 1;
+  for (int i = 0; i < 6; ++i) family->AnswerNextWrite({});
+  family->AnswerNextWrite(OldestIdle());
+  family->AnswerNextWrite(OldestIdle());
+  family->SetUnasked({OldestPrinting('Y'), OldestPrinting('1'), OldestIdle()});
+  ASSERT_TRUE(ctrl->SendImagePrint(&band.band));
+  EXPECT_EQ(1, ctrl->count);
+  EXPECT_EQ(1, ctrl->printedOut);
+  EXPECT_EQ(nullptr, ctrl->planeC);
+  EXPECT_GE(family->unaskedReads(), 3);
+  // The wait leaves the printer closed.
+  EXPECT_FALSE(ctrl->IsHandleOpen(CUSBPrinterCtrl::kOutPipeMask));
+  const std::vector<Bytes> sent = Sent();
+  ASSERT_EQ(9u, sent.size());
+  EXPECT_EQ(Block({0x1B, 'P'}), sent.back());
+}
+
+}  // namespace
+}  // namespace qx::testing
