@@ -180,6 +180,9 @@ FENDRAL_STATIC_ASSERT(sizeof(QXXPrinterParams) == 36, "QXXPrinterParams is 36 by
 FENDRAL_STATIC_ASSERT(offsetof(QXXPrinterParams, sidePrint) == 12, "QXXPrinterParams.sidePrint at 12");
 FENDRAL_STATIC_ASSERT(offsetof(QXXPrinterParams, gamma) == 18, "QXXPrinterParams.gamma at 18");
 FENDRAL_STATIC_ASSERT(offsetof(QXXPrinterParams, marginCut) == 22, "QXXPrinterParams.marginCut at 22");
+FENDRAL_STATIC_ASSERT(offsetof(QXXPrinterParams, printPixel) == 8, "QXXPrinterParams.printPixel at 8");
+FENDRAL_STATIC_ASSERT(offsetof(QXXPrinterParams, multiCutNum) == 24, "QXXPrinterParams.multiCutNum at 24");
+FENDRAL_STATIC_ASSERT(offsetof(QXXPrinterParams, sharpnessParam1) == 32, "QXXPrinterParams.sharpnessParam1 at 32");
 
 /* The caller's completion function of a print job, called once on the job's thread as its last
  * action: the job's result, whether the job's data reached the printer without its print being
@@ -275,6 +278,37 @@ typedef struct QX4MediaInfo {
 } QX4MediaInfo;
 FENDRAL_STATIC_ASSERT(sizeof(QX4MediaInfo) == 6, "QX4MediaInfo is 6 bytes");
 FENDRAL_STATIC_ASSERT(offsetof(QX4MediaInfo, mediaCode) == 2, "QX4MediaInfo.mediaCode at 2");
+
+/* The paper of an oldest-series printer (QXUXWarningPaperRest). */
+typedef struct QXXPaperRest {
+  int16_t warningLevel; /* in: negative leaves the printer's level as it is */
+  uint16_t restSheet;   /* out */
+  int32_t restState;    /* out */
+} QXXPaperRest;
+FENDRAL_STATIC_ASSERT(sizeof(QXXPaperRest) == 8, "QXXPaperRest is 8 bytes");
+FENDRAL_STATIC_ASSERT(offsetof(QXXPaperRest, restState) == 4, "QXXPaperRest.restState at 4");
+
+typedef struct QXXPrinterNumber {
+  char number[10]; /* not terminated */
+} QXXPrinterNumber;
+FENDRAL_STATIC_ASSERT(sizeof(QXXPrinterNumber) == 10, "QXXPrinterNumber is 10 bytes");
+
+typedef struct QXXMediaIcInfo {
+  int16_t mediaIc; /* 0 to 255 */
+  int16_t reserved1; /* 0 */
+  int16_t reserved2; /* 0 */
+} QXXMediaIcInfo;
+FENDRAL_STATIC_ASSERT(sizeof(QXXMediaIcInfo) == 6, "QXXMediaIcInfo is 6 bytes");
+
+/* Three 5-character versions, not terminated; the third is zero where the printer has none. */
+typedef struct QXXFWInfo {
+  char version_info1[5];
+  char version_info2[5];
+  char version_info3[5];
+} QXXFWInfo;
+FENDRAL_STATIC_ASSERT(sizeof(QXXFWInfo) == 15, "QXXFWInfo is 15 bytes");
+FENDRAL_STATIC_ASSERT(offsetof(QXXFWInfo, version_info3) == 10, "QXXFWInfo.version_info3 at 10");
+
 
 /* The paper of a model 2600 printer (QX14CheckPaperRemain). */
 typedef struct QX14PaperRemain {
@@ -461,5 +495,40 @@ QX_API int32_t QX_CALL QXU52GetFWInfo(QX52FWInfo* p52FWInfo, const QXDIDinfo* pI
 /* pHistory: QX52_ERROR_HISTORY_SIZE bytes. */
 QX_API int32_t QX_CALL QX52GetErrorHistory(void* pHistory, const QXDIDinfo* pIDInfo);
 QX_API int32_t QX_CALL QX4FixImageorPrintOut(int32_t printOutflag, const QXDIDinfo* pIDInfo);
+
+
+/* The oldest series (printer ids 1 to 6). Each call opens the printer of pIDInfo, makes sure it is
+ * that printer and waits for a settled status before its command. 1000 for a null pointer, a slot
+ * outside 0 to 31, a value out of range or another printer at the slot; 1018 for a printer the call
+ * does not serve; else the printer's status (102 printing, 1001 to 1017) or the link's error. */
+/* The settled status: 0 idle, 102 printing, 103 stopped, 1001 to 1017 printer errors, 1. */
+QX_API int32_t QX_CALL QXUXCheckPrinter(const QXDIDinfo* pIDInfo);
+/* Also keeps the page size and turn for QXUXSendImagePrint1460. */
+QX_API int32_t QX_CALL QXUXSetPrintParameter(const QXXPrinterParams* setP, const QXDIDinfo* pIDInfo);
+/* lutImage: a colour-table file image of lutImageSize bytes (may be null), which must hold its
+ * signature and its table; sharpness -1 (none) to 9. Not printer 5. */
+QX_API int32_t QX_CALL QXUXSendImage(const QXDBandImageParams* pBandImage, const uint8_t* lutImage,
+                                     uint32_t lutImageSize, int16_t sharpness, const QXDIDinfo* pIDInfo);
+/* As QXUXSendImage, the band scaled by scalePercent (25 to 400) first; 1000 for a band that starts at
+ * or past the printer's largest edge. */
+QX_API int32_t QX_CALL QXUXSendImage2(const QXDBandImageParams* pBandImage, int16_t scalePercent,
+                                      const uint8_t* lutImage, uint32_t lutImageSize, int16_t sharpness,
+                                      const QXDIDinfo* pIDInfo);
+/* Printer 5 prints the band within the call. lut: 768 bytes (may be null); colorTable -1 or 0. */
+QX_API int32_t QX_CALL QXUXSendImagePrint1460(const QXDBandImageParams* pBandImage, const uint8_t* lut,
+                                              int16_t sharpness, int16_t colorTable, const QXDIDinfo* pIDInfo);
+/* As QXUXSendImagePrint1460 on a thread of its own, with the page of setP; pfncb gets the job's result
+ * as the thread's last action. 0 when the job started. */
+QX_API int32_t QX_CALL QXUXSendImagePrint1460Ex(const QXDBandImageParams* pBandImage, const uint8_t* lut,
+                                                int16_t sharpness, int16_t colorTable, const QXXPrinterParams* setP,
+                                                QXUXCompletionCallback pfncb, const QXDIDinfo* pIDInfo);
+QX_API int32_t QX_CALL QXUXPrintOut(const QXDIDinfo* pIDInfo);
+QX_API int32_t QX_CALL QXUXMemoryClear(const QXDIDinfo* pIDInfo);
+QX_API int32_t QX_CALL QXUXWarningPaperRest(QXXPaperRest* pPaperRest, const QXDIDinfo* pIDInfo);
+QX_API int32_t QX_CALL QXUXGetTotalPrintCount(int32_t* count, const QXDIDinfo* pIDInfo);
+QX_API int32_t QX_CALL QXUXSetPrinterNumber(const QXXPrinterNumber* pNumber, const QXDIDinfo* pIDInfo);
+QX_API int32_t QX_CALL QXUXGetPrinterNumber(QXXPrinterNumber* pNumber, const QXDIDinfo* pIDInfo);
+QX_API int32_t QX_CALL QXUXGetMediaIcInfo(QXXMediaIcInfo* pMediaIcInfo, const QXDIDinfo* pIDInfo);
+QX_API int32_t QX_CALL QXUXGetFWInfo(QXXFWInfo* pFWInfo, const QXDIDinfo* pIDInfo);
 
 #endif

@@ -8,11 +8,22 @@
 #include "family2600.h"
 #include "family23_catalog.h"
 #include "family4k_catalog.h"
+#include "family_oldest.h"
 #include "family_sorter.h"
 
 namespace qx::sim {
 
 namespace {
+// The oldest series' printers answer under their printer id as product id.
+constexpr int16_t kOldestFirst = 1;
+constexpr int16_t kOldestLast = 6;
+std::optional<int16_t> OldestNamed(const std::string& name) {
+  for (int16_t id = kOldestFirst; id <= kOldestLast; ++id) {
+    if (name == "oldest-" + std::to_string(id)) return id;
+  }
+  return std::nullopt;
+}
+
 using Factory = std::function<std::shared_ptr<Family>()>;
 
 const std::vector<std::pair<std::string, Factory>>& Catalog() {
@@ -32,6 +43,7 @@ std::shared_ptr<Family> MakeFamily(const std::string& name) {
   }
   if (auto printer23 = MakeFamily23(name)) return printer23;
   if (auto printer4k = MakeFamily4k(name)) return printer4k;
+  if (auto id = OldestNamed(name)) return std::make_shared<FamilyOldest>(*id);
   return nullptr;
 }
 
@@ -40,6 +52,7 @@ std::optional<uint16_t> FamilyProductId(const std::string& name) {
   if (name == kFamilyName16) return kProductId16;
   if (name == kFamilyName2600) return kProductId2600;
   if (auto id = Family23ProductId(name)) return id;
+  if (auto id = OldestNamed(name)) return static_cast<uint16_t>(*id);
   return Family4kProductId(name);
 }
 
@@ -48,6 +61,7 @@ std::vector<std::string> FamilyNames() {
   for (const auto& entry : Catalog()) names.push_back(entry.first);
   for (const std::string& name : Family23Names()) names.push_back(name);
   for (const std::string& name : Family4kNames()) names.push_back(name);
+  for (int16_t id = kOldestFirst; id <= kOldestLast; ++id) names.push_back("oldest-" + std::to_string(id));
   return names;
 }
 

@@ -35,6 +35,7 @@ inline void AttachLinkLayer() {
 
 class AttachedLinkTest : public SimulatorTest {
  protected:
+  explicit AttachedLinkTest(uint32_t timeScale = 100) : SimulatorTest(timeScale) {}
   void SetUp() override {
     SimulatorTest::SetUp();
     Attach();
