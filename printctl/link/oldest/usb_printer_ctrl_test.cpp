@@ -9,6 +9,9 @@
 
 #include "link/oldest/usb_printer_ctrl_test_fixture.h"
 
+// The tables of parameter records name only the leading fields a case sets; the rest are zero.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace qx::testing {
 namespace {
 
