@@ -8,6 +8,9 @@
 
 #include "api/qxux_page_settings.h"
 
+// The parameter records of the cases name only the leading fields they set; the rest are zero.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace qx::testing {
 namespace {
 

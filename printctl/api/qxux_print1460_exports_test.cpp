@@ -15,6 +15,9 @@
 #include "engines/engine_globals.h"
 #include "engines/print_data_list.h"
 
+// The parameter records of the cases name only the leading fields they set; the rest are zero.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace qx::testing {
 namespace {
 

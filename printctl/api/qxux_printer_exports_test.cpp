@@ -10,6 +10,9 @@
 #include "api/qxux_exports_test_fixture.h"
 #include "api/qxux_page_settings.h"
 
+// The parameter records of the cases name only the leading fields they set; the rest are zero.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace qx::testing {
 namespace {
 
@@ -103,6 +106,7 @@ TEST_F(QxuxExportsTest, RefusalsComeBeforeThePrinterIsAsked) {
       {"paper null", [&] { return QXUXWarningPaperRest(nullptr, &id3); }, 1000},
       {"paper on printer 5", [&] { return QXUXWarningPaperRest(&rest, &id5); }, 1018},
       {"counter null", [&] { return QXUXGetTotalPrintCount(nullptr, &id3); }, 1000},
+      {"counter null id", [&] { return QXUXGetTotalPrintCount(&count, nullptr); }, 1000},
       {"set number on printer 2", [&] { return QXUXSetPrinterNumber(&number, &id2); }, 1018},
       {"get number on printer 5", [&] { return QXUXGetPrinterNumber(&number, &id5); }, 1018},
       {"number null", [&] { return QXUXGetPrinterNumber(nullptr, &id3); }, 1000},
