@@ -496,7 +496,6 @@ QX_API int32_t QX_CALL QXU52GetFWInfo(QX52FWInfo* p52FWInfo, const QXDIDinfo* pI
 QX_API int32_t QX_CALL QX52GetErrorHistory(void* pHistory, const QXDIDinfo* pIDInfo);
 QX_API int32_t QX_CALL QX4FixImageorPrintOut(int32_t printOutflag, const QXDIDinfo* pIDInfo);
 
-
 /* The oldest series (printer ids 1 to 6). Each call opens the printer of pIDInfo, makes sure it is
  * that printer and waits for a settled status before its command. 1000 for a null pointer, a slot
  * outside 0 to 31, a value out of range or another printer at the slot; 1018 for a printer the call
