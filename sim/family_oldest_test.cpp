@@ -120,15 +120,18 @@ TEST_F(OldestPrinterTest, MalformedBlocksAreRefused) {
 }
 
 TEST_F(OldestPrinterTest, APrintPassesItsStagesOnceACopyThenIdles) {
-  family_->Update([](sim::OldestPrinterState& s) { s.stageMs = 400; });
+  // Each stage lasts long enough in real time (300 ms at the tests' time scale) that a loaded
+  // machine's polls still see it.
+  constexpr uint32_t kStageMs = 30000;
+  family_->Update([](sim::OldestPrinterState& s) { s.stageMs = kStageMs; });
   SendPlane('1', 4, 3, 0x10);
   SendPlane('2', 4, 3, 0x20);
   SendPlane('3', 4, 3, 0x30);
   ASSERT_EQ(wire::kOk, link_->Send(Block({0x1B, 'P'})));
   for (char stage : {'0', 'Y', 'M', 'C', 'P', '1'}) {
-    EXPECT_TRUE(AwaitStatus({0xE4, 0x72, 3, 0, 3, 0, 'P', static_cast<uint8_t>(stage)}, 3000)) << stage;
+    EXPECT_TRUE(AwaitStatus({0xE4, 0x72, 3, 0, 3, 0, 'P', static_cast<uint8_t>(stage)}, 3 * kStageMs)) << stage;
   }
-  EXPECT_TRUE(AwaitStatus(kIdle, 3000));
+  EXPECT_TRUE(AwaitStatus(kIdle, 3 * kStageMs));
   const auto pages = family_->pages();
   ASSERT_EQ(1u, pages.size());
   EXPECT_EQ(4, pages[0].width);
