@@ -8,10 +8,8 @@ QX_PRINTCTL_BEGIN
 
 namespace {
 
-constexpr uint8_t kPrinterCodeIndex = 0;
 constexpr uint8_t kPrinterCode01Index = 1;
 
-bool IsIdentifiedByCode(int16_t seriesID) { return seriesID == 12 || seriesID == 13; }
 bool ReportsPrinterCode01(int16_t seriesID) { return seriesID == 10 || IsIdentifiedByCode(seriesID); }
 
 }  // namespace
@@ -42,7 +40,7 @@ Identity4k Identify4kPrinter(QXDIDinfo& record, PrinterInfo& info, bool askOnAft
     if (exact == 0) return Identity4k::kVariantUnknown;
   } else if (IsIdentifiedByCode(seriesID)) {
     int16_t code = 0;
-    const int16_t exact = ctrl.GetPrinterValue(kPrinterCodeIndex, &code)
+    const int16_t exact = ctrl.GetPrinterValue(CUSBPrinterCtrl4k::kPrinterCodeIndex, &code)
                               ? GetVariantPrinterIDFromCode(static_cast<uint16_t>(code))
                               : 0;
     record.printerID = exact == 0 ? -1 : exact;

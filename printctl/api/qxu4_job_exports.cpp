@@ -13,12 +13,11 @@ using namespace qx::printctl;
 
 // Series 7 must prove its model by its printer value 0 before a cancel.
 constexpr int16_t kSeriesWithCodeCheck = 7;
-constexpr uint8_t kPrinterCodeIndex = 0;
 
 int32_t CancelJob(CUSBPrinterCtrl4k& controller) {
   if (GetSeriesID(controller.printerID) == kSeriesWithCodeCheck) {
     int16_t code = 0;
-    if (!controller.GetPrinterValue(kPrinterCodeIndex, &code)) return controller.GetLastError();
+    if (!controller.GetPrinterValue(CUSBPrinterCtrl4k::kPrinterCodeIndex, &code)) return controller.GetLastError();
     if (!IsExpectedPrinterCode(controller.printerID, code)) return Error_NotSupported;
   }
   return CommandResult(controller, controller.PrintJobCancel());

@@ -56,6 +56,8 @@ bool HasPrinterVariants(int16_t printerID);
 int16_t GetVariantPrinterID(int16_t printerID, char kind);
 // The exact model from the printer's code; 0 when the code is unknown.
 int16_t GetVariantPrinterIDFromCode(uint16_t code);
+// The series whose exact model is told by the printer's code (12 and 13).
+constexpr bool IsIdentifiedByCode(int16_t seriesID) { return seriesID == 12 || seriesID == 13; }
 // Whether the value at information index 0 is what the model must report.
 bool IsExpectedPrinterCode(int16_t printerID, int32_t value);
 // Print frames one job occupies in the printer's memory.

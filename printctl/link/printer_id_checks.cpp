@@ -7,9 +7,6 @@ QX_PRINTCTL_BEGIN
 
 namespace {
 
-// Printer value whose code names the exact model of series 12 and 13.
-constexpr uint8_t kPrinterCodeIndex = 0;
-
 bool InRange(int32_t value, int32_t low, int32_t high) { return value >= low && value <= high; }
 
 bool BelongsToFamily(int32_t familyID, int32_t printerID) {
@@ -25,8 +22,6 @@ bool BelongsToFamily(int32_t familyID, int32_t printerID) {
       return printerID == familyID;
   }
 }
-
-bool IsIdentifiedByCode(int16_t seriesID) { return seriesID == 12 || seriesID == 13; }
 
 }  // namespace
 
@@ -48,7 +43,7 @@ bool CheckIdInfo462(CUSBPrinterCtrl4k* controller, const QXDIDinfo* info) {
     exact = GetVariantPrinterID(device.printerID, static_cast<char>(kindCode & 0xFF));
   } else if (IsIdentifiedByCode(GetSeriesID(device.printerID))) {
     int16_t code = 0;
-    if (!controller->GetPrinterValue(kPrinterCodeIndex, &code)) return false;
+    if (!controller->GetPrinterValue(CUSBPrinterCtrl4k::kPrinterCodeIndex, &code)) return false;
     exact = GetVariantPrinterIDFromCode(static_cast<uint16_t>(code));
   }
   return exact != 0 && exact == info->printerID;

@@ -41,6 +41,8 @@ class CUSBPrinterCtrl4k : public CUSBPrinterCtrlBaseMtx {
   static constexpr uint8_t kMediaBlock = '$';
   // Printer value unlocked by access mode 3.
   static constexpr uint8_t kKindCodeIndex = 0x7F;
+  // Printer value whose code names the exact model of series 12 and 13 (and proves series 7's).
+  static constexpr uint8_t kPrinterCodeIndex = 0;
   // Status codes that let a print go on.
   static constexpr int32_t kStatusPrinting = 102;
   static constexpr int32_t kStatusWarning = 1011;
