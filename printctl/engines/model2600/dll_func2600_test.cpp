@@ -130,9 +130,9 @@ TEST_F(Engine2600DeviceTest, ThePrintEndWaitEndsWithTheJobsCodeItsTimeOutOrItsOw
   link->CloseBulk();
   const int32_t stuck = family->record().prints.at(1).jobNo;
   EXPECT_EQ(1, CDllFunc2600::WaitForPrintEnd(link.get(), &printer, stuck, 2000));
-  // Fast enough to reach the bound soon, slow enough that each poll's open keeps a loaded machine's
-  // slack (its 30 s time-out stays 60 ms).
-  const ClockScale fast(500);
+  // Fast enough to reach the bound in a few seconds, slow enough that each poll's open and transfers
+  // keep a loaded machine's slack (a 30 s time-out stays 150 ms).
+  const ClockScale fast(200);
   const uint32_t start = plat::GetTickCount();
   EXPECT_EQ(102, CDllFunc2600::WaitForPrintEnd(link.get(), &printer, stuck, CDllFunc2600::kNoTimeout));
   EXPECT_GE(plat::GetTickCount() - start, CDllFunc2600::kPrintEndLimit);
