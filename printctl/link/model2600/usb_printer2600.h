@@ -16,21 +16,6 @@ struct QX4FWInfo;
 
 QX_PRINTCTL_BEGIN
 
-struct PrinterJobStatus {
-  int32_t state;
-  int32_t subState;
-  int32_t jobError;
-};
-
-struct PrinterErrorInfo {
-  uint8_t bytes[11];  // bytes 0..1: the printer's error code, big-endian
-};
-
-struct MemoryStatus {
-  uint8_t state;
-  uint8_t detail;
-};
-
 class CUSBPrinter2600 : public CUSBPrinterBinary {
  public:
   static constexpr uint32_t kErrorHistorySize = 2560;

@@ -14,6 +14,21 @@ struct QXAImageEffectParams;
 
 QX_PRINTCTL_BEGIN
 
+struct PrinterJobStatus {
+  int32_t state;
+  int32_t subState;
+  int32_t jobError;
+};
+
+struct PrinterErrorInfo {
+  uint8_t bytes[11];  // bytes 0..1: the printer's error code, big-endian
+};
+
+struct MemoryStatus {
+  uint8_t state;
+  uint8_t detail;
+};
+
 // One command and its reply: a reply length of 0 means the command has none.
 struct ExecuteCommandDesc {
   int32_t commandLength;
