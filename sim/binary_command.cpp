@@ -25,7 +25,8 @@ bool IsSettingsBlock(std::span<const uint8_t> data) { return IsBinaryBlock(data,
 bool IsImageHeaderBlock(std::span<const uint8_t> data) { return IsBinaryBlock(data, 'Z', 'T', 0x01); }
 
 bool IsCancelCommand(std::span<const uint8_t> data) {
-  return data.size() == 12 && StartsWith(data, {0x1B, 0x44, 0x43, 0x41, 0x4E, 0x43, 0x45, 0x4C, 0x00, 0x00, 0x00, 0x00});
+  return data.size() == 12 &&
+         StartsWith(data, {0x1B, 0x44, 0x43, 0x41, 0x4E, 0x43, 0x45, 0x4C, 0x00, 0x00, 0x00, 0x00});
 }
 
 void PutWord(std::vector<uint8_t>& out, uint32_t v) {
