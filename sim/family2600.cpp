@@ -1,7 +1,7 @@
 #include "family2600.h"
 
 #include "binary_command.h"
-#include "png_writer.h"
+#include "binary_family.h"
 
 namespace qx::sim {
 
@@ -142,32 +142,16 @@ void Family2600::Complete(Print2600 print, FamilyContext& context) {
 }
 
 void Family2600::WritePictures(Printed2600& printed, const FamilyContext& context) {
-  if (state_.printOutputFolder.empty() || printed.print.width == 0 || printed.print.height == 0) return;
-  PngPicture picture;
-  picture.width = printed.print.width;
-  picture.height = printed.print.height;
-  picture.pixels = printed.print.pixels;
-  std::string error;
-  if (!WriteNumberedPictures(state_.printOutputFolder, PictureFileStem(context.identity().serial), picture, nullptr,
-                             &printed.files, &error)) {
-    record_.pictureErrors.push_back(error);
-  }
+  WriteBinaryPicture(state_.printOutputFolder, context, printed.print.width, printed.print.height,
+                     printed.print.pixels, &printed.files, &record_.pictureErrors);
 }
 
 bool Family2600::OnBulkOut(std::span<const uint8_t> data, FamilyContext& context) {
   std::lock_guard<std::mutex> lock(mutex_);
-  switch (intake_.Feed(data)) {
-    case PrintIntake2600::Result::Taken: return true;
-    case PrintIntake2600::Result::Completed: Complete(intake_.TakePrint(), context); return true;
-    case PrintIntake2600::Result::Refused: ++record_.refusedPrints; return true;
-    case PrintIntake2600::Result::NotMine: break;
-  }
-  const auto command = DecodeCommand2600(data);
-  if (!command) {
-    ++record_.unanswered;
-    return true;
-  }
-  Serve(*command, context);
+  TakeBinaryTransfer(
+      intake_, data, record_.refusedPrints, record_.unanswered, DecodeCommand2600,
+      [&](const Command2600& command) { Serve(command, context); },
+      [&](Print2600 print) { Complete(std::move(print), context); });
   return true;
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "binary_command.h"
-#include "png_writer.h"
+#include "binary_family.h"
 
 namespace qx::sim {
 
@@ -168,37 +168,19 @@ void Family52::PrintSheet(std::optional<size_t> last, FamilyContext& context) {
           sheet.pixels.begin() + static_cast<std::ptrdiff_t>((size_t{image.top + row} * sheet.width + image.left) * 3));
     }
   }
-  if (compose) WritePicture(sheet, context);
-  record_.sheets.push_back(std::move(sheet));
-}
-
-void Family52::WritePicture(Sheet52& sheet, const FamilyContext& context) {
-  if (state_.printOutputFolder.empty() || sheet.width == 0 || sheet.height == 0) return;
-  PngPicture picture;
-  picture.width = sheet.width;
-  picture.height = sheet.height;
-  picture.pixels = sheet.pixels;
-  std::string error;
-  if (!WriteNumberedPictures(state_.printOutputFolder, PictureFileStem(context.identity().serial), picture, nullptr,
-                             &sheet.files, &error)) {
-    record_.pictureErrors.push_back(error);
+  if (compose) {
+    WriteBinaryPicture(state_.printOutputFolder, context, sheet.width, sheet.height, sheet.pixels, &sheet.files,
+                       &record_.pictureErrors);
   }
+  record_.sheets.push_back(std::move(sheet));
 }
 
 bool Family52::OnBulkOut(std::span<const uint8_t> data, FamilyContext& context) {
   std::lock_guard<std::mutex> lock(mutex_);
-  switch (intake_.Feed(data)) {
-    case PrintIntake52::Result::Taken: return true;
-    case PrintIntake52::Result::Completed: Complete(intake_.TakePrint(), context); return true;
-    case PrintIntake52::Result::Refused: ++record_.refusedPrints; return true;
-    case PrintIntake52::Result::NotMine: break;
-  }
-  const auto command = DecodeCommand52(data);
-  if (!command) {
-    ++record_.unanswered;
-    return true;
-  }
-  Serve(*command, context);
+  TakeBinaryTransfer(
+      intake_, data, record_.refusedPrints, record_.unanswered, DecodeCommand52,
+      [&](const Command52& command) { Serve(command, context); },
+      [&](Print52 print) { Complete(std::move(print), context); });
   return true;
 }
 

@@ -95,7 +95,6 @@ class Family52 : public Family {
   void Complete(Print52 print, FamilyContext& context);
   // Prints every held image, and the image at `last` when there is one, as one sheet.
   void PrintSheet(std::optional<size_t> last, FamilyContext& context);
-  void WritePicture(Sheet52& sheet, const FamilyContext& context);
 
   mutable std::mutex mutex_;
   Printer52State state_;

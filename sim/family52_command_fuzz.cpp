@@ -3,6 +3,7 @@
 // a reply always opens with the reply mark.
 #include <cstdlib>
 
+#include "binary_family_fuzz.h"
 #include "family52.h"
 #include "family52_command.h"
 #include "platform/testing/fuzz/fuzz_input.h"
@@ -24,14 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (command->kind == Kind::MemoryWrite && command->bytes.size() != block.length) std::abort();
     }
   }
-  qx::sim::FunctionIdentity identity;
-  identity.serial = "F52";
-  std::deque<uint8_t> pending;
-  qx::sim::FamilyContext context(identity, pending);
-  qx::sim::Family52 printer;
-  // Twice, so that a settings block is followed by what comes next.
-  printer.OnBulkOut(bytes, context);
-  printer.OnBulkOut(bytes, context);
-  if (!pending.empty() && pending.front() != 0xE4) std::abort();
+  qx::sim::FeedTwiceToAFreshPrinter<qx::sim::Family52>(bytes);
   return 0;
 }
