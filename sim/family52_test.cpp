@@ -160,7 +160,7 @@ TEST_F(Family52Test, MemoryReadsAnswerFromTheStateAtTheirPlaces) {
   EXPECT_EQ(Bytes(history.begin() + 22, history.end()), printer.state().history);
 }
 
-TEST_F(Family52Test, TheCounterReadOfTheWorkedExampleGetsItsTwentySixBytes) {
+TEST_F(Family52Test, ACounterReadInItsExactBytesGetsTwentySixBytesBack) {
   printer.Update([](Printer52State& s) { s.totalPrintCount = 1234567; });
   const Bytes command = {0x1B, 0x61, 0x36, 0x36, 0x45, 0xBA, 0x00, 0x00, 0x00, 0x04, 0x00,
                          0x00, 0x07, 0x10, 0xFF, 0xFF, 0xFF, 0xFB, 0xFF, 0xFF, 0xF8, 0xEF};
