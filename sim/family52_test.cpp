@@ -321,6 +321,7 @@ TEST_F(Family52Test, HeldImagesPrintWithTheNextImageAsOneSheetAtTheirOffsets) {
   SendImage(
       {.left = 0, .top = 3, .width = 3, .height = 3, .sheetWidth = 3, .sheetHeight = 6, .held = true, .fill = 0x10});
   EXPECT_TRUE(printer.record().sheets.empty());
+  EXPECT_FALSE(printer.record().prints.at(0).printed);
   EXPECT_EQ((Bytes{0xE4, 0x47, 0x44, 0x31, 80, 0, 0, 0}), Ask(JobQuery(1)));
   EXPECT_EQ((Bytes{0xE4, 0x47, 0x44, 0x31, 80, 0, 0, 0}), Ask(JobQuery(1)));  // still held, not printing
   SendImage({.left = 1, .top = 0, .width = 2, .height = 2, .sheetWidth = 3, .sheetHeight = 6, .fill = 0x40});
