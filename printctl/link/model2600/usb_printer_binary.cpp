@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "clock.h"
 #include "fendral.h"
 #include "files.h"
 #include "imaging/band_layout.h"
+#include "link/api_error.h"
 #include "link/image_output_file.h"
 #include "link/link_globals.h"
 #include "link/log_writer.h"
@@ -19,6 +21,8 @@ QX_PRINTCTL_BEGIN
 namespace {
 
 constexpr size_t kExecuteTraceSize = 1202;
+constexpr size_t kTraceSize = 260;
+constexpr uint8_t kReplyMark = 0xE4;
 
 void PutWord(uint8_t* at, int64_t value) {
   at[0] = static_cast<uint8_t>(value >> 8);
@@ -36,6 +40,73 @@ void TraceBytes(const char* format, const void* data, uint32_t length, size_t si
 bool WaitExpired(uint32_t start, uint32_t now, uint32_t limit) { return now < start || now - start >= limit; }
 
 bool IsWarningStatusByte(uint8_t value) { return value == 0x40 || value == 0x80; }
+
+bool ReplyHeadMatches(const uint8_t* reply, const uint8_t* frame) {
+  return reply[0] == kReplyMark && std::memcmp(reply + 1, frame + 1, 3) == 0;
+}
+
+bool CUSBPrinterBinary::Refuse(const char* name, const char* what, int32_t error) {
+  WriteLog(kLogTrace, "%s\r\n", (std::string(name) + what).c_str());
+  return Fail(error);
+}
+
+bool CUSBPrinterBinary::Query(const char* name, CUSBPrinterCtrlBaseMtx* link, const uint8_t* frame,
+                              uint32_t frameLength, uint8_t* reply, uint32_t replyLength, bool quiet,
+                              size_t readTraceSize) {
+  // A failed transfer keeps the link's own reason as the last error.
+  auto note = [&](const char* what) {
+    if (!quiet) WriteLog(kLogTrace, "%s\r\n", (std::string(name) + what).c_str());
+    return false;
+  };
+  if (link == nullptr || !link->IsBulkHandleOpen(kOutPipe) || !link->IsBulkHandleOpen(kInPipe)) {
+    note(" Error : IsBulkHandleOpen NG");
+    return Fail(Error_Something);
+  }
+  if (!SendToPipe(link, kOutPipe, frame, frameLength, nullptr)) return note(" Error : Command write error.");
+  TraceBytes((std::string(name) + " Write cmd : %s\r\n").c_str(), frame, frameLength, kTraceSize);
+  std::memset(reply, 0, replyLength);
+  plat::Sleep(kReplyDelay);
+  if (!ReceiveFromPipe(link, kInPipe, reply, replyLength, nullptr)) return note(" Error : Command read error.");
+  TraceBytes((std::string(name) + " Read cmd : %s\r\n").c_str(), reply, replyLength, readTraceSize);
+  if (!ReplyHeadMatches(reply, frame)) {
+    note(" Error : Command read error(mismatched command part).");
+    return Fail(Error_Something);
+  }
+  return true;
+}
+
+bool CUSBPrinterBinary::Execute(const char* name, const QXDIDinfo* id, const uint8_t* frame, uint32_t frameLength,
+                                uint8_t* reply, uint32_t replyLength, const char* cmpError, uint32_t openTimeOut) {
+  if (id == nullptr) return Fail(Error_FuncParamError);
+  const ExecuteCommandDesc desc{static_cast<int32_t>(frameLength), frame, static_cast<int32_t>(replyLength), reply};
+  if (!ExecuteCommand(id->usbNo, &desc, openTimeOut)) return false;
+  if (!ReplyHeadMatches(reply, frame)) return Refuse(name, cmpError, Error_Something);
+  return true;
+}
+
+bool CUSBPrinterBinary::SendPrintBlocks(CUSBPrinterCtrlBaseMtx* link, const QXDBandImageParams* band,
+                                        const QXAPrinterParams* params, const QXAImageEffectParams* effect,
+                                        MakeSettingsBlock makeSettings, MakeHeaderBlock makeHeader,
+                                        uint32_t traceBytes) {
+  if (link == nullptr || !link->IsBulkHandleOpen(kOutPipe)) return Fail(Error_Something);
+  if (band == nullptr || params == nullptr || effect == nullptr) return Fail(Error_FuncParamError);
+  uint8_t block[kBlockSize];
+  makeSettings(block, params, effect);
+  if (!SendToPipe(link, kOutPipe, block, sizeof(block), nullptr)) {
+    return Refuse("SendImagePrint", " Error : SPcmd WRITE_PORT NG", m_lastError);
+  }
+  TraceBytes("SendImagePrint SP cmd : %s\r\n", block, traceBytes, kTraceSize);
+  plat::Sleep(kBlockDelay);
+  makeHeader(block, band, params);
+  if (!SendToPipe(link, kOutPipe, block, sizeof(block), nullptr)) {
+    return Refuse("SendImagePrint", " Error : ZTcmd WRITE_PORT NG", m_lastError);
+  }
+  TraceBytes("SendImagePrint ZT cmd : %s\r\n", block, traceBytes, kTraceSize);
+  plat::Sleep(kBlockDelay);
+  if (!SendImageData(link, band)) return Refuse("SendImagePrint", " Error : SendImageData NG", m_lastError);
+  plat::Sleep(kPrintEndDelay);
+  return true;
+}
 
 bool CUSBPrinterBinary::ExecuteCommand(int16_t printerIndex, const ExecuteCommandDesc* desc, uint32_t openTimeOut) {
   if (desc == nullptr || desc->command == nullptr || desc->commandLength <= 0 || desc->replyLength < 0 ||
