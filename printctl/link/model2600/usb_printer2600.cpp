@@ -23,11 +23,8 @@ constexpr int32_t kErrorWarning = 1011;
 constexpr int32_t kJobGone = 1330;
 constexpr int32_t kJobUnknownState = 1331;
 
-// The item query of `items`: ESC "G" "D" "0", the count, the codes.
-template <size_t N>
-ItemQueryFrame<0, N> ItemQuery(const uint8_t (&items)[N]) {
-  return ItemQueryFrame<0, N>(items);
-}
+// This model's item query has its count right after ESC "G" "D" "0".
+constexpr size_t kItemGap = 0;
 
 uint32_t Long(const uint8_t* at) {
   return uint32_t{at[0]} << 24 | uint32_t{at[1]} << 16 | uint32_t{at[2]} << 8 | at[3];
@@ -50,7 +47,7 @@ bool CUSBPrinter2600::Get_iSerialNumber(CUSBPrinterCtrlBaseMtx* link, char* out,
   // A negative count would be copied as a huge one.
   if (out == nullptr || length <= 0) return Fail(Error_FuncParamError);
   std::memset(out, 0, static_cast<size_t>(length));
-  static const auto query = ItemQuery({0x06});
+  static const auto query = MakeItemQuery<kItemGap>({0x06});
   uint8_t reply[12];
   if (!Query("Get_iSerialNumber", link, query.bytes, sizeof(query.bytes), reply, sizeof(reply))) return false;
   if (length > 8) {
@@ -63,7 +60,7 @@ bool CUSBPrinter2600::Get_iSerialNumber(CUSBPrinterCtrlBaseMtx* link, char* out,
 
 bool CUSBPrinter2600::GetMediaType(CUSBPrinterCtrlBaseMtx* link, QX4MediaInfo* out) {
   if (out == nullptr) return Fail(Error_FuncParamError);
-  static const auto query = ItemQuery({0x2A});
+  static const auto query = MakeItemQuery<kItemGap>({0x2A});
   uint8_t reply[14];
   if (!Query("GetMediaType", link, query.bytes, sizeof(query.bytes), reply, sizeof(reply))) return false;
   out->mediaType = reply[5];
@@ -73,7 +70,7 @@ bool CUSBPrinter2600::GetMediaType(CUSBPrinterCtrlBaseMtx* link, QX4MediaInfo* o
 
 bool CUSBPrinter2600::GetMediaInfo(CUSBPrinterCtrlBaseMtx* link, QX4PaperRemain* out) {
   if (out == nullptr) return Fail(Error_FuncParamError);
-  static const auto query = ItemQuery({0x2A});
+  static const auto query = MakeItemQuery<kItemGap>({0x2A});
   uint8_t reply[14];
   if (!Query("GetMediaInfo", link, query.bytes, sizeof(query.bytes), reply, sizeof(reply), false, 512)) return false;
   out->restSheet = MakeWord(reply[10], reply[11]);
@@ -95,7 +92,7 @@ bool CUSBPrinter2600::GetJobStatus(CUSBPrinterCtrlBaseMtx* link, int32_t jobNo, 
 bool CUSBPrinter2600::GetPrinterErrorInfo(CUSBPrinterCtrlBaseMtx* link, PrinterErrorInfo* out) {
   if (out == nullptr) return Fail(Error_FuncParamError);
   std::memset(out, 0, sizeof(*out));
-  static const auto query = ItemQuery({0x16, 0x17});
+  static const auto query = MakeItemQuery<kItemGap>({0x16, 0x17});
   uint8_t reply[17];
   if (!Query("GetPrinterErrorInfo", link, query.bytes, sizeof(query.bytes), reply, sizeof(reply))) return false;
   std::memcpy(out->bytes, reply + 4, sizeof(out->bytes));
@@ -104,7 +101,7 @@ bool CUSBPrinter2600::GetPrinterErrorInfo(CUSBPrinterCtrlBaseMtx* link, PrinterE
 
 bool CUSBPrinter2600::GetJobNoFromPrinter(CUSBPrinterCtrlBaseMtx* link, int32_t* out) {
   if (out == nullptr) return Fail(Error_FuncParamError);
-  static const auto query = ItemQuery({0x97});
+  static const auto query = MakeItemQuery<kItemGap>({0x97});
   uint8_t reply[6];
   if (!Query("GetJobNoFromPrinter", link, query.bytes, sizeof(query.bytes), reply, sizeof(reply), true)) return false;
   *out = MakeWord(reply[4], reply[5]);
@@ -119,7 +116,7 @@ int32_t CUSBPrinter2600::ConvertPrinterState(uint8_t state, uint8_t detail) {
 
 bool CUSBPrinter2600::GetPrinterStatus(CUSBPrinterCtrlBaseMtx* link, QXDStatusInfo* out) {
   if (out == nullptr) return Fail(Error_FuncParamError);
-  static const auto query = ItemQuery({0x16, 0x17, 0x1F});
+  static const auto query = MakeItemQuery<kItemGap>({0x16, 0x17, 0x1F});
   uint8_t reply[18];
   if (!Query("GetPrinterStatus", link, query.bytes, sizeof(query.bytes), reply, sizeof(reply))) return false;
   // The printer numbers its errors as the library does.
@@ -154,7 +151,7 @@ bool CUSBPrinter2600::SendImagePrint(CUSBPrinterCtrlBaseMtx* link, const QXDBand
 
 bool CUSBPrinter2600::GetPaperRemain(QX14PaperRemain* out, const QXDIDinfo* id) {
   if (out == nullptr) return Fail(Error_FuncParamError);
-  static const auto query = ItemQuery({0x2A, 0x34});
+  static const auto query = MakeItemQuery<kItemGap>({0x2A, 0x34});
   uint8_t reply[16];
   if (!Execute("GetPaperRemain", id, query.bytes, sizeof(query.bytes), reply, sizeof(reply))) return false;
   out->restSheet = static_cast<int16_t>(MakeWord(reply[10], reply[11]));
@@ -164,7 +161,7 @@ bool CUSBPrinter2600::GetPaperRemain(QX14PaperRemain* out, const QXDIDinfo* id) 
 
 bool CUSBPrinter2600::GetTotalPrintCount(uint32_t* out, const QXDIDinfo* id) {
   if (out == nullptr) return Fail(Error_FuncParamError);
-  static const auto query = ItemQuery({0x45});
+  static const auto query = MakeItemQuery<kItemGap>({0x45});
   uint8_t reply[8];
   if (!Execute("GetTotalPrintCount", id, query.bytes, sizeof(query.bytes), reply, sizeof(reply))) return false;
   *out = Long(reply + 4);
@@ -173,7 +170,7 @@ bool CUSBPrinter2600::GetTotalPrintCount(uint32_t* out, const QXDIDinfo* id) {
 
 bool CUSBPrinter2600::GetTotalPrintCount2(uint32_t* out, const QXDIDinfo* id) {
   if (out == nullptr) return Fail(Error_FuncParamError);
-  static const auto query = ItemQuery({0x3F});
+  static const auto query = MakeItemQuery<kItemGap>({0x3F});
   uint8_t reply[8];
   if (!Execute("GetTotalPrintCount2", id, query.bytes, sizeof(query.bytes), reply, sizeof(reply))) return false;
   *out = Long(reply + 4);
@@ -182,7 +179,7 @@ bool CUSBPrinter2600::GetTotalPrintCount2(uint32_t* out, const QXDIDinfo* id) {
 
 bool CUSBPrinter2600::GetFWInfo(QX4FWInfo* out, const QXDIDinfo* id) {
   if (out == nullptr) return Fail(Error_FuncParamError);
-  static const auto query = ItemQuery({0x0C, 0x0E, 0x0D});
+  static const auto query = MakeItemQuery<kItemGap>({0x0C, 0x0E, 0x0D});
   uint8_t reply[28];
   if (!Execute("GetFWInfo", id, query.bytes, sizeof(query.bytes), reply, sizeof(reply))) return false;
   std::memcpy(out->version_info1, reply + 4, 6);
@@ -214,7 +211,7 @@ bool CUSBPrinter2600::FixImageorPrintOut(int16_t setFlag, const QXDIDinfo* id) {
 }
 
 bool CUSBPrinter2600::Get_iSerial(int32_t* out, const QXDIDinfo* id) {
-  static const auto query = ItemQuery({0x83});
+  static const auto query = MakeItemQuery<kItemGap>({0x83});
   uint8_t reply[6];
   if (!Execute("Get_iSerial", id, query.bytes, sizeof(query.bytes), reply, sizeof(reply))) return false;
   if (out != nullptr) *out = reply[5] == 0x80 ? 0 : 1;
@@ -228,7 +225,7 @@ bool CUSBPrinter2600::Set_iSerial(int32_t on, const QXDIDinfo* id) {
 }
 
 bool CUSBPrinter2600::GetSleep(int32_t* out, const QXDIDinfo* id) {
-  static const auto query = ItemQuery({0x85});
+  static const auto query = MakeItemQuery<kItemGap>({0x85});
   uint8_t reply[6];
   if (!Execute("GetSleep", id, query.bytes, sizeof(query.bytes), reply, sizeof(reply))) return false;
   if (out != nullptr) *out = MakeWord(reply[4], reply[5]);
@@ -253,7 +250,7 @@ bool CUSBPrinter2600::WakeUp(const QXDIDinfo* id) {
   static constexpr uint8_t kWake[] = {kEsc, 'E', 'W', 'U'};
   const ExecuteCommandDesc wake{sizeof(kWake), kWake, 0, nullptr};
   if (!ExecuteCommand(id->usbNo, &wake, 0)) return false;
-  static const auto query = ItemQuery({0x1E});
+  static const auto query = MakeItemQuery<kItemGap>({0x1E});
   const uint32_t start = plat::GetTickCount();
   for (;;) {
     uint8_t reply[5];
@@ -271,7 +268,7 @@ bool CUSBPrinter2600::WakeUp(const QXDIDinfo* id) {
 }
 
 bool CUSBPrinter2600::CheckMenuDisplaying(const QXDIDinfo* id) {
-  static const auto query = ItemQuery({0x1A});
+  static const auto query = MakeItemQuery<kItemGap>({0x1A});
   uint8_t reply[5];
   if (!Execute("CheckMenuDisplaying", id, query.bytes, sizeof(query.bytes), reply, sizeof(reply),
                " Error : Info Check Command read cmp error.", kMenuOpenTimeout)) {

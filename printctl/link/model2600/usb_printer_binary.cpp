@@ -24,11 +24,6 @@ constexpr size_t kExecuteTraceSize = 1202;
 constexpr size_t kTraceSize = 260;
 constexpr uint8_t kReplyMark = 0xE4;
 
-void PutWord(uint8_t* at, int64_t value) {
-  at[0] = static_cast<uint8_t>(value >> 8);
-  at[1] = static_cast<uint8_t>(value);
-}
-
 }  // namespace
 
 void TraceBytes(const char* format, const void* data, uint32_t length, size_t size) {

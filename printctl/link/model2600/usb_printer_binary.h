@@ -56,6 +56,11 @@ struct ItemQueryFrame {
   }
 };
 
+template <size_t Gap, size_t N>
+ItemQueryFrame<Gap, N> MakeItemQuery(const uint8_t (&items)[N]) {
+  return ItemQueryFrame<Gap, N>(items);
+}
+
 class CUSBPrinterBinary : public CUSBPrinter {
  public:
   static constexpr int32_t kOutPipe = 1;
@@ -93,6 +98,11 @@ class CUSBPrinterBinary : public CUSBPrinter {
   using MakeSettingsBlock = void (*)(uint8_t*, const QXAPrinterParams*, const QXAImageEffectParams*);
   using MakeHeaderBlock = void (*)(uint8_t*, const QXDBandImageParams*, const QXAPrinterParams*);
 
+  // A 16-bit field of the blocks, high byte first.
+  static void PutWord(uint8_t* at, int64_t value) {
+    at[0] = static_cast<uint8_t>(value >> 8);
+    at[1] = static_cast<uint8_t>(value);
+  }
   bool Fail(int32_t error) {
     m_lastError = error;
     return false;
