@@ -59,53 +59,28 @@ bool CUSBPrinter2600::Get_iSerialNumber(CUSBPrinterCtrlBaseMtx* link, char* out,
 }
 
 bool CUSBPrinter2600::GetMediaType(CUSBPrinterCtrlBaseMtx* link, QX4MediaInfo* out) {
-  if (out == nullptr) return Fail(Error_FuncParamError);
   static const auto query = MakeItemQuery<kItemGap>({0x2A});
-  uint8_t reply[14];
-  if (!Query("GetMediaType", link, query.bytes, sizeof(query.bytes), reply, sizeof(reply))) return false;
-  out->mediaType = reply[5];
-  out->mediaCode = reply[6];
-  return true;
+  return CUSBPrinterBinary::GetMediaType(link, query.bytes, sizeof(query.bytes), out);
 }
 
 bool CUSBPrinter2600::GetMediaInfo(CUSBPrinterCtrlBaseMtx* link, QX4PaperRemain* out) {
-  if (out == nullptr) return Fail(Error_FuncParamError);
   static const auto query = MakeItemQuery<kItemGap>({0x2A});
-  uint8_t reply[14];
-  if (!Query("GetMediaInfo", link, query.bytes, sizeof(query.bytes), reply, sizeof(reply), false, 512)) return false;
-  out->restSheet = MakeWord(reply[10], reply[11]);
-  out->restState = 0;
-  return true;
+  return CUSBPrinterBinary::GetMediaInfo(link, query.bytes, sizeof(query.bytes), out);
 }
 
 bool CUSBPrinter2600::GetJobStatus(CUSBPrinterCtrlBaseMtx* link, int32_t jobNo, PrinterJobStatus* out) {
-  if (out == nullptr) return Fail(Error_FuncParamError);
   const uint8_t frame[] = {kEsc, 'G', 'D', '1', static_cast<uint8_t>(jobNo >> 8), static_cast<uint8_t>(jobNo)};
-  uint8_t reply[8];
-  if (!Query("GetJobStatus", link, frame, sizeof(frame), reply, sizeof(reply))) return false;
-  out->state = reply[4];
-  out->subState = reply[5];
-  out->jobError = MakeWord(reply[6], reply[7]);
-  return true;
+  return CUSBPrinterBinary::GetJobStatus(link, frame, sizeof(frame), out);
 }
 
 bool CUSBPrinter2600::GetPrinterErrorInfo(CUSBPrinterCtrlBaseMtx* link, PrinterErrorInfo* out) {
-  if (out == nullptr) return Fail(Error_FuncParamError);
-  std::memset(out, 0, sizeof(*out));
   static const auto query = MakeItemQuery<kItemGap>({0x16, 0x17});
-  uint8_t reply[17];
-  if (!Query("GetPrinterErrorInfo", link, query.bytes, sizeof(query.bytes), reply, sizeof(reply))) return false;
-  std::memcpy(out->bytes, reply + 4, sizeof(out->bytes));
-  return true;
+  return CUSBPrinterBinary::GetPrinterErrorInfo(link, query.bytes, sizeof(query.bytes), out);
 }
 
 bool CUSBPrinter2600::GetJobNoFromPrinter(CUSBPrinterCtrlBaseMtx* link, int32_t* out) {
-  if (out == nullptr) return Fail(Error_FuncParamError);
   static const auto query = MakeItemQuery<kItemGap>({0x97});
-  uint8_t reply[6];
-  if (!Query("GetJobNoFromPrinter", link, query.bytes, sizeof(query.bytes), reply, sizeof(reply), true)) return false;
-  *out = MakeWord(reply[4], reply[5]);
-  return true;
+  return CUSBPrinterBinary::GetJobNoFromPrinter(link, query.bytes, sizeof(query.bytes), out);
 }
 
 int32_t CUSBPrinter2600::ConvertPrinterState(uint8_t state, uint8_t detail) {
@@ -137,11 +112,7 @@ bool CUSBPrinter2600::GetMemoryStatus(CUSBPrinterCtrlBaseMtx* link, const QXAPri
   MakeSPCommand(block, params, effect);
   uint8_t frame[24] = {kEsc, 'G', 'D', '3'};
   std::memcpy(frame + 4, block + 4, 18);
-  uint8_t reply[6];
-  if (!Query("GetMemoryStatus", link, frame, sizeof(frame), reply, sizeof(reply))) return false;
-  out->state = reply[4];
-  out->detail = reply[5];
-  return true;
+  return CUSBPrinterBinary::GetMemoryStatus(link, frame, sizeof(frame), out);
 }
 
 bool CUSBPrinter2600::SendImagePrint(CUSBPrinterCtrlBaseMtx* link, const QXDBandImageParams* band,

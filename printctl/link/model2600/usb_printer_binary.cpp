@@ -79,6 +79,66 @@ bool CUSBPrinterBinary::Execute(const char* name, const QXDIDinfo* id, const uin
   return true;
 }
 
+bool CUSBPrinterBinary::GetMediaType(CUSBPrinterCtrlBaseMtx* link, const uint8_t* frame, uint32_t frameLength,
+                                     QX4MediaInfo* out) {
+  if (out == nullptr) return Fail(Error_FuncParamError);
+  uint8_t reply[14];
+  if (!Query("GetMediaType", link, frame, frameLength, reply, sizeof(reply))) return false;
+  out->mediaType = reply[5];
+  out->mediaCode = reply[6];
+  return true;
+}
+
+bool CUSBPrinterBinary::GetMediaInfo(CUSBPrinterCtrlBaseMtx* link, const uint8_t* frame, uint32_t frameLength,
+                                     QX4PaperRemain* out) {
+  if (out == nullptr) return Fail(Error_FuncParamError);
+  uint8_t reply[14];
+  if (!Query("GetMediaInfo", link, frame, frameLength, reply, sizeof(reply), false, 512)) return false;
+  out->restSheet = MakeWord(reply[10], reply[11]);
+  out->restState = 0;
+  return true;
+}
+
+bool CUSBPrinterBinary::GetJobStatus(CUSBPrinterCtrlBaseMtx* link, const uint8_t* frame, uint32_t frameLength,
+                                     PrinterJobStatus* out) {
+  if (out == nullptr) return Fail(Error_FuncParamError);
+  uint8_t reply[8];
+  if (!Query("GetJobStatus", link, frame, frameLength, reply, sizeof(reply))) return false;
+  out->state = reply[4];
+  out->subState = reply[5];
+  out->jobError = MakeWord(reply[6], reply[7]);
+  return true;
+}
+
+bool CUSBPrinterBinary::GetPrinterErrorInfo(CUSBPrinterCtrlBaseMtx* link, const uint8_t* frame, uint32_t frameLength,
+                                            PrinterErrorInfo* out) {
+  if (out == nullptr) return Fail(Error_FuncParamError);
+  std::memset(out, 0, sizeof(*out));
+  uint8_t reply[17];
+  if (!Query("GetPrinterErrorInfo", link, frame, frameLength, reply, sizeof(reply))) return false;
+  std::memcpy(out->bytes, reply + 4, sizeof(out->bytes));
+  return true;
+}
+
+bool CUSBPrinterBinary::GetJobNoFromPrinter(CUSBPrinterCtrlBaseMtx* link, const uint8_t* frame, uint32_t frameLength,
+                                            int32_t* out) {
+  if (out == nullptr) return Fail(Error_FuncParamError);
+  uint8_t reply[6];
+  if (!Query("GetJobNoFromPrinter", link, frame, frameLength, reply, sizeof(reply), true)) return false;
+  *out = MakeWord(reply[4], reply[5]);
+  return true;
+}
+
+bool CUSBPrinterBinary::GetMemoryStatus(CUSBPrinterCtrlBaseMtx* link, const uint8_t* frame, uint32_t frameLength,
+                                        MemoryStatus* out) {
+  if (out == nullptr) return Fail(Error_FuncParamError);
+  uint8_t reply[6];
+  if (!Query("GetMemoryStatus", link, frame, frameLength, reply, sizeof(reply))) return false;
+  out->state = reply[4];
+  out->detail = reply[5];
+  return true;
+}
+
 bool CUSBPrinterBinary::SendPrintBlocks(CUSBPrinterCtrlBaseMtx* link, const QXDBandImageParams* band,
                                         const QXAPrinterParams* params, const QXAImageEffectParams* effect,
                                         MakeSettingsBlock makeSettings, MakeHeaderBlock makeHeader,

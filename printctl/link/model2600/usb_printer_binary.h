@@ -13,6 +13,8 @@
 
 struct QXDBandImageParams;
 struct QXDIDinfo;
+struct QX4MediaInfo;
+struct QX4PaperRemain;
 struct QXAPrinterParams;
 struct QXAImageEffectParams;
 
@@ -118,6 +120,15 @@ class CUSBPrinterBinary : public CUSBPrinter {
   bool Execute(const char* name, const QXDIDinfo* id, const uint8_t* frame, uint32_t frameLength, uint8_t* reply,
                uint32_t replyLength, const char* cmpError = " Error : Command read cmp error.",
                uint32_t openTimeOut = 0);
+  // The direct queries whose replies both models lay out alike, each sending its model's `frame`.
+  // The job status keeps the printer's error number as it came.
+  bool GetMediaType(CUSBPrinterCtrlBaseMtx* link, const uint8_t* frame, uint32_t frameLength, QX4MediaInfo* out);
+  bool GetMediaInfo(CUSBPrinterCtrlBaseMtx* link, const uint8_t* frame, uint32_t frameLength, QX4PaperRemain* out);
+  bool GetJobStatus(CUSBPrinterCtrlBaseMtx* link, const uint8_t* frame, uint32_t frameLength, PrinterJobStatus* out);
+  bool GetPrinterErrorInfo(CUSBPrinterCtrlBaseMtx* link, const uint8_t* frame, uint32_t frameLength,
+                           PrinterErrorInfo* out);
+  bool GetJobNoFromPrinter(CUSBPrinterCtrlBaseMtx* link, const uint8_t* frame, uint32_t frameLength, int32_t* out);
+  bool GetMemoryStatus(CUSBPrinterCtrlBaseMtx* link, const uint8_t* frame, uint32_t frameLength, MemoryStatus* out);
   // The print on the caller's link: the model's settings block, its image header and the band's
   // pixels, each block traced with its first `traceBytes` bytes.
   bool SendPrintBlocks(CUSBPrinterCtrlBaseMtx* link, const QXDBandImageParams* band, const QXAPrinterParams* params,
