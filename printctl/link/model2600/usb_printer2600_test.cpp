@@ -18,16 +18,8 @@ using printctl::PrinterJobStatus;
 
 using Printer2600Test = Printer2600LinkTest;
 
-// A direct query: the frame it must send, the reply the printer gives, and what the caller must get.
-struct DirectCase {
-  const char* name;
-  std::vector<uint8_t> frame;
-  std::vector<uint8_t> reply;
-  std::function<bool(CUSBPrinter2600&, printctl::CUSBPrinterCtrlBaseMtx*, std::string*)> run;
-};
-
 TEST_F(Printer2600Test, EachDirectQuerySendsItsFrameAndTakesItsValuesFromTheirPlaces) {
-  const std::vector<DirectCase> cases = {
+  const std::vector<DirectCase<CUSBPrinter2600>> cases = {
       {"serial number",
        {0x1B, 0x47, 0x44, 0x30, 0x01, 0x06},
        ItemReply({'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H'}, 12),
@@ -83,31 +75,14 @@ TEST_F(Printer2600Test, EachDirectQuerySendsItsFrameAndTakesItsValuesFromTheirPl
          return ok && n == 0x0102;
        }},
   };
-  Open();
-  for (const DirectCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    device->ClearRecord();
-    family->AnswerNextWrite(c.reply);
-    std::string got;
-    EXPECT_TRUE(c.run(printer, link.get(), &got)) << got << " error " << printer.GetLastError();
-    ASSERT_EQ(1u, Sent().size());
-    EXPECT_EQ(c.frame, Sent()[0]);
-  }
+  ExpectDirectCases(cases);
 }
-
-// A self-contained query: the frame, the reply, what the caller must get.
-struct OwnLinkCase {
-  const char* name;
-  std::vector<uint8_t> frame;
-  std::vector<uint8_t> reply;
-  std::function<bool(CUSBPrinter2600&, const QXDIDinfo*)> run;
-};
 
 TEST_F(Printer2600Test, EachSelfContainedOperationSendsItsFrameOverALinkOfItsOwn) {
   const std::vector<uint8_t> done{0xE4, 'D', 'O', 'N', 'E', 0x00};
   std::vector<uint8_t> history{0xE4, 0x47, 0x48, 0x31};
   for (int i = 0; i < 2560; ++i) history.push_back(static_cast<uint8_t>(i * 7));
-  const std::vector<OwnLinkCase> cases = {
+  const std::vector<OwnLinkCase<CUSBPrinter2600>> cases = {
       {"paper remain",
        {0x1B, 0x47, 0x44, 0x30, 0x02, 0x2A, 0x34},
        ItemReply({0, 0, 0, 0, 0, 0, 0x00, 0x64, 0, 0, 0x01, 0xF4}, 16),
@@ -203,14 +178,7 @@ TEST_F(Printer2600Test, EachSelfContainedOperationSendsItsFrameOverALinkOfItsOwn
        {},
        [](CUSBPrinter2600& p, const QXDIDinfo* id) { return p.JobCancel(id); }},
   };
-  for (const OwnLinkCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    device->ClearRecord();
-    if (!c.reply.empty()) family->AnswerNextWrite(c.reply);
-    EXPECT_TRUE(c.run(printer, &id)) << printer.GetLastError();
-    ASSERT_GE(Sent().size(), 1u);
-    EXPECT_EQ(c.frame, Sent()[0]);
-  }
+  ExpectOwnLinkCases(cases);
 }
 
 TEST_F(Printer2600Test, AReplyOfAnotherCommandIsRefusedWithError1) {

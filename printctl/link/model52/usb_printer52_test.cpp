@@ -197,16 +197,8 @@ TEST(Printer52Blocks, TheSettingsAndImageHeaderBlocksHoldTheirFieldsAndZerosElse
             Bytes(block, block + 512));
 }
 
-// A direct query: the frame it must send, the reply the printer gives, and what the caller must get.
-struct DirectCase {
-  const char* name;
-  Bytes frame;
-  Bytes reply;
-  std::function<bool(CUSBPrinter52&, printctl::CUSBPrinterCtrlBaseMtx*, std::string*)> run;
-};
-
 TEST_F(Printer52Test, EachDirectQuerySendsItsFrameAndTakesItsValuesFromTheirPlaces) {
-  const std::vector<DirectCase> cases = {
+  const std::vector<DirectCase<CUSBPrinter52>> cases = {
       {"serial number",
        MemoryFrame('6', 'A', 6, 0x30),
        MemoryReply('A', {'5', '2', 'A', 'B', 'C', 'D'}),
@@ -262,25 +254,8 @@ TEST_F(Printer52Test, EachDirectQuerySendsItsFrameAndTakesItsValuesFromTheirPlac
          return ok && n == 0x0102;
        }},
   };
-  Open();
-  for (const DirectCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    device->ClearRecord();
-    family->AnswerNextWrite(c.reply);
-    std::string got;
-    EXPECT_TRUE(c.run(printer, link.get(), &got)) << got << " error " << printer.GetLastError();
-    ASSERT_EQ(1u, Sent().size());
-    EXPECT_EQ(c.frame, Sent()[0]);
-  }
+  ExpectDirectCases(cases);
 }
-
-// A self-contained operation: the frame, the reply (none when empty), what the caller must get.
-struct OwnLinkCase {
-  const char* name;
-  Bytes frame;
-  Bytes reply;
-  std::function<bool(CUSBPrinter52&, const QXDIDinfo*)> run;
-};
 
 TEST_F(Printer52Test, EachSelfContainedOperationSendsItsFrameOverALinkOfItsOwn) {
   auto getter = [](bool (CUSBPrinter52::*get)(int32_t*, const QXDIDinfo*), int32_t expected) {
@@ -292,7 +267,7 @@ TEST_F(Printer52Test, EachSelfContainedOperationSendsItsFrameOverALinkOfItsOwn) 
   auto setter = [](bool (CUSBPrinter52::*set)(int32_t, const QXDIDinfo*), int32_t value) {
     return [set, value](CUSBPrinter52& p, const QXDIDinfo* id) { return (p.*set)(value, id); };
   };
-  const std::vector<OwnLinkCase> cases = {
+  const std::vector<OwnLinkCase<CUSBPrinter52>> cases = {
       {"total count, low byte first",
        MemoryFrame('6', 'E', 4, 0x0710),
        MemoryReply('E', {0x04, 0x03, 0x02, 0x01}),
@@ -342,14 +317,7 @@ TEST_F(Printer52Test, EachSelfContainedOperationSendsItsFrameOverALinkOfItsOwn) 
       {"cancel", {0x1B, 0x44, 0x43, 0x41, 0x4E, 0x43, 0x45, 0x4C, 0x00, 0x00, 0x00, 0x00}, {},
        [](CUSBPrinter52& p, const QXDIDinfo* id) { return p.JobCancel(id); }},
   };
-  for (const OwnLinkCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    device->ClearRecord();
-    if (!c.reply.empty()) family->AnswerNextWrite(c.reply);
-    EXPECT_TRUE(c.run(printer, &id)) << printer.GetLastError();
-    ASSERT_EQ(1u, Sent().size());
-    EXPECT_EQ(c.frame, Sent()[0]);
-  }
+  ExpectOwnLinkCases(cases);
 }
 
 TEST_F(Printer52Test, AMemoryReadOfAnotherCommandAreaOrAFailedStatusIsRefusedWithError1) {
