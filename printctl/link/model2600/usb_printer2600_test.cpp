@@ -209,12 +209,7 @@ TEST_F(Printer2600Test, ADirectOperationOnClosedPipesSendsNothing) {
 }
 
 TEST_F(Printer2600Test, TheSerialNumberGoesRightAlignedIntoAShortBufferAndANonPositiveLengthIsRefused) {
-  struct Case {
-    int32_t length;
-    bool ok;
-    std::string expected;  // the buffer's first `length` bytes, then the guard
-  };
-  const Case cases[] = {
+  ExpectSerialNumberCases(ItemReply({'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H'}, 12), {
       {6, true, "CDEFGH"},
       {10, true, std::string("ABCDEFGH\0\0", 10)},
       {8, true, "ABCDEFGH"},
@@ -222,23 +217,7 @@ TEST_F(Printer2600Test, TheSerialNumberGoesRightAlignedIntoAShortBufferAndANonPo
       {0, false, ""},
       {-1, false, ""},
       {-100, false, ""},
-  };
-  Open();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.length);
-    device->ClearRecord();
-    if (c.ok) family->AnswerNextWrite(ItemReply({'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H'}, 12));
-    char buffer[16];
-    std::memset(buffer, '#', sizeof buffer);
-    EXPECT_EQ(c.ok, printer.Get_iSerialNumber(link.get(), buffer, c.length));
-    const size_t n = c.length > 0 ? static_cast<size_t>(c.length) : 0;
-    EXPECT_EQ(c.expected, std::string(buffer, n));
-    EXPECT_EQ('#', buffer[n]);
-    if (!c.ok) {
-      EXPECT_EQ(201, printer.GetLastError());
-      EXPECT_TRUE(Sent().empty());
-    }
-  }
+  });
 }
 
 TEST_F(Printer2600Test, ThePrinterStatusGivesStateDetailAndAWarningOnlyWithoutAnError) {
@@ -275,22 +254,11 @@ TEST_F(Printer2600Test, ThePrinterStatusGivesStateDetailAndAWarningOnlyWithoutAn
 }
 
 TEST(Printer2600Codes, AJobEndsByItsStateWithTheCodeOfItsEnd) {
-  struct Case {
-    int32_t state, jobError;
-    bool ended;
-    int32_t code;
-  };
-  const Case cases[] = {
+  ExpectJobEnds(&CUSBPrinter2600::JobStatusToErrorCode, {
       {0, 5, true, 1330},   {32, 7, false, 0},  {80, 0, false, 0},    {96, 0, false, 0},
       {128, 0, true, 0},    {128, 1005, true, 1005}, {144, 0, true, 1331}, {144, 1006, true, 1006},
       {16, 0, true, 1331},  {255, 9, true, 1331},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.state);
-    int32_t code = -1;
-    EXPECT_EQ(c.ended, CUSBPrinter2600::JobStatusToErrorCode({c.state, 0, c.jobError}, &code));
-    EXPECT_EQ(c.code, code);
-  }
+  });
 }
 
 TEST(Printer2600Codes, TheSettingsCodesConvertToTheirBytes) {

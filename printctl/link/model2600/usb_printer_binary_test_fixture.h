@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -15,6 +16,7 @@
 
 #include "fendral.h"
 #include "link/link_test_fixture.h"
+#include "link/model2600/usb_printer_binary.h"
 #include "link/usb_printer_ctrl_base_mtx.h"
 
 namespace qx::testing {
@@ -36,6 +38,31 @@ struct OwnLinkCase {
   std::vector<uint8_t> frame;
   std::vector<uint8_t> reply;
   std::function<bool(Printer&, const QXDIDinfo*)> run;
+};
+
+// A job state and error, whether the job has ended by them, and the code of its end.
+struct JobEndCase {
+  int32_t state, jobError;
+  bool ended;
+  int32_t code;
+};
+
+// Each case through a model's `JobStatusToErrorCode`.
+inline void ExpectJobEnds(bool (*toCode)(const printctl::PrinterJobStatus&, int32_t*),
+                          const std::vector<JobEndCase>& cases) {
+  for (const JobEndCase& c : cases) {
+    SCOPED_TRACE(c.state);
+    int32_t code = -1;
+    EXPECT_EQ(c.ended, toCode({c.state, 0, c.jobError}, &code));
+    EXPECT_EQ(c.code, code);
+  }
+}
+
+// A serial-number buffer's length, whether the read succeeds, and the buffer's first `length` bytes.
+struct SerialNumberCase {
+  int32_t length;
+  bool ok;
+  std::string expected;
 };
 
 template <class Printer>
@@ -109,6 +136,27 @@ class BinaryPrinterLinkTest : public AttachedLinkTest {
       EXPECT_TRUE(c.run(printer, &id)) << printer.GetLastError();
       ASSERT_EQ(1u, Sent().size());
       EXPECT_EQ(c.frame, Sent()[0]);
+    }
+  }
+
+  // Each case reads the serial number into a buffer of its length, answered by `reply` when it
+  // succeeds; the byte after the buffer stays, and a refused length sends nothing and gives 201.
+  void ExpectSerialNumberCases(const Bytes& reply, const std::vector<SerialNumberCase>& cases) {
+    Open();
+    for (const SerialNumberCase& c : cases) {
+      SCOPED_TRACE(c.length);
+      device->ClearRecord();
+      if (c.ok) family->AnswerNextWrite(reply);
+      char buffer[16];
+      std::memset(buffer, '#', sizeof buffer);
+      EXPECT_EQ(c.ok, printer.Get_iSerialNumber(link.get(), buffer, c.length));
+      const size_t n = c.length > 0 ? static_cast<size_t>(c.length) : 0;
+      EXPECT_EQ(c.expected, std::string(buffer, n));
+      EXPECT_EQ('#', buffer[n]);
+      if (!c.ok) {
+        EXPECT_EQ(201, printer.GetLastError());
+        EXPECT_TRUE(Sent().empty());
+      }
     }
   }
 

@@ -89,22 +89,11 @@ TEST(Printer52Codes, EachErrorNumberOfThePrinterHasItsLibraryCode) {
 }
 
 TEST(Printer52Codes, AJobEndsByItsStateWithTheCodeOfItsEnd) {
-  struct Case {
-    int32_t state, jobError;
-    bool ended;
-    int32_t code;
-  };
-  const Case cases[] = {
+  ExpectJobEnds(&CUSBPrinter52::JobStatusToErrorCode, {
       {0, 1002, true, 1330}, {16, 7, false, 0},   {32, 0, false, 0},       {80, 1002, false, 0},
       {128, 0, true, 0},     {128, 1002, true, 1002}, {144, 0, true, 0},   {144, 1109, true, 1109},
       {96, 0, true, 1331},   {255, 9, true, 1331},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.state);
-    int32_t code = -1;
-    EXPECT_EQ(c.ended, CUSBPrinter52::JobStatusToErrorCode({c.state, 0, c.jobError}, &code));
-    EXPECT_EQ(c.code, code);
-  }
+  });
 }
 
 TEST(Printer52Codes, TheSettingsCodesOfThisModelConvertToTheirBytes) {
@@ -357,12 +346,7 @@ TEST_F(Printer52Test, AMemoryReadOfAnotherCommandAreaOrAFailedStatusIsRefusedWit
 }
 
 TEST_F(Printer52Test, TheSerialNumberGoesLeftAlignedIntoItsBufferAndANonPositiveLengthIsRefused) {
-  struct Case {
-    int32_t length;
-    bool ok;
-    std::string expected;  // the buffer's first `length` bytes, then the guard
-  };
-  const Case cases[] = {
+  ExpectSerialNumberCases(MemoryReply('A', {'5', '2', 'A', 'B', 'C', 'D'}), {
       {10, true, std::string("52ABCD\0\0\0\0", 10)},
       {6, true, "52ABCD"},
       {4, true, "52AB"},
@@ -370,23 +354,7 @@ TEST_F(Printer52Test, TheSerialNumberGoesLeftAlignedIntoItsBufferAndANonPositive
       {0, false, ""},
       {-1, false, ""},
       {-100, false, ""},
-  };
-  Open();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.length);
-    device->ClearRecord();
-    if (c.ok) family->AnswerNextWrite(MemoryReply('A', {'5', '2', 'A', 'B', 'C', 'D'}));
-    char buffer[16];
-    std::memset(buffer, '#', sizeof buffer);
-    EXPECT_EQ(c.ok, printer.Get_iSerialNumber(link.get(), buffer, c.length));
-    const size_t n = c.length > 0 ? static_cast<size_t>(c.length) : 0;
-    EXPECT_EQ(c.expected, std::string(buffer, n));
-    EXPECT_EQ('#', buffer[n]);
-    if (!c.ok) {
-      EXPECT_EQ(201, printer.GetLastError());
-      EXPECT_TRUE(Sent().empty());
-    }
-  }
+  });
 }
 
 TEST_F(Printer52Test, ThePrinterStatusMapsTheErrorNumberAndGivesAWarningOnlyWithoutAnError) {
