@@ -24,6 +24,11 @@ constexpr size_t kExecuteTraceSize = 1202;
 constexpr size_t kTraceSize = 260;
 constexpr uint8_t kReplyMark = 0xE4;
 
+// A reply opens with 0xE4 and the command's bytes 1 to 3.
+bool ReplyHeadMatches(const uint8_t* reply, const uint8_t* frame) {
+  return reply[0] == kReplyMark && std::memcmp(reply + 1, frame + 1, 3) == 0;
+}
+
 }  // namespace
 
 void TraceBytes(const char* format, const void* data, uint32_t length, size_t size) {
@@ -35,10 +40,6 @@ void TraceBytes(const char* format, const void* data, uint32_t length, size_t si
 bool WaitExpired(uint32_t start, uint32_t now, uint32_t limit) { return now < start || now - start >= limit; }
 
 bool IsWarningStatusByte(uint8_t value) { return value == 0x40 || value == 0x80; }
-
-bool ReplyHeadMatches(const uint8_t* reply, const uint8_t* frame) {
-  return reply[0] == kReplyMark && std::memcmp(reply + 1, frame + 1, 3) == 0;
-}
 
 bool CUSBPrinterBinary::Refuse(const char* name, const char* what, int32_t error) {
   WriteLog(kLogTrace, "%s\r\n", (std::string(name) + what).c_str());

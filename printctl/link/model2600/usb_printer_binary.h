@@ -142,9 +142,6 @@ class CUSBPrinterBinary : public CUSBPrinter {
 // The status byte of a warning that lets work go on.
 bool IsWarningStatusByte(uint8_t value);
 
-// Whether a reply opens with 0xE4 and the frame's bytes 1 to 3.
-bool ReplyHeadMatches(const uint8_t* reply, const uint8_t* frame);
-
 // Whether a wait that began at tick `start` is over at tick `now`: `limit` ms or more have passed, or
 // the count went back (a wrapped count is a time-out, not a wait of 49 days).
 bool WaitExpired(uint32_t start, uint32_t now, uint32_t limit);

@@ -14,8 +14,8 @@ QX_PRINTCTL_BEGIN
 namespace {
 
 constexpr uint8_t kEsc = 0x1B;
-// This model's item, job and memory-state queries carry two zero bytes after ESC "G" "D" "n" that the
-// reply does not repeat.
+// This model's item and job queries carry two zero bytes after ESC "G" "D" "n", which the reply does
+// not repeat.
 constexpr size_t kItemGap = 2;
 
 constexpr int32_t kErrorFlag = 201;
