@@ -309,7 +309,15 @@ TEST_F(Printer52Test, EachSelfContainedOperationSendsItsFrameOverALinkOfItsOwn) 
   ExpectOwnLinkCases(cases);
 }
 
+// How often `line` stands in `text`.
+size_t Count(const std::string& text, const std::string& line) {
+  size_t n = 0;
+  for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + line.size())) ++n;
+  return n;
+}
+
 TEST_F(Printer52Test, AMemoryReadOfAnotherCommandAreaOrAFailedStatusIsRefusedWithError1) {
+  CaptureLog();
   struct Case {
     const char* name;
     Bytes reply;
@@ -329,6 +337,7 @@ TEST_F(Printer52Test, AMemoryReadOfAnotherCommandAreaOrAFailedStatusIsRefusedWit
     EXPECT_EQ(1, printer.GetLastError());
     EXPECT_EQ(-7, sleep);
   }
+  EXPECT_EQ(3u, Count(LogText(), "GetSleep Error : Command read cmp error.\r\n"));
   // The direct read of the serial number checks the same three.
   Open();
   for (const Case& c : cases) {
@@ -343,6 +352,7 @@ TEST_F(Printer52Test, AMemoryReadOfAnotherCommandAreaOrAFailedStatusIsRefusedWit
     EXPECT_EQ(1, printer.GetLastError());
     EXPECT_EQ(std::string(6, '\0'), std::string(out, 6));
   }
+  EXPECT_EQ(3u, Count(LogText(), "Get_iSerialNumber Error : Command read error(mismatched command part).\r\n"));
 }
 
 TEST_F(Printer52Test, TheSerialNumberGoesLeftAlignedIntoItsBufferAndANonPositiveLengthIsRefused) {
@@ -425,11 +435,14 @@ TEST_F(Printer52Test, APrintIsThisModelsTwoBlocksAndThePackedRows) {
 }
 
 TEST_F(Printer52Test, FixOrPrintOutRefusesAnyFlagButZeroAndOne) {
+  CaptureLog();
   for (int16_t flag : {2, -1, 256}) {
     SCOPED_TRACE(flag);
     EXPECT_FALSE(printer.FixImageorPrintOut(flag, &id));
     EXPECT_EQ(201, printer.GetLastError());
     EXPECT_TRUE(Sent().empty());
+    EXPECT_NE(std::string::npos,
+              LogText().find("FixImageorPrintOut Error : setFlag NG [setFlag:" + std::to_string(flag) + "]\r\n"));
   }
 }
 
