@@ -21,7 +21,8 @@ using qx::printctl::CUSBPrinterCtrlBaseMtx;
 // Whether `code` is one the error table can give, the code of a number it does not know included.
 bool IsTableCode(int32_t code) {
   const auto& table = qx::printctl::PrinterErrorTable52;
-  return code == 1109 || std::any_of(table.begin(), table.end(), [code](const auto& row) { return row.result == code; });
+  return code == 1109 ||
+         std::any_of(table.begin(), table.end(), [code](const auto& row) { return row.result == code; });
 }
 
 }  // namespace

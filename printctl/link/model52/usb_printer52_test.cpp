@@ -271,7 +271,8 @@ TEST_F(Printer52Test, EachSelfContainedOperationSendsItsFrameOverALinkOfItsOwn) 
          uint32_t n = 0;
          return p.GetTotalPrintCount2(&n, id) && n == 0xFF000001u;
        }},
-      {"sleep 2C 01", MemoryFrame('6', 'E', 2, 0x0205), MemoryReply('E', {0x2C, 0x01}), getter(&CUSBPrinter52::GetSleep, 300)},
+      {"sleep 2C 01", MemoryFrame('6', 'E', 2, 0x0205), MemoryReply('E', {0x2C, 0x01}),
+       getter(&CUSBPrinter52::GetSleep, 300)},
       {"sleep to no one", MemoryFrame('6', 'E', 2, 0x0205), MemoryReply('E', {0x2C, 0x01}),
        [](CUSBPrinter52& p, const QXDIDinfo* id) { return p.GetSleep(nullptr, id); }},
       {"serial reporting off", MemoryFrame('6', 'A', 1, 0x11), MemoryReply('A', {0x80}),
@@ -286,7 +287,8 @@ TEST_F(Printer52Test, EachSelfContainedOperationSendsItsFrameOverALinkOfItsOwn) 
        getter(&CUSBPrinter52::GetCutLimit, 0)},
       {"cut limit on", MemoryFrame('6', 'E', 1, 0x0705), MemoryReply('E', {0x80}),
        getter(&CUSBPrinter52::GetCutLimit, 1)},
-      {"wait time", MemoryFrame('6', 'E', 1, 0x0405), MemoryReply('E', {0xC8}), getter(&CUSBPrinter52::GetWaitTime, 200)},
+      {"wait time", MemoryFrame('6', 'E', 1, 0x0405), MemoryReply('E', {0xC8}),
+       getter(&CUSBPrinter52::GetWaitTime, 200)},
       {"set serial reporting off", MemoryFrame('0', 'A', 1, 0x11, {0x80}), {}, setter(&CUSBPrinter52::Set_iSerial, 0)},
       {"set serial reporting on", MemoryFrame('0', 'A', 1, 0x11, {0x00}), {}, setter(&CUSBPrinter52::Set_iSerial, 5)},
       {"set resume off", MemoryFrame('0', 'E', 1, 0x0605, {0x80}), {}, setter(&CUSBPrinter52::SetResume, 0)},
