@@ -205,7 +205,7 @@ bool CUSBPrinter52::FixImageorPrintOut(int16_t setFlag, const QXDIDinfo* id) {
     return Fail(kErrorFlag);
   }
   if (id == nullptr) return Fail(Error_FuncParamError);
-  // 1 holds the image for the sheet; 0 prints the held sheet out.
+  // 1 prints the held image out; 0 keeps it.
   static constexpr uint8_t kHold[] = {kEsc, 'B', 'Q', '1', 0x00, 0xFF};
   static constexpr uint8_t kPrintOut[] = {kEsc, 'B', 'Q', '2', 0x00, 0x00};
   const ExecuteCommandDesc desc{sizeof(kHold), setFlag == 1 ? kHold : kPrintOut, 0, nullptr};
