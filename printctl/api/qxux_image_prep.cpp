@@ -38,10 +38,11 @@ bool CopyPixels(WorkBand& work) {
 
 bool ApplyLut(WorkBand& work, const uint8_t* table) { return ApplyBandLUT(&work.band, table) != 0; }
 
-bool Sharpen(WorkBand& work, int16_t level, int orientation, int16_t printerID) {
+bool Sharpen(WorkBand& work, int16_t level, int orientation, int16_t printerID, bool ramp) {
   std::unique_ptr<uint8_t[]> sharpened(new (std::nothrow) uint8_t[BlockSize(work.band)]);
   if (!sharpened) return false;
   CAptM aptM;
+  if (ramp) aptM.SetRampFlag(1);
   if (aptM.DoAptMToBuffer(&work.band, sharpened.get(), level, orientation, GetSeriesID(printerID)) == 0) return false;
   work.pixels = std::move(sharpened);
   work.band.baseAddr = work.pixels.get();

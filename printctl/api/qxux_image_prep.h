@@ -29,8 +29,9 @@ struct WorkBand {
 bool CopyPixels(WorkBand& work);
 // The table applied to the band's pixels, which must be the call's own.
 bool ApplyLut(WorkBand& work, const uint8_t* table);
-// Sharpened into a new buffer with the level's preset for the printer; false when that fails.
-bool Sharpen(WorkBand& work, int16_t level, int orientation, int16_t printerID);
+// Sharpened into a new buffer with the level's preset for the printer (the smoothing presets with
+// `ramp`); false when that fails.
+bool Sharpen(WorkBand& work, int16_t level, int orientation, int16_t printerID, bool ramp = false);
 
 // The largest right and bottom edge a printer of the series takes.
 int32_t MaxScaledEdge(int16_t printerID);
