@@ -138,7 +138,8 @@ TEST_F(Qxu4PrintTest, TheSetPrintParameterMemoryRulesAndTheWordLeftForTheCaller)
 }
 
 TEST_F(Qxu4PrintTest, ThePrintOutKeepsTheLowHalfOfTheWordAndTheJobIsFollowedToItsEnd) {
-  const Printer p = Add(131);
+  // Sheets of 100 s (scaled), about one real second: the job is still printing at the first look.
+  const Printer p = Add(131, "PX", 100000);
   QX4PrinterParams setP = Params(12, 8);
   int32_t meminfo = 0;
   ASSERT_EQ(0, QXU4SetPrintParameter(&setP, 0, &meminfo, &p.id));
@@ -161,7 +162,7 @@ TEST_F(Qxu4PrintTest, ThePrintOutKeepsTheLowHalfOfTheWordAndTheJobIsFollowedToIt
   int32_t printEnd = -1;
   ASSERT_EQ(0, QXU4CheckPrintEnd(meminfo, &printEnd, &p.id));
   EXPECT_EQ(0, printEnd);
-  for (int i = 0; i < 200 && printEnd != 1; ++i) {
+  for (int i = 0; i < 1000 && printEnd != 1; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_EQ(0, QXU4CheckPrintEnd(meminfo, &printEnd, &p.id));
   }
