@@ -124,9 +124,7 @@ TEST_F(Qxu4PrintTest, TheSetPrintParameterMemoryRulesAndTheWordLeftForTheCaller)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Printer p = Add(c.model, c.name + 0);
-    sim::Status4k status;
-    status.memoryFlags = c.memory;
-    p.sim->SetStatus(status);
+    ShowMemory(p, c.memory);
     QX4PrinterParams setP = Params(12, 8, c.printMode);
     int32_t meminfo = -1;
     EXPECT_EQ(c.result, QXU4SetPrintParameter(&setP, 1, &meminfo, &p.id));
@@ -145,9 +143,7 @@ TEST_F(Qxu4PrintTest, ThePrintOutKeepsTheLowHalfOfTheWordAndTheJobIsFollowedToIt
   ASSERT_EQ(0, QXU4SetPrintParameter(&setP, 0, &meminfo, &p.id));
   TestBand band(12, 8);
   ASSERT_EQ(0, QXU4SendImage(&band.band, nullptr, -1, &p.id));
-  sim::Status4k status;
-  status.memoryFlags = 0xC0;
-  p.sim->SetStatus(status);
+  ShowMemory(p, 0xC0);
   meminfo = 0x40;
   ASSERT_EQ(0, QXU4PrintOut(&meminfo, &p.id));
   EXPECT_EQ(0x00C00040, meminfo);

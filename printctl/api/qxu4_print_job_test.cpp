@@ -109,9 +109,7 @@ TEST_F(Qxu4PrintTest, EveryOutcomeReachesTheCallbackOnce) {
   const Printer s7 = Add(151, "SE");
   const Printer s8 = Add(19, "EI");
   const Printer full = Add(131, "FU");
-  sim::Status4k fullMemory;
-  fullMemory.memoryFlags = 0xC0;
-  full.sim->SetStatus(fullMemory);
+  ShowMemory(full, 0xC0);
   QXDIDinfo wrongModel = s5.id;
   wrongModel.printerID = 15;
   TestBand band(12, 8);
@@ -196,6 +194,78 @@ TEST_F(Qxu4PrintTest, APrinterThatFailsAfterThePrintOutIsReportedWithThePrintFla
   ASSERT_TRUE(completion);
   EXPECT_EQ((Completion4k{1002, 1, p.id.usbNo, kJob}), *completion);
   // The frame flag the job set is released with the failure.
+  EXPECT_EQ(0, printctl::IsPrintFrameBusy(p.id.usbNo, 1));
+  EXPECT_EQ(0, printctl::IsPrintFrameBusy(p.id.usbNo, 2));
+  AwaitJobsGone();
+}
+
+constexpr int kJobsPerProcess = 4;
+
+// A job refused because the other process's job has the printer or its memory at that moment.
+bool IsRefusedForTheOtherJob(int32_t result) { return result == 102 || result == 104; }
+
+// Prints jobs one after another on the printer of the arguments (usbNo, printerID); the exit code is
+// the number printed, plus 100 when a job ended otherwise than printed or refused for the other job.
+QX_CHILD_BODY(Qxu4JobsOfASecondProcess) {
+  AttachLibrary();
+  QXUXInit();
+  static std::mutex lock;
+  static std::condition_variable called;
+  static std::vector<int32_t> results;
+  const QX4PrintCallback callback = [](int32_t errCode, int32_t, int16_t, int32_t) {
+    std::lock_guard<std::mutex> guard(lock);
+    results.push_back(errCode);
+    called.notify_all();
+  };
+  QXDIDinfo id{};
+  id.usbNo = static_cast<int16_t>(std::stoi(args.at(0)));
+  id.printerID = static_cast<int16_t>(std::stoi(args.at(1)));
+  TestBand band(40, 30);
+  QX4PrinterParams setP{};
+  setP.printPixel[0] = 40;
+  setP.printPixel[1] = 30;
+  int printed = 0;
+  bool unexpected = false;
+  for (int job = 0; job < kJobsPerProcess; ++job) {
+    if (QXU4SendImagePrint(&setP, &band.band, nullptr, 2, -1, 0, callback, job, &id) != 0) unexpected = true;
+    std::unique_lock<std::mutex> guard(lock);
+    if (!called.wait_for(guard, std::chrono::seconds(20), [] { return !results.empty(); })) return 120;
+    const int32_t result = results.back();
+    results.clear();
+    if (result == 0) {
+      ++printed;
+    } else if (!IsRefusedForTheOtherJob(result)) {
+      unexpected = true;
+    }
+  }
+  printctl::ProcessDetach();
+  return printed + (unexpected ? 100 : 0);
+}
+
+TEST_F(Qxu4PrintTest, TwoProcessesPrintingOnOnePrinterNeverMixTheirJobs) {
+  const Printer p = Add(131);
+  ChildProcess child("Qxu4JobsOfASecondProcess", {p.id.usbNo, p.id.printerID});
+  TestBand band(40, 30);
+  QX4PrinterParams setP = Params(40, 30);
+  int printed = 0;
+  for (int job = 0; job < kJobsPerProcess; ++job) {
+    ASSERT_EQ(0, QXU4SendImagePrint(&setP, &band.band, nullptr, 2, -1, 0, Completed, job, &p.id));
+    const auto completion = NextCompletion();
+    ASSERT_TRUE(completion);
+    if (completion->errCode == 0) {
+      ++printed;
+    } else {
+      EXPECT_TRUE(IsRefusedForTheOtherJob(completion->errCode)) << *completion;
+    }
+  }
+  const int childExit = child.Wait();
+  ASSERT_LT(childExit, 100) << "the second process's jobs ended otherwise";
+  const sim::Print4kRecord record = p.sim->printRecord();
+  EXPECT_EQ(static_cast<uint32_t>(printed + childExit), record.receivedPrints);
+  EXPECT_GT(record.receivedPrints, 0u);
+  EXPECT_TRUE(record.refusals.empty()) << (record.refusals.empty() ? "" : record.refusals.back().reason);
+  const Planes expected = PlanesOf(Sharpened(band, band.pixels, 2, 6));
+  for (const sim::ReceivedPrint4k& print : record.prints) EXPECT_EQ(expected, PlanesOf(print)) << print.sequence;
   EXPECT_EQ(0, printctl::IsPrintFrameBusy(p.id.usbNo, 1));
   EXPECT_EQ(0, printctl::IsPrintFrameBusy(p.id.usbNo, 2));
   AwaitJobsGone();

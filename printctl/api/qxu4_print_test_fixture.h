@@ -160,6 +160,13 @@ class Qxu4PrintTest : public Query4kTest {
     return p;
   }
 
+  // The printer's memory-status byte from now on.
+  static void ShowMemory(const Printer& p, uint8_t flags) {
+    sim::Status4k status;
+    status.memoryFlags = flags;
+    p.sim->SetStatus(status);
+  }
+
   // The printer's latest print; fails the test when it took none or refused anything.
   static sim::ReceivedPrint4k LatestPrint(const Printer& p) {
     const sim::Print4kRecord record = p.sim->printRecord();

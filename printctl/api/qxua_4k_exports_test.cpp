@@ -83,9 +83,7 @@ TEST_F(QxuaExports4kTest, TheMemoryRulesFollowTheSeriesAndTheEffectRecordInForce
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Printer p = Add(c.model, c.name + 0);
-    sim::Status4k status;
-    status.memoryFlags = c.memory;
-    p.sim->SetStatus(status);
+    ShowMemory(p, c.memory);
     int32_t meminfo = -1;
     EXPECT_EQ(c.result, QXUASetPrintParameter(&setP, c.piep, 1, &meminfo, &p.id));
     EXPECT_EQ(c.memory & 0xC0, meminfo);
