@@ -216,19 +216,13 @@ TEST_F(Qxu4PrintTest, TheControlExportsLogTheirArgumentsStepsAndResults) {
   ASSERT_EQ(0, QXU4SetPrintParameter(&setP, 0, &meminfo, &s5.id));
   ASSERT_EQ(201, QXU4PrintOut(nullptr, nullptr));
   const std::vector<std::string> lines = LogMessages();
-  const auto has = [&](const std::string& text) {
-    for (const std::string& line : lines) {
-      if (line.find(text) != std::string::npos) return true;
-    }
-    return false;
-  };
   for (const char* text : {"QXU4SetPrintParameter >> START >>\r\n", "    [memClear] 0\r\n", "    [setP] ",
                            "QXU4SetPrintParameter Error : Not Supported [SeriesID:8]\r\n",
                            "QXU4SetPrintParameter << END << [Error_NotSupported]\r\n",
                            "QXU4SetPrintParameter << END << [Error_NoError]\r\n", "    [meminfo] 0\r\n",
                            "QXU4PrintOut >> START >>\r\n", "QXU4PrintOut Error : CheckParam NG [pIDInfo:0]\r\n",
                            "QXU4PrintOut << END << [Error_FuncParamError]\r\n"}) {
-    EXPECT_TRUE(has(text)) << text;
+    EXPECT_TRUE(HasLine(lines, text)) << text;
   }
 }
 

@@ -39,8 +39,8 @@ bool OutOf(int16_t value, int16_t low, int16_t high) { return value < low || val
 
 // The checks of the call: 0, 201 or 1018.
 int32_t Check(const JobRequest& r) {
-  if (r.id == nullptr || r.band == nullptr || !CheckQXDBandImageParams(r.band) || OutOf(r.id->usbNo, 0, kMaxUsbPrinterNo4k) ||
-      OutOf(r.sharpness, -1, kMaxSharpness) || r.setP == nullptr ||
+  if (r.id == nullptr || r.band == nullptr || !CheckQXDBandImageParams(r.band) ||
+      OutOf(r.id->usbNo, 0, kMaxUsbPrinterNo4k) || OutOf(r.sharpness, -1, kMaxSharpness) || r.setP == nullptr ||
       (r.series7Export && (OutOf(r.sharpness2, -1, kMaxSharpness2) || OutOf(r.colorTable, -1, kMaxColorTable)))) {
     return Error_FuncParamError;
   }
@@ -72,7 +72,8 @@ int32_t Fill(CPrintData& data, const JobRequest& r) {
 int32_t SendImagePrint(const JobRequest& r) {
   CPrintData* data = new (std::nothrow) CPrintData();
   if (data == nullptr) {
-    if (r.callback != nullptr) StartJobThreadWithoutData(&thread_QXU4PrintAllocError, reinterpret_cast<void*>(r.callback));
+    if (r.callback != nullptr)
+      StartJobThreadWithoutData(&thread_QXU4PrintAllocError, reinterpret_cast<void*>(r.callback));
     return Error_MemAllocError;
   }
   // Stored before any check, so that every outcome reaches the callback.

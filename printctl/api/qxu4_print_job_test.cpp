@@ -2,7 +2,6 @@
 // exports, refusals that still reach the callback, a memory that stays full, frames another process
 // holds, a printer that fails mid-job, and a thread that cannot start.
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -12,9 +11,9 @@
 
 #include "api/library_test_fixture.h"
 #include "api/qxu4_print_test_fixture.h"
-#include "platform/testing/child_process.h"
 #include "engines/print_data.h"
 #include "link/print_frame_table.h"
+#include "platform/testing/child_process.h"
 
 namespace qx::testing {
 namespace {
@@ -75,11 +74,10 @@ TEST_F(Qxu4PrintTest, TheJobCopiesWhatItNeedsAndSharpensAtItsExportsLevel) {
     std::vector<uint8_t> callerLut = lut;
     QX4PrinterParams setP = Params(12, 8, c.printMode);
     const uint8_t* table = c.lut ? callerLut.data() : nullptr;
-    const int32_t result =
-        c.series7Export
-            ? QXU462SendImagePrint(&setP, &band->band, table, c.sharpness2, c.sharpness, c.colorTable, 0, Completed, kJob,
-                                   &p.id)
-            : QXU4SendImagePrint(&setP, &band->band, table, c.sharpness, c.colorTable, 0, Completed, kJob, &p.id);
+    const int32_t result = c.series7Export ? QXU462SendImagePrint(&setP, &band->band, table, c.sharpness2, c.sharpness,
+                                                                  c.colorTable, 0, Completed, kJob, &p.id)
+                                           : QXU4SendImagePrint(&setP, &band->band, table, c.sharpness, c.colorTable, 0,
+                                                                Completed, kJob, &p.id);
     ASSERT_EQ(0, result);
     // The caller's records may go as soon as the call returns.
     const TestBand shape = *band;
@@ -138,8 +136,8 @@ TEST_F(Qxu4PrintTest, EveryOutcomeReachesTheCallbackOnce) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(c.returned, QXU4SendImagePrint(c.setP, &band.band, nullptr, c.sharpness, c.colorTable, 0, Completed,
-                                             c.jobNo, c.id));
+    EXPECT_EQ(c.returned,
+              QXU4SendImagePrint(c.setP, &band.band, nullptr, c.sharpness, c.colorTable, 0, Completed, c.jobNo, c.id));
     const auto completion = NextCompletion();
     ASSERT_TRUE(completion);
     EXPECT_EQ((Completion4k{c.reported, 0, c.id->usbNo, static_cast<int32_t>(c.jobNo & 0xFFFF)}), *completion);

@@ -22,9 +22,9 @@
 #include "clock.h"
 #include "color_resources.h"
 #include "color_tbl_conv.h"
-#include "imaging/color_test_resources.h"
 #include "engines/engine_globals.h"
 #include "engines/print_data_list.h"
+#include "imaging/color_test_resources.h"
 #include "link/model_tables.h"
 #include "sim/family4k_models.h"
 
@@ -38,7 +38,8 @@ struct TestBand {
       for (int32_t x = 0; x < width; ++x) {
         for (int32_t c = 0; c < 3; ++c) {
           const int32_t edge = ((x / 3 + y / 2) % 2) * 140;
-          pixels[(static_cast<size_t>(y) * width + x) * 3 + c] = static_cast<uint8_t>((x * 9 + y * 5 + c * 50 + edge) & 0xFF);
+          pixels[(static_cast<size_t>(y) * width + x) * 3 + c] =
+              static_cast<uint8_t>((x * 9 + y * 5 + c * 50 + edge) & 0xFF);
         }
       }
     }
@@ -173,6 +174,14 @@ class Qxu4PrintTest : public Query4kTest {
     EXPECT_TRUE(record.refusals.empty()) << (record.refusals.empty() ? "" : record.refusals.back().reason);
     EXPECT_FALSE(record.prints.empty());
     return record.prints.empty() ? sim::ReceivedPrint4k{} : record.prints.back();
+  }
+
+  // Whether a line of the log holds `text`.
+  static bool HasLine(const std::vector<std::string>& lines, const std::string& text) {
+    for (const std::string& line : lines) {
+      if (line.find(text) != std::string::npos) return true;
+    }
+    return false;
   }
 
   static QX4PrinterParams Params(int16_t width, int16_t height, int16_t printMode = 0) {

@@ -270,23 +270,18 @@ TEST_F(QxuaExports4kTest, TheExportsRefuseWhatTheyCannotServe) {
       {"send: series 12 without media", noMedia(), 201},
   };
   for (const Case& c : cases) EXPECT_EQ(c.expected, c.result) << c.name;
-  for (const Printer* p : {&s5, &s12, &s13}) EXPECT_EQ(0u, p->sim->printRecord().memoryClears + p->sim->printRecord().receivedPrints);
+  for (const Printer* p : {&s5, &s12, &s13}) {
+    EXPECT_EQ(0u, p->sim->printRecord().memoryClears + p->sim->printRecord().receivedPrints);
+  }
   const std::vector<std::string> lines = LogMessages();
-  const auto has = [&](const std::string& text) {
-    for (const std::string& line : lines) {
-      if (line.find(text) != std::string::npos) return true;
-    }
-    return false;
-  };
-  for (const char* text : {"QXUASendImage >> START >>\r\n", "    [piep] NULL\r\n",
-                           "QXUASendImage Error : CheckParam NG [pIDInfo:", "QXUASendImage Error : CheckParam NG [setP:0]\r\n",
-                           "QXUASendImage Error : CheckParam NG [printPixel:(4,8)]\r\n",
-                           "QXUASendImage Error : CheckQXAImageEffectParams NG\r\n",
-                           "QXUASendImage Error : Not Supported [SeriesID:13]\r\n",
-                           "QXUASendImage << END << [Error_NotSupported]\r\n",
-                           "QXUASendImage(47) Error : mediaType NG\r\n",
-                           "QXUASendImage << END << [Error_FuncParamError]\r\n"}) {
-    EXPECT_TRUE(has(text)) << text;
+  for (const char* text :
+       {"QXUASendImage >> START >>\r\n", "    [piep] NULL\r\n",
+        "QXUASendImage Error : CheckParam NG [pIDInfo:", "QXUASendImage Error : CheckParam NG [setP:0]\r\n",
+        "QXUASendImage Error : CheckParam NG [printPixel:(4,8)]\r\n",
+        "QXUASendImage Error : CheckQXAImageEffectParams NG\r\n",
+        "QXUASendImage Error : Not Supported [SeriesID:13]\r\n", "QXUASendImage << END << [Error_NotSupported]\r\n",
+        "QXUASendImage(47) Error : mediaType NG\r\n", "QXUASendImage << END << [Error_FuncParamError]\r\n"}) {
+    EXPECT_TRUE(HasLine(lines, text)) << text;
   }
 }
 

@@ -76,9 +76,9 @@ int32_t SendImage24(const ExportStepLog& log, CUSBPrinterCtrl4k& controller, con
     if (!CopyPixels(work)) return log.Refuse(Error_MemAllocError, "MemoryAlloc NG");
     CImageFilter filter;
     const int16_t printerID = controller.printerID;
-    const int32_t converted = ToApiError(filter.DoConvert(&work.band, choice.selection, choice.lut, choice.sharpness1,
-                                                          choice.sharpness0, choice.lineLevel, fine ? 1 : 0, printerID,
-                                                          series));
+    const int32_t converted =
+        ToApiError(filter.DoConvert(&work.band, choice.selection, choice.lut, choice.sharpness1, choice.sharpness0,
+                                    choice.lineLevel, fine ? 1 : 0, printerID, series));
     if (converted != Error_NoError) return log.Fail(converted, "DoConvert NG");
     if (choice.sharpness0 >= 0 && !controller.SetPrinerSharpnessOff()) {
       return log.Fail(controller.GetLastError(), "SetPrinerSharpnessOff NG");
@@ -158,9 +158,8 @@ int32_t SendImage12(const ExportStepLog& log, CUSBPrinterCtrl4k& controller, con
   }
   CImageFilter filter;
   if (requested) {
-    const int32_t converted =
-        ToApiError(filter.DoConvert(&copy.band, table ? table->data() : nullptr, choice.lut,
-                                    choice.sharpness0 >= 0 ? &params->aptm : nullptr, 0));
+    const int32_t converted = ToApiError(filter.DoConvert(&copy.band, table ? table->data() : nullptr, choice.lut,
+                                                          choice.sharpness0 >= 0 ? &params->aptm : nullptr, 0));
     if (converted != Error_NoError) return fail(converted, "DoConvert NG");
   }
   const int32_t filtered = ToApiError(filter.DoWMAM(source, &band16.band, params.get(), {width, height}));
@@ -172,8 +171,8 @@ int32_t SendImage12(const ExportStepLog& log, CUSBPrinterCtrl4k& controller, con
   return log.Succeeded();
 }
 
-int32_t SendImage(const QXDBandImageParams* pBandImage, const QXAPrinterParams* setP,
-                  const QXAImageEffectParams* piep, const QXDIDinfo* pIDInfo) {
+int32_t SendImage(const QXDBandImageParams* pBandImage, const QXAPrinterParams* setP, const QXAImageEffectParams* piep,
+                  const QXDIDinfo* pIDInfo) {
   const ExportStepLog log("QXUASendImage", true);
   // A negative slot is refused as one above the last: both index the shared tables.
   if (pIDInfo == nullptr || pIDInfo->usbNo < 0 || pIDInfo->usbNo > kMaxUsbPrinterNo4k || pBandImage == nullptr ||
@@ -183,7 +182,9 @@ int32_t SendImage(const QXDBandImageParams* pBandImage, const QXAPrinterParams* 
   }
   const int16_t series = GetSeriesID(pIDInfo->printerID);
   if (Is12BitSeries(series)) {
-    if (setP == nullptr) return log.Refuse(Error_FuncParamError, "CheckParam NG [setP:%" PRIdPTR "]", PointerValue(setP));
+    if (setP == nullptr) {
+      return log.Refuse(Error_FuncParamError, "CheckParam NG [setP:%" PRIdPTR "]", PointerValue(setP));
+    }
     if (setP->printPixel[0] < kMinPageWidth || setP->printPixel[1] < kMinPageHeight) {
       return log.Refuse(Error_FuncParamError, "CheckParam NG [printPixel:(%d,%d)]", setP->printPixel[0],
                         setP->printPixel[1]);

@@ -16,7 +16,6 @@
 #include "link/link_globals.h"
 #include "link/model_tables.h"
 #include "link/printer_id_checks.h"
-#include "thread.h"
 
 QX_PRINTCTL_BEGIN
 
@@ -134,7 +133,9 @@ QX_API int32_t QX_CALL QXUXSendImagePrint1460Ex(const QXDBandImageParams* pBandI
   using namespace qx::printctl;
   CPrintData* data = new (std::nothrow) CPrintData();
   if (data == nullptr) {
-    if (pfncb != nullptr) StartJobThreadWithoutData(&thread_QXUX1460PrintAllocError, reinterpret_cast<void*>(pfncb));
+    if (pfncb != nullptr) {
+      StartJobThreadWithoutData(&thread_QXUX1460PrintAllocError, reinterpret_cast<void*>(pfncb));
+    }
     return Error_MemAllocError;
   }
   g_printDataList.Add(data);

@@ -19,10 +19,8 @@ constexpr int16_t kSeries7 = 7;
 constexpr int16_t kPrintModeFine = 1;  // needs a free printer memory
 constexpr uint32_t kMemoryClearPause = 1000;
 
-int32_t Failed(const CUSBPrinterCtrl4k& controller, int32_t* printFlag) {
-  *printFlag = controller.printedOut != 0 ? 1 : 0;
-  return controller.GetLastError();
-}
+// 1 when the failure came after the print-out had gone to the printer.
+int32_t PrintFlagOf(const CUSBPrinterCtrl4k& controller) { return controller.printedOut != 0 ? 1 : 0; }
 
 // Whether the print frames other jobs have flagged leave no room for this one.
 bool AreFramesRefused(int16_t usbNo, uint16_t before, bool needsFreeMemory) {
@@ -71,7 +69,7 @@ int32_t RunQxu4Job(CPrintData& data, int32_t* printFlag) {
   const int32_t sent = PrepareAndSend4k(*controller, data.band, true, prep);
   controller->CloseControl();
   if (sent != Error_NoError) {
-    *printFlag = controller->printedOut != 0 ? 1 : 0;
+    *printFlag = PrintFlagOf(*controller);
     return sent;
   }
 
@@ -85,7 +83,9 @@ int32_t RunQxu4Job(CPrintData& data, int32_t* printFlag) {
   if (!SetPrintFrameBusy(id.usbNo, kind, 1)) return Error_Something;
   const bool printed = controller->PrintOutAndWait(before, id.printerID);
   SetPrintFrameBusy(id.usbNo, kind, 0);
-  return printed ? Error_NoError : Failed(*controller, printFlag);
+  if (printed) return Error_NoError;
+  *printFlag = PrintFlagOf(*controller);
+  return controller->GetLastError();
 }
 
 uint32_t thread_QXU4Print(void* arg) {
