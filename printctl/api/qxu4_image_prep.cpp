@@ -28,10 +28,14 @@ int32_t PrepareAndSend4k(CUSBPrinterCtrl4k& controller, const QXDBandImageParams
     if (!conversion.DoColConvert(&work.band, kColorTableType)) return Error_Something;
   }
   if (prep.lut != nullptr && !ApplyLut(work, prep.lut)) return Error_Something;
-  if (prep.sharpness2 >= 0 && !Sharpen(work, prep.sharpness2, kOrientation, printerID, true)) return Error_Something;
+  if (prep.sharpness2 >= 0) {
+    if (const int32_t failed = SharpenBand(work, prep.sharpness2, kOrientation, printerID, true); failed != 0) {
+      return failed;
+    }
+  }
   if (prep.level >= 0) {
     if (!series7 && !controller.SetPrinerSharpnessOff()) return controller.GetLastError();
-    if (!Sharpen(work, prep.level, kOrientation, printerID)) return Error_Something;
+    if (const int32_t failed = SharpenBand(work, prep.level, kOrientation, printerID); failed != 0) return failed;
   }
   return controller.SendImagePixelBMP4k(&work.band) ? Error_NoError : controller.GetLastError();
 }

@@ -151,7 +151,8 @@ TEST_F(QxuaExports4kTest, Series12NeverGetsMatteFromTheParameterCall) {
   TestBand band(12, 8);
   ASSERT_EQ(0, QXUASendImage(&band.band, &setP, nullptr, &p.id));
   ASSERT_EQ(0, QXU4PrintOut(nullptr, &p.id));
-  const auto& size = LatestPrint(p).pages.at(kSizePage);
+  const sim::ReceivedPrint4k print = LatestPrint(p);
+  const auto& size = print.pages.at(kSizePage);
   EXPECT_EQ(0x90, size[4]);
   EXPECT_EQ(0, size[16]) << "the printer would wait for a matte plane";
 }

@@ -30,8 +30,12 @@ bool CopyPixels(WorkBand& work);
 // The table applied to the band's pixels, which must be the call's own.
 bool ApplyLut(WorkBand& work, const uint8_t* table);
 // Sharpened into a new buffer with the level's preset for the printer (the smoothing presets with
-// `ramp`); false when that fails.
-bool Sharpen(WorkBand& work, int16_t level, int orientation, int16_t printerID, bool ramp = false);
+// `ramp`): 0, 202 when the buffer cannot be had, 1 when the sharpening fails.
+int32_t SharpenBand(WorkBand& work, int16_t level, int orientation, int16_t printerID, bool ramp = false);
+// The same; false when either fails.
+inline bool Sharpen(WorkBand& work, int16_t level, int orientation, int16_t printerID) {
+  return SharpenBand(work, level, orientation, printerID) == 0;
+}
 
 // The largest right and bottom edge a printer of the series takes.
 int32_t MaxScaledEdge(int16_t printerID);
