@@ -28,14 +28,19 @@ int32_t PrepareAndSend4k(CUSBPrinterCtrl4k& controller, const QXDBandImageParams
     if (!conversion.DoColConvert(&work.band, kColorTableType)) return Error_Something;
   }
   if (prep.lut != nullptr && !ApplyLut(work, prep.lut)) return Error_Something;
-  if (prep.sharpness2 >= 0) {
+  const bool smoothed = prep.sharpness2 >= 0;
+  if (smoothed) {
     if (const int32_t failed = SharpenBand(work, prep.sharpness2, kOrientation, printerID, true); failed != 0) {
       return failed;
     }
   }
   if (prep.level >= 0) {
     if (!series7 && !controller.SetPrinerSharpnessOff()) return controller.GetLastError();
-    if (const int32_t failed = SharpenBand(work, prep.level, kOrientation, printerID); failed != 0) return failed;
+    // A job's own pixels are no longer read once smoothed: the second pass goes back into them.
+    uint8_t* into = ownPixels && smoothed ? band.baseAddr : nullptr;
+    if (const int32_t failed = SharpenBand(work, prep.level, kOrientation, printerID, false, into); failed != 0) {
+      return failed;
+    }
   }
   return controller.SendImagePixelBMP4k(&work.band) ? Error_NoError : controller.GetLastError();
 }
