@@ -230,7 +230,14 @@ typedef struct QX4PrinterParams2 {
 FENDRAL_STATIC_ASSERT(sizeof(QX4PrinterParams) == 48, "QX4PrinterParams is 48 bytes");
 FENDRAL_STATIC_ASSERT(offsetof(QX4PrinterParams, pSharpnessTbl) == 20, "pSharpnessTbl at 20");
 FENDRAL_STATIC_ASSERT(offsetof(QX4PrinterParams, printMode) == 44, "printMode at 44");
+FENDRAL_STATIC_ASSERT(offsetof(QX4PrinterParams, gamma) == 24, "gamma at 24");
+FENDRAL_STATIC_ASSERT(offsetof(QX4PrinterParams, multiCutNum) == 28, "multiCutNum at 28");
+FENDRAL_STATIC_ASSERT(offsetof(QX4PrinterParams, mirror) == 36, "mirror at 36");
+FENDRAL_STATIC_ASSERT(offsetof(QX4PrinterParams, colorTabel) == 40, "colorTabel at 40");
+FENDRAL_STATIC_ASSERT(offsetof(QX4PrinterParams, reserved3) == 46, "reserved3 at 46");
 #endif
+FENDRAL_STATIC_ASSERT(offsetof(QX4PrinterParams, printPixel) == 8, "printPixel at 8");
+FENDRAL_STATIC_ASSERT(offsetof(QX4PrinterParams, sharpness) == 16, "sharpness at 16");
 FENDRAL_STATIC_ASSERT(offsetof(QX4PrinterParams, printCount) == 14, "printCount at 14");
 FENDRAL_STATIC_ASSERT(offsetof(QX4PrinterParams2, TransferOnPrinting) + 2 == 14, "QX4PrinterParams2 fields end at 14");
 
@@ -495,6 +502,55 @@ QX_API int32_t QX_CALL QXU52GetFWInfo(QX52FWInfo* p52FWInfo, const QXDIDinfo* pI
 /* pHistory: QX52_ERROR_HISTORY_SIZE bytes. */
 QX_API int32_t QX_CALL QX52GetErrorHistory(void* pHistory, const QXDIDinfo* pIDInfo);
 QX_API int32_t QX_CALL QX4FixImageorPrintOut(int32_t printOutflag, const QXDIDinfo* pIDInfo);
+
+/* Images and prints of the 4-series printers of series 5, 6 and 7 (QXU462*: series 7), on the
+ * printer of pIDInfo (usbNo 0 to 31, proven to be that printer: 201 when it is not). pLUT: 768 bytes
+ * in red, green, blue order, or null; sharpness -1 (none) to 9, the library's sharpening in place of
+ * the printer's own; colorTable -1 (none) to 2, series 7's colour conversion. The caller's pixels are
+ * never changed. 201 for a missing record or a value out of range, 1018 for a printer of another
+ * series, 202 when memory runs out, 1 when an image step fails, else the printer's or the link's
+ * error. */
+/* Put the band into the printer's memory, for QXU4PrintOut. QXU4SendImage sharpens for the print mode
+ * the latest QXU4SetPrintParameter set for the same printer, the others for setP's. */
+QX_API int32_t QX_CALL QXU4SendImage(const QXDBandImageParams* pBandImage, const uint8_t* pLUT, int16_t sharpness,
+                                     const QXDIDinfo* pIDInfo);
+QX_API int32_t QX_CALL QXU4SendImage2(const QXDBandImageParams* pBandImage, const uint8_t* pLUT, int16_t sharpness,
+                                      const QX4PrinterParams* setP, const QXDIDinfo* pIDInfo);
+QX_API int32_t QX_CALL QXU462SendImage(const QXDBandImageParams* pBandImage, const uint8_t* pLUT, int16_t sharpness,
+                                       int16_t colorTable, const QX4PrinterParams* setP, const QXDIDinfo* pIDInfo);
+/* Sends the print parameters, and with memClear clears the printer's memory after them. 102 while the
+ * printer's memory cannot take a job. *pmeminfo (may be null) receives the memory bits for
+ * QXU4PrintOut and QXU4CheckPrintEnd. */
+QX_API int32_t QX_CALL QXU4SetPrintParameter(const QX4PrinterParams* setP, int32_t memClear, int32_t* pmeminfo,
+                                             const QXDIDinfo* pIDInfo);
+/* Prints what was sent; the high half of *pmeminfo (may be null) receives the memory bits at the
+ * print-out. Not for printers with a sorter. */
+QX_API int32_t QX_CALL QXU4PrintOut(int32_t* pmeminfo, const QXDIDinfo* pIDInfo);
+/* Queues a print of the band with setP; the library copies what it needs, so the caller may free its
+ * records when the call returns. The call returns its checks' result; pfncb (may be null) gets the
+ * job's result once, on the job's thread, also when the checks refused it: printFlag 1 when the job
+ * failed after its print-out, the record's usbNo and nJid's low 16 bits. (202, 0, -1, -1) when the
+ * job could not be made. 1 when the job's thread could not start: then nothing calls back.
+ * sharpness2 -1 (none) to 5: series 7's smoothing sharpening first. */
+QX_API int32_t QX_CALL QXU4SendImagePrint(const QX4PrinterParams* setP, const QXDBandImageParams* pBandImage,
+                                          const uint8_t* pLUT, int16_t sharpness, int16_t colorTable, int32_t memClear,
+                                          QX4PrintCallback pfncb, int32_t nJid, const QXDIDinfo* pIDInfo);
+QX_API int32_t QX_CALL QXU462SendImagePrint(const QX4PrinterParams* setP, const QXDBandImageParams* pBandImage,
+                                            const uint8_t* pLUT, int16_t sharpness2, int16_t sharpness,
+                                            int16_t colorTable, int32_t memClear, QX4PrintCallback pfncb, int32_t nJid,
+                                            const QXDIDinfo* pIDInfo);
+
+/* The QXUA records on the older 4-series printers (series 5 to 10 and 12), within the call; the print
+ * follows with QXU4PrintOut. setP and piep as for QXUASendImagePrint; piep may be null. */
+/* Sends the parameters, after the printer's memory was found free (102 when not; series 8 is not
+ * checked), and with memClear clears the memory after them. *pmeminfo (may be null) as
+ * QXU4SetPrintParameter gives it. */
+QX_API int32_t QX_CALL QXUASetPrintParameter(const QXAPrinterParams* setP, const QXAImageEffectParams* piep,
+                                             int32_t memClear, int32_t* pmeminfo, const QXDIDinfo* pIDInfo);
+/* Converts the band by the records and puts it into the printer's memory. setP may be null except for
+ * series 10 and 12, which print setP's page (at least 6 x 1) with the band at its position. */
+QX_API int32_t QX_CALL QXUASendImage(const QXDBandImageParams* pBandImage, const QXAPrinterParams* setP,
+                                     const QXAImageEffectParams* piep, const QXDIDinfo* pIDInfo);
 
 /* The oldest series (printer ids 1 to 6). Each call opens the printer of pIDInfo, makes sure it is
  * that printer and waits for a settled status before its command. 1000 for a null pointer, a slot

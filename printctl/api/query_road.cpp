@@ -1,8 +1,8 @@
 #include "api/query_road.h"
 
-#include <cstdio>
 #include <memory>
 
+#include "api/export_step_log.h"
 #include "api/library_globals.h"
 #include "engines/dll_func.h"
 #include "engines/dll_func_factory.h"
@@ -18,63 +18,13 @@ namespace {
 constexpr int16_t kMaxUsbPrinterNo = 31;
 
 // The log lines of one routed call, in the style its export writes.
-class RouteLog {
- public:
-  explicit RouteLog(const QueryRoute& route) : route_(route) {}
-
-  // A step the library refused: its TRACE line (`what` follows "Error : ") and
-  // the END line.
-  template <class... Args>
-  int32_t Refuse(int32_t result, const char* what, Args... args) const {
-    Trace(what, args...);
-    return End(result);
-  }
-  // A step the printer or the link failed: the same, with the result as a
-  // number.
-  template <class... Args>
-  int32_t Fail(int32_t result, const char* what, Args... args) const {
-    Trace(what, args...);
-    return End(result, false);
-  }
-  int32_t End(int32_t result, bool named = true) const {
-    if (route_.logging == QueryLogging::kNone) return result;
-    const char* name = nullptr;
-    if (named && route_.logging == QueryLogging::kSteps) name = ResultName(result);
-    if (name != nullptr) {
-      WriteLog(kLogError, "%s << END << [%s]\r\n", route_.name, name);
-    } else {
-      WriteLog(kLogError, "%s << END << [%d]\r\n", route_.name, result);
-    }
-    return result;
-  }
-  int32_t Succeeded() const { return End(Error_NoError, route_.successNamed); }
-
- private:
-  template <class... Args>
-  void Trace(const char* what, Args... args) const {
-    if (route_.logging == QueryLogging::kNone) return;
-    char text[256];
-    std::snprintf(text, sizeof text, what, args...);
-    WriteLog(kLogTrace, "%s Error : %s\r\n", route_.name, text);
-  }
-  static const char* ResultName(int32_t result) {
-    switch (result) {
-      case Error_NoError:
-        return "Error_NoError";
-      case Error_FuncParamError:
-        return "Error_FuncParamError";
-      case Error_NotSupported:
-        return "Error_NotSupported";
-      default:
-        return nullptr;
-    }
-  }
-
-  const QueryRoute& route_;
-};
+ExportStepLog RouteLog(const QueryRoute& route) {
+  return ExportStepLog(route.name, route.logging != QueryLogging::kNone, route.logging == QueryLogging::kSteps,
+                       route.successNamed);
+}
 
 int32_t RouteToEngine(const QueryRoute& route, const QXDIDinfo& id, const EngineCall& call) {
-  const RouteLog log(route);
+  const ExportStepLog log = RouteLog(route);
   std::unique_ptr<CDllFunc> engine = CreateDllFuncObj(id.printerID);
   if (!engine) {
     if (route.logging == QueryLogging::kEngineTrace) return log.Refuse(Error_NotSupported, "CreateDllFuncObj NG");
@@ -90,7 +40,7 @@ bool SeriesServedByController(const QueryRoute& route, int16_t printerID, int16_
 
 int32_t RouteToController(const QueryRoute& route, const QXDIDinfo& id, int16_t series, const ControllerCall& command,
                           const ValueCheck& check, const FollowUp& followUp) {
-  const RouteLog log(route);
+  const ExportStepLog log = RouteLog(route);
   if (id.usbNo < 0 || id.usbNo > kMaxUsbPrinterNo) {
     return log.Refuse(Error_FuncParamError, "usbNo > MAX_USBPRINTERNO [usbNo:%d, MAX:%d]", id.usbNo, kMaxUsbPrinterNo);
   }

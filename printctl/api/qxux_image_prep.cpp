@@ -38,14 +38,19 @@ bool CopyPixels(WorkBand& work) {
 
 bool ApplyLut(WorkBand& work, const uint8_t* table) { return ApplyBandLUT(&work.band, table) != 0; }
 
-bool Sharpen(WorkBand& work, int16_t level, int orientation, int16_t printerID) {
-  std::unique_ptr<uint8_t[]> sharpened(new (std::nothrow) uint8_t[BlockSize(work.band)]);
-  if (!sharpened) return false;
+int32_t SharpenBand(WorkBand& work, int16_t level, int orientation, int16_t printerID, bool ramp, uint8_t* into) {
+  std::unique_ptr<uint8_t[]> sharpened;
+  if (into == nullptr) {
+    sharpened.reset(new (std::nothrow) uint8_t[BlockSize(work.band)]);
+    if (!sharpened) return Error_MemAllocError;
+    into = sharpened.get();
+  }
   CAptM aptM;
-  if (aptM.DoAptMToBuffer(&work.band, sharpened.get(), level, orientation, GetSeriesID(printerID)) == 0) return false;
+  if (ramp) aptM.SetRampFlag(1);
+  if (aptM.DoAptMToBuffer(&work.band, into, level, orientation, GetSeriesID(printerID)) == 0) return Error_Something;
   work.pixels = std::move(sharpened);
-  work.band.baseAddr = work.pixels.get();
-  return true;
+  work.band.baseAddr = into;
+  return 0;
 }
 
 int32_t MaxScaledEdge(int16_t printerID) {

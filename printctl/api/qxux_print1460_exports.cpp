@@ -3,6 +3,7 @@
 #include <memory>
 #include <new>
 
+#include "api/job_thread_start.h"
 #include "api/qxux_image_prep.h"
 #include "api/qxux_page_settings.h"
 #include "api/qxux_road.h"
@@ -15,7 +16,6 @@
 #include "link/link_globals.h"
 #include "link/model_tables.h"
 #include "link/printer_id_checks.h"
-#include "thread.h"
 
 QX_PRINTCTL_BEGIN
 
@@ -131,16 +131,10 @@ QX_API int32_t QX_CALL QXUXSendImagePrint1460Ex(const QXDBandImageParams* pBandI
                                                 int16_t sharpness, int16_t colorTable, const QXXPrinterParams* setP,
                                                 QXUXCompletionCallback pfncb, const QXDIDinfo* pIDInfo) {
   using namespace qx::printctl;
-  namespace plat = qx::plat;
   CPrintData* data = new (std::nothrow) CPrintData();
   if (data == nullptr) {
-    if (pfncb == nullptr) return Error_MemAllocError;
-    AddJobThread(nullptr);
-    const plat::Handle thread = plat::BeginThread(&thread_QXUX1460PrintAllocError, reinterpret_cast<void*>(pfncb), nullptr);
-    if (thread == plat::kInvalidHandle) {
-      CancelJobThread(nullptr);
-    } else {
-      plat::CloseHandle(thread);
+    if (pfncb != nullptr) {
+      StartJobThreadWithoutData(&thread_QXUX1460PrintAllocError, reinterpret_cast<void*>(pfncb));
     }
     return Error_MemAllocError;
   }
@@ -163,15 +157,5 @@ QX_API int32_t QX_CALL QXUXSendImagePrint1460Ex(const QXDBandImageParams* pBandI
   }
   data->errorCode = result;
 
-  // Counted before it starts, so that a detach never misses a thread about to run.
-  AddJobThread(data);
-  const plat::Handle thread = plat::BeginThread(&thread_QXUX1460Print, data, nullptr);
-  if (thread == plat::kInvalidHandle) {
-    // Nobody would report or free the job.
-    CancelJobThread(data);
-    g_printDataList.Remove(data);
-    return Error_Something;
-  }
-  plat::CloseHandle(thread);
-  return result;
+  return StartJobThread(&thread_QXUX1460Print, data) ? result : Error_Something;
 }
