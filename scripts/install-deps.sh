@@ -3,7 +3,7 @@
 # when they are missing, and a locale with a decimal comma for the tests that read files under one.
 set -euo pipefail
 packages=(cmake g++ make pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev libpng-dev liblcms2-dev
-  g++-multilib locales "$@")
+  g++-multilib locales python3 "$@")
 sudo_cmd=""
 [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
 missing=()

@@ -32,6 +32,7 @@ case "$mode" in
     suites+="|DevicePathTableTest|PrintFrameTableTest|UsbTransportTest|SendImagePrintLockTest"
     suites+="|PrintJobTest|PrintStagesTest|LayoutPrintTest|HeldImageGivenUpTest|R85TwoUpPrintTest"
     suites+="|JobThreadsDetachTest|DetachWithJobTest|SendImagePrintExportTest|Model16ExportsTest|Model16PrintTest|Print2600Test|QueryModel2600Test"
+    suites+="|Qxu4PrintTest|QxuaExports4kTest"
     select=(-R "^($suites)\\.")
     if [ -f "$root/scripts/tsan.supp" ]; then
       export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp${TSAN_OPTIONS:+ $TSAN_OPTIONS}"
@@ -58,6 +59,8 @@ phase() {
   return $status
 }
 
+# The test programs build their files in batches: a file-scope name must be unique within its program.
+[ "$mode" != "" ] || phase "test names" python3 "$root/scripts/check_test_names.py"
 phase "configure+build" "$root/scripts/build.sh" "$dir" "${opts[@]}" -- "${targets[@]}"
 if [ "$mode" = "--m32" ] && ! "$dir/records_32bit_tests" --gtest_list_tests >/dev/null 2>&1; then
   # A kernel without support for 32-bit programs runs them through the user-mode emulator.

@@ -12,12 +12,12 @@ namespace qx::testing {
 namespace {
 
 Bytes Text4k(const std::string& s) { return Bytes(s.begin(), s.end()); }
-Bytes Join(Bytes a, const Bytes& b) {
+Bytes Join4k(Bytes a, const Bytes& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }
 // A 48-byte block from its leading bytes and the bytes set further on.
-Bytes Block(Bytes head, std::initializer_list<std::pair<size_t, uint8_t>> at = {}) {
+Bytes Block4k(Bytes head, std::initializer_list<std::pair<size_t, uint8_t>> at = {}) {
   head.resize(48, 0);
   for (const auto& [i, v] : at) head[i] = v;
   return head;
@@ -50,9 +50,9 @@ TEST_F(Info4kTest, CounterBlockShowsTheLifeCounterOnlyInAccessMode2) {
     s.totalPrintCount2 = 7890;
     s.firmware = {"A1.234", "B2.345", "C3.456"};
   });
-  const Bytes firmware = Join(Join(Text4k("A1.234"), Text4k("B2.345")), Bytes(6, 0));
-  Bytes normal = Join(Bytes{0x23, 0x2E, 0, 0, 0, 0}, Join(firmware, Text4k("C3.456")));
-  normal = Block(normal, {{33, 0x00}, {34, 0x78}, {35, 0x90}});
+  const Bytes firmware = Join4k(Join4k(Text4k("A1.234"), Text4k("B2.345")), Bytes(6, 0));
+  Bytes normal = Join4k(Bytes{0x23, 0x2E, 0, 0, 0, 0}, Join4k(firmware, Text4k("C3.456")));
+  normal = Block4k(normal, {{33, 0x00}, {34, 0x78}, {35, 0x90}});
   EXPECT_EQ(link_->Ask(kCounterRead, 48), normal);
 
   ASSERT_EQ(link_->Send(kAccessMode2), wire::kOk);
@@ -157,22 +157,22 @@ TEST_F(Info4kTest, SerialNumberIsTheDevicesOwnUnlessSetAsSixUtf16Characters) {
     for (char c : s) b.insert(b.end(), {static_cast<uint8_t>(c), 0x00});
     return b;
   };
-  EXPECT_EQ(link_->Ask({0x1B, 0x72, 0x6E, 0x00}, 29), Join(Join(head, Bytes(12, 0)), utf16("5A1234")));
+  EXPECT_EQ(link_->Ask({0x1B, 0x72, 0x6E, 0x00}, 29), Join4k(Join4k(head, Bytes(12, 0)), utf16("5A1234")));
   family_->Update([](sim::Printer4kState& s) { s.serialNumber = "QX98"; });
   EXPECT_EQ(link_->Ask({0x1B, 0x72, 0x6E, 0x00}, 29),
-            Join(Join(Join(head, Bytes(12, 0)), utf16("QX98")), Bytes(4, 0)));
+            Join4k(Join4k(Join4k(head, Bytes(12, 0)), utf16("QX98")), Bytes(4, 0)));
 }
 
 TEST_F(Info4kTest, PrinterNumberIsKeptAsTheHostSetsIt) {
   const Bytes read = {0x1B, 0x72, 0x10, 0x00};
-  EXPECT_EQ(link_->Ask(read, 15), Join({0xE4, 0x72, 0x10, 0x00, 0x0A}, Text4k("0000000000")));
+  EXPECT_EQ(link_->Ask(read, 15), Join4k({0xE4, 0x72, 0x10, 0x00, 0x0A}, Text4k("0000000000")));
   const Bytes number = {'N', 'o', '.', 0x00, 0xFF, '1', '2', '3', '4', '5'};
-  ASSERT_EQ(link_->Send(Join({0x1B, 0x45, 0x53, 0x90, 0x00, 0x0A}, number)), wire::kOk);
+  ASSERT_EQ(link_->Send(Join4k({0x1B, 0x45, 0x53, 0x90, 0x00, 0x0A}, number)), wire::kOk);
   EXPECT_EQ(function_->pendingBulkIn(), 0u);
-  EXPECT_EQ(link_->Ask(read, 15), Join({0xE4, 0x72, 0x10, 0x00, 0x0A}, number));
+  EXPECT_EQ(link_->Ask(read, 15), Join4k({0xE4, 0x72, 0x10, 0x00, 0x0A}, number));
   // A number of another length is not taken.
-  ExpectTakenWithoutReply(Join({0x1B, 0x45, 0x53, 0x90, 0x00, 0x09}, Bytes(9, 'X')));
-  EXPECT_EQ(link_->Ask(read, 15), Join({0xE4, 0x72, 0x10, 0x00, 0x0A}, number));
+  ExpectTakenWithoutReply(Join4k({0x1B, 0x45, 0x53, 0x90, 0x00, 0x09}, Bytes(9, 'X')));
+  EXPECT_EQ(link_->Ask(read, 15), Join4k({0xE4, 0x72, 0x10, 0x00, 0x0A}, number));
 }
 
 TEST_F(Info4kTest, MediaBlockCarriesTheMediaAndBackSideBytes) {
@@ -180,7 +180,7 @@ TEST_F(Info4kTest, MediaBlockCarriesTheMediaAndBackSideBytes) {
     s.mediaType = 0x83;
     s.mediaBackInfo = 0x5C;
   });
-  EXPECT_EQ(link_->Ask({0x1B, 0x56, 0x24, 0x00}, 48), Block({0x24, 0x2E}, {{14, 0x83}, {26, 0x5C}}));
+  EXPECT_EQ(link_->Ask({0x1B, 0x56, 0x24, 0x00}, 48), Block4k({0x24, 0x2E}, {{14, 0x83}, {26, 0x5C}}));
 }
 
 // The paper-rest page: page 0x21 with byte 7 = 0x08 and the level in byte 44 (top bit set: take it).
@@ -195,20 +195,20 @@ Bytes PaperWarningPage(uint8_t levelByte) {
 TEST_F(Info4kTest, PaperRemainAndItsWarningFollowTheLevelTheHostSets) {
   const Bytes read = {0x1B, 0x56, 0x21, 0x00};
   family_->Update([](sim::Printer4kState& s) { s.paperRemain = 0x0105; });  // 261 sheets
-  EXPECT_EQ(link_->Ask(read, 48), Block({0x21, 0x2E}, {{42, 0x01}, {43, 0x05}}));
+  EXPECT_EQ(link_->Ask(read, 48), Block4k({0x21, 0x2E}, {{42, 0x01}, {43, 0x05}}));
 
   family_->Update([](sim::Printer4kState& s) { s.paperRemain = 12; });
   ASSERT_EQ(link_->Send(PaperWarningPage(0x80 | 15)), wire::kOk);
   EXPECT_EQ(function_->pendingBulkIn(), 0u);
   EXPECT_EQ(family_->state().paperWarningLevel, 15);
-  EXPECT_EQ(link_->Ask(read, 48), Block({0x21, 0x2E}, {{42, 0x80}, {43, 12}}));
+  EXPECT_EQ(link_->Ask(read, 48), Block4k({0x21, 0x2E}, {{42, 0x80}, {43, 12}}));
 
   // Without the top bit the level stays; with it, only the low five bits count.
   ASSERT_EQ(link_->Send(PaperWarningPage(0x05)), wire::kOk);
   EXPECT_EQ(family_->state().paperWarningLevel, 15);
   ASSERT_EQ(link_->Send(PaperWarningPage(0x80 | 0x60 | 10)), wire::kOk);
   EXPECT_EQ(family_->state().paperWarningLevel, 10);
-  EXPECT_EQ(link_->Ask(read, 48), Block({0x21, 0x2E}, {{42, 0x00}, {43, 12}}));
+  EXPECT_EQ(link_->Ask(read, 48), Block4k({0x21, 0x2E}, {{42, 0x00}, {43, 12}}));
 
   // A paper-rest page that carries anything else is not taken.
   Bytes stray = PaperWarningPage(0x80 | 20);
@@ -265,13 +265,13 @@ TEST_F(Info4kTest, ContrastTablesStayUnderTheModelsOwnId) {
     Bytes tables(768);
     for (size_t i = 0; i < tables.size(); ++i) tables[i] = static_cast<uint8_t>(i * 5 / 3);
 
-    EXPECT_NE(link_->Send(Join({0x1B, 0x47, k.other, 0x00}, tables)), wire::kOk);
+    EXPECT_NE(link_->Send(Join4k({0x1B, 0x47, k.other, 0x00}, tables)), wire::kOk);
     EXPECT_EQ(family_->state().print.contrastTables, factory);
-    ASSERT_EQ(link_->Send(Join({0x1B, 0x47, k.own, 0x00}, tables)), wire::kOk);
+    ASSERT_EQ(link_->Send(Join4k({0x1B, 0x47, k.own, 0x00}, tables)), wire::kOk);
     const auto kept = family_->state().print.contrastTables;
     EXPECT_EQ(Bytes(kept.begin(), kept.end()), tables);
     for (int read = 0; read < 2; ++read) {
-      EXPECT_EQ(link_->Ask({0x1B, 0x52, k.own, 0x00}, 771), Join({0xE4, 0x52, k.own}, tables));
+      EXPECT_EQ(link_->Ask({0x1B, 0x52, k.own, 0x00}, 771), Join4k({0xE4, 0x52, k.own}, tables));
     }
     EXPECT_NE(link_->Send({0x1B, 0x52, k.other, 0x00}), wire::kOk);
     EXPECT_EQ(function_->pendingBulkIn(), 0u);
@@ -286,9 +286,9 @@ TEST_F(Info4kTest, ErrorHistoryIsAnsweredInTestModeOnly) {
 
   EXPECT_EQ(link_->Ask(kTestModeOn4k, 5), kDone4k);
   EXPECT_TRUE(family_->state().testMode);
-  Bytes golden = Join(Bytes{0xE4, 0x6A, 0x36, 0x45}, Text4k("12AB000345000000"
+  Bytes golden = Join4k(Bytes{0xE4, 0x6A, 0x36, 0x45}, Text4k("12AB000345000000"
                                                           "0102234567000000"));
-  for (int i = 0; i < 18; ++i) golden = Join(golden, Text4k("0000000000000000"));
+  for (int i = 0; i < 18; ++i) golden = Join4k(golden, Text4k("0000000000000000"));
   EXPECT_EQ(link_->Ask(kHistoryRead, 324), golden);
 
   EXPECT_EQ(link_->Ask(kTestModeOff, 5), kDone4k);

@@ -25,7 +25,7 @@ Bytes Page(uint8_t name, std::initializer_list<std::pair<size_t, uint8_t>> bytes
   return block;
 }
 
-Bytes Header(uint8_t depth, uint16_t width, uint16_t height) {
+Bytes PrintHeader(uint8_t depth, uint16_t width, uint16_t height) {
   return {0x1B, 0x5A, 0x54, depth, 0, 0, 0, 0, static_cast<uint8_t>(width >> 8), static_cast<uint8_t>(width),
           static_cast<uint8_t>(height >> 8), static_cast<uint8_t>(height)};
 }
@@ -38,7 +38,7 @@ class Print4kTest : public Printer4kTest {
 
   // A plane of width x height samples of `depth`, each byte `fill`, its data in two transfers.
   void SendPlane(uint8_t depth, uint16_t width, uint16_t height, uint8_t fill) {
-    SendOk(Header(depth, width, height));
+    SendOk(PrintHeader(depth, width, height));
     const size_t bytes = size_t{width} * height * (depth == 0x10 ? 2 : 1);
     SendOk(Bytes(bytes / 2, fill));
     SendOk(Bytes(bytes - bytes / 2, fill));
@@ -140,12 +140,12 @@ TEST_F(Print4kTest, PlaneInputThePrinterCannotTakeIsRefusedAndRecorded) {
     Bytes refused;
     const char* reason;
   } cases[] = {
-      {"a fourth colour plane", [](Print4kTest& t) { t.SendColourPlanes(); }, Header(0x00, 2, 2), "fourth"},
-      {"a plane of another size", [](Print4kTest& t) { t.SendPlane(0x00, 2, 2, 1); }, Header(0x00, 3, 2),
+      {"a fourth colour plane", [](Print4kTest& t) { t.SendColourPlanes(); }, PrintHeader(0x00, 2, 2), "fourth"},
+      {"a plane of another size", [](Print4kTest& t) { t.SendPlane(0x00, 2, 2, 1); }, PrintHeader(0x00, 3, 2),
        "after one of 2 x 2"},
-      {"a 16-bit plane after 8-bit ones", [](Print4kTest& t) { t.SendPlane(0x00, 2, 2, 1); }, Header(0x10, 2, 2),
+      {"a 16-bit plane after 8-bit ones", [](Print4kTest& t) { t.SendPlane(0x00, 2, 2, 1); }, PrintHeader(0x10, 2, 2),
        "16-bit"},
-      {"bytes past the plane's end", [](Print4kTest& t) { t.SendOk(Header(0x00, 2, 2)); }, Bytes(5, 0x40),
+      {"bytes past the plane's end", [](Print4kTest& t) { t.SendOk(PrintHeader(0x00, 2, 2)); }, Bytes(5, 0x40),
        "were left"},
       {"a matte print-out of a job without matte", [](Print4kTest& t) { t.SendColourPlanes(); }, PrintOut('X'),
        "without a matte plane"},
@@ -155,7 +155,7 @@ TEST_F(Print4kTest, PlaneInputThePrinterCannotTakeIsRefusedAndRecorded) {
          t.SendColourPlanes();
          t.SendOk(PrintOut('N'));
        },
-       Header(0x00, 2, 2), "matte plane of"},
+       PrintHeader(0x00, 2, 2), "matte plane of"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -169,7 +169,7 @@ TEST_F(Print4kTest, PlaneInputThePrinterCannotTakeIsRefusedAndRecorded) {
 }
 
 TEST_F(Print4kTest, ACommandInTheMiddleOfAPlaneEndsItShortAndIsAnswered) {
-  SendOk(Header(0x00, 4, 4));
+  SendOk(PrintHeader(0x00, 4, 4));
   SendOk(Bytes(6, 0x40));
   const Bytes block = Status();
   EXPECT_EQ('0', block[0]);

@@ -47,7 +47,7 @@ Bytes WriteCommand(const Bytes& block, const Bytes& data) { return Join(Join({0x
 Bytes Query(const Bytes& items) {
   return Join({0x1B, 0x47, 0x44, 0x30, 0x00, 0x00, static_cast<uint8_t>(items.size())}, items);
 }
-Bytes JobQuery(uint16_t jobNo) {
+Bytes JobQuery52(uint16_t jobNo) {
   return {0x1B, 0x47, 0x44, 0x31, 0x00, 0x00, static_cast<uint8_t>(jobNo >> 8), static_cast<uint8_t>(jobNo)};
 }
 const Bytes kPrintOut = {0x1B, 0x42, 0x51, 0x31, 0x00, 0xFF};
@@ -304,14 +304,14 @@ TEST_F(Family52Test, AJobShowsItsPrintingStatesThenHowItEnded) {
     });
     const uint16_t jobNo = printer.state().nextJobNo;
     SendImage({});
-    for (uint8_t state : {16, 32, 80}) EXPECT_EQ((Bytes{0xE4, 0x47, 0x44, 0x31, state, 0, 0, 0}), Ask(JobQuery(jobNo)));
+    for (uint8_t state : {16, 32, 80}) EXPECT_EQ((Bytes{0xE4, 0x47, 0x44, 0x31, state, 0, 0, 0}), Ask(JobQuery52(jobNo)));
     const Bytes ended = {
         0xE4, 0x47, 0x44, 0x31, c.endState, 0, static_cast<uint8_t>(c.endError >> 8), static_cast<uint8_t>(c.endError)};
-    EXPECT_EQ(ended, Ask(JobQuery(jobNo)));
-    EXPECT_EQ(ended, Ask(JobQuery(jobNo)));
+    EXPECT_EQ(ended, Ask(JobQuery52(jobNo)));
+    EXPECT_EQ(ended, Ask(JobQuery52(jobNo)));
   }
   // A job number the printer never gave out.
-  EXPECT_EQ((Bytes{0xE4, 0x47, 0x44, 0x31, 0, 0, 0, 0}), Ask(JobQuery(999)));
+  EXPECT_EQ((Bytes{0xE4, 0x47, 0x44, 0x31, 0, 0, 0, 0}), Ask(JobQuery52(999)));
 }
 
 TEST_F(Family52Test, HeldImagesPrintWithTheNextImageAsOneSheetAtTheirOffsets) {
@@ -322,8 +322,8 @@ TEST_F(Family52Test, HeldImagesPrintWithTheNextImageAsOneSheetAtTheirOffsets) {
       {.left = 0, .top = 3, .width = 3, .height = 3, .sheetWidth = 3, .sheetHeight = 6, .held = true, .fill = 0x10});
   EXPECT_TRUE(printer.record().sheets.empty());
   EXPECT_FALSE(printer.record().prints.at(0).printed);
-  EXPECT_EQ((Bytes{0xE4, 0x47, 0x44, 0x31, 80, 0, 0, 0}), Ask(JobQuery(1)));
-  EXPECT_EQ((Bytes{0xE4, 0x47, 0x44, 0x31, 80, 0, 0, 0}), Ask(JobQuery(1)));  // still held, not printing
+  EXPECT_EQ((Bytes{0xE4, 0x47, 0x44, 0x31, 80, 0, 0, 0}), Ask(JobQuery52(1)));
+  EXPECT_EQ((Bytes{0xE4, 0x47, 0x44, 0x31, 80, 0, 0, 0}), Ask(JobQuery52(1)));  // still held, not printing
   SendImage({.left = 1, .top = 0, .width = 2, .height = 2, .sheetWidth = 3, .sheetHeight = 6, .fill = 0x40});
 
   const sim::Record52 r = printer.record();
@@ -353,8 +353,8 @@ TEST_F(Family52Test, HeldImagesPrintWithTheNextImageAsOneSheetAtTheirOffsets) {
     for (uint32_t x = 0; x < 3; ++x) EXPECT_EQ(rows[y][x], At(sheet, x, y)) << x << "," << y;
   }
   // Both jobs now print.
-  EXPECT_EQ((Bytes{0xE4, 0x47, 0x44, 0x31, 16, 0, 0, 0}), Ask(JobQuery(1)));
-  EXPECT_EQ((Bytes{0xE4, 0x47, 0x44, 0x31, 16, 0, 0, 0}), Ask(JobQuery(2)));
+  EXPECT_EQ((Bytes{0xE4, 0x47, 0x44, 0x31, 16, 0, 0, 0}), Ask(JobQuery52(1)));
+  EXPECT_EQ((Bytes{0xE4, 0x47, 0x44, 0x31, 16, 0, 0, 0}), Ask(JobQuery52(2)));
   // One picture of the whole sheet.
   ASSERT_EQ(1u, sheet.files.size());
   EXPECT_EQ(folder.path() + "M52SIM.png", sheet.files[0]);
@@ -391,7 +391,7 @@ TEST_F(Family52Test, ThePrintOutCommandPrintsTheHeldSheetOrKeepsIt) {
   ASSERT_EQ(2u, r.sheets[0].images.size());
   EXPECT_EQ(0x50, At(r.sheets[0], 0, 0));
   EXPECT_EQ(0x30, At(r.sheets[0], 0, 2));
-  EXPECT_EQ((Bytes{0xE4, 0x47, 0x44, 0x31, 16, 0, 0, 0}), Ask(JobQuery(1)));
+  EXPECT_EQ((Bytes{0xE4, 0x47, 0x44, 0x31, 16, 0, 0, 0}), Ask(JobQuery52(1)));
   // Other bytes after the print-out's head are no print-out.
   EXPECT_TRUE(Ask({0x1B, 0x42, 0x51, 0x31, 0x00, 0x00}).empty());
   EXPECT_EQ(3u, printer.record().printOuts.size());
@@ -422,7 +422,7 @@ TEST_F(Family52Test, InkSkipsAndCancelsAreCounted) {
   const sim::Record52 r = printer.record();
   EXPECT_EQ(2u, r.inkSkips);
   EXPECT_EQ(1u, r.cancels);
-  EXPECT_EQ((Bytes{0xE4, 0x47, 0x44, 0x31, 0, 0, 0, 0}), Ask(JobQuery(1)));  // the cancel forgot the job
+  EXPECT_EQ((Bytes{0xE4, 0x47, 0x44, 0x31, 0, 0, 0, 0}), Ask(JobQuery52(1)));  // the cancel forgot the job
 }
 
 TEST_F(Family52Test, MoreDataThanTheHeaderAnnouncedDropsThePrint) {

@@ -15,7 +15,7 @@ namespace {
 using sim::FamilyOldest;
 using sim::OldestStatus;
 
-Bytes Block(std::initializer_list<uint8_t> head, size_t size = 64) {
+Bytes OldestBlock(std::initializer_list<uint8_t> head, size_t size = 64) {
   Bytes block(head);
   block.resize(size, 0);
   return block;
@@ -37,7 +37,7 @@ class OldestPrinterTest : public SimulatorTest {
     Use(3);
   }
   void SendPlane(char letter, uint16_t width, uint16_t length, uint8_t value) {
-    ASSERT_EQ(wire::kOk, link_->Send(Block({0x1B, 'Z', static_cast<uint8_t>(letter), 0, 0, 0, 0,
+    ASSERT_EQ(wire::kOk, link_->Send(OldestBlock({0x1B, 'Z', static_cast<uint8_t>(letter), 0, 0, 0, 0,
                                            static_cast<uint8_t>(width >> 8), static_cast<uint8_t>(width),
                                            static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)})));
     Bytes data(static_cast<size_t>(width) * length, value);
@@ -72,49 +72,49 @@ TEST_F(OldestPrinterTest, ReadRequestsAreAnsweredWithTheirFixedReplies) {
     s.mediaIc = 0xC8;
     for (size_t i = 0; i < 10; ++i) s.number[i] = static_cast<uint8_t>('0' + i);
   });
-  EXPECT_EQ(kIdle, link_->Ask(Block({0x1B, 'r', 0}), 8));
-  EXPECT_EQ((Bytes{0xE4, 0x72, 4, 0, 3, 0x12, 0x34, 0x56}), link_->Ask(Block({0x1B, 'r', 4}), 8));
-  EXPECT_EQ((Bytes{0xE4, 0x72, 2, 0, 3, 1, 0x01, 0x2C}), link_->Ask(Block({0x1B, 'r', 2}), 8));
+  EXPECT_EQ(kIdle, link_->Ask(OldestBlock({0x1B, 'r', 0}), 8));
+  EXPECT_EQ((Bytes{0xE4, 0x72, 4, 0, 3, 0x12, 0x34, 0x56}), link_->Ask(OldestBlock({0x1B, 'r', 4}), 8));
+  EXPECT_EQ((Bytes{0xE4, 0x72, 2, 0, 3, 1, 0x01, 0x2C}), link_->Ask(OldestBlock({0x1B, 'r', 2}), 8));
   EXPECT_EQ((Bytes{0xE4, 0x72, 0x10, 0, 10, '0', '1', '2', '3', '4', '5', '6', '7', '8', '9'}),
-            link_->Ask(Block({0x1B, 'r', 0x10}), 15));
-  const auto media = link_->Ask(Block({0x1B, 'V', '$'}), 48);
+            link_->Ask(OldestBlock({0x1B, 'r', 0x10}), 15));
+  const auto media = link_->Ask(OldestBlock({0x1B, 'V', '$'}), 48);
   ASSERT_TRUE(media);
   EXPECT_EQ((Bytes{'$', '.', 0}), Bytes(media->begin(), media->begin() + 3));
   EXPECT_EQ(0xC8, (*media)[13]);
-  const auto fw = link_->Ask(Block({0x1B, 'r', 1}), 53);
+  const auto fw = link_->Ask(OldestBlock({0x1B, 'r', 1}), 53);
   ASSERT_TRUE(fw);
   EXPECT_EQ((Bytes{0xE4, 0x72, 1, 0, 0x30}), Bytes(fw->begin(), fw->begin() + 5));
   EXPECT_EQ("1.00A2.00B3.00C", std::string(fw->begin() + 10, fw->begin() + 25));
 
   Use(5);
   family_->Update([](sim::OldestPrinterState& s) { s.totalCount = 42; });
-  const auto fw5 = link_->Ask(Block({0x1B, 'r', 1}), 25);
+  const auto fw5 = link_->Ask(OldestBlock({0x1B, 'r', 1}), 25);
   ASSERT_TRUE(fw5);
   EXPECT_EQ((Bytes{0xE4, 0x72, 1, 0, 0x14, 0, 0x00, 0x00, 0x42}), Bytes(fw5->begin(), fw5->begin() + 9));
 }
 
 TEST_F(OldestPrinterTest, SettingsAreKeptAcrossConnections) {
-  ASSERT_EQ(wire::kOk, link_->Send(Block({0x1B, 'E', 'S', 0x10, 0, 10})));
-  ASSERT_EQ(wire::kOk, link_->Send(Block({'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J'})));
-  Bytes page = Block({0x21, '.'});
+  ASSERT_EQ(wire::kOk, link_->Send(OldestBlock({0x1B, 'E', 'S', 0x10, 0, 10})));
+  ASSERT_EQ(wire::kOk, link_->Send(OldestBlock({'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J'})));
+  Bytes page = OldestBlock({0x21, '.'});
   page[7] = 0x08;
   page[44] = 0x85;
-  ASSERT_EQ(wire::kOk, link_->Send(Block({0x1B, 'W'})));
+  ASSERT_EQ(wire::kOk, link_->Send(OldestBlock({0x1B, 'W'})));
   ASSERT_EQ(wire::kOk, link_->Send(page));
   link_ = std::make_unique<Printer4kLink>(socketPath(), function_->devicePath());
   EXPECT_EQ((Bytes{0xE4, 0x72, 0x10, 0, 10, 'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J'}),
-            link_->Ask(Block({0x1B, 'r', 0x10}), 15));
+            link_->Ask(OldestBlock({0x1B, 'r', 0x10}), 15));
   EXPECT_EQ(5, family_->state().warningLevel);
   EXPECT_EQ(0u, family_->refused());
 }
 
 TEST_F(OldestPrinterTest, MalformedBlocksAreRefused) {
-  const Bytes bad[] = {Bytes(63, 0x1B), Block({0x1B, 'Q'}), Block({0x00, 'P'}), Block({0x1B, 'c', 5}, 64),
-                       Block({0x1B, 'r', 9})};
+  const Bytes bad[] = {Bytes(63, 0x1B), OldestBlock({0x1B, 'Q'}), OldestBlock({0x00, 'P'}), OldestBlock({0x1B, 'c', 5}, 64),
+                       OldestBlock({0x1B, 'r', 9})};
   for (const Bytes& b : bad) ASSERT_EQ(wire::kOk, link_->Send(b));
   EXPECT_EQ(5u, family_->refused());
   // Data of a header arrives in 64-byte multiples only.
-  ASSERT_EQ(wire::kOk, link_->Send(Block({0x1B, 'W'})));
+  ASSERT_EQ(wire::kOk, link_->Send(OldestBlock({0x1B, 'W'})));
   ASSERT_EQ(wire::kOk, link_->Send(Bytes(10, 0x20)));
   EXPECT_EQ(6u, family_->refused());
 }
@@ -127,7 +127,7 @@ TEST_F(OldestPrinterTest, APrintPassesItsStagesOnceACopyThenIdles) {
   SendPlane('1', 4, 3, 0x10);
   SendPlane('2', 4, 3, 0x20);
   SendPlane('3', 4, 3, 0x30);
-  ASSERT_EQ(wire::kOk, link_->Send(Block({0x1B, 'P'})));
+  ASSERT_EQ(wire::kOk, link_->Send(OldestBlock({0x1B, 'P'})));
   for (char stage : {'0', 'Y', 'M', 'C', 'P', '1'}) {
     EXPECT_TRUE(AwaitStatus({0xE4, 0x72, 3, 0, 3, 0, 'P', static_cast<uint8_t>(stage)}, 3 * kStageMs)) << stage;
   }
@@ -152,7 +152,7 @@ TEST_F(OldestPrinterTest, FlappingStatusAlternatesBeforeItSettles) {
 TEST_F(OldestPrinterTest, ErrorsShowUntilCleared) {
   family_->SetStatus({0, 2, 0x92, 2});
   EXPECT_EQ((Bytes{0xE4, 0x72, 0, 0, 3, 2, 0x92, 2}), link_->Receive(8));
-  EXPECT_EQ((Bytes{0xE4, 0x72, 0, 0, 3, 2, 0x92, 2}), link_->Ask(Block({0x1B, 'r', 0}), 8));
+  EXPECT_EQ((Bytes{0xE4, 0x72, 0, 0, 3, 2, 0x92, 2}), link_->Ask(OldestBlock({0x1B, 'r', 0}), 8));
   family_->SetStatus({});
   EXPECT_EQ(kIdle, link_->Receive(8));
 }
@@ -164,11 +164,11 @@ TEST_F(OldestPrinterTest, Printer5TakesALongPageOnePlaneAtATime) {
   SendPlane('1', 2, 3135, 1);
   SendPlane('2', 2, 3135, 2);
   EXPECT_EQ(1u, family_->refused());
-  ASSERT_EQ(wire::kOk, link_->Send(Block({0x1B, 'Z', 'C'})));
+  ASSERT_EQ(wire::kOk, link_->Send(OldestBlock({0x1B, 'Z', 'C'})));
   // Printed in parts, it is taken whole.
   for (char letter : {'1', '2', '3'}) {
     SendPlane(letter, 2, 3135, static_cast<uint8_t>(letter));
-    ASSERT_EQ(wire::kOk, link_->Send(Block({0x1B, 'P'})));
+    ASSERT_EQ(wire::kOk, link_->Send(OldestBlock({0x1B, 'P'})));
     ASSERT_TRUE(AwaitStatus(kIdle, 2000));
   }
   const auto pages = family_->pages();
@@ -184,7 +184,7 @@ TEST_F(OldestPrinterTest, FinishedPagesAreWrittenAsPictures) {
   SendPlane('1', 2, 2, 0x00);
   SendPlane('2', 2, 2, 0xFF);
   SendPlane('3', 2, 2, 0x80);
-  ASSERT_EQ(wire::kOk, link_->Send(Block({0x1B, 'P'})));
+  ASSERT_EQ(wire::kOk, link_->Send(OldestBlock({0x1B, 'P'})));
   const auto pictures = family_->pictures();
   ASSERT_EQ(1u, pictures.size());
   EXPECT_EQ(folder.path() + "oldest-3.png", pictures[0]);

@@ -10,7 +10,6 @@
 namespace qx::testing {
 namespace {
 
-constexpr uint8_t kImagePage = 0x22;
 
 // How one send is made: which export, on which model, with what.
 enum class SendKind { kSendImage, kSendImage2, k462SendImage };

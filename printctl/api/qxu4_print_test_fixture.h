@@ -58,6 +58,9 @@ struct TestBand {
 
 using Planes = std::array<std::vector<uint16_t>, 3>;
 
+// The page an image's planes are written to.
+inline constexpr uint8_t kImagePage = 0x22;
+
 // The red, green and blue planes of a 24-bit top-down block of `width` pixels a row.
 inline Planes PlanesOf(const std::vector<uint8_t>& block) {
   Planes planes;

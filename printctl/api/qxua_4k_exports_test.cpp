@@ -18,9 +18,8 @@ namespace qx::testing {
 namespace {
 
 constexpr uint8_t kSizePage = 0x20;
-constexpr uint8_t kImagePage = 0x22;
 
-QXAPrinterParams PrinterParams(int16_t width, int16_t height, uint16_t copies = 1) {
+QXAPrinterParams PrinterParams4k(int16_t width, int16_t height, uint16_t copies = 1) {
   QXAPrinterParams p{};
   p.ver = 210;
   p.flags1 = 0x01;
@@ -30,7 +29,7 @@ QXAPrinterParams PrinterParams(int16_t width, int16_t height, uint16_t copies = 
   return p;
 }
 
-QXAImageEffectParams EffectParams(uint32_t ver = 103) {
+QXAImageEffectParams EffectParams4k(uint32_t ver = 103) {
   QXAImageEffectParams e;
   printctl::InitImageEffectParams(&e);
   e.ver = ver;
@@ -62,7 +61,7 @@ class QxuaExports4kTest : public Qxu4PrintTest {
 };
 
 TEST_F(QxuaExports4kTest, TheMemoryRulesFollowTheSeriesAndTheEffectRecordInForce) {
-  QXAImageEffectParams fine = EffectParams();
+  QXAImageEffectParams fine = EffectParams4k();
   fine.printMode = 258;
   struct Case {
     const char* name;
@@ -79,7 +78,7 @@ TEST_F(QxuaExports4kTest, TheMemoryRulesFollowTheSeriesAndTheEffectRecordInForce
       {"series 6 one frame, fine record", 131, 0x80, &fine, 102},
       {"series 7 one frame, fine record", 151, 0x40, &fine, 0},
   };
-  const QXAPrinterParams setP = PrinterParams(12, 8);
+  const QXAPrinterParams setP = PrinterParams4k(12, 8);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Printer p = Add(c.model, c.name + 0);
@@ -112,8 +111,8 @@ TEST_F(QxuaExports4kTest, ParametersAndA24BitImageArePrintedAsTheRecordsSay) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Printer p = Add(c.model, c.name + 0);
-    const QXAPrinterParams setP = PrinterParams(12, 8, 3);
-    QXAImageEffectParams piep = EffectParams(101);
+    const QXAPrinterParams setP = PrinterParams4k(12, 8, 3);
+    QXAImageEffectParams piep = EffectParams4k(101);
     piep.DLLColorTabel = c.selection;
     piep.sharpness0 = c.sharpness0;
     piep.sharpness1 = c.sharpness1;
@@ -144,8 +143,8 @@ TEST_F(QxuaExports4kTest, ParametersAndA24BitImageArePrintedAsTheRecordsSay) {
 
 TEST_F(QxuaExports4kTest, Series12NeverGetsMatteFromTheParameterCall) {
   const Printer p = Add(180);
-  const QXAPrinterParams setP = PrinterParams(12, 8);
-  QXAImageEffectParams matte = EffectParams(103);
+  const QXAPrinterParams setP = PrinterParams4k(12, 8);
+  QXAImageEffectParams matte = EffectParams4k(103);
   matte.overcoatMode = 258;
   ASSERT_EQ(0, QXUASetPrintParameter(&setP, &matte, 0, nullptr, &p.id));
   TestBand band(12, 8);
@@ -177,12 +176,12 @@ TEST_F(QxuaExports4kTest, The12BitPathPrintsThePageOfItsRecords) {
     const Printer p = Add(c.model, c.name + 0);
     InfoOf(p).printerCode01 = c.code01;
     const bool larger = c.model == 180;
-    QXAPrinterParams setP = PrinterParams(larger ? 40 : 20, larger ? 20 : 10);
+    QXAPrinterParams setP = PrinterParams4k(larger ? 40 : 20, larger ? 20 : 10);
     if (c.multipanel) {
       setP.flags1 |= 0x800;
       setP.multipanel = 1;
     }
-    QXAImageEffectParams piep = EffectParams(103);
+    QXAImageEffectParams piep = EffectParams4k(103);
     piep.sharpness0 = 4;
     piep.gamma = 258;
     piep.printMode = 258;
@@ -235,13 +234,13 @@ TEST_F(QxuaExports4kTest, TheExportsRefuseWhatTheyCannotServe) {
   const Printer s12 = Add(180, "TW");
   const Printer s13 = Add(181, "TH");
   InfoOf(s12).printerCode01 = 0;  // not multipanel-capable
-  const QXAPrinterParams setP = PrinterParams(12, 8);
+  const QXAPrinterParams setP = PrinterParams4k(12, 8);
   QXAPrinterParams multipanel = setP;
   multipanel.flags1 |= 0x800;
   multipanel.multipanel = 1;
-  QXAPrinterParams odd = PrinterParams(13, 8);
-  QXAPrinterParams narrow = PrinterParams(4, 8);
-  QXAImageEffectParams badEffect = EffectParams();
+  QXAPrinterParams odd = PrinterParams4k(13, 8);
+  QXAPrinterParams narrow = PrinterParams4k(4, 8);
+  QXAImageEffectParams badEffect = EffectParams4k();
   badEffect.printMode = 300;
   QXDIDinfo negative = s5.id;
   negative.usbNo = -1;

@@ -31,7 +31,7 @@ struct Band1460 {
 };
 
 // The planes a band gives: the complements of blue, green and red, top row first.
-std::array<std::vector<uint8_t>, 3> PlanesOf(const Band1460& band) {
+std::array<std::vector<uint8_t>, 3> PlanesOf1460(const Band1460& band) {
   std::array<std::vector<uint8_t>, 3> planes;
   for (size_t i = 0; i + 2 < band.pixels.size(); i += 3) {
     for (size_t c = 0; c < 3; ++c) planes[c].push_back(static_cast<uint8_t>(255 - band.pixels[i + c]));
@@ -89,7 +89,7 @@ TEST_F(Qxux1460Test, ThePrintWithinTheCallUsesTheSavedPage) {
   EXPECT_EQ(4, pages[0].width);
   EXPECT_EQ(3, pages[0].height);
   EXPECT_EQ(1, pages[0].printOuts);
-  const auto planes = PlanesOf(band);
+  const auto planes = PlanesOf1460(band);
   for (size_t c = 0; c < 3; ++c) EXPECT_EQ(planes[c], pages[0].planes[c]) << c;
 }
 
@@ -111,7 +111,7 @@ TEST_F(Qxux1460Test, APageLongerThanThePrinterTakesIsPrintedInParts) {
     const auto pages = printer->pages();
     ASSERT_FALSE(pages.empty());
     EXPECT_EQ(c.printOuts, pages.back().printOuts);
-    EXPECT_EQ(PlanesOf(band)[2], pages.back().planes[2]);
+    EXPECT_EQ(PlanesOf1460(band)[2], pages.back().planes[2]);
     EXPECT_EQ(0u, printer->refused());
   }
 }

@@ -21,7 +21,7 @@ using printctl::CUSBPrinter16;
 
 Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 // A command block as the printer expects it, built by hand.
-Bytes Block(const std::string& name, const std::string& argument, const std::string& length) {
+Bytes Block16(const std::string& name, const std::string& argument, const std::string& length) {
   std::string block = "\x1BP" + name + std::string(6 - name.size(), ' ') + argument +
                       std::string(16 - argument.size(), ' ') + length;
   return Text(block);
@@ -42,13 +42,13 @@ TEST(Printer16Command, BlocksHaveTheirFieldsPaddedCutAndCounted) {
     Bytes block;
   };
   const Case cases[] = {
-      {"STATUS", nullptr, 0, Block("STATUS", "", kNoLength)},
-      {"INFO", "FREE_PBUFFER", 0, Block("INFO", "FREE_PBUFFER", kNoLength)},
-      {"IMAGE", "YPLANE", 1088 + 2560 * 2, Block("IMAGE", "YPLANE", "00006208")},
-      {"CNTRL", "OVERCOAT", 8, Block("CNTRL", "OVERCOAT", "00000008")},
-      {"CNTRL", "START", -5, Block("CNTRL", "START", kNoLength)},
+      {"STATUS", nullptr, 0, Block16("STATUS", "", kNoLength)},
+      {"INFO", "FREE_PBUFFER", 0, Block16("INFO", "FREE_PBUFFER", kNoLength)},
+      {"IMAGE", "YPLANE", 1088 + 2560 * 2, Block16("IMAGE", "YPLANE", "00006208")},
+      {"CNTRL", "OVERCOAT", 8, Block16("CNTRL", "OVERCOAT", "00000008")},
+      {"CNTRL", "START", -5, Block16("CNTRL", "START", kNoLength)},
       {"TOOLONGNAME", "AN_ARGUMENT_OF_20_CH", 99999999,
-       Block("TOOLON", "AN_ARGUMENT_OF_2", "99999999")},
+       Block16("TOOLON", "AN_ARGUMENT_OF_2", "99999999")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -176,7 +176,7 @@ TEST_F(Printer16LinkTest, MediaRepliesAreParsedOrRefused) {
     EXPECT_EQ(c.ok, fresh.GetMediaType(link.get(), &media));
     EXPECT_EQ(c.lastError, fresh.GetLastError());
     EXPECT_EQ(c.ok ? c.media : -99, media);
-    EXPECT_EQ(std::vector<Bytes>{Block("INFO", "MEDIA", kNoLength)}, Sent());
+    EXPECT_EQ(std::vector<Bytes>{Block16("INFO", "MEDIA", kNoLength)}, Sent());
     // Whatever the query did not read must not be taken for the next reply.
     while (device->pendingBulkIn() > 0) {
       uint8_t drain[64];
@@ -202,24 +202,24 @@ TEST_F(Printer16LinkTest, QueriesSendTheirCommandAndTakeTheirNumber) {
     int64_t value;
   };
   const Case cases[] = {
-      {"free buffers", Block("INFO", "FREE_PBUFFER", kNoLength), "00000005FPB2\r",
+      {"free buffers", Block16("INFO", "FREE_PBUFFER", kNoLength), "00000005FPB2\r",
        [](auto& p, auto* l, int64_t* v) { int16_t n = 0; bool ok = p.GetFreeBuffer(l, &n); *v = n; return ok; }, 2},
-      {"life counter", Block("MNT_RD", "COUNTER_LIFE", kNoLength), "00000011CL12345678\r",
+      {"life counter", Block16("MNT_RD", "COUNTER_LIFE", kNoLength), "00000011CL12345678\r",
        [](auto& p, auto* l, int64_t* v) { uint32_t n = 0; bool ok = p.GetTotalPrintCount(l, &n); *v = n; return ok; },
        12345678},
-      {"life counter, 9 digits", Block("MNT_RD", "COUNTER_LIFE", kNoLength), "00000012CL123456789\r",
+      {"life counter, 9 digits", Block16("MNT_RD", "COUNTER_LIFE", kNoLength), "00000012CL123456789\r",
        [](auto& p, auto* l, int64_t* v) { uint32_t n = 0; bool ok = p.GetTotalPrintCount(l, &n); *v = n; return ok; },
        123456789},
-      {"paper 50 is none left", Block("INFO", "MQTY", kNoLength), "00000007MQTY50\r",
+      {"paper 50 is none left", Block16("INFO", "MQTY", kNoLength), "00000007MQTY50\r",
        [](auto& p, auto* l, int64_t* v) { int16_t n = 0; bool ok = p.GetPaperRemain(l, &n); *v = n; return ok; }, 0},
-      {"paper 40", Block("INFO", "MQTY", kNoLength), "00000007MQTY40\r",
+      {"paper 40", Block16("INFO", "MQTY", kNoLength), "00000007MQTY40\r",
        [](auto& p, auto* l, int64_t* v) { int16_t n = 0; bool ok = p.GetPaperRemain(l, &n); *v = n; return ok; }, -10},
-      {"paper 250", Block("INFO", "MQTY", kNoLength), "00000008MQTY250\r",
+      {"paper 250", Block16("INFO", "MQTY", kNoLength), "00000008MQTY250\r",
        [](auto& p, auto* l, int64_t* v) { int16_t n = 0; bool ok = p.GetPaperRemain(l, &n); *v = n; return ok; }, 200},
-      {"status printing", Block("STATUS", "", kNoLength), "000000021\r",
+      {"status printing", Block16("STATUS", "", kNoLength), "000000021\r",
        [](auto& p, auto* l, int64_t* v) { int32_t printing = 0; *v = p.ReadStatus(l, &printing) * 10 + printing;
                                           return true; }, 1},
-      {"status error", Block("STATUS", "", kNoLength), "000000052610\r",
+      {"status error", Block16("STATUS", "", kNoLength), "000000052610\r",
        [](auto& p, auto* l, int64_t* v) { *v = p.ReadStatus(l, nullptr); return p.GetLastError() == 1207; }, 1207},
   };
   for (const Case& c : cases) {
@@ -298,13 +298,13 @@ TEST_F(Printer16LinkTest, SettingsAreACommandAndTheirEightDigits) {
     effect.printMode = c.printMode;
     effect.overcoatMode = c.overcoatMode;
     EXPECT_TRUE(printer16.SendPrinterParams(link.get(), &params, &effect));
-    const std::vector<Bytes> expected = {Block("IMAGE", "MULTICUT", "00000008"), Text(c.multiCutDigits),
-                                         Block("CNTRL", "OVERCOAT", "00000008"), Text(c.overcoatDigits)};
+    const std::vector<Bytes> expected = {Block16("IMAGE", "MULTICUT", "00000008"), Text(c.multiCutDigits),
+                                         Block16("CNTRL", "OVERCOAT", "00000008"), Text(c.overcoatDigits)};
     EXPECT_EQ(expected, Sent());
   }
   device->ClearRecord();
   EXPECT_TRUE(printer16.PrintOut(link.get()));
-  EXPECT_EQ(std::vector<Bytes>{Block("CNTRL", "START", kNoLength)}, Sent());
+  EXPECT_EQ(std::vector<Bytes>{Block16("CNTRL", "START", kNoLength)}, Sent());
 }
 
 TEST_F(Printer16LinkTest, AFailedMultiCutStopsTheSettings) {
@@ -313,7 +313,7 @@ TEST_F(Printer16LinkTest, AFailedMultiCutStopsTheSettings) {
   QXAImageEffectParams effect{};
   EXPECT_FALSE(printer16.SendPrinterParams(link.get(), &params, &effect));
   EXPECT_EQ(Error_Busy, printer16.GetLastError());
-  EXPECT_EQ(std::vector<Bytes>{Block("IMAGE", "MULTICUT", "00000008")}, Sent());
+  EXPECT_EQ(std::vector<Bytes>{Block16("IMAGE", "MULTICUT", "00000008")}, Sent());
 }
 
 // A band of `width` x `height` BGR pixels whose bytes tell where they came from.
@@ -351,7 +351,7 @@ TEST_F(Printer16LinkTest, ImagePlanesAreCentredBottomRowFirst) {
     const char* names[] = {"YPLANE", "MPLANE", "CPLANE"};
     for (int p = 0; p < 3; ++p) {
       SCOPED_TRACE(names[p]);
-      EXPECT_EQ(Block("IMAGE", names[p], "00008768"), sent[3 * p]);
+      EXPECT_EQ(Block16("IMAGE", names[p], "00008768"), sent[3 * p]);
       uint8_t header[CUSBPrinter16::kBmpHeaderSize];
       CUSBPrinter16::MakePlaneBmpHeader(header, 3, 1);
       EXPECT_EQ(Bytes(header, header + sizeof header), sent[3 * p + 1]);
@@ -377,7 +377,7 @@ TEST_F(Printer16LinkTest, PlanesGoOutInChunksOf256KiB) {
   ASSERT_TRUE(printer16.SendImage(link.get(), &image.band, nullptr, &fine));
   const std::vector<Bytes> sent = Sent();
   ASSERT_EQ(12u, sent.size());
-  EXPECT_EQ(Block("IMAGE", "CPLANE", "00264768"), sent[8]);
+  EXPECT_EQ(Block16("IMAGE", "CPLANE", "00264768"), sent[8]);
   EXPECT_EQ(262144u, sent[10].size());
   EXPECT_EQ(2560u * 103u - 262144u, sent[11].size());
 }
@@ -429,7 +429,7 @@ TEST_F(Printer16LinkTest, AFailedWriteStopsTheTransfer) {
   const int32_t fine = 0;
   EXPECT_FALSE(printer16.SendImage(link.get(), &image.band, nullptr, &fine));
   EXPECT_EQ(Error_Busy, printer16.GetLastError());
-  EXPECT_EQ(std::vector<Bytes>{Block("IMAGE", "YPLANE", "00006208")}, Sent());
+  EXPECT_EQ(std::vector<Bytes>{Block16("IMAGE", "YPLANE", "00006208")}, Sent());
   const int32_t plane = 3;
   const uint32_t length = 1088;
   EXPECT_FALSE(printer16.SendPlaneCommand(link.get(), &plane, &length));

@@ -24,7 +24,7 @@ struct StatusCase4k {
   int32_t state;
 };
 
-std::vector<uint8_t> Block(const StatusCase4k& c) {
+std::vector<uint8_t> StatusBlock(const StatusCase4k& c) {
   std::vector<uint8_t> block(48, 0);
   block[0] = '0';
   block[1] = '.';
@@ -101,9 +101,9 @@ TEST(Ctrl4kStatusTest, SeriesOtherThan8DecodeByTheFirstMatchingRule) {
   for (const StatusCase4k& c : cases) {
     SCOPED_TRACE(Describe(c));
     int32_t state = -1;
-    EXPECT_EQ(c.code, CUSBPrinterCtrl4k::ConvertStatusA(Block(c).data(), &state));
+    EXPECT_EQ(c.code, CUSBPrinterCtrl4k::ConvertStatusA(StatusBlock(c).data(), &state));
     EXPECT_EQ(c.state, state);
-    EXPECT_EQ(c.code, CUSBPrinterCtrl4k::ConvertStatusA(Block(c).data(), nullptr));
+    EXPECT_EQ(c.code, CUSBPrinterCtrl4k::ConvertStatusA(StatusBlock(c).data(), nullptr));
   }
 }
 
@@ -139,7 +139,7 @@ TEST(Ctrl4kStatusTest, Series8DecodesByItsOwnRules) {
   for (const StatusCase4k& c : cases) {
     SCOPED_TRACE(Describe(c));
     int32_t state = -1;
-    EXPECT_EQ(c.code, CUSBPrinterCtrl4k::ConvertStatusB(Block(c).data(), &state));
+    EXPECT_EQ(c.code, CUSBPrinterCtrl4k::ConvertStatusB(StatusBlock(c).data(), &state));
     EXPECT_EQ(c.state, state);
   }
 }
@@ -154,7 +154,7 @@ TEST(Ctrl4kStatusTest, ConvertStatusChoosesTheDecoderByTheControllersSeries) {
     SCOPED_TRACE(c.printerID);
     CUSBPrinterCtrl4k ctrl(0);
     ctrl.printerID = c.printerID;
-    EXPECT_EQ(c.code, ctrl.ConvertStatus(Block(idleA).data(), nullptr));
+    EXPECT_EQ(c.code, ctrl.ConvertStatus(StatusBlock(idleA).data(), nullptr));
   }
 }
 

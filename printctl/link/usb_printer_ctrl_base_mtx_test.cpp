@@ -22,7 +22,7 @@ using printctl::g_interfaceName;
 using printctl::kErrorOpenTimeout;
 using printctl::kErrorPortBusy;
 
-constexpr int kSignalWaitMs = 20000;
+constexpr int kTransportSignalWaitMs = 20000;
 
 class UsbTransportTest : public AttachedLinkTest {
  protected:
@@ -51,7 +51,7 @@ QX_CHILD_BODY(HoldsThePipesOpen) {
   CUSBPrinterCtrlBaseMtx link(static_cast<int16_t>(ArgNumber(args, 0)));
   if (!link.OpenBulk(g_interfaceName.load())) return 10 + link.GetLastError();
   opened.Notify();
-  if (!release.WaitFor(kSignalWaitMs)) return 2;
+  if (!release.WaitFor(kTransportSignalWaitMs)) return 2;
   link.CloseBulk();
   return 0;
 }
@@ -73,7 +73,7 @@ TEST_F(UsbTransportTest, PipesHeldByAnotherProcessAreBusyUntilItCloses) {
   ASSERT_GE(usbNo, 0);
   Signal opened, release;
   ChildProcess holder("HoldsThePipesOpen", {usbNo, opened, release});
-  ASSERT_TRUE(opened.WaitFor(kSignalWaitMs));
+  ASSERT_TRUE(opened.WaitFor(kTransportSignalWaitMs));
 
   CUSBPrinterCtrlBaseMtx link(static_cast<int16_t>(usbNo));
   EXPECT_FALSE(link.OpenBulk(g_interfaceName.load()));
@@ -102,7 +102,7 @@ TEST_F(UsbTransportTest, BusyFlagsOfAKilledProcessStayUntilTheSharedStateIsReset
   ASSERT_GE(usbNo, 0);
   Signal opened;
   ChildProcess holder("HoldsThePortOpen", {usbNo, opened});
-  ASSERT_TRUE(opened.WaitFor(kSignalWaitMs));
+  ASSERT_TRUE(opened.WaitFor(kTransportSignalWaitMs));
   holder.Kill();
 
   CUSBPrinterCtrlBaseMtx link(static_cast<int16_t>(usbNo));
@@ -311,7 +311,7 @@ TEST_F(UsbTransportTest, AnOpenGivesUpOnTheMutexAfterItsWait) {
   const int32_t usbNo = AddRegisteredPrinter("A00009");
   ASSERT_GE(usbNo, 0);
   MutexHolder holder;
-  ASSERT_TRUE(holder.taken.WaitFor(kSignalWaitMs));
+  ASSERT_TRUE(holder.taken.WaitFor(kTransportSignalWaitMs));
   CUSBPrinterCtrlBaseMtx link(static_cast<int16_t>(usbNo));
   const uint32_t start = plat::GetTickCount();
   EXPECT_FALSE(link.OpenBulk(g_interfaceName.load()));
@@ -328,7 +328,7 @@ TEST_F(UsbTransportTest, ACloseFreesTheHandlesEvenWithoutTheMutex) {
   CUSBPrinterCtrlBaseMtx link(static_cast<int16_t>(usbNo));
   ASSERT_TRUE(link.OpenPort(g_interfaceName.load()));
   MutexHolder holder;
-  ASSERT_TRUE(holder.taken.WaitFor(kSignalWaitMs));
+  ASSERT_TRUE(holder.taken.WaitFor(kTransportSignalWaitMs));
   const uint32_t start = plat::GetTickCount();
   EXPECT_TRUE(link.ClosePort());
   EXPECT_GE(plat::GetTickCount() - start, printctl::kCloseLockTimeout);

@@ -164,7 +164,7 @@ const Bytes kSampleSettings{0x00, 0x33, 0x07, 0x34, 0x04, 0xD8, 0x01, 0x02, 0x03
                             0x0D, 0x0E, 0x01, 0x00, 0xFF, 0xFE, 0x00, 0x00, 0x03, 0x82, 0x02, 0x09,
                             0x00, 0x07, 0x08, 0x01, 0x06};
 
-Bytes Block(std::initializer_list<uint8_t> head, const Bytes& rest = {}) {
+Bytes Block52(std::initializer_list<uint8_t> head, const Bytes& rest = {}) {
   Bytes block(head);
   block.insert(block.end(), rest.begin(), rest.end());
   block.resize(512, 0);
@@ -177,12 +177,12 @@ TEST(Printer52Blocks, TheSettingsAndImageHeaderBlocksHoldTheirFieldsAndZerosElse
   uint8_t block[512];
   std::memset(block, 0xCC, sizeof block);
   CUSBPrinter52::MakeSPCommand(block, &p, &e);
-  EXPECT_EQ(Block({0x1B, 0x53, 0x50, 0x30}, kSampleSettings), Bytes(block, block + 512));
+  EXPECT_EQ(Block52({0x1B, 0x53, 0x50, 0x30}, kSampleSettings), Bytes(block, block + 512));
 
   QXDBandImageParams band{nullptr, 0, {16, 32, 1016, 232}};
   std::memset(block, 0xCC, sizeof block);
   CUSBPrinter52::MakeZTCommand(block, &band, &p);
-  EXPECT_EQ(Block({0x1B, 0x5A, 0x54, 0x01, 0x00, 0x09, 0x00, 0x10, 0x00, 0x20, 0x03, 0xE8, 0x00, 0xC8, 0x01}),
+  EXPECT_EQ(Block52({0x1B, 0x5A, 0x54, 0x01, 0x00, 0x09, 0x00, 0x10, 0x00, 0x20, 0x03, 0xE8, 0x00, 0xC8, 0x01}),
             Bytes(block, block + 512));
 }
 
@@ -414,7 +414,7 @@ TEST_F(Printer52Test, TheMemoryCheckSendsTheSettingsBlockUnderItsOwnHead) {
   ASSERT_TRUE(printer.GetMemoryStatus(link.get(), &p, &e, &ms)) << printer.GetLastError();
   EXPECT_EQ(3, ms.state);
   EXPECT_EQ(7, ms.detail);
-  EXPECT_EQ(Block({0x1B, 0x47, 0x44, 0x33}, kSampleSettings), Sent().at(0));
+  EXPECT_EQ(Block52({0x1B, 0x47, 0x44, 0x33}, kSampleSettings), Sent().at(0));
 }
 
 TEST_F(Printer52Test, APrintIsThisModelsTwoBlocksAndThePackedRows) {
@@ -428,8 +428,8 @@ TEST_F(Printer52Test, APrintIsThisModelsTwoBlocksAndThePackedRows) {
   EXPECT_FALSE(printer.HasTransferBuffer());
   const auto sent = Sent();
   ASSERT_EQ(3u, sent.size());
-  EXPECT_EQ(Block({0x1B, 0x53, 0x50, 0x30}, kSampleSettings), sent[0]);
-  EXPECT_EQ(Block({0x1B, 0x5A, 0x54, 0x01, 0x00, 0x09, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0A, 0x00, 0x03, 0x01}),
+  EXPECT_EQ(Block52({0x1B, 0x53, 0x50, 0x30}, kSampleSettings), sent[0]);
+  EXPECT_EQ(Block52({0x1B, 0x5A, 0x54, 0x01, 0x00, 0x09, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0A, 0x00, 0x03, 0x01}),
             sent[1]);
   Bytes rows;
   for (size_t r = 0; r < 3; ++r) rows.insert(rows.end(), pixels.begin() + r * 40, pixels.begin() + r * 40 + 30);
