@@ -47,7 +47,8 @@ TEST_F(LegacyPrintTest, EachThreadPrintsItsSeriesPageAndReportsEverySheet) {
     EXPECT_EQ(printer.usbNo, final.usbNo);
     EXPECT_EQ(77, final.jobId);
     EXPECT_EQ(3, final.copyNumber);
-    // The progress calls before it count the sheets up.
+    // The progress calls before it count the sheets up, each with the slot and the caller's number.
+    EXPECT_GE(calls.size(), 2u);
     for (size_t i = 0; i + 1 < calls.size(); ++i) {
       EXPECT_EQ(0, calls[i].errCode);
       EXPECT_EQ(77, calls[i].jobId);
