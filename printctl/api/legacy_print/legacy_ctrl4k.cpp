@@ -100,9 +100,17 @@ void SetProgress(const CPrintData& job, CUSBPrinterCtrl4k& ctrl, int32_t sheets)
   ctrl.userData = job.jobNo;
 }
 
-int32_t PrintedSheets(const CPrintData& job) {
-  const CUSBPrinterCtrl4k* ctrl = JobCtrl4k(job);
-  return ctrl != nullptr ? ctrl->GetPrintedCount() : 0;
+void TakePrinterJobNo(const CPrintData& job, CUSBPrinterCtrl4k& ctrl, bool shareable, LegacyJobState& state) {
+  int32_t printerJobNo = -1;
+  // A job that gets none still prints, with the controller's -1.
+  if (AllocJobNo(job.idInfo.usbNo, printerJobNo, shareable)) state.printerJobNo = printerJobNo;
+  ctrl.jobId = state.printerJobNo;
+}
+
+bool FollowPrintEnd(const CPrintData& job, CUSBPrinterCtrl4k& ctrl, uint16_t before, uint16_t after) {
+  SetProgress(job, ctrl, job.printerParamsA.printCount);
+  ScopedProgressForward progress(job.completionCallback);
+  return ctrl.WaitforPrintEndA(before, after);
 }
 
 QX_PRINTCTL_END

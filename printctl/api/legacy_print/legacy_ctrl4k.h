@@ -32,7 +32,10 @@ const QXAImageEffectParams* EffectRecordForPages(const CPrintData& job, QXAImage
 int32_t ClearMemoryIfAsked(const CPrintData& job, CUSBPrinterCtrl4k& ctrl, const LegacyTrace& trace);
 // Hands the caller's callback to the controller as its progress function for the print-end wait.
 void SetProgress(const CPrintData& job, CUSBPrinterCtrl4k& ctrl, int32_t sheets);
-// The controller's count of sheets printed, 0 without a controller.
-int32_t PrintedSheets(const CPrintData& job);
+// A printer job number for the job's print-end wait, kept in `state` and given to the controller.
+void TakePrinterJobNo(const CPrintData& job, CUSBPrinterCtrl4k& ctrl, bool shareable, LegacyJobState& state);
+// Follows the print to its end with the caller's callback told of each sheet; false with the
+// controller's last error.
+bool FollowPrintEnd(const CPrintData& job, CUSBPrinterCtrl4k& ctrl, uint16_t before, uint16_t after);
 
 QX_PRINTCTL_END

@@ -9,6 +9,8 @@
 #include "link/job_info_table.h"
 #include "link/job_no_table.h"
 #include "link/log_writer.h"
+#include "link/oldest/usb_printer_ctrl.h"
+#include "link/usb_printer_ctrl4k.h"
 
 QX_PRINTCTL_BEGIN
 
@@ -60,22 +62,38 @@ void QX_CALL ScopedProgressForward::Forward(int32_t errCode, int32_t printFlag, 
   target(errCode, static_cast<int16_t>(printFlag), static_cast<int16_t>(usbNo), jobId, printed);
 }
 
-void EndLegacyJob(CPrintData* job, const LegacyOutcome& outcome, int32_t printerJobNo, const LegacyTrace& trace) {
+namespace {
+
+int32_t PrintedSheets(const CPrintData& job, const LegacyJobState& state) {
+  if (state.sheets >= 0) return state.sheets;
+  if (const auto* ctrl = dynamic_cast<const CUSBPrinterCtrl4k*>(job.ctrl4k.get())) return ctrl->GetPrintedCount();
+  if (const auto* ctrl = dynamic_cast<const CUSBPrinterCtrl*>(job.legacyCtrl.get())) return ctrl->count;
+  return 0;
+}
+
+}  // namespace
+
+void RunLegacyJob(CPrintData& job, const LegacyTrace& trace, LegacyJobBody body, LegacyJobCleanup cleanup) {
+  LegacyJobState state;
+  const int32_t result = body(job, state, trace);
+  if (cleanup != nullptr) cleanup(job, state, result);
+  const int32_t printed = PrintedSheets(job, state);
   // The callback reports the job's slot and number: both are read before the job is freed.
-  const QXDIDinfo idInfo = job->idInfo;
-  const int32_t nJid = job->jobNo;
-  const PrintCompletionCallback callback = job->completionCallback;
-  if (printerJobNo >= 0) FreeJobNo(idInfo.usbNo, printerJobNo);
-  DeleteJobInfo(idInfo.usbNo, job->jobSeqId);
-  FreeJobThreadData(job);
+  const QXDIDinfo idInfo = job.idInfo;
+  const int32_t nJid = job.jobNo;
+  const PrintCompletionCallback callback = job.completionCallback;
+  job.ctrl4k.reset();
+  job.legacyCtrl.reset();
+  if (state.printerJobNo >= 0) FreeJobNo(idInfo.usbNo, state.printerJobNo);
+  DeleteJobInfo(idInfo.usbNo, job.jobSeqId);
+  FreeJobThreadData(&job);
   if (callback != nullptr) {
     if (trace.thread() != nullptr) {
       WriteLog(kLogError,
                "%s << END << [usbNo:%d, printerID:%d, nJid:%d, dwErr:%d, isSentPrintCmd:%d, nprinted:%d]\r\n",
-               trace.thread(), idInfo.usbNo, idInfo.printerID, nJid, outcome.result, outcome.printFlag,
-               outcome.printed);
+               trace.thread(), idInfo.usbNo, idInfo.printerID, nJid, result, state.printFlag, printed);
     }
-    if (MayCallJobCallback()) callback(outcome.result, outcome.printFlag, idInfo.usbNo, nJid, outcome.printed);
+    if (MayCallJobCallback()) callback(result, state.printFlag, idInfo.usbNo, nJid, printed);
   }
   EndJobThread();
 }

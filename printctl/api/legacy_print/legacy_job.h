@@ -62,16 +62,23 @@ class ScopedProgressForward {
   PrintCompletionCallback previous_;
 };
 
-struct LegacyOutcome {
-  int32_t result = 0;
-  int16_t printFlag = 0;
-  int32_t printed = 0;
+// What a thread's body leaves for the end step.
+struct LegacyJobState {
+  int16_t printFlag = 0;     // the print-out went to the printer and the job then failed
+  int32_t printerJobNo = -1;  // the printer job number the job holds, -1 for none
+  int32_t sheets = -1;        // the sheets printed when the body counts them itself (the sorter's)
+  bool sorterJobMade = false;  // the sorter job exists, and a failure must remove it
 };
 
-// The end of every thread: returns the printer job number when one was taken, removes the job's
-// information, frees the job and, when it had a callback, writes the END line of a tracing thread and
-// calls it as the thread's last action.
-void EndLegacyJob(CPrintData* job, const LegacyOutcome& outcome, int32_t printerJobNo, const LegacyTrace& trace);
+using LegacyJobBody = int32_t (*)(CPrintData& job, LegacyJobState& state, const LegacyTrace& trace);
+// Run after the body, before the job is freed.
+using LegacyJobCleanup = void (*)(CPrintData& job, const LegacyJobState& state, int32_t result);
+
+// A thread's whole run: the body, then the end step of every thread: the printed sheets taken from
+// the job's controller, the printer job number returned, the job's information removed, the job
+// freed and, when it had a callback, the END line of a tracing thread and the call, as the thread's
+// last action.
+void RunLegacyJob(CPrintData& job, const LegacyTrace& trace, LegacyJobBody body, LegacyJobCleanup cleanup = nullptr);
 
 // How the export starts a thread; tests replace it to see a thread that cannot be started.
 using LegacyThreadStarter = plat::Handle (*)(plat::ThreadProc proc, void* arg, uint32_t* threadId);

@@ -26,11 +26,6 @@ constexpr uint16_t kFrames = kMemoryFrameA | kMemoryFrameB;
 
 bool Uses12Bit(int16_t series) { return series == 10 || series == 12; }
 
-struct JobState {
-  int16_t printFlag = 0;
-  int32_t printerJobNo = -1;
-};
-
 // A job that shares the printer's two frames holds the second job number until the job ahead of it
 // has ended; it gives the printer a moment to move it up.
 void WaitJobNoMovesUp(int32_t usbNo, int32_t printerJobNo) {
@@ -83,7 +78,7 @@ int32_t SendJob(CPrintData& job, CUSBPrinterCtrl4k& ctrl, int16_t series, bool m
   return 0;
 }
 
-int32_t RunJob(CPrintData& job, JobState& s, const LegacyTrace& trace) {
+int32_t RunJob(CPrintData& job, LegacyJobState& s, const LegacyTrace& trace) {
   const int16_t series = GetSeriesID(job.idInfo.printerID);
   const bool matte = series == 12 && IsMatteJob(job);
   const int32_t usbNo = job.idInfo.usbNo;
@@ -114,9 +109,7 @@ int32_t RunJob(CPrintData& job, JobState& s, const LegacyTrace& trace) {
 
   if (const int32_t failed = SendJob(job, *ctrl, series, matte, band16, trace); failed != 0) return failed;
   if (const int32_t failed = StatusLetsJobGoOn(*ctrl, "ReadStatus2", trace); failed != 0) return failed;
-  int32_t printerJobNo = -1;
-  if (AllocJobNo(usbNo, printerJobNo, (wms0 & kFrames) != 0)) s.printerJobNo = printerJobNo;
-  ctrl->jobId = s.printerJobNo;
+  TakePrinterJobNo(job, *ctrl, (wms0 & kFrames) != 0, s);
   uint16_t wms1 = 0;
   if (!ctrl->GetMemoryStatusData(&wms1)) return trace.Fail("GetMemoryStatusData2", ctrl->GetLastError());
   const bool printedOut = matte ? ctrl->PrintOutMatteOP() : ctrl->PrintOut_4k(job.idInfo.printerID);
@@ -127,9 +120,7 @@ int32_t RunJob(CPrintData& job, JobState& s, const LegacyTrace& trace) {
   SetJobStatus(job, kJobPrintOutSent);
   if (!WaitJobAhead(job, kJobGone, kWaitSendTimeout)) return trace.Timeout("WaitBeforeJob4");
   SetJobStatus(job, kJobWaitingForEnd);
-  SetProgress(job, *ctrl, job.printerParams4.printCount);
-  ScopedProgressForward progress(job.completionCallback);
-  const bool ended = ctrl->WaitforPrintEndA(wms0, wms1);
+  const bool ended = FollowPrintEnd(job, *ctrl, wms0, wms1);
   WaitJobNoMovesUp(usbNo, s.printerJobNo);
   if (!ended) return trace.Fail("WaitforPrintEndA", ctrl->GetLastError());
   s.printFlag = 0;
@@ -139,20 +130,13 @@ int32_t RunJob(CPrintData& job, JobState& s, const LegacyTrace& trace) {
 }  // namespace
 
 uint32_t thread_QXA4Print(void* arg) {
-  const LegacyTrace trace(kThread);
   WriteLog(kLogInfo, "%s\r\n", "thread_QXA4Print >> START >>");
   auto* job = static_cast<CPrintData*>(arg);
   if (job == nullptr) {
     WriteLog(kLogError, "thread_QXA4Print << END << [pcprtdt==NULL]\r\n");
     return 0;
   }
-  JobState s;
-  LegacyOutcome outcome;
-  outcome.result = RunJob(*job, s, trace);
-  outcome.printFlag = s.printFlag;
-  outcome.printed = PrintedSheets(*job);
-  job->ctrl4k.reset();
-  EndLegacyJob(job, outcome, s.printerJobNo, trace);
+  RunLegacyJob(*job, LegacyTrace(kThread), &RunJob);
   return 0;
 }
 

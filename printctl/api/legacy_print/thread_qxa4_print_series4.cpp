@@ -23,13 +23,6 @@ constexpr int16_t kSeries4 = 4;
 constexpr uint32_t kFlagOverCoat = 0x80;
 constexpr int32_t kStatusStopped = 103;
 
-struct JobState {
-  int16_t printFlag = 0;
-  int32_t printerJobNo = -1;
-};
-
-CUSBPrinterCtrl* JobCtrl(const CPrintData& job) { return static_cast<CUSBPrinterCtrl*>(job.legacyCtrl.get()); }
-
 int32_t PrepareImage(CPrintData& job, QXXPrinterParams& params, const LegacyTrace& trace) {
   const bool sharpened = job.GetSharpness0() >= 0 || job.GetLineSharpness() >= 0;
   if (params.sidePrint != 0 && sharpened) {
@@ -56,7 +49,7 @@ int32_t SetUpPage(const CPrintData& job, CUSBPrinterCtrl& ctrl, const QXXPrinter
   return 0;
 }
 
-int32_t RunJob(CPrintData& job, JobState& s, const LegacyTrace& trace) {
+int32_t RunJob(CPrintData& job, LegacyJobState& s, const LegacyTrace& trace) {
   if (!WaitJobAhead(job, kJobImageDone, kWaitImageTimeout)) return Error_Printing_Busy;
   SetJobStatus(job, kJobImageBegins);
   QXXPrinterParams params{};
@@ -97,16 +90,7 @@ int32_t RunJob(CPrintData& job, JobState& s, const LegacyTrace& trace) {
 
 uint32_t thread_QXA4PrintSeries4(void* arg) {
   auto* job = static_cast<CPrintData*>(arg);
-  if (job == nullptr) return 0;
-  const LegacyTrace trace(nullptr);
-  JobState s;
-  LegacyOutcome outcome;
-  outcome.result = RunJob(*job, s, trace);
-  outcome.printFlag = s.printFlag;
-  const CUSBPrinterCtrl* ctrl = JobCtrl(*job);
-  outcome.printed = ctrl != nullptr ? ctrl->count : 0;
-  job->legacyCtrl.reset();
-  EndLegacyJob(job, outcome, s.printerJobNo, trace);
+  if (job != nullptr) RunLegacyJob(*job, LegacyTrace(nullptr), &RunJob);
   return 0;
 }
 

@@ -14,14 +14,9 @@ namespace {
 constexpr int16_t kSeries8 = 8;
 constexpr uint32_t kAfterImagePause = 1000;
 
-struct JobState {
-  int16_t printFlag = 0;
-  int32_t printerJobNo = -1;
-};
-
 int32_t Fail(CUSBPrinterCtrl4k& ctrl) { return ctrl.GetLastError(); }
 
-int32_t RunJob(CPrintData& job, JobState& s, const LegacyTrace& trace) {
+int32_t RunJob(CPrintData& job, LegacyJobState& s, const LegacyTrace& trace) {
   if (!WaitJobAhead(job, kJobImageDone, kWaitImageTimeout)) return Error_Printing_Busy;
   SetJobStatus(job, kJobImageBegins);
   if (const int32_t failed = RunImage24(job, Steps24Turned(job, kSeries8), trace); failed != 0) return failed;
@@ -47,12 +42,8 @@ int32_t RunJob(CPrintData& job, JobState& s, const LegacyTrace& trace) {
 
   s.printFlag = 1;
   SetJobStatus(job, kJobWaitingForEnd);
-  int32_t printerJobNo = -1;
-  if (AllocJobNo(job.idInfo.usbNo, printerJobNo, false)) s.printerJobNo = printerJobNo;
-  ctrl->jobId = s.printerJobNo;
-  SetProgress(job, *ctrl, job.printerParamsA.printCount);
-  ScopedProgressForward progress(job.completionCallback);
-  if (!ctrl->WaitforPrintEndA(0, 0)) return Fail(*ctrl);
+  TakePrinterJobNo(job, *ctrl, false, s);
+  if (!FollowPrintEnd(job, *ctrl, 0, 0)) return Fail(*ctrl);
   s.printFlag = 0;
   return 0;
 }
@@ -61,15 +52,7 @@ int32_t RunJob(CPrintData& job, JobState& s, const LegacyTrace& trace) {
 
 uint32_t thread_QXA4PrintSeries8(void* arg) {
   auto* job = static_cast<CPrintData*>(arg);
-  if (job == nullptr) return 0;
-  const LegacyTrace trace(nullptr);
-  JobState s;
-  LegacyOutcome outcome;
-  outcome.result = RunJob(*job, s, trace);
-  outcome.printFlag = s.printFlag;
-  outcome.printed = PrintedSheets(*job);
-  job->ctrl4k.reset();
-  EndLegacyJob(job, outcome, s.printerJobNo, trace);
+  if (job != nullptr) RunLegacyJob(*job, LegacyTrace(nullptr), &RunJob);
   return 0;
 }
 

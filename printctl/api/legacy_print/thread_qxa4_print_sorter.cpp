@@ -17,12 +17,6 @@ namespace {
 constexpr int32_t kSorterCheckWarning = 2102;
 constexpr int32_t kSorterPrintOutCount = 1;
 
-struct JobState {
-  int16_t printFlag = 0;
-  bool sorterJobMade = false;
-  int32_t sheets = 0;
-};
-
 int32_t SorterPrintOut(CPrintData& job, CUSBPrinterCtrl4k& ctrl) {
   return ctrl.PrintOutSorterMode(kSorterPrintOutCount, static_cast<uint16_t>(job.jobNo)) ? 0 : ctrl.GetLastError();
 }
@@ -45,7 +39,8 @@ int32_t SendPage(CPrintData& job, CUSBPrinterCtrl4k& ctrl, bool matte, const QXD
   return 0;
 }
 
-int32_t RunJob(CPrintData& job, JobState& s, const LegacyTrace& trace) {
+int32_t RunJob(CPrintData& job, LegacyJobState& s, const LegacyTrace& trace) {
+  s.sheets = 0;
   const int16_t series = GetSeriesID(job.idInfo.printerID);
   const bool matte = IsMatteJob(job);
   const int32_t usbNo = job.idInfo.usbNo;
@@ -94,7 +89,7 @@ int32_t RunJob(CPrintData& job, JobState& s, const LegacyTrace& trace) {
   SetJobStatus(job, kJobAheadSorting);
   if (!WaitJobAhead(job, kJobGone, kWaitSendTimeout)) return Error_Printing_Busy;
   SetJobStatus(job, kJobWaitingForEnd);
-  SetProgress(job, *ctrl, job.printerParams4.printCount);
+  SetProgress(job, *ctrl, job.printerParamsA.printCount);
   ScopedProgressForward progress(job.completionCallback);
   if (const int32_t failed = WaitSorterJob(job, &s.sheets); failed != 0) return failed;
   s.printFlag = 0;
@@ -103,20 +98,15 @@ int32_t RunJob(CPrintData& job, JobState& s, const LegacyTrace& trace) {
 
 }  // namespace
 
+void EndSorterSide(CPrintData& job, const LegacyJobState& s, int32_t result) {
+  // The sorter would otherwise wait for sheets that never come.
+  if (result != 0 && s.sorterJobMade) DeleteLinkedSorterJob(job);
+  DeleteLinkedSorterCtrl(job);
+}
+
 uint32_t thread_QXA4PrintSorter(void* arg) {
   auto* job = static_cast<CPrintData*>(arg);
-  if (job == nullptr) return 0;
-  const LegacyTrace trace(nullptr);
-  JobState s;
-  LegacyOutcome outcome;
-  outcome.result = RunJob(*job, s, trace);
-  // The sorter would otherwise wait for sheets that never come.
-  if (outcome.result != 0 && s.sorterJobMade) DeleteLinkedSorterJob(*job);
-  outcome.printFlag = s.printFlag;
-  outcome.printed = s.sheets;
-  DeleteLinkedSorterCtrl(*job);
-  job->ctrl4k.reset();
-  EndLegacyJob(job, outcome, -1, trace);
+  if (job != nullptr) RunLegacyJob(*job, LegacyTrace(nullptr), &RunJob, &EndSorterSide);
   return 0;
 }
 
