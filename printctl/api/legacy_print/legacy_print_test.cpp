@@ -73,5 +73,43 @@ TEST_F(LegacyPrintTest, EachThreadPrintsItsSeriesPageAndReportsEverySheet) {
   }
 }
 
+TEST_F(LegacyPrintTest, JobsOnOnePrinterPrintInTheOrderTheyCame) {
+  // Series 5 holds two one-frame jobs at once; series 8 one job at a time.
+  struct Case {
+    const char* serial;
+    uint16_t productId;
+    int16_t model;
+  } cases[] = {{"JA0014", 0x0014, 14}, {"JB0019", 0x0019, 19}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.serial);
+    Completions::Clear();
+    // Sheets long enough (half a second real) that the second job reaches the printer while the
+    // first prints: a job number held with both frames free would refuse it.
+    const QXDIDinfo printer =
+        Printer(c.serial, c.productId, c.model, [](sim::Printer4kState& s) { s.print.sheetTimeMs = 50000; });
+    QXAPrinterParams setP = PrinterParams(100, 32, 20);
+    setP.flags1 = 0x01;
+    setP.printCount = 2;
+    CallerBand first(32, 20, 32 * 3);
+    CallerBand second(16, 20, 16 * 3);
+    ASSERT_EQ(Error_NoError, Print(setP, first.band, nullptr, 1, printer));
+    ASSERT_EQ(Error_NoError, Print(setP, second.band, nullptr, 2, printer));
+    ASSERT_TRUE(JobThreadsEnd());
+
+    std::vector<int32_t> finals;  // the jobs whose final call came, in order
+    for (const CompletedJob& call : Completions::Jobs()) {
+      EXPECT_EQ(0, call.errCode) << call.jobId;
+      if (call.copyNumber == 2) finals.push_back(call.jobId);
+    }
+    EXPECT_EQ((std::vector<int32_t>{1, 2}), finals);
+    const sim::Print4kRecord record = Family(static_cast<size_t>(&c - cases))->printRecord();
+    ASSERT_EQ(2u, record.prints.size()) << (record.refusals.empty() ? "" : record.refusals.back().reason);
+    EXPECT_EQ(32, record.prints[0].planes.at(0).width);
+    EXPECT_EQ(16, record.prints[1].planes.at(0).width);
+    EXPECT_EQ(2, record.prints[1].sheetsPrinted);
+    ExpectNothingRegistered(printer.usbNo);
+  }
+}
+
 }  // namespace
 }  // namespace qx::testing
