@@ -48,8 +48,8 @@ int32_t RunImage12(CPrintData& job, const Image12Steps& steps, QXDBandImageParam
     return trace.Fail("Get3DColorTable", Error_Something);
   }
 
-  PrinterInfo info;
-  if (!g_printerInfoList.GetPrinterInfo(job.idInfo, info)) InitPrinterInfo(info);
+  PrinterInfo info{};
+  if (!g_printerInfoList.GetPrinterInfo(job.idInfo, info)) info = PrinterInfo{};
   WMAMParams params{};
   if (steps.mayUsePlainPresets && steps.series == kSeries10 && (info.printerCode01 & kCodeMediaPresets) == 0) {
     SetWMAMParams(&params, gammaIndex, gammaTable, sharpness0);

@@ -139,5 +139,52 @@ TEST_F(LegacyPrintTest, APrinterThatFailsOrIsNeverReadyEndsTheJobWithItsCode) {
   }
 }
 
+TEST_F(LegacyPrintTest, AFullMemoryOrTakenJobNumbersRefuseTheJobBeforeItIsSent) {
+  struct Case {
+    const char* what;
+    const char* serial;
+    uint16_t productId;
+    int16_t model;
+    uint8_t memoryFlags;  // 0xC0: both frames hold jobs that never end
+    int32_t jobNumbers[2];  // the printer's job numbers other jobs hold, -1 free
+    const char* line;       // series 5 writes why; series 8 writes nothing
+  } cases[] = {
+      {"memory full", "MA0014", 0x0014, 14, 0xC0, {-1, -1}, "[T]thread_QXA4Print Error : Memory NG [wms0:192]\r\n"},
+      {"both job numbers taken", "MB0014", 0x0014, 14, 0x00, {3, 4},
+       "[T]thread_QXA4Print Error : isJobNoUsed(JOBNO_ALL) NG\r\n"},
+      {"series 8 with job number 1 taken", "MC0019", 0x0019, 19, 0x00, {3, -1}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Completions::Clear();
+    const QXDIDinfo printer = Printer(c.serial, c.productId, c.model);
+    sim::Status4k status;
+    status.memoryFlags = c.memoryFlags;
+    Family(static_cast<size_t>(&c - cases))->SetStatus(status);
+    int32_t(&numbers)[2] = printctl::GetQxddat()->JobNoTable[printer.usbNo];
+    numbers[0] = c.jobNumbers[0];
+    numbers[1] = c.jobNumbers[1];
+    CallerBand image(32, 20, 32 * 3);
+    ClearLog();
+    ASSERT_EQ(Error_NoError, Print(PrinterParams(100, 32, 20), image.band, nullptr, 8, printer));
+    ASSERT_TRUE(Completions::WaitFor(1));
+    ASSERT_TRUE(JobThreadsEnd());
+    EXPECT_EQ(Error_Printing_Busy, FinalCall().errCode);
+    EXPECT_EQ(0, FinalCall().printFlag);
+    const sim::Print4kRecord record = Family(static_cast<size_t>(&c - cases))->printRecord();
+    EXPECT_EQ(0u, record.receivedPrints);
+    EXPECT_TRUE(record.prints.empty());
+    if (c.line != nullptr) {
+      const std::vector<std::string> lines = LogMessages();
+      EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), c.line));
+    }
+    // The other jobs' numbers stay theirs.
+    EXPECT_EQ(c.jobNumbers[0], numbers[0]);
+    EXPECT_EQ(c.jobNumbers[1], numbers[1]);
+    numbers[0] = numbers[1] = -1;
+    ExpectNothingRegistered(printer.usbNo);
+  }
+}
+
 }  // namespace
 }  // namespace qx::testing

@@ -7,12 +7,12 @@
 #include "api/legacy_print/legacy_job.h"
 #include "api/legacy_print/legacy_matte.h"
 #include "api/legacy_print/legacy_threads.h"
+#include "api/print_end_decision.h"
 #include "clock.h"
 #include "link/job_info_table.h"
 #include "link/job_no_table.h"
 #include "link/log_writer.h"
 #include "link/model_tables.h"
-#include "api/print_end_decision.h"
 #include "link/qxddat_section.h"
 
 QX_PRINTCTL_BEGIN
@@ -31,7 +31,8 @@ bool Uses12Bit(int16_t series) { return series == 10 || series == 12; }
 void WaitJobNoMovesUp(int32_t usbNo, int32_t printerJobNo) {
   QXDDAT* section = GetQxddat();
   if (section == nullptr || printerJobNo < 0) return;
-  const int32_t(&slots)[2] = section->JobNoTable[usbNo];
+  // Another process moves it: read afresh each time, as the table's getters do, without the lock.
+  const volatile int32_t* slots = section->JobNoTable[usbNo];
   if (slots[1] != printerJobNo || !isJobNoUsed(usbNo, 1)) return;
   plat::Sleep(kSlotMovePause);
   const uint32_t start = plat::GetTickCount();

@@ -96,13 +96,13 @@ int32_t RunJob(CPrintData& job, LegacyJobState& s, const LegacyTrace& trace) {
   return 0;
 }
 
-}  // namespace
-
 void EndSorterSide(CPrintData& job, const LegacyJobState& s, int32_t result) {
   // The sorter would otherwise wait for sheets that never come.
   if (result != 0 && s.sorterJobMade) DeleteLinkedSorterJob(job);
   DeleteLinkedSorterCtrl(job);
 }
+
+}  // namespace
 
 uint32_t thread_QXA4PrintSorter(void* arg) {
   auto* job = static_cast<CPrintData*>(arg);
