@@ -2,6 +2,7 @@
 // simulated printers take them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,20 @@ TEST_F(LegacyPrintTest, EachThreadPrintsItsSeriesPageAndReportsEverySheet) {
     ASSERT_EQ(1u, print.files.size());
     EXPECT_TRUE(plat::FileExists(print.files[0]));
   }
+}
+
+TEST_F(LegacyPrintTest, AJobWithoutACallbackPrintsAndWritesNoEndLine) {
+  const QXDIDinfo printer = Printer("NC0014", 0x0014, 14);
+  CallerBand image(32, 20, 32 * 3);
+  const QXAPrinterParams setP = PrinterParams(100, 32, 20);
+  ClearLog();
+  ASSERT_EQ(Error_NoError, QXUASendImagePrint(&setP, &image.band, nullptr, 0, nullptr, 4, &printer));
+  ASSERT_TRUE(JobThreadsEnd());
+  EXPECT_EQ(1u, Family()->printRecord().receivedPrints);
+  const std::vector<std::string> lines = LogMessages();
+  EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), "[I]thread_QXA4Print >> START >>\r\n"));
+  for (const std::string& line : lines) EXPECT_EQ(std::string::npos, line.find("thread_QXA4Print << END <<")) << line;
+  ExpectNothingRegistered(printer.usbNo);
 }
 
 TEST_F(LegacyPrintTest, JobsOnOnePrinterPrintInTheOrderTheyCame) {
