@@ -71,8 +71,6 @@ TEST_F(LegacyPrintTest, AMattePageGetsItsMattePlaneAndTheMattePrintOut) {
     matte.overcoatMode = c.overcoatMode;
     CallerBand image(64, 40, 64 * 3);
     ASSERT_EQ(Error_NoError, Print(c.setP, image.band, &matte, 9, printer));
-    // A matte page takes both print frames.
-    EXPECT_EQ(2, printctl::GetQxddat()->JobInfoTable[printer.usbNo][0].usedFrameNum);
     ASSERT_TRUE(Completions::WaitFor(1));
     ASSERT_TRUE(JobThreadsEnd());
     EXPECT_EQ(0, FinalCall().errCode);

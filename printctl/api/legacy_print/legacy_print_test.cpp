@@ -32,7 +32,9 @@ TEST_F(LegacyPrintTest, EachThreadPrintsItsSeriesPageAndReportsEverySheet) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.serial);
     Completions::Clear();
-    const QXDIDinfo printer = Printer(c.serial, c.productId, c.model);
+    // Sheets long enough (0.2 s real) for the print-end wait to see each one come out.
+    const QXDIDinfo printer =
+        Printer(c.serial, c.productId, c.model, [](sim::Printer4kState& s) { s.print.sheetTimeMs = 20000; });
     QXAPrinterParams setP = PrinterParams(100, 64, 40);
     setP.flags1 = 0x01;
     setP.printCount = 3;

@@ -16,6 +16,7 @@
 #include "engines/print_job_test_support.h"
 #include "link/qxddat_section.h"
 #include "sim/family4k.h"
+#include "usbif/testing/usb_test_support.h"
 
 namespace qx::testing {
 
@@ -25,6 +26,10 @@ inline constexpr uint16_t kCodeMatte = 0x100;
 
 class LegacyPrintTest : public PrinterSearchTest {
  protected:
+  // A printer writes a sheet's pictures while it takes the print-out: a large matte plane takes a
+  // while in a sanitizer build, so each transfer gets 30 s of real time.
+  ScopedEnv transferBound_{"QX_USB_TRANSFER_TIMEOUT_MS", "3000000"};
+
   void SetUp() override {
     PrinterSearchTest::SetUp();
     Completions::Clear();

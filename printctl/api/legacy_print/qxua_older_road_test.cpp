@@ -2,6 +2,7 @@
 // leaves nothing registered and calls nothing back.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -11,6 +12,7 @@
 #include "api/legacy_print/legacy_job.h"
 #include "api/legacy_print/legacy_print_test_fixture.h"
 #include "engines/engine_globals.h"
+#include "engines/print_data.h"
 #include "engines/print_data_list.h"
 #include "link/job_info_table.h"
 
@@ -18,6 +20,16 @@ namespace qx::testing {
 namespace {
 
 plat::Handle NoThread(plat::ThreadProc, void*, uint32_t*) { return plat::kInvalidHandle; }
+
+// The frames the job was registered with, seen as its thread would start; the thread then does not.
+std::atomic<int32_t> g_registeredFrames{-1};
+plat::Handle SeeFramesAndStartNoThread(plat::ThreadProc, void* arg, uint32_t*) {
+  const auto* job = static_cast<const printctl::CPrintData*>(arg);
+  int32_t frames = -1;
+  printctl::GetUsedFrameNum(frames, job->idInfo.usbNo, job->jobSeqId);
+  g_registeredFrames = frames;
+  return plat::kInvalidHandle;
+}
 
 class OlderRoadTest : public LegacyPrintTest {
  protected:
@@ -135,6 +147,48 @@ TEST_F(OlderRoadTest, AFullQueueOrAThreadThatCannotStartQueuesNothing) {
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_TRUE(Completions::Jobs().empty()) << "nothing calls back a job that never ran";
   EXPECT_TRUE(Family()->printRecord().prints.empty());
+}
+
+TEST_F(OlderRoadTest, AJobTakesBothFramesWhenItsPageNeedsThem) {
+  const QXDIDinfo series5 = Printer("FA0014", 0x0014, 14);
+  const QXDIDinfo series12 = Printer("FB0180", 0x0180, 180);
+  const QXDIDinfo series8 = Printer("FC0019", 0x0019, 19);
+  StoredInfo(series12.usbNo) = printctl::PrinterInfo{0x81, kCodeMatte | kCodeMultipanel, 64, 0, 0};
+  QXAImageEffectParams twoFrameMode = DefaultEffect(103);
+  twoFrameMode.printMode = 258;
+  QXAImageEffectParams matte = DefaultEffect(103);
+  matte.overcoatMode = 258;
+  const auto panels = [](uint32_t ver, int16_t height) {
+    QXAPrinterParams p = PrinterParams(ver, 1868, height);
+    p.flags1 = 0x800;
+    p.multipanel = 1;
+    return p;
+  };
+  struct Case {
+    const char* what;
+    const QXDIDinfo* printer;
+    QXAPrinterParams setP;
+    const QXAImageEffectParams* piep;
+    int32_t frames;
+  } cases[] = {
+      {"one page", &series5, PrinterParams(100, 32, 20), nullptr, 1},
+      {"the two-frame print mode", &series5, PrinterParams(100, 32, 20), &twoFrameMode, 2},
+      {"a printer of one frame", &series8, PrinterParams(100, 32, 20), nullptr, 2},
+      {"a matte page", &series12, PrinterParams(210, 32, 20), &matte, 2},
+      {"a full page of panels", &series12, panels(210, 5448), nullptr, 2},
+      {"the shorter full page of panels", &series12, panels(210, 3652), nullptr, 2},
+      {"another page of panels", &series12, panels(210, 1200), nullptr, 1},
+      {"panels in a record before their version", &series12, panels(200, 5448), nullptr, 1},
+  };
+  printctl::SetLegacyThreadStarter(&SeeFramesAndStartNoThread);
+  CallerBand image(32, 20, 32 * 3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_registeredFrames = -1;
+    EXPECT_EQ(Error_Something, Print(c.setP, image.band, c.piep, 1, *c.printer));
+    EXPECT_EQ(c.frames, g_registeredFrames.load());
+    ExpectNothingRegistered(c.printer->usbNo);
+  }
 }
 
 }  // namespace
