@@ -8,6 +8,7 @@
 
 #include "api/legacy_print/legacy_print_test_fixture.h"
 #include "files.h"
+#include "platform/testing/child_process.h"
 
 namespace qx::testing {
 namespace {
@@ -126,6 +127,45 @@ TEST_F(LegacyPrintTest, JobsOnOnePrinterPrintInTheOrderTheyCame) {
     EXPECT_EQ(2, record.prints[1].sheetsPrinted);
     ExpectNothingRegistered(printer.usbNo);
   }
+}
+
+int ArgNumber(const std::vector<std::string>& args, size_t i) { return std::stoi(args.at(i)); }
+
+QX_CHILD_BODY(PrintsOnTheSharedOlderPrinter) {
+  Signal submitted = Signal::FromArg(args.at(2));
+  AttachLibrary();
+  QXUXInit();
+  QXDIDinfo record{};
+  record.usbNo = static_cast<int16_t>(ArgNumber(args, 0));
+  record.printerID = static_cast<int16_t>(ArgNumber(args, 1));
+  const QXAPrinterParams setP = PrinterParams(100, 32, 20);
+  CallerBand band(16, 20, 16 * 3);
+  if (QXUASendImagePrint(&setP, &band.band, nullptr, 0, &Completions::Callback, 31, &record) != 0) return 1;
+  submitted.Notify();
+  if (!Completions::WaitFor(1)) return 2;
+  const int result = Completions::Jobs().back().errCode == 0 ? 0 : 3;
+  printctl::ProcessDetach();
+  return result;
+}
+
+TEST_F(LegacyPrintTest, JobsOfTwoProcessesOnOnePrinterPrintInTheirOrder) {
+  const QXDIDinfo printer =
+      Printer("PP0014", 0x0014, 14, [](sim::Printer4kState& s) { s.print.sheetTimeMs = 50000; });
+  Signal submitted;
+  ChildProcess child("PrintsOnTheSharedOlderPrinter", {printer.usbNo, printer.printerID, submitted});
+  ASSERT_TRUE(submitted.WaitFor(30000));
+  CallerBand band(32, 20, 32 * 3);
+  ASSERT_EQ(Error_NoError, Print(PrinterParams(100, 32, 20), band.band, nullptr, 32, printer));
+  ASSERT_TRUE(Completions::WaitFor(1));
+  EXPECT_EQ(0, child.Wait());
+  ASSERT_TRUE(JobThreadsEnd());
+  EXPECT_EQ(0, FinalCall().errCode);
+  EXPECT_EQ(32, FinalCall().jobId);
+  const sim::Print4kRecord record = Family()->printRecord();
+  ASSERT_EQ(2u, record.prints.size()) << (record.refusals.empty() ? "" : record.refusals.back().reason);
+  EXPECT_EQ(16, record.prints[0].planes.at(0).width) << "the child's, registered first";
+  EXPECT_EQ(32, record.prints[1].planes.at(0).width);
+  ExpectNothingRegistered(printer.usbNo);
 }
 
 }  // namespace
