@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <new>
 
+#include "api/legacy_print/legacy_image12.h"
 #include "api/legacy_print/legacy_job.h"
 #include "api/legacy_print/legacy_threads.h"
 #include "engines/engine_globals.h"
@@ -25,10 +26,7 @@ QX_PRINTCTL_BEGIN
 
 namespace {
 
-constexpr int16_t kOvercoatMatte = 258;
 constexpr int16_t kPrintModeTwoFrames = 258;
-constexpr uint32_t kFlagMultipanel = 0x800;
-constexpr uint32_t kMultipanelVersion = 210;
 constexpr int16_t kMediaTypeMatteReady = 0x80;
 constexpr uint16_t kCodeMultipanel = 0x80;
 constexpr uint16_t kCodeMatte = 0x100;
@@ -43,7 +41,9 @@ bool IsPanelSeries(int16_t series) { return series == 12 || series == 13; }
 
 bool WantsMatte(const QXAImageEffectParams* piep) { return piep != nullptr && piep->overcoatMode == kOvercoatMatte; }
 
-bool WantsMultipanel(const QXAPrinterParams& setP) { return (setP.flags1 & kFlagMultipanel) != 0 && setP.multipanel != 0; }
+bool WantsMultipanel(const QXAPrinterParams& setP) {
+  return (setP.flags1 & kFlagMultipanel) != 0 && setP.multipanel != 0;
+}
 
 int32_t Refuse(int32_t code, const char* format, ...) __attribute__((format(printf, 2, 3)));
 int32_t Refuse(int32_t code, const char* format, ...) {
@@ -56,13 +56,15 @@ int32_t Refuse(int32_t code, const char* format, ...) {
   return code;
 }
 
-// Steps 4 and 5 of the checks: the page and job number rules, matte and multipanel support.
+// The series' own rules: the page and the sorter's job number, matte and multipanel support.
 int32_t CheckSeriesRules(int16_t series, const QXAPrinterParams& setP, const QXAImageEffectParams* piep,
                          int32_t nJid, const QXDIDinfo& printer) {
   if (IsCanvasSeries(series) && (setP.printPixel[0] < kMinCanvasWidth || setP.printPixel[1] < 1)) {
     return Refuse(Error_FuncParamError, "CheckParam NG [printPixel:(%d,%d)]", setP.printPixel[0], setP.printPixel[1]);
   }
-  if (series == 13 && (nJid < 1 || nJid > kMaxSorterJobNo)) return Refuse(Error_FuncParamError, "JobNo NG [nJid:%d]", nJid);
+  if (series == 13 && (nJid < 1 || nJid > kMaxSorterJobNo)) {
+    return Refuse(Error_FuncParamError, "JobNo NG [nJid:%d]", nJid);
+  }
   if (!IsPanelSeries(series)) return 0;
   PrinterInfo info;
   if (!g_printerInfoList.GetPrinterInfo(printer, info)) InitPrinterInfo(info);
@@ -108,7 +110,7 @@ plat::ThreadProc ThreadOf(int16_t series) {
   }
 }
 
-// Steps 9 to 11 on the registered job: 0 once its thread runs, else the failure's code.
+// The registered job filled and its thread started: 0 once it runs, else the failure's code.
 int32_t FillAndStart(CPrintData& job, int16_t series, const QXAPrinterParams* setP, const QXDBandImageParams* band,
                      const QXAImageEffectParams* piep) {
   if (const int32_t failed = job.SetPrinterParams_A(setP); failed != 0) {
@@ -147,10 +149,13 @@ int32_t SendImagePrintOlderSeries(const QXAPrinterParams* setP, const QXDBandIma
                                   int32_t nJid, const QXDIDinfo* pIDInfo) {
   if (!CheckQXDBandImageParams(pBandImage) || pIDInfo == nullptr || !IsUsbNo(pIDInfo->usbNo) ||
       !CheckQXAPrinterParams(setP, pIDInfo->printerID)) {
-    return Refuse(Error_FuncParamError, "CheckParam NG [pBandImage:%" PRIdPTR ", pIDInfo:%" PRIdPTR ", setP:%" PRIdPTR "]",
+    return Refuse(Error_FuncParamError,
+                  "CheckParam NG [pBandImage:%" PRIdPTR ", pIDInfo:%" PRIdPTR ", setP:%" PRIdPTR "]",
                   PointerValue(pBandImage), PointerValue(pIDInfo), PointerValue(setP));
   }
-  if (piep != nullptr && !CheckQXAImageEffectParams(piep)) return Refuse(Error_FuncParamError, "CheckQXAImageEffectParams NG");
+  if (piep != nullptr && !CheckQXAImageEffectParams(piep)) {
+    return Refuse(Error_FuncParamError, "CheckQXAImageEffectParams NG");
+  }
   const int16_t series = GetSeriesID(pIDInfo->printerID);
   if (const int32_t refused = CheckSeriesRules(series, *setP, piep, nJid, *pIDInfo); refused != 0) return refused;
 

@@ -15,7 +15,7 @@ QX_PRINTCTL_BEGIN
 inline constexpr int kWmamCodeOvercoat = 259;
 inline constexpr int16_t kOvercoatMatte = 258;
 inline constexpr uint32_t kMultipanelVersion = 210;
-inline constexpr int32_t kFlagMultipanel = 0x800;
+inline constexpr uint32_t kFlagMultipanel = 0x800;
 
 bool IsMatteJob(const CPrintData& job);
 // A series-12 or 13 page of several panels.
