@@ -64,9 +64,9 @@ class ScopedProgressForward {
 
 // What a thread's body leaves for the end step.
 struct LegacyJobState {
-  int16_t printFlag = 0;     // the print-out went to the printer and the job then failed
-  int32_t printerJobNo = -1;  // the printer job number the job holds, -1 for none
-  int32_t sheets = -1;        // the sheets printed when the body counts them itself (the sorter's)
+  int16_t printFlag = 0;       // the print-out went to the printer and the job then failed
+  int32_t printerJobNo = -1;   // the printer job number the job holds, -1 for none
+  int32_t sheets = -1;         // the sheets printed when the body counts them itself (the sorter's)
   bool sorterJobMade = false;  // the sorter job exists, and a failure must remove it
 };
 
