@@ -70,16 +70,7 @@ TEST_F(LegacyPrintTest, TheTwelveBitPageTakesThePresetsOfItsPrinterMediaAndPage)
     ASSERT_EQ(1u, record.prints.size());
     const std::vector<sim::Plane4k>& planes = record.prints[0].planes;
     ASSERT_EQ(3u, planes.size());
-    size_t differing = 0;
-    for (int y = 0; y < 24; ++y) {
-      const uint16_t* row = samples.data() + static_cast<size_t>(23 - y) * 40 * 3;  // bottom row first in memory
-      for (int x = 0; x < 40; ++x) {
-        for (int p = 0; p < 3; ++p) {  // planes and samples both blue, green, red
-          if (planes[p].samples[static_cast<size_t>(y) * 40 + x] != row[x * 3 + p]) ++differing;
-        }
-      }
-    }
-    EXPECT_EQ(0u, differing);
+    EXPECT_EQ(0u, DifferingSamples(planes, samples.data(), 40, 24));
   }
 }
 

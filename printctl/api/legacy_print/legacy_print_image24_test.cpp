@@ -74,16 +74,7 @@ TEST_F(LegacyPrintTest, TheTwentyFourBitPageIsTheFilterChainsPage) {
     ASSERT_EQ(1u, record.prints.size());
     const std::vector<sim::Plane4k>& planes = record.prints[0].planes;
     ASSERT_EQ(3u, planes.size());
-    size_t differing = 0;
-    for (int y = 0; y < 24; ++y) {
-      const uint8_t* row = expected.data() + static_cast<size_t>(23 - y) * 40 * 3;  // bottom row first in memory
-      for (int x = 0; x < 40; ++x) {
-        for (int p = 0; p < 3; ++p) {  // planes red, green, blue; pixels blue, green, red
-          if (planes[p].samples[static_cast<size_t>(y) * 40 + x] != row[x * 3 + 2 - p]) ++differing;
-        }
-      }
-    }
-    EXPECT_EQ(0u, differing);
+    EXPECT_EQ(0u, DifferingSamples(planes, expected.data(), 40, 24));
     EXPECT_NE(0, std::memcmp(expected.data(), image.pixels.data(), expected.size())) << "the steps changed the page";
   }
 }

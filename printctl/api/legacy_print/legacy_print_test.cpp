@@ -58,7 +58,9 @@ TEST_F(LegacyPrintTest, EachThreadPrintsItsSeriesPageAndReportsEverySheet) {
       EXPECT_EQ(77, calls[i].jobId);
       EXPECT_EQ(printer.usbNo, calls[i].usbNo);
       EXPECT_LT(calls[i].copyNumber, 3);
-      if (i > 0) EXPECT_GT(calls[i].copyNumber, calls[i - 1].copyNumber);
+      if (i > 0) {
+        EXPECT_GT(calls[i].copyNumber, calls[i - 1].copyNumber);
+      }
     }
     ExpectNothingRegistered(printer.usbNo);
 
