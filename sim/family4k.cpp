@@ -52,6 +52,12 @@ uint32_t Family4k::unansweredCommands() const {
   return unanswered_;
 }
 
+PrintProgress4k Family4k::progress() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const uint32_t now = plat::GetTickCount();
+  return printing_.Progress(state_.status.Peek(now), now, &state_);
+}
+
 Print4kRecord Family4k::printRecord() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return printing_.record();

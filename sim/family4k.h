@@ -50,6 +50,8 @@ class Family4k : public Family {
   uint32_t unansweredCommands() const;
   // The prints taken and the print input refused (a copy).
   Print4kRecord printRecord() const;
+  // Where its printing stands now: what a sorter beside it sees of it.
+  PrintProgress4k progress();
 
   bool OnBulkOut(std::span<const uint8_t> data, FamilyContext& context) override;
 

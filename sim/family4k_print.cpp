@@ -343,4 +343,12 @@ Status4k Printing4k::Shown(const Status4k& scripted, uint32_t now, Printer4kStat
   return shown;
 }
 
+PrintProgress4k Printing4k::Progress(const Status4k& scripted, uint32_t now, Printer4kState* state) {
+  const Status4k shown = Shown(scripted, now, state);
+  PrintProgress4k progress;
+  progress.sheets = state->totalPrintCount2 + (jobs_.empty() ? 0u : jobs_.front().printed);
+  progress.printing = shown.stage != 0;
+  return progress;
+}
+
 }  // namespace qx::sim

@@ -28,6 +28,13 @@
 
 namespace qx::sim {
 
+// The sheets a printer has printed, the one being printed now counted as it comes out, and whether
+// it shows a printing stage.
+struct PrintProgress4k {
+  uint32_t sheets = 0;
+  bool printing = false;
+};
+
 class Printing4k {
  public:
   // Whether the next transfer is plane data.
@@ -42,6 +49,8 @@ class Printing4k {
                  Printer4kState* state);
   // The status block at `now`: the scripted status with the printing state laid over it.
   Status4k Shown(const Status4k& scripted, uint32_t now, Printer4kState* state);
+  // The printing brought up to `now`, as a sorter beside the printer sees it.
+  PrintProgress4k Progress(const Status4k& scripted, uint32_t now, Printer4kState* state);
   const Print4kRecord& record() const { return record_; }
 
  private:

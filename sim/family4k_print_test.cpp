@@ -265,3 +265,30 @@ TEST_F(Print4kTest, EachPrintIsWrittenAsPictures) {
 
 }  // namespace
 }  // namespace qx::testing
+
+namespace qx::testing {
+namespace {
+
+TEST_F(Print4kTest, ItsProgressCountsEachSheetAsItComesOutWithoutAHostAsking) {
+  // What a sorter beside the printer sees: no status read moves the printing on meanwhile.
+  family_->Update([](sim::Printer4kState& s) { s.print.sheetTimeMs = 50000; });  // 0.5 s on the scaled clock
+  SendOk(Page(0x20, {{3, 0x0A}, {4, 0x10}}));
+  SendOk(Page(0x21, {{5, 0x20}, {27, 2}}));
+  SendColourPlanes();
+  EXPECT_FALSE(family_->progress().printing);
+  SendOk(PrintOut('N'));
+  EXPECT_TRUE(family_->progress().printing);
+  std::vector<uint32_t> seen;
+  for (int i = 0; i < 1000 && (seen.empty() || seen.back() < 2); ++i) {
+    const sim::PrintProgress4k now = family_->progress();
+    if (seen.empty() || seen.back() != now.sheets) seen.push_back(now.sheets);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ((std::vector<uint32_t>{0, 1, 2}), seen);
+  EXPECT_FALSE(family_->progress().printing);
+  EXPECT_EQ(2u, family_->state().totalPrintCount2) << "the sheets of a finished job stay counted once";
+  EXPECT_EQ(2u, family_->progress().sheets);
+}
+
+}  // namespace
+}  // namespace qx::testing

@@ -30,9 +30,11 @@ void FamilySorter::LinkPrinter(const std::shared_ptr<Family4k>& printer) {
   SetFeed([weak] {
     SorterFeed feed;
     if (auto p = weak.lock()) {
-      Printer4kState s = p->state();
-      feed.sheets = s.totalPrintCount2;
-      feed.printing = s.status.Peek(plat::GetTickCount()).stage != 0;
+      // The printer's own printing, not only its scripted status: the sorter takes each sheet as
+      // it comes out, whether or not a host asks the printer meanwhile.
+      const PrintProgress4k progress = p->progress();
+      feed.sheets = progress.sheets;
+      feed.printing = progress.printing;
     }
     return feed;
   });

@@ -43,7 +43,8 @@ class FamilySorter : public Family {
   FamilySorter() = default;
   explicit FamilySorter(SorterState state) : state_(std::move(state)) {}
 
-  // The printer it sorts for: its printed count (the count of every mode) and its printing stage.
+  // The printer it sorts for: the sheets it has printed, each as it comes out, and whether it shows a
+  // printing stage (its own printing or its scripted status).
   void LinkPrinter(const std::shared_ptr<Family4k>& printer);
   // Or any source; none: no job ever moves on.
   void SetFeed(FeedSource feed);

@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <memory>
 
+#include "api/qxua_send_image_print_older.h"
 #include "engines/dll_func.h"
 #include "engines/dll_func_factory.h"
 #include "engines/record_checks.h"
@@ -39,33 +40,12 @@ void LogArguments(const QXAPrinterParams* setP, const QXDBandImageParams* pBandI
   WriteLog(kLogInfo, "    [pIDInfo] %s\r\n", text);
 }
 
-// The older series' road: their own checks, registration and worker threads are not in the
-// library yet, so after the parameter check every such series is refused.
-int32_t SendImagePrintOlderSeries(const QXAPrinterParams* setP, const QXDBandImageParams* pBandImage,
-                                  const QXAImageEffectParams* piep, const QXDIDinfo* pIDInfo) {
-  if (!CheckQXDBandImageParams(pBandImage) || pIDInfo == nullptr || !IsUsbNo(pIDInfo->usbNo) ||
-      !CheckQXAPrinterParams(setP, pIDInfo->printerID)) {
-    WriteLog(kLogTrace,
-             "SendImagePrintA Error : CheckParam NG [pBandImage:%" PRIdPTR ", pIDInfo:%" PRIdPTR ", setP:%" PRIdPTR
-             "]\r\n",
-             PointerValue(pBandImage), PointerValue(pIDInfo), PointerValue(setP));
-    return Error_FuncParamError;
-  }
-  if (piep != nullptr && !CheckQXAImageEffectParams(piep)) {
-    WriteLog(kLogTrace, "SendImagePrintA Error : CheckQXAImageEffectParams NG\r\n");
-    return Error_FuncParamError;
-  }
-  const int16_t series = GetSeriesID(pIDInfo->printerID);
-  WriteLog(kLogTrace, "SendImagePrintA Error : Not Supported [SeriesID:%d]\r\n", series);
-  return Error_NotSupported;
-}
-
 int32_t SendImagePrintA(const QXAPrinterParams* setP, const QXDBandImageParams* pBandImage,
                         const QXAImageEffectParams* piep, int32_t memClear, PrintCompletionCallback pfncb,
                         int32_t nJid, const QXDIDinfo* pIDInfo) {
   const int16_t series = pIDInfo != nullptr ? GetSeriesID(pIDInfo->printerID) : -1;
   if (series < kFirstEngineSeries || series > kLastEngineSeries) {
-    return SendImagePrintOlderSeries(setP, pBandImage, piep, pIDInfo);
+    return SendImagePrintOlderSeries(setP, pBandImage, piep, memClear, pfncb, nJid, pIDInfo);
   }
   std::unique_ptr<CDllFunc> engine = CreateDllFuncObj(pIDInfo->printerID);
   if (!engine) {

@@ -65,12 +65,13 @@ TEST_F(SendImagePrintExportTest, TheSeriesDecidesWhereTheJobGoes) {
   EXPECT_EQ(Error_FuncParamError, QXUASendImagePrint(&print, &image.band, nullptr, 0, nullptr, 70000, &printer));
   EXPECT_TRUE(Logged("[T]SendImagePrintA(CDllFunc23) Error : JobNo NG [nJid:70000]\r\n"));
 
-  // A printer of the older series, or of no series, is not printed on.
+  // A series no thread prints on, and a printer of no series, are refused once checked and registered,
+  // leaving nothing registered.
   struct Case {
     int16_t printerID;
     const char* line;
   };
-  for (const Case c : {Case{180, "[T]SendImagePrintA Error : Not Supported [SeriesID:12]\r\n"},
+  for (const Case c : {Case{6, "[T]SendImagePrintA Error : Not Supported [SeriesID:11]\r\n"},
                        Case{39, "[T]SendImagePrintA Error : Not Supported [SeriesID:-1]\r\n"}}) {
     QXDIDinfo other = printer;
     other.printerID = c.printerID;

@@ -1,0 +1,174 @@
+// Prints of the older series through QXUASendImagePrint, one for each kind of print thread, as the
+// simulated printers take them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "api/legacy_print/legacy_print_test_fixture.h"
+#include "files.h"
+#include "platform/testing/child_process.h"
+
+namespace qx::testing {
+namespace {
+
+constexpr uint8_t kDepth8 = 0x00;
+constexpr uint8_t kDepth16 = 0x10;
+
+TEST_F(LegacyPrintTest, EachThreadPrintsItsSeriesPageAndReportsEverySheet) {
+  struct Case {
+    const char* serial;
+    uint16_t productId;
+    int16_t model;
+    uint8_t depth;     // 24-bit path: 8-bit planes; 12-bit path: 16-bit planes
+    bool onCanvas;     // the page is the print size, whatever the band
+    uint8_t printOut;  // the model's print-out letter
+  } cases[] = {
+      {"TA0014", 0x0014, 14, kDepth8, false, 'M'},     // series 5
+      {"TB0019", 0x0019, 19, kDepth8, false, 'Q'},     // series 8, its own thread
+      {"TC0170", 0x0170, 170, kDepth16, true, 'N'},    // series 10
+      {"TD0180", 0x0180, 180, kDepth16, true, 'N'},    // series 12
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.serial);
+    Completions::Clear();
+    // Sheets long enough (0.2 s real) for the print-end wait to see each one come out.
+    const QXDIDinfo printer =
+        Printer(c.serial, c.productId, c.model, [](sim::Printer4kState& s) { s.print.sheetTimeMs = 20000; });
+    QXAPrinterParams setP = PrinterParams(100, 64, 40);
+    setP.flags1 = 0x01;
+    setP.printCount = 3;
+    CallerBand image(48, 30, 48 * 3, 8, 4);
+    ASSERT_EQ(Error_NoError, Print(setP, image.band, nullptr, 77, printer));
+    ASSERT_TRUE(Completions::WaitFor(1));
+    ASSERT_TRUE(JobThreadsEnd());
+
+    const std::vector<CompletedJob> calls = Completions::Jobs();
+    const CompletedJob final = calls.back();
+    EXPECT_EQ(0, final.errCode);
+    EXPECT_EQ(0, final.printFlag);
+    EXPECT_EQ(printer.usbNo, final.usbNo);
+    EXPECT_EQ(77, final.jobId);
+    EXPECT_EQ(3, final.copyNumber);
+    // The progress calls before it count the sheets up, each with the slot and the caller's number.
+    EXPECT_GE(calls.size(), 2u);
+    for (size_t i = 0; i + 1 < calls.size(); ++i) {
+      EXPECT_EQ(0, calls[i].errCode);
+      EXPECT_EQ(77, calls[i].jobId);
+      EXPECT_EQ(printer.usbNo, calls[i].usbNo);
+      EXPECT_LT(calls[i].copyNumber, 3);
+      if (i > 0) {
+        EXPECT_GT(calls[i].copyNumber, calls[i - 1].copyNumber);
+      }
+    }
+    ExpectNothingRegistered(printer.usbNo);
+
+    const sim::Print4kRecord record = Family(static_cast<size_t>(&c - cases))->printRecord();
+    ASSERT_EQ(1u, record.prints.size()) << (record.refusals.empty() ? "" : record.refusals.back().reason);
+    const sim::ReceivedPrint4k& print = record.prints[0];
+    EXPECT_EQ(c.printOut, print.printOut);
+    EXPECT_EQ(3, print.copies);
+    EXPECT_EQ(3, print.sheetsPrinted);
+    ASSERT_EQ(3u, print.planes.size());
+    EXPECT_EQ(c.depth, print.planes[0].depth);
+    EXPECT_EQ(c.onCanvas ? 64 : 48, print.planes[0].width);
+    EXPECT_EQ(c.onCanvas ? 40 : 30, print.planes[0].height);
+    ASSERT_EQ(1u, print.files.size());
+    EXPECT_TRUE(plat::FileExists(print.files[0]));
+  }
+}
+
+TEST_F(LegacyPrintTest, AJobWithoutACallbackPrintsAndWritesNoEndLine) {
+  const QXDIDinfo printer = Printer("NC0014", 0x0014, 14);
+  CallerBand image(32, 20, 32 * 3);
+  const QXAPrinterParams setP = PrinterParams(100, 32, 20);
+  ClearLog();
+  ASSERT_EQ(Error_NoError, QXUASendImagePrint(&setP, &image.band, nullptr, 0, nullptr, 4, &printer));
+  ASSERT_TRUE(JobThreadsEnd());
+  EXPECT_EQ(1u, Family()->printRecord().receivedPrints);
+  const std::vector<std::string> lines = LogMessages();
+  EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), "[I]thread_QXA4Print >> START >>\r\n"));
+  for (const std::string& line : lines) EXPECT_EQ(std::string::npos, line.find("thread_QXA4Print << END <<")) << line;
+  ExpectNothingRegistered(printer.usbNo);
+}
+
+TEST_F(LegacyPrintTest, JobsOnOnePrinterPrintInTheOrderTheyCame) {
+  // Series 5 holds two one-frame jobs at once; series 8 one job at a time.
+  struct Case {
+    const char* serial;
+    uint16_t productId;
+    int16_t model;
+  } cases[] = {{"JA0014", 0x0014, 14}, {"JB0019", 0x0019, 19}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.serial);
+    Completions::Clear();
+    // Sheets long enough (half a second real) that the second job reaches the printer while the
+    // first prints: a job number held with both frames free would refuse it.
+    const QXDIDinfo printer =
+        Printer(c.serial, c.productId, c.model, [](sim::Printer4kState& s) { s.print.sheetTimeMs = 50000; });
+    QXAPrinterParams setP = PrinterParams(100, 32, 20);
+    setP.flags1 = 0x01;
+    setP.printCount = 2;
+    CallerBand first(32, 20, 32 * 3);
+    CallerBand second(16, 20, 16 * 3);
+    ASSERT_EQ(Error_NoError, Print(setP, first.band, nullptr, 1, printer));
+    ASSERT_EQ(Error_NoError, Print(setP, second.band, nullptr, 2, printer));
+    ASSERT_TRUE(JobThreadsEnd());
+
+    std::vector<int32_t> finals;  // the jobs whose final call came, in order
+    for (const CompletedJob& call : Completions::Jobs()) {
+      EXPECT_EQ(0, call.errCode) << call.jobId;
+      if (call.copyNumber == 2) finals.push_back(call.jobId);
+    }
+    EXPECT_EQ((std::vector<int32_t>{1, 2}), finals);
+    const sim::Print4kRecord record = Family(static_cast<size_t>(&c - cases))->printRecord();
+    ASSERT_EQ(2u, record.prints.size()) << (record.refusals.empty() ? "" : record.refusals.back().reason);
+    EXPECT_EQ(32, record.prints[0].planes.at(0).width);
+    EXPECT_EQ(16, record.prints[1].planes.at(0).width);
+    EXPECT_EQ(2, record.prints[1].sheetsPrinted);
+    ExpectNothingRegistered(printer.usbNo);
+  }
+}
+
+int ArgNumber(const std::vector<std::string>& args, size_t i) { return std::stoi(args.at(i)); }
+
+QX_CHILD_BODY(PrintsOnTheSharedOlderPrinter) {
+  Signal submitted = Signal::FromArg(args.at(2));
+  AttachLibrary();
+  QXUXInit();
+  QXDIDinfo record{};
+  record.usbNo = static_cast<int16_t>(ArgNumber(args, 0));
+  record.printerID = static_cast<int16_t>(ArgNumber(args, 1));
+  const QXAPrinterParams setP = PrinterParams(100, 32, 20);
+  CallerBand band(16, 20, 16 * 3);
+  if (QXUASendImagePrint(&setP, &band.band, nullptr, 0, &Completions::Callback, 31, &record) != 0) return 1;
+  submitted.Notify();
+  if (!Completions::WaitFor(1)) return 2;
+  const int result = Completions::Jobs().back().errCode == 0 ? 0 : 3;
+  printctl::ProcessDetach();
+  return result;
+}
+
+TEST_F(LegacyPrintTest, JobsOfTwoProcessesOnOnePrinterPrintInTheirOrder) {
+  const QXDIDinfo printer =
+      Printer("PP0014", 0x0014, 14, [](sim::Printer4kState& s) { s.print.sheetTimeMs = 50000; });
+  Signal submitted;
+  ChildProcess child("PrintsOnTheSharedOlderPrinter", {printer.usbNo, printer.printerID, submitted});
+  ASSERT_TRUE(submitted.WaitFor(30000));
+  CallerBand band(32, 20, 32 * 3);
+  ASSERT_EQ(Error_NoError, Print(PrinterParams(100, 32, 20), band.band, nullptr, 32, printer));
+  ASSERT_TRUE(Completions::WaitFor(1));
+  EXPECT_EQ(0, child.Wait());
+  ASSERT_TRUE(JobThreadsEnd());
+  EXPECT_EQ(0, FinalCall().errCode);
+  EXPECT_EQ(32, FinalCall().jobId);
+  const sim::Print4kRecord record = Family()->printRecord();
+  ASSERT_EQ(2u, record.prints.size()) << (record.refusals.empty() ? "" : record.refusals.back().reason);
+  EXPECT_EQ(16, record.prints[0].planes.at(0).width) << "the child's, registered first";
+  EXPECT_EQ(32, record.prints[1].planes.at(0).width);
+  ExpectNothingRegistered(printer.usbNo);
+}
+
+}  // namespace
+}  // namespace qx::testing

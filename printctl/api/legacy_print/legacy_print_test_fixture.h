@@ -1,0 +1,104 @@
+// Tests of the older series' prints through QXUASendImagePrint: 4k printers (and the sorter) on the
+// test's simulator, found by the search, each writing what it prints as pictures into a folder of the
+// test; the jobs' callbacks as they come.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "api/printer_search_test_fixture.h"
+#include "engines/engine_test_support.h"
+#include "engines/print_job_test_support.h"
+#include "link/qxddat_section.h"
+#include "sim/family4k.h"
+#include "usbif/testing/usb_test_support.h"
+
+namespace qx::testing {
+
+// Printer value 1 of series 10, 12 and 13: multi-panel and matte over-coat.
+inline constexpr uint16_t kCodeMultipanel = 0x80;
+inline constexpr uint16_t kCodeMatte = 0x100;
+
+// The samples of three printed planes (rows from the top) that differ from a page in memory (bottom row
+// first, three samples a pixel). 8-bit planes come red, green, blue from blue, green, red pixels;
+// 16-bit planes in the pixels' own order.
+template <class Sample>
+size_t DifferingSamples(const std::vector<sim::Plane4k>& planes, const Sample* page, int width, int height) {
+  constexpr bool kReversed = sizeof(Sample) == 1;
+  size_t differing = 0;
+  for (int y = 0; y < height; ++y) {
+    const Sample* row = page + static_cast<size_t>(height - 1 - y) * width * 3;
+    for (int x = 0; x < width; ++x) {
+      for (int p = 0; p < 3; ++p) {
+        const Sample expected = row[x * 3 + (kReversed ? 2 - p : p)];
+        if (planes.at(p).samples.at(static_cast<size_t>(y) * width + x) != expected) ++differing;
+      }
+    }
+  }
+  return differing;
+}
+
+class LegacyPrintTest : public PrinterSearchTest {
+ protected:
+  // A printer writes a sheet's pictures while it takes the print-out: a large matte plane takes a
+  // while in a sanitizer build, so each transfer gets 30 s of real time.
+  ScopedEnv transferBound_{"QX_USB_TRANSFER_TIMEOUT_MS", "3000000"};
+
+  void SetUp() override {
+    PrinterSearchTest::SetUp();
+    Completions::Clear();
+  }
+  void TearDown() override {
+    EXPECT_TRUE(JobThreadsEnd());
+    PrinterSearchTest::TearDown();
+  }
+
+  // A 4k printer of `model`, changed by `configure` before the search lists it.
+  QXDIDinfo Printer(const std::string& serial, uint16_t productId, int16_t model,
+                    const std::function<void(sim::Printer4kState&)>& configure = {}) {
+    auto family = Add4k(serial, productId, model);
+    EXPECT_TRUE(family);
+    if (!family) return {};
+    family->Update([&](sim::Printer4kState& s) {
+      s.print.printOutputFolder = prints_.path();
+      if (configure) configure(s);
+    });
+    printers_.push_back(family);
+    for (const QXDIDinfo& record : Search().records) {
+      if (SerialOf(record) == serial) return record;
+    }
+    ADD_FAILURE() << serial << " not listed";
+    return {};
+  }
+  std::shared_ptr<sim::Family4k> Family(size_t index = 0) const { return printers_.at(index); }
+
+  static int32_t Print(const QXAPrinterParams& setP, const QXDBandImageParams& band, const QXAImageEffectParams* piep,
+                       int32_t nJid, const QXDIDinfo& printer, int32_t memClear = 0) {
+    return QXUASendImagePrint(&setP, &band, piep, memClear, &Completions::Callback, nJid, &printer);
+  }
+  // The final call of each job (progress calls have result 0 and print flag 0 too, so a job's final
+  // call is its last one).
+  static CompletedJob FinalCall() {
+    const std::vector<CompletedJob> jobs = Completions::Jobs();
+    return jobs.empty() ? CompletedJob{-1, -1, -1, -1, -1} : jobs.back();
+  }
+  // Nothing of the printer's jobs is left in the shared tables.
+  static void ExpectNothingRegistered(int32_t usbNo) {
+    const printctl::QXDDAT* section = printctl::GetQxddat();
+    for (const printctl::JobInfo& info : section->JobInfoTable[usbNo]) EXPECT_EQ(10, info.status) << "slot " << usbNo;
+    EXPECT_EQ(-1, section->JobNoTable[usbNo][0]);
+    EXPECT_EQ(-1, section->JobNoTable[usbNo][1]);
+  }
+  const std::string& printsFolder() const { return prints_.path(); }
+
+ private:
+  TempFolder prints_;
+  std::vector<std::shared_ptr<sim::Family4k>> printers_;
+};
+
+}  // namespace qx::testing

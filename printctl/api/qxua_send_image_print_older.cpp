@@ -1,0 +1,194 @@
+#include "api/qxua_send_image_print_older.h"
+
+#include <cinttypes>
+#include <cstdarg>
+#include <cstdio>
+#include <new>
+
+#include "api/legacy_print/legacy_image12.h"
+#include "api/legacy_print/legacy_job.h"
+#include "api/legacy_print/legacy_threads.h"
+#include "engines/engine_globals.h"
+#include "engines/job_threads.h"
+#include "engines/print_data.h"
+#include "engines/print_data_list.h"
+#include "engines/record_checks.h"
+#include "link/job_info_table.h"
+#include "link/link_globals.h"
+#include "link/log_writer.h"
+#include "link/model_tables.h"
+#include "link/printer_info_list.h"
+#include "link/record_formatters.h"
+#include "link/usb_devices.h"
+#include "link/usb_no.h"
+
+QX_PRINTCTL_BEGIN
+
+namespace {
+
+constexpr int16_t kPrintModeTwoFrames = 258;
+constexpr int16_t kMediaTypeMatteReady = 0x80;
+constexpr uint16_t kCodeMultipanel = 0x80;
+constexpr uint16_t kCodeMatte = 0x100;
+constexpr uint8_t kMatteBackInfo = 64;
+constexpr int32_t kResultMatteNotSupported = 301;
+constexpr int32_t kResultMatteMediaNotSupported = 302;
+constexpr int32_t kMaxSorterJobNo = 0x7FFF;
+constexpr int16_t kMinCanvasWidth = 6;
+
+bool IsCanvasSeries(int16_t series) { return series == 10 || series == 12 || series == 13; }
+bool IsPanelSeries(int16_t series) { return series == 12 || series == 13; }
+
+bool WantsMatte(const QXAImageEffectParams* piep) { return piep != nullptr && piep->overcoatMode == kOvercoatMatte; }
+
+bool WantsMultipanel(const QXAPrinterParams& setP) {
+  return (setP.flags1 & kFlagMultipanel) != 0 && setP.multipanel != 0;
+}
+
+int32_t Refuse(int32_t code, const char* format, ...) __attribute__((format(printf, 2, 3)));
+int32_t Refuse(int32_t code, const char* format, ...) {
+  char text[256];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  WriteLog(kLogTrace, "SendImagePrintA Error : %s\r\n", text);
+  return code;
+}
+
+// The series' own rules: the page and the sorter's job number, matte and multipanel support.
+int32_t CheckSeriesRules(int16_t series, const QXAPrinterParams& setP, const QXAImageEffectParams* piep,
+                         int32_t nJid, const QXDIDinfo& printer) {
+  if (IsCanvasSeries(series) && (setP.printPixel[0] < kMinCanvasWidth || setP.printPixel[1] < 1)) {
+    return Refuse(Error_FuncParamError, "CheckParam NG [printPixel:(%d,%d)]", setP.printPixel[0], setP.printPixel[1]);
+  }
+  if (series == 13 && (nJid < 1 || nJid > kMaxSorterJobNo)) {
+    return Refuse(Error_FuncParamError, "JobNo NG [nJid:%d]", nJid);
+  }
+  if (!IsPanelSeries(series)) return 0;
+  PrinterInfo info;
+  if (!g_printerInfoList.GetPrinterInfo(printer, info)) InitPrinterInfo(info);
+  if (WantsMatte(piep) && (info.mediaType & kMediaTypeMatteReady) == 0) {
+    if ((info.printerCode01 & kCodeMatte) == 0) {
+      return Refuse(kResultMatteNotSupported, "Matte Not Supported [mediaType:%d, printerCode01:%d]", info.mediaType,
+                    info.printerCode01);
+    }
+    if (info.mediaBackInfo < kMatteBackInfo) {
+      return Refuse(kResultMatteMediaNotSupported,
+                    "Matte Not Supported [mediaType:%d, printerCode01:%d, mediaBackInfo:%d]", info.mediaType,
+                    info.printerCode01, info.mediaBackInfo);
+    }
+  }
+  if (WantsMultipanel(setP) && (info.printerCode01 & kCodeMultipanel) == 0) {
+    return Refuse(Error_FuncParamError, "Multipanel Not Supported [printerCode01:%d]", info.printerCode01);
+  }
+  return 0;
+}
+
+int32_t UsedFrames(int16_t series, const QXAPrinterParams& setP, const QXAImageEffectParams* piep,
+                   int16_t printerID) {
+  if (GetFrameCount(printerID) < 2) return 2;
+  if ((series == 5 || series == 6) && piep != nullptr && piep->printMode == kPrintModeTwoFrames) return 2;
+  if (!IsPanelSeries(series)) return 1;
+  if (WantsMatte(piep)) return 2;
+  const bool fullPanelPage = setP.printPixel[0] == 1868 && (setP.printPixel[1] == 5448 || setP.printPixel[1] == 3652);
+  return setP.ver >= kMultipanelVersion && WantsMultipanel(setP) && fullPanelPage ? 2 : 1;
+}
+
+plat::ThreadProc ThreadOf(int16_t series) {
+  switch (series) {
+    case 4: return &thread_QXA4PrintSeries4;
+    case 8: return &thread_QXA4PrintSeries8;
+    case 13: return &thread_QXA4PrintSorter;
+    case 5:
+    case 6:
+    case 7:
+    case 9:
+    case 10:
+    case 12: return &thread_QXA4Print;
+    default: return nullptr;
+  }
+}
+
+// The registered job filled and its thread started: 0 once it runs, else the failure's code.
+int32_t FillAndStart(CPrintData& job, int16_t series, const QXAPrinterParams* setP, const QXDBandImageParams* band,
+                     const QXAImageEffectParams* piep) {
+  if (const int32_t failed = job.SetPrinterParams_A(setP); failed != 0) {
+    return Refuse(failed, "SetPrinterParams_A NG");
+  }
+  if (piep != nullptr) {
+    if (const int32_t failed = job.SetImageEffectParams_A(piep, series); failed != 0) {
+      return Refuse(failed, "SetImageEffectParams_A NG");
+    }
+  }
+  if (IsCanvasSeries(series)) {
+    if (const int32_t failed = job.SetBandImagePaperSize(band, setP); failed != 0) {
+      return Refuse(failed, "SetBandImagePaperSize NG");
+    }
+  } else if (const int32_t failed = job.SetBandImage(band); failed != 0) {
+    return Refuse(failed, "SetBandImage NG");
+  }
+  const plat::ThreadProc thread = ThreadOf(series);
+  if (thread == nullptr) return Refuse(Error_NotSupported, "Not Supported [SeriesID:%d]", series);
+  job.errorCode = 0;
+  // Counted before it starts, so that a detach never misses a thread about to run.
+  AddJobThread(&job);
+  const plat::Handle handle = StartLegacyThread(thread, &job);
+  if (handle == plat::kInvalidHandle) {
+    CancelJobThread(&job);
+    return Refuse(Error_Something, "CreateThread NG");
+  }
+  plat::CloseHandle(handle);
+  return 0;
+}
+
+}  // namespace
+
+int32_t SendImagePrintOlderSeries(const QXAPrinterParams* setP, const QXDBandImageParams* pBandImage,
+                                  const QXAImageEffectParams* piep, int32_t memClear, PrintCompletionCallback pfncb,
+                                  int32_t nJid, const QXDIDinfo* pIDInfo) {
+  if (!CheckQXDBandImageParams(pBandImage) || pIDInfo == nullptr || !IsUsbNo(pIDInfo->usbNo) ||
+      !CheckQXAPrinterParams(setP, pIDInfo->printerID)) {
+    return Refuse(Error_FuncParamError,
+                  "CheckParam NG [pBandImage:%" PRIdPTR ", pIDInfo:%" PRIdPTR ", setP:%" PRIdPTR "]",
+                  PointerValue(pBandImage), PointerValue(pIDInfo), PointerValue(setP));
+  }
+  if (piep != nullptr && !CheckQXAImageEffectParams(piep)) {
+    return Refuse(Error_FuncParamError, "CheckQXAImageEffectParams NG");
+  }
+  const int16_t series = GetSeriesID(pIDInfo->printerID);
+  if (const int32_t refused = CheckSeriesRules(series, *setP, piep, nJid, *pIDInfo); refused != 0) return refused;
+
+  if (!IsConnectPrinter(pIDInfo->usbNo)) return Refuse(Error_DeviceNotFound, "IsConnectPrinter NG");
+  QXDIDinfo sorter{};
+  if (series == 13 && (!g_connectPSInfoList.GetConnectPSInfo(*pIDInfo, sorter) || !IsConnectPrinter(sorter.usbNo))) {
+    return Refuse(Error_DeviceNotFound, "IsConnectSorter NG");
+  }
+
+  const int32_t usedFrameNum = UsedFrames(series, *setP, piep, pIDInfo->printerID);
+  int32_t jobSeqId = 0;
+  if (!RegistJobInfo(*pIDInfo, jobSeqId, usedFrameNum)) {
+    return Refuse(Error_Printing_Busy, "RegistJobInfo NG [usedFrameNum:%d]", usedFrameNum);
+  }
+  CPrintData* job = new (std::nothrow) CPrintData();
+  if (job == nullptr) {
+    DeleteJobInfo(pIDInfo->usbNo, jobSeqId);
+    return Refuse(Error_MemAllocError, "MemoryAlloc NG [pprtdt:%d]", 0);
+  }
+  g_printDataList.Add(job);
+  job->jobSeqId = jobSeqId;
+  job->completionCallback = pfncb;
+  job->SetIDInfo(pIDInfo);
+  job->jobNo = nJid;
+  job->SetSorterIDInfo(series == 13 ? &sorter : nullptr);
+  job->memClear = memClear;
+  if (const int32_t failed = FillAndStart(*job, series, setP, pBandImage, piep); failed != 0) {
+    // Nothing stays registered, and nobody is called back, for a job that never ran.
+    DeleteJobInfo(pIDInfo->usbNo, jobSeqId);
+    g_printDataList.Remove(job);
+    return failed;
+  }
+  return 0;
+}
+
+QX_PRINTCTL_END
