@@ -12,7 +12,6 @@
 namespace qx::testing {
 namespace {
 
-constexpr uint8_t kDepth16 = 0x10;
 const printctl::PrinterInfo kMatteMedia{0x81, kCodeMatte | kCodeMultipanel, 64, 0, 0};
 
 uint16_t SampleAt(const sim::Plane4k& plane, int x, int y) { return plane.samples.at(size_t(y) * plane.width + x); }

@@ -14,7 +14,6 @@ namespace qx::testing {
 namespace {
 
 constexpr uint8_t kDepth8 = 0x00;
-constexpr uint8_t kDepth16 = 0x10;
 
 TEST_F(LegacyPrintTest, EachThreadPrintsItsSeriesPageAndReportsEverySheet) {
   struct Case {
@@ -130,8 +129,6 @@ TEST_F(LegacyPrintTest, JobsOnOnePrinterPrintInTheOrderTheyCame) {
     ExpectNothingRegistered(printer.usbNo);
   }
 }
-
-int ArgNumber(const std::vector<std::string>& args, size_t i) { return std::stoi(args.at(i)); }
 
 QX_CHILD_BODY(PrintsOnTheSharedOlderPrinter) {
   Signal submitted = Signal::FromArg(args.at(2));

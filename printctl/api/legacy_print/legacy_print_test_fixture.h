@@ -20,6 +20,8 @@
 
 namespace qx::testing {
 
+inline constexpr uint8_t kDepth16 = 0x10;  // the image header's depth code of 16-bit planes
+
 // Printer value 1 of series 10, 12 and 13: multi-panel and matte over-coat.
 inline constexpr uint16_t kCodeMultipanel = 0x80;
 inline constexpr uint16_t kCodeMatte = 0x100;
