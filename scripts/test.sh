@@ -32,7 +32,7 @@ case "$mode" in
     suites+="|DevicePathTableTest|PrintFrameTableTest|UsbTransportTest|SendImagePrintLockTest"
     suites+="|PrintJobTest|PrintStagesTest|LayoutPrintTest|HeldImageGivenUpTest|R85TwoUpPrintTest"
     suites+="|JobThreadsDetachTest|DetachWithJobTest|SendImagePrintExportTest|Model16ExportsTest|Model16PrintTest|Print2600Test|QueryModel2600Test"
-    suites+="|Qxu4PrintTest|QxuaExports4kTest"
+    suites+="|Qxu4PrintTest|QxuaExports4kTest|LegacyPrintTest|LegacySorterPrintTest|Series4PrintTest|OlderRoadTest"
     select=(-R "^($suites)\\.")
     if [ -f "$root/scripts/tsan.supp" ]; then
       export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp${TSAN_OPTIONS:+ $TSAN_OPTIONS}"

@@ -34,21 +34,13 @@ bool HasRoom(const Slots& slots, int32_t frames) {
   return !Taken(slots[2]) && !(frames >= 2 && Taken(slots[1]));
 }
 
-// The printer's slots for an unlocked read, or null.
-const Slots* PeekSlots(int32_t usbNo) {
-  QXDDAT* section = GetQxddat();
-  if (!IsUsbNo(usbNo) || section == nullptr) return nullptr;
-  return &section->JobInfoTable[usbNo];
-}
-
 }  // namespace
 
 void InitJobInfo(JobInfo& info) { info = JobInfo{kFreeJobNo, BuildProfile::kJobStatus.free, 0}; }
 
 bool RegistJobInfo(const QXDIDinfo& idInfo, int32_t& jobNo, int32_t usedFrameNum) {
   const int32_t usbNo = idInfo.usbNo;
-  const Slots* current = PeekSlots(usbNo);
-  if (current == nullptr || !HasRoom(*current, usedFrameNum)) return false;
+  if (!IsUsbNo(usbNo)) return false;
   TableLock lock(kJobInfoMutexId);
   if (!lock) return false;
   Slots& s = lock.section().JobInfoTable[usbNo];
@@ -81,12 +73,16 @@ bool SetJobInfoStatus(int32_t status, int32_t usbNo, int32_t jobNo) {
   return true;
 }
 
+// Reads, too, take the lock: a job being deleted moves the ones behind it up, and a read in between
+// would see one job twice or miss it.
 bool GetJobInfo(JobInfo& info, int32_t usbNo, int32_t jobNo) {
-  const Slots* s = PeekSlots(usbNo);
-  if (s == nullptr) return false;
-  const int32_t slot = FindSlot(*s, jobNo);
+  if (!IsUsbNo(usbNo)) return false;
+  TableLock lock(kJobInfoMutexId);
+  if (!lock) return false;
+  const Slots& s = lock.section().JobInfoTable[usbNo];
+  const int32_t slot = FindSlot(s, jobNo);
   if (slot < 0) return false;
-  info = (*s)[slot];
+  info = s[slot];
   return true;
 }
 
@@ -98,8 +94,7 @@ bool GetUsedFrameNum(int32_t& frames, int32_t usbNo, int32_t jobNo) {
 }
 
 bool DeleteJobInfo(int32_t usbNo, int32_t jobNo) {
-  const Slots* current = PeekSlots(usbNo);
-  if (current == nullptr || FindSlot(*current, jobNo) < 0) return false;
+  if (!IsUsbNo(usbNo)) return false;
   TableLock lock(kJobInfoMutexId);
   if (!lock) return false;
   Slots& s = lock.section().JobInfoTable[usbNo];
@@ -130,15 +125,16 @@ bool DeleteJobInfo(int32_t usbNo, int32_t jobNo) {
       s[2] = kFree;
       break;
     default:
-      break;  // deleted by another thread in the meantime
+      return false;
   }
   return true;
 }
 
 bool GetBeforeJobInfo(JobInfo& info, int32_t usbNo, int32_t jobNo) {
-  const Slots* slots = PeekSlots(usbNo);
-  if (slots == nullptr) return false;
-  const Slots& s = *slots;
+  if (!IsUsbNo(usbNo)) return false;
+  TableLock lock(kJobInfoMutexId);
+  if (!lock) return false;
+  const Slots& s = lock.section().JobInfoTable[usbNo];
   switch (FindSlot(s, jobNo)) {
     case 0:
       info = FreeJobInfo();
