@@ -2,6 +2,7 @@
 // engine is instantiated.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -45,6 +46,19 @@ int32_t SelfContained(const char* failLine, Command command) {
   if (command(printer)) return 0;
   WriteLog(kLogTrace, "%s", failLine);
   return printer.GetLastError();
+}
+
+// The printer's held image printed (1) or kept (0): false with `result` set when that fails; a flag
+// that does not fit the command's 16 bits is no flag of the printer's either.
+template <class Printer>
+bool FixImageorPrintOut(Printer& command, int32_t flag, const QXDIDinfo* id, int32_t* result) {
+  if (flag < INT16_MIN || flag > INT16_MAX) {
+    *result = Error_FuncParamError;
+    return false;
+  }
+  if (command.FixImageorPrintOut(static_cast<int16_t>(flag), id)) return true;
+  *result = command.GetLastError();
+  return false;
 }
 
 inline int32_t ParamCheckNG(const char* engine, const char* operation) {

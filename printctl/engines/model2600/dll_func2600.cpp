@@ -91,11 +91,8 @@ int32_t CDllFunc2600::Func_QX4FixImageorPrintOut(int32_t printOutflag, const QXD
   if (!command.CheckMenuDisplaying(id)) {
     WriteLog(kLogTrace, "%s Error : CheckMenu NG\r\n", kName);
     result = command.GetLastError();
-  } else if (printOutflag < INT16_MIN || printOutflag > INT16_MAX ||
-             !command.FixImageorPrintOut(static_cast<int16_t>(printOutflag), id)) {
+  } else if (!binary_engine::FixImageorPrintOut(command, printOutflag, id, &result)) {
     WriteLog(kLogTrace, "%s Error : FixImageorPrintOut NG\r\n", kName);
-    // A flag that does not fit is no flag of the printer's either.
-    result = printOutflag < INT16_MIN || printOutflag > INT16_MAX ? Error_FuncParamError : command.GetLastError();
   }
   UnlockSendImagePrint(id->usbNo);
   return result;
