@@ -247,8 +247,7 @@ TEST_F(QueryLoggingTest, EngineOnlyExportsLogTheirRefusals) {
       cases.push_back({"pIDInfo null", false, nullptr, Printf("CheckParam NG [pIDInfo:%p]", null), 201});
     }
     cases.push_back({"a series it does not serve", false, &record23, "printerID[2131]", 1018});
-    // Model 2600's engine is built: what it answers is tested with its printer.
-    if (e.served != 50) cases.push_back({"its series without an engine", false, &served, "CreateDllFuncObj NG", 1018});
+    // Every series these exports serve has its engine: what it answers is tested with its printer.
 
     for (const Case& c : cases) {
       SCOPED_TRACE(c.what);

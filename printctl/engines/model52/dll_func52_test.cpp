@@ -215,7 +215,12 @@ TEST_F(Engine52HeldGroupTest, APrintOutOrClearIsRefusedWhileAPrintHoldsTheLockAn
     const int32_t job = c.held ? HeldImage(LayoutParams(1852, 924, 66)) : JobInPrintList(kSlot, 0, 1);
     ASSERT_GE(job, 0);
     const uint32_t start = plat::GetTickCount();
-    EXPECT_EQ(102, engine.Func_QXU3PrintOutorClear(1, &record));
+    auto call = std::async(std::launch::async, [&] { return engine.Func_QXU3PrintOutorClear(1, &record); });
+    if (call.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+      ADD_FAILURE() << "the wait has no end";
+      printctl::g_printJobInfoList.DeleteJob(kSlot, job);
+    }
+    EXPECT_EQ(102, call.get());
     EXPECT_GE(plat::GetTickCount() - start, CDllFunc52::kPrintOutorClearLimit);
     EXPECT_TRUE(printctl::LockSendImagePrint(kSlot));
     printctl::UnlockSendImagePrint(kSlot);
