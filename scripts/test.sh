@@ -31,7 +31,7 @@ case "$mode" in
     suites+="|JobInfoTableTest|RegistJobInfoTest|DeleteJobInfoTest|JobNoTableTest|AllocJobNoTest"
     suites+="|DevicePathTableTest|PrintFrameTableTest|UsbTransportTest|SendImagePrintLockTest"
     suites+="|PrintJobTest|PrintStagesTest|LayoutPrintTest|HeldImageGivenUpTest|R85TwoUpPrintTest"
-    suites+="|JobThreadsDetachTest|DetachWithJobTest|SendImagePrintExportTest|Model16ExportsTest|Model16PrintTest|Print2600Test|QueryModel2600Test"
+    suites+="|JobThreadsDetachTest|DetachWithJobTest|SendImagePrintExportTest|Model16ExportsTest|Model16PrintTest|Print2600Test|QueryModel2600Test|Print52Test|QueryModel52Test"
     select=(-R "^($suites)\\.")
     if [ -f "$root/scripts/tsan.supp" ]; then
       export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp${TSAN_OPTIONS:+ $TSAN_OPTIONS}"

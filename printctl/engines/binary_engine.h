@@ -97,6 +97,9 @@ class CDllFuncBinary : public CDllFunc {
 
   Engine& Self() { return static_cast<Engine&>(*this); }
 
+  // The opening of a settings change: the changed flag cleared; false, logged, when a record is missing.
+  static bool SettingArgumentsGiven(const char* name, int32_t* pChanged, const QXDIDinfo* pIDInfo);
+
   // The thread's engine fields from the job, and the model set for its printer.
   void TakeJob(CPrintData* data);
   // The context's fields the engines share.

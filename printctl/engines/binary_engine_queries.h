@@ -147,4 +147,13 @@ int32_t CDllFuncBinary<Engine, Printer>::Func_QXU4GetTotalPrintCount2(int32_t* c
       [&](Printer& command) { return command.GetTotalPrintCount2(reinterpret_cast<uint32_t*>(count), id); });
 }
 
+template <class Engine, class Printer>
+bool CDllFuncBinary<Engine, Printer>::SettingArgumentsGiven(const char* name, int32_t* pChanged,
+                                                           const QXDIDinfo* pIDInfo) {
+  if (pChanged != nullptr) *pChanged = 0;
+  if (pIDInfo != nullptr && pChanged != nullptr) return true;
+  WriteLog(kLogTrace, "%s Error : ParamCheck NG\r\n", name);
+  return false;
+}
+
 QX_PRINTCTL_END

@@ -40,11 +40,7 @@ const Setting52* SettingOfKind(int32_t kind) {
 
 int32_t CDllFunc52::Func_QXU4ChangeInitialSetting(int32_t settingKind, int32_t settingValue, int32_t* pChanged,
                                                   const QXDIDinfo* pIDInfo) {
-  if (pChanged != nullptr) *pChanged = 0;
-  if (pIDInfo == nullptr || pChanged == nullptr) {
-    WriteLog(kLogTrace, "%s Error : ParamCheck NG\r\n", kName);
-    return Error_FuncParamError;
-  }
+  if (!SettingArgumentsGiven(kName, pChanged, pIDInfo)) return Error_FuncParamError;
   SetPrinterModel(pIDInfo->printerID);
   const Setting52* setting = SettingOfKind(settingKind);
   if (setting == nullptr || settingValue < 0 || settingValue > setting->maxValue) {
