@@ -61,6 +61,18 @@ bool FixImageorPrintOut(Printer& command, int32_t flag, const QXDIDinfo* id, int
   return false;
 }
 
+// The printer's next job number, over a link of its own.
+template <class Printer>
+int32_t ReadPrinterJobNo(int16_t usbNo, uint32_t openTimeout, int32_t* jobNo) {
+  CUSBPrinterCtrlBaseMtx link(usbNo);
+  link.SetPipes(Printer::kOutPipe, Printer::kInPipe);
+  if (!link.OpenBulk(g_interfaceName.load(), openTimeout)) return link.GetLastError();
+  Printer command;
+  const bool ok = command.GetJobNoFromPrinter(&link, jobNo);
+  link.CloseBulk();
+  return ok ? 0 : command.GetLastError();
+}
+
 inline int32_t ParamCheckNG(const char* engine, const char* operation) {
   WriteLog(kLogTrace, "%s::%s Error : ParamCheck NG\r\n", engine, operation);
   return Error_FuncParamError;

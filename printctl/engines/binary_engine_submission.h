@@ -9,6 +9,7 @@
 
 #include "clock.h"
 #include "engines/binary_engine.h"
+#include "engines/binary_engine_queries.h"
 #include "engines/engine_globals.h"
 #include "engines/job_threads.h"
 #include "engines/print_data.h"
@@ -23,22 +24,6 @@
 #include "thread.h"
 
 QX_PRINTCTL_BEGIN
-
-namespace binary_engine {
-
-// The printer's next job number, over a link of its own.
-template <class Printer>
-int32_t ReadPrinterJobNo(int16_t usbNo, uint32_t openTimeout, int32_t* jobNo) {
-  CUSBPrinterCtrlBaseMtx link(usbNo);
-  link.SetPipes(Printer::kOutPipe, Printer::kInPipe);
-  if (!link.OpenBulk(g_interfaceName.load(), openTimeout)) return link.GetLastError();
-  Printer command;
-  const bool ok = command.GetJobNoFromPrinter(&link, jobNo);
-  link.CloseBulk();
-  return ok ? 0 : command.GetLastError();
-}
-
-}  // namespace binary_engine
 
 template <class Engine, class Printer>
 int32_t CDllFuncBinary<Engine, Printer>::CheckStatusBeforeSendImage(CUSBPrinterCtrlBaseMtx* port, Printer* printer,
