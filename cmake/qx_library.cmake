@@ -15,6 +15,8 @@ function(qx_export_library target)
     "LINKER:--no-undefined")
 endfunction()
 
+set(QX_UNITY_BATCH 8 CACHE STRING "test source files compiled as one unit (0: all of a program)")
+
 # qx_add_test(name SOURCES ... LIBS ...)
 # A GoogleTest program whose main can also run one child body (platform/testing/child_process.h).
 function(qx_add_test name)
@@ -26,6 +28,9 @@ function(qx_add_test name)
   # Test programs are built for a short build rather than for speed or a debugger's every variable:
   # their own code does little work, and line tables are enough for a failure's stack.
   target_compile_options(${name} PRIVATE -g1 $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+  # Most of a test file's compile goes to the test framework's headers and templates; built a batch of
+  # files at a time, those are compiled once a batch.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QX_UNITY_BATCH})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} qx_test_main GTest::gtest GTest::gmock)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()

@@ -25,7 +25,7 @@ using std::chrono::steady_clock;
 
 constexpr int kChildStepMs = 10000;  // real time a child step may take before the test gives up
 
-bool Exists(const std::string& path) {
+bool MutexFileExists(const std::string& path) {
   struct stat st {};
   return lstat(path.c_str(), &st) == 0;
 }
@@ -273,13 +273,13 @@ TEST_P(NamedMutexTest, VanishesWithItsLastHandleEvenAfterAKilledUser) {
   ASSERT_TRUE(opened.WaitFor(kChildStepMs));
   Handle h = CreateMutex("Fendrico LibraryC");
   ASSERT_NE(h, kInvalidHandle);
-  EXPECT_TRUE(Exists(object));
+  EXPECT_TRUE(MutexFileExists(object));
   child.Kill();
   EXPECT_EQ(WaitForSingleObject(h, 60000), WaitResult::Abandoned);
   EXPECT_TRUE(ReleaseMutex(h));
   ASSERT_TRUE(CloseHandle(h));
-  EXPECT_FALSE(Exists(object));
-  EXPECT_FALSE(Exists(folder)) << "the namespace's lock folder goes with its last object";
+  EXPECT_FALSE(MutexFileExists(object));
+  EXPECT_FALSE(MutexFileExists(folder)) << "the namespace's lock folder goes with its last object";
 
   // A new generation starts afresh.
   Handle again = CreateMutex("Fendrico LibraryC");
@@ -287,7 +287,7 @@ TEST_P(NamedMutexTest, VanishesWithItsLastHandleEvenAfterAKilledUser) {
   EXPECT_EQ(WaitForSingleObject(again, 0), WaitResult::Acquired);
   EXPECT_TRUE(ReleaseMutex(again));
   EXPECT_TRUE(CloseHandle(again));
-  EXPECT_FALSE(Exists(object));
+  EXPECT_FALSE(MutexFileExists(object));
 }
 
 TEST_P(NamedMutexTest, ClosedWhileAnEndedThreadHeldItStillVanishes) {
@@ -296,7 +296,7 @@ TEST_P(NamedMutexTest, ClosedWhileAnEndedThreadHeldItStillVanishes) {
   ASSERT_NE(h, kInvalidHandle);
   std::thread([&] { EXPECT_EQ(WaitForSingleObject(h, 0), WaitResult::Acquired); }).join();
   ASSERT_TRUE(CloseHandle(h));
-  EXPECT_FALSE(Exists(object));
+  EXPECT_FALSE(MutexFileExists(object));
 }
 
 TEST_P(NamedMutexTest, ClosingTheLastHandleKeepsALiveOwnersClaim) {

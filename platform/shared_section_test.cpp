@@ -21,7 +21,7 @@ namespace qx::plat {
 namespace {
 
 constexpr size_t kSize = 69832;  // the printer-control library's section size, an odd number of pages
-constexpr int kChildStepMs = 10000;
+constexpr int kSectionChildStepMs = 10000;
 
 bool AllZero(const SharedSection& s) {
   const auto* bytes = static_cast<const uint8_t*>(s.data());
@@ -110,7 +110,7 @@ QX_CHILD_BODY(FillsTheSectionUntilKilled) {
 TEST_P(SharedSectionTest, StartsFromZerosAfterTheLastUserWasKilled) {
   testing::Signal written;
   testing::ChildProcess child("FillsTheSectionUntilKilled", {written});
-  ASSERT_TRUE(written.WaitFor(kChildStepMs));
+  ASSERT_TRUE(written.WaitFor(kSectionChildStepMs));
   {
     auto whileAlive = SharedSection::Attach("QXDDAT", kSize);
     ASSERT_NE(whileAlive, nullptr);
@@ -130,12 +130,12 @@ constexpr int kStartingAtOnce = 8;
 // Counts itself in and stays attached until all have: 1 when it was the first, 0 when not.
 QX_CHILD_BODY(CountsItselfIn) {
   testing::Signal go = testing::Signal::FromArg(args.at(0));
-  if (!go.WaitFor(kChildStepMs)) return 10;
+  if (!go.WaitFor(kSectionChildStepMs)) return 10;
   auto own = SharedSection::Attach("QXDDAT", kSize);
   if (!own) return 11;
   auto* count = static_cast<std::atomic<int>*>(own->data());
   count->fetch_add(1);
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kChildStepMs);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSectionChildStepMs);
   while (count->load() < kStartingAtOnce) {
     if (std::chrono::steady_clock::now() > deadline) return 12;
     std::this_thread::yield();

@@ -12,6 +12,7 @@
 #include "family16.h"
 #include "family23.h"
 #include "family2600.h"
+#include "family52.h"
 #include "family4k.h"
 #include "family_catalog.h"
 #include "family_sorter.h"
@@ -216,6 +217,9 @@ bool ParseDaemonArguments(const std::vector<std::string>& args, DaemonConfig* co
       }
       if (auto printer = std::dynamic_pointer_cast<Family2600>(function.family)) {
         printer->Update([&](Printer2600State& s) { s.printOutputFolder = config->printOutputFolder; });
+      }
+      if (auto printer = std::dynamic_pointer_cast<Family52>(function.family)) {
+        printer->Update([&](Printer52State& s) { s.printOutputFolder = config->printOutputFolder; });
       }
     }
   }

@@ -1,30 +1,14 @@
 #include "family2600.h"
 
-#include <algorithm>
-
-#include "png_writer.h"
+#include "binary_command.h"
+#include "binary_family.h"
 
 namespace qx::sim {
 
 namespace {
 
-constexpr uint8_t kMark = 0xE4;
+constexpr uint8_t kMark = kBinaryReplyMark;
 const std::vector<uint8_t> kDone = {kMark, 'D', 'O', 'N', 'E', 0x00};
-
-void PutWord(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(static_cast<uint8_t>(v >> 8));
-  out.push_back(static_cast<uint8_t>(v));
-}
-
-void PutLong(std::vector<uint8_t>& out, uint32_t v) {
-  PutWord(out, v >> 16);
-  PutWord(out, v & 0xFFFF);
-}
-
-// `text` in `n` bytes, padded with zeros.
-void PutText(std::vector<uint8_t>& out, const std::string& text, size_t n) {
-  for (size_t i = 0; i < n; ++i) out.push_back(i < text.size() ? static_cast<uint8_t>(text[i]) : 0);
-}
 
 }  // namespace
 
@@ -101,11 +85,7 @@ void Family2600::Serve(const Command2600& command, FamilyContext& context) {
     }
     case Command2600Kind::MemoryStatus: {
       record_.memoryChecks.push_back(command.items);
-      std::pair<uint8_t, uint8_t> answer{0, 0};
-      if (!state_.memoryAnswers.empty()) {
-        answer = state_.memoryAnswers[std::min(memoryAnswer_, state_.memoryAnswers.size() - 1)];
-        ++memoryAnswer_;
-      }
+      const auto answer = AnswerInTurn(state_.memoryAnswers, memoryAnswer_, std::pair<uint8_t, uint8_t>{0, 0});
       reply = {kMark, 0x47, 0x44, 0x33, answer.first, answer.second};
       break;
     }
@@ -162,32 +142,16 @@ void Family2600::Complete(Print2600 print, FamilyContext& context) {
 }
 
 void Family2600::WritePictures(Printed2600& printed, const FamilyContext& context) {
-  if (state_.printOutputFolder.empty() || printed.print.width == 0 || printed.print.height == 0) return;
-  PngPicture picture;
-  picture.width = printed.print.width;
-  picture.height = printed.print.height;
-  picture.pixels = printed.print.pixels;
-  std::string error;
-  if (!WriteNumberedPictures(state_.printOutputFolder, PictureFileStem(context.identity().serial), picture, nullptr,
-                             &printed.files, &error)) {
-    record_.pictureErrors.push_back(error);
-  }
+  WriteBinaryPicture(state_.printOutputFolder, context, printed.print.width, printed.print.height,
+                     printed.print.pixels, &printed.files, &record_.pictureErrors);
 }
 
 bool Family2600::OnBulkOut(std::span<const uint8_t> data, FamilyContext& context) {
   std::lock_guard<std::mutex> lock(mutex_);
-  switch (intake_.Feed(data)) {
-    case PrintIntake2600::Result::Taken: return true;
-    case PrintIntake2600::Result::Completed: Complete(intake_.TakePrint(), context); return true;
-    case PrintIntake2600::Result::Refused: ++record_.refusedPrints; return true;
-    case PrintIntake2600::Result::NotMine: break;
-  }
-  const auto command = DecodeCommand2600(data);
-  if (!command) {
-    ++record_.unanswered;
-    return true;
-  }
-  Serve(*command, context);
+  TakeBinaryTransfer(
+      intake_, data, record_.refusedPrints, record_.unanswered, DecodeCommand2600,
+      [&](const Command2600& command) { Serve(command, context); },
+      [&](Print2600 print) { Complete(std::move(print), context); });
   return true;
 }
 

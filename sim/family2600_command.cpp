@@ -1,21 +1,8 @@
 #include "family2600_command.h"
 
-#include <algorithm>
-#include <array>
+#include "binary_command.h"
 
 namespace qx::sim {
-
-namespace {
-
-bool StartsWith(std::span<const uint8_t> data, std::initializer_list<uint8_t> head) {
-  return data.size() >= head.size() && std::equal(head.begin(), head.end(), data.begin());
-}
-
-uint16_t Word(std::span<const uint8_t> data, size_t at) {
-  return static_cast<uint16_t>(data[at] << 8 | data[at + 1]);
-}
-
-}  // namespace
 
 std::optional<uint32_t> ItemLength2600(uint8_t code) {
   switch (code) {
@@ -50,7 +37,7 @@ std::optional<Command2600> DecodeCommand2600(std::span<const uint8_t> data) {
   }
   if (StartsWith(data, {0x1B, 0x47, 0x44, 0x31})) {
     if (data.size() != 6) return std::nullopt;
-    return Command2600{Command2600Kind::JobStatus, {}, Word(data, 4)};
+    return Command2600{Command2600Kind::JobStatus, {}, BigWord(data, 4)};
   }
   if (StartsWith(data, {0x1B, 0x47, 0x44, 0x33})) {
     if (data.size() != 24) return std::nullopt;
@@ -66,7 +53,7 @@ std::optional<Command2600> DecodeCommand2600(std::span<const uint8_t> data) {
   }
   if (StartsWith(data, {0x1B, 0x53, 0x44, 0x31, 0x85, 0x00})) {
     if (data.size() != 8) return std::nullopt;
-    return Command2600{Command2600Kind::SetSleep, {}, Word(data, 6)};
+    return Command2600{Command2600Kind::SetSleep, {}, BigWord(data, 6)};
   }
   if (StartsWith(data, {0x1B, 0x76, 0x4D})) {
     if (data.size() != 4 || data[3] > 1) return std::nullopt;
@@ -76,14 +63,9 @@ std::optional<Command2600> DecodeCommand2600(std::span<const uint8_t> data) {
     if (data.size() != 4) return std::nullopt;
     return Command2600{Command2600Kind::WakeUp};
   }
-  if (StartsWith(data, {0x1B, 0x44, 0x43, 0x41, 0x4E, 0x43, 0x45, 0x4C, 0x00, 0x00, 0x00, 0x00})) {
-    if (data.size() != 12) return std::nullopt;
-    return Command2600{Command2600Kind::Cancel};
-  }
-  if (data.size() == kBlockSize2600 && StartsWith(data, {0x1B, 0x53, 0x50, 0x30})) {
-    return Command2600{Command2600Kind::SettingsBlock, {data.begin(), data.end()}};
-  }
-  if (data.size() == kBlockSize2600 && StartsWith(data, {0x1B, 0x5A, 0x54, 0x01})) {
+  if (IsCancelCommand(data)) return Command2600{Command2600Kind::Cancel};
+  if (IsSettingsBlock(data)) return Command2600{Command2600Kind::SettingsBlock, {data.begin(), data.end()}};
+  if (IsImageHeaderBlock(data)) {
     return Command2600{Command2600Kind::HeaderBlock, {data.begin(), data.end()}};
   }
   return std::nullopt;

@@ -7,6 +7,8 @@
 #include <span>
 #include <vector>
 
+#include "binary_command.h"
+
 namespace qx::sim {
 
 enum class Command2600Kind {
@@ -35,7 +37,7 @@ std::optional<Command2600> DecodeCommand2600(std::span<const uint8_t> data);
 // The length of an item's value in an item-query reply; nothing for a code the printer does not know.
 std::optional<uint32_t> ItemLength2600(uint8_t code);
 
-inline constexpr uint32_t kBlockSize2600 = 512;
+inline constexpr uint32_t kBlockSize2600 = kBinaryBlockSize;
 inline constexpr uint32_t kErrorHistorySize2600 = 2560;
 
 }  // namespace qx::sim

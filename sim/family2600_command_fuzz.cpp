@@ -2,6 +2,7 @@
 // is taken without a crash, and a reply always opens with the reply mark.
 #include <cstdlib>
 
+#include "binary_family_fuzz.h"
 #include "family2600.h"
 #include "family2600_command.h"
 #include "platform/testing/fuzz/fuzz_input.h"
@@ -16,14 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
   }
-  qx::sim::FunctionIdentity identity;
-  identity.serial = "F26";
-  std::deque<uint8_t> pending;
-  qx::sim::FamilyContext context(identity, pending);
-  qx::sim::Family2600 printer;
-  // Twice, so that a settings block is followed by what comes next.
-  printer.OnBulkOut(bytes, context);
-  printer.OnBulkOut(bytes, context);
-  if (!pending.empty() && pending.front() != 0xE4) std::abort();
+  qx::sim::FeedTwiceToAFreshPrinter<qx::sim::Family2600>(bytes);
   return 0;
 }

@@ -11,7 +11,6 @@ namespace {
 using sim::Fault;
 using sim::FaultKind;
 
-const Bytes kStatusRead = {0x1B, 0x56, 0x30, 0x00};
 
 class Fault4kTest : public Printer4kTest {
  protected:

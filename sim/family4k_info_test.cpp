@@ -11,7 +11,7 @@
 namespace qx::testing {
 namespace {
 
-Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+Bytes Text4k(const std::string& s) { return Bytes(s.begin(), s.end()); }
 Bytes Join(Bytes a, const Bytes& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
@@ -28,10 +28,10 @@ const Bytes kAccessMode0 = {0x1B, 0x53, 0x00, 0x00};
 const Bytes kAccessMode2 = {0x1B, 0x53, 0xC3, 0x3C};
 const Bytes kAccessMode3 = {0x1B, 0x53, 0x96, 0x69};
 const Bytes kKindCodeRead = {0x1B, 0x4B, 0x7F, 0x00};
-const Bytes kTestModeOn = {0x1B, 0x76, 0x31, 0x00};
+const Bytes kTestModeOn4k = {0x1B, 0x76, 0x31, 0x00};
 const Bytes kTestModeOff = {0x1B, 0x76, 0x30, 0x00};
 const Bytes kHistoryRead = {0x1B, 0x6A, 0x36, 0x45};
-const Bytes kDone = {0xE4, 0x44, 0x4F, 0x4E, 0x45};
+const Bytes kDone4k = {0xE4, 0x44, 0x4F, 0x4E, 0x45};
 
 class Info4kTest : public Printer4kTest {
  protected:
@@ -50,8 +50,8 @@ TEST_F(Info4kTest, CounterBlockShowsTheLifeCounterOnlyInAccessMode2) {
     s.totalPrintCount2 = 7890;
     s.firmware = {"A1.234", "B2.345", "C3.456"};
   });
-  const Bytes firmware = Join(Join(Text("A1.234"), Text("B2.345")), Bytes(6, 0));
-  Bytes normal = Join(Bytes{0x23, 0x2E, 0, 0, 0, 0}, Join(firmware, Text("C3.456")));
+  const Bytes firmware = Join(Join(Text4k("A1.234"), Text4k("B2.345")), Bytes(6, 0));
+  Bytes normal = Join(Bytes{0x23, 0x2E, 0, 0, 0, 0}, Join(firmware, Text4k("C3.456")));
   normal = Block(normal, {{33, 0x00}, {34, 0x78}, {35, 0x90}});
   EXPECT_EQ(link_->Ask(kCounterRead, 48), normal);
 
@@ -76,8 +76,8 @@ TEST_F(Info4kTest, CountersKeepSixDigitsAndFirmwareFieldsSixCharacters) {
   const std::optional<Bytes> block = link_->Ask(kCounterRead, 48);
   ASSERT_TRUE(block && block->size() == 48);
   EXPECT_EQ(Bytes(block->begin() + 33, block->begin() + 36), (Bytes{0x23, 0x45, 0x67}));
-  EXPECT_EQ(Bytes(block->begin() + 6, block->begin() + 18), Text("V1    LONGER"));
-  EXPECT_EQ(Bytes(block->begin() + 24, block->begin() + 30), Text("      "));
+  EXPECT_EQ(Bytes(block->begin() + 6, block->begin() + 18), Text4k("V1    LONGER"));
+  EXPECT_EQ(Bytes(block->begin() + 24, block->begin() + 30), Text4k("      "));
   EXPECT_EQ((*block)[18], 0);  // the field after the second version is not overwritten
 }
 
@@ -165,7 +165,7 @@ TEST_F(Info4kTest, SerialNumberIsTheDevicesOwnUnlessSetAsSixUtf16Characters) {
 
 TEST_F(Info4kTest, PrinterNumberIsKeptAsTheHostSetsIt) {
   const Bytes read = {0x1B, 0x72, 0x10, 0x00};
-  EXPECT_EQ(link_->Ask(read, 15), Join({0xE4, 0x72, 0x10, 0x00, 0x0A}, Text("0000000000")));
+  EXPECT_EQ(link_->Ask(read, 15), Join({0xE4, 0x72, 0x10, 0x00, 0x0A}, Text4k("0000000000")));
   const Bytes number = {'N', 'o', '.', 0x00, 0xFF, '1', '2', '3', '4', '5'};
   ASSERT_EQ(link_->Send(Join({0x1B, 0x45, 0x53, 0x90, 0x00, 0x0A}, number)), wire::kOk);
   EXPECT_EQ(function_->pendingBulkIn(), 0u);
@@ -284,14 +284,14 @@ TEST_F(Info4kTest, ErrorHistoryIsAnsweredInTestModeOnly) {
   });
   ExpectTakenWithoutReply(kHistoryRead);
 
-  EXPECT_EQ(link_->Ask(kTestModeOn, 5), kDone);
+  EXPECT_EQ(link_->Ask(kTestModeOn4k, 5), kDone4k);
   EXPECT_TRUE(family_->state().testMode);
-  Bytes golden = Join(Bytes{0xE4, 0x6A, 0x36, 0x45}, Text("12AB000345000000"
+  Bytes golden = Join(Bytes{0xE4, 0x6A, 0x36, 0x45}, Text4k("12AB000345000000"
                                                           "0102234567000000"));
-  for (int i = 0; i < 18; ++i) golden = Join(golden, Text("0000000000000000"));
+  for (int i = 0; i < 18; ++i) golden = Join(golden, Text4k("0000000000000000"));
   EXPECT_EQ(link_->Ask(kHistoryRead, 324), golden);
 
-  EXPECT_EQ(link_->Ask(kTestModeOff, 5), kDone);
+  EXPECT_EQ(link_->Ask(kTestModeOff, 5), kDone4k);
   EXPECT_FALSE(family_->state().testMode);
   ExpectTakenWithoutReply(kHistoryRead);
 }
@@ -304,7 +304,7 @@ TEST_F(Info4kTest, ErrorHistoryShowsItsFirstTwentyEntries) {
   const std::optional<Bytes> reply = link_->Ask(kHistoryRead, 400);
   ASSERT_TRUE(reply);
   ASSERT_EQ(reply->size(), 324u);
-  EXPECT_EQ(Bytes(reply->begin() + 4 + 19 * 16, reply->begin() + 4 + 20 * 16), Text("13F0000019000000"));
+  EXPECT_EQ(Bytes(reply->begin() + 4 + 19 * 16, reply->begin() + 4 + 20 * 16), Text4k("13F0000019000000"));
 }
 
 }  // namespace

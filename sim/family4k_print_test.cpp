@@ -14,7 +14,6 @@
 namespace qx::testing {
 namespace {
 
-const Bytes kStatusRead = {0x1B, 0x56, 0x30, 0x00};
 
 Bytes Page(uint8_t name, std::initializer_list<std::pair<size_t, uint8_t>> bytes = {}) {
   Bytes block(50, 0);

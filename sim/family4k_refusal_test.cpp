@@ -8,9 +8,8 @@
 namespace qx::testing {
 namespace {
 
-using Kind = sim::Command4kKind;
+using RefusedKind = sim::Command4kKind;
 
-const Bytes kStatusRead = {0x1B, 0x56, 0x30, 0x00};
 
 Bytes Sized(Bytes head, size_t total) {
   head.resize(total, 0);
@@ -47,18 +46,18 @@ TEST_F(Refusal4kTest, PrintPathCommandsThePrinterCannotTakeAreRefusedAndAnswered
   struct Case {
     const char* name;
     Bytes command;
-    Kind kind;
+    RefusedKind kind;
   } cases[] = {
-      {"parameter page 0x23", Sized({0x1B, 0x57, 0x23, 0x2E}, 50), Kind::ParameterPage},
-      {"sharpening table of 10 bytes", Sized({0x1B, 0x63, 0x07, 0x00, 0x00, 0x0A}, 16), Kind::SharpnessTable},
-      {"contrast table of series 8", Sized({0x1B, 0x47, 0x51, 0x00}, 772), Kind::ContrastTableSet},
-      {"contrast table read of series 8", {0x1B, 0x52, 0x51, 0x00}, Kind::ContrastTableGet},
-      {"image header of no width", {0x1B, 0x5A, 0x54, 0x00, 0, 0, 0, 0, 0x00, 0x00, 0x01, 0x2C}, Kind::ImageHeader},
-      {"print-out without planes", {0x1B, 0x50, 0x4E, 0x00}, Kind::PrintOut},
-      {"print-out of another model", {0x1B, 0x50, 0x47, 0x00}, Kind::PrintOut},
-      {"matte print-out without a matte plane", {0x1B, 0x50, 0x58, 0x00}, Kind::PrintOut},
+      {"parameter page 0x23", Sized({0x1B, 0x57, 0x23, 0x2E}, 50), RefusedKind::ParameterPage},
+      {"sharpening table of 10 bytes", Sized({0x1B, 0x63, 0x07, 0x00, 0x00, 0x0A}, 16), RefusedKind::SharpnessTable},
+      {"contrast table of series 8", Sized({0x1B, 0x47, 0x51, 0x00}, 772), RefusedKind::ContrastTableSet},
+      {"contrast table read of series 8", {0x1B, 0x52, 0x51, 0x00}, RefusedKind::ContrastTableGet},
+      {"image header of no width", {0x1B, 0x5A, 0x54, 0x00, 0, 0, 0, 0, 0x00, 0x00, 0x01, 0x2C}, RefusedKind::ImageHeader},
+      {"print-out without planes", {0x1B, 0x50, 0x4E, 0x00}, RefusedKind::PrintOut},
+      {"print-out of another model", {0x1B, 0x50, 0x47, 0x00}, RefusedKind::PrintOut},
+      {"matte print-out without a matte plane", {0x1B, 0x50, 0x58, 0x00}, RefusedKind::PrintOut},
   };
-  std::vector<Kind> expected;
+  std::vector<RefusedKind> expected;
   const Settings before = SettingsOf(family_->state());
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);

@@ -13,7 +13,6 @@ using sim::Status4k;
 using sim::StatusPhase4k;
 using sim::StatusScript4k;
 
-const Bytes kStatusRead = {0x1B, 0x56, 0x30, 0x00};
 
 Status4k WithFlags(uint8_t memoryFlags, uint16_t remaining = 0) {
   Status4k s;

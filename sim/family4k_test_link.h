@@ -15,6 +15,9 @@ namespace qx::testing {
 
 using Bytes = std::vector<uint8_t>;
 
+// The status read every 4k exchange begins with.
+inline const Bytes kStatusRead = {0x1B, 0x56, 0x30, 0x00};
+
 class Printer4kLink {
  public:
   Printer4kLink(const std::string& socketPath, const std::string& devicePath)

@@ -6,6 +6,7 @@
 #include "echo_family.h"
 #include "family16.h"
 #include "family2600.h"
+#include "family52.h"
 #include "family23_catalog.h"
 #include "family4k_catalog.h"
 #include "family_oldest.h"
@@ -32,6 +33,7 @@ const std::vector<std::pair<std::string, Factory>>& Catalog() {
       {kSorterFamilyName, [] { return std::make_shared<FamilySorter>(); }},
       {kFamilyName16, [] { return std::make_shared<Family16>(); }},
       {kFamilyName2600, [] { return std::make_shared<Family2600>(); }},
+      {kFamilyName52, [] { return std::make_shared<Family52>(); }},
   };
   return catalog;
 }
@@ -51,6 +53,7 @@ std::optional<uint16_t> FamilyProductId(const std::string& name) {
   if (name == kSorterFamilyName) return kSorterProductId;
   if (name == kFamilyName16) return kProductId16;
   if (name == kFamilyName2600) return kProductId2600;
+  if (name == kFamilyName52) return kProductId52;
   if (auto id = Family23ProductId(name)) return id;
   if (auto id = OldestNamed(name)) return static_cast<uint16_t>(*id);
   return Family4kProductId(name);

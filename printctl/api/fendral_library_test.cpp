@@ -11,6 +11,7 @@
 
 #include "api/library_globals.h"
 #include "files.h"
+#include "api/built_library_path.h"
 #include "library.h"
 #include "link/qxddat_section.h"
 #include "module.h"
@@ -21,10 +22,6 @@ namespace qx::testing {
 namespace {
 
 using InitFunction = int32_t (*)();
-
-std::string BuiltLibraryPath() {
-  return plat::DirectoryOf(plat::GetProgramPath()) + plat::PlatformLibraryFileName("Fendral.dll");
-}
 
 std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

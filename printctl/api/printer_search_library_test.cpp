@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "api/printer_search_test_fixture.h"
+#include "api/built_library_path.h"
 #include "library.h"
 #include "module.h"
 #include "platform/testing/child_process.h"
@@ -16,10 +17,6 @@ namespace {
 
 using InitFunction = int32_t(QX_CALL*)();
 using IdentifyFunction = int32_t(QX_CALL*)(QXDIDinfo*, uint32_t);
-
-std::string BuiltLibraryPath() {
-  return plat::DirectoryOf(plat::GetProgramPath()) + plat::PlatformLibraryFileName("Fendral.dll");
-}
 
 bool Is(const QXDIDinfo& r, int16_t usbNo, int16_t printerID, const char* serial, uint16_t mediaType) {
   return r.usbNo == usbNo && r.printerID == printerID && std::memcmp(r.serialNo, serial, 6) == 0 &&

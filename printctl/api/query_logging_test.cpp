@@ -49,7 +49,7 @@ std::string Params2Text(const QX4PrinterParams2* p) {
                 p->reserved1, p->mechaPreFeed, p->jobResume, p->TransferOnPrinting);
 }
 
-std::string Number(const void* p) { return std::to_string(reinterpret_cast<intptr_t>(p)); }
+std::string PointerText(const void* p) { return std::to_string(reinterpret_cast<intptr_t>(p)); }
 
 class QueryLoggingTest : public QueryExportsTest {
  protected:
@@ -116,10 +116,10 @@ TEST_F(QueryLoggingTest, StatusAndSwitchExportsLogEachWayACallEnds) {
   const std::string notSupported = "Error_NotSupported";
   const Case cases[] = {
       {"pIDInfo null", false, nullptr, Arrange::kNothing, {201, "CheckParam NG [pIDInfo:0]", refused},
-       {201, "CheckParam NG [setP2:" + Number(&params) + ", pIDInfo:0]", refused}},
+       {201, "CheckParam NG [setP2:" + PointerText(&params) + ", pIDInfo:0]", refused}},
       {"the record null", true, &record4k, Arrange::kNothing,
-       {201, "CheckParam NG [pStInfo:0, pIDInfo:" + Number(&record4k) + "]", refused},
-       {201, "CheckParam NG [setP2:0, pIDInfo:" + Number(&record4k) + "]", refused}},
+       {201, "CheckParam NG [pStInfo:0, pIDInfo:" + PointerText(&record4k) + "]", refused},
+       {201, "CheckParam NG [setP2:0, pIDInfo:" + PointerText(&record4k) + "]", refused}},
       {"no engine object", false, &noEngine, Arrange::kNothing,
        {1018, "CreateDllFuncObj NG [pDllFuncObj:0]", notSupported},
        {1018, "Not Supported [printerID:45]", notSupported}},

@@ -17,7 +17,7 @@ namespace qx::testing {
 namespace {
 
 // What a call gave back: its result and one value of what it handed out.
-struct Outcome {
+struct RouteOutcome {
   int32_t result = -1;
   int64_t answer = 0;
 };
@@ -34,116 +34,116 @@ int64_t Digits(const char* text, size_t n) {
   return value;
 }
 
-using Probe = Outcome (*)(const QXDIDinfo&);
+using Probe = RouteOutcome (*)(const QXDIDinfo&);
 
-Outcome CheckPrinter(const QXDIDinfo& id) {
+RouteOutcome CheckPrinter(const QXDIDinfo& id) {
   QXDStatusInfo status{-1, -1, -1, -1};
   const int32_t result = QXU4CheckPrinter(&status, &id);
   return {result, status.printerStatus};
 }
-Outcome SetPrintParameter2(const QXDIDinfo& id) {
+RouteOutcome SetPrintParameter2(const QXDIDinfo& id) {
   const QX4PrinterParams2 params{0x2, 0, 0, 1, 0};
   return {QXU4SetPrintParameter2(&params, &id), kAny};
 }
-Outcome PrintJobCancel(const QXDIDinfo& id) { return {QXU4PrintJobCancel(&id), kAny}; }
-Outcome WarningPaperRest(const QXDIDinfo& id) {
+RouteOutcome PrintJobCancel(const QXDIDinfo& id) { return {QXU4PrintJobCancel(&id), kAny}; }
+RouteOutcome WarningPaperRest(const QXDIDinfo& id) {
   QX4PaperRest rest{5, 0xFFFF, -1};
   const int32_t result = QXU4WarningPaperRest(&rest, &id);
   return {result, rest.restSheet};
 }
-Outcome CheckPaperRemain(const QXDIDinfo& id) {
+RouteOutcome CheckPaperRemain(const QXDIDinfo& id) {
   QX4PaperRemain remain{0xFFFF, 0, -1};
   const int32_t result = QXU4CheckPaperRemain(&remain, &id);
   return {result, remain.restSheet};
 }
-Outcome GetTotalPrintCount(const QXDIDinfo& id) {
+RouteOutcome GetTotalPrintCount(const QXDIDinfo& id) {
   int32_t count = -1;
   const int32_t result = QXU4GetTotalPrintCount(&count, &id);
   return {result, count};
 }
-Outcome GetTotalPrintCount2(const QXDIDinfo& id) {
+RouteOutcome GetTotalPrintCount2(const QXDIDinfo& id) {
   int32_t count = -1;
   const int32_t result = QXU4GetTotalPrintCount2(&count, &id);
   return {result, count};
 }
-Outcome SetPrinterNumber(const QXDIDinfo& id) {
+RouteOutcome SetPrinterNumber(const QXDIDinfo& id) {
   QX4PrinterNumber number;
   std::memcpy(number.number, "0000000815", sizeof number.number);
   return {QXU4SetPrinterNumber(&number, &id), kAny};
 }
-Outcome GetPrinterNumber(const QXDIDinfo& id) {
+RouteOutcome GetPrinterNumber(const QXDIDinfo& id) {
   QX4PrinterNumber number;
   std::memset(number.number, 'x', sizeof number.number);
   const int32_t result = QXU4GetPrinterNumber(&number, &id);
   return {result, Digits(number.number, sizeof number.number)};
 }
-Outcome SetContrastTable(const QXDIDinfo& id) {
+RouteOutcome SetContrastTable(const QXDIDinfo& id) {
   uint8_t tables[QX4_CONTRAST_TABLE_SIZE];
   for (size_t i = 0; i < sizeof tables; ++i) tables[i] = static_cast<uint8_t>(i);
   return {QXU4SetContrastTable(tables, &id), kAny};
 }
-Outcome GetContrastTable(const QXDIDinfo& id) {
+RouteOutcome GetContrastTable(const QXDIDinfo& id) {
   uint8_t tables[QX4_CONTRAST_TABLE_SIZE] = {};
   return {QXU4GetContrastTable(tables, &id), kAny};
 }
-Outcome GetFWInfo(const QXDIDinfo& id) {
+RouteOutcome GetFWInfo(const QXDIDinfo& id) {
   QX4FWInfo info;
   std::memset(&info, 'x', sizeof info);
   const int32_t result = QXU4GetFWInfo(&info, &id);
   return {result, Digits(info.version_info1, sizeof info.version_info1)};
 }
-Outcome CheckPrintEnd(const QXDIDinfo& id) {
+RouteOutcome CheckPrintEnd(const QXDIDinfo& id) {
   int32_t printEnd = -1;
   const int32_t result = QXU4CheckPrintEnd(0, &printEnd, &id);
   return {result, printEnd};
 }
-Outcome GetMediaType(const QXDIDinfo& id) {
+RouteOutcome GetMediaType(const QXDIDinfo& id) {
   QX4MediaInfo media{-1, 0xFFFF, -1};
   const int32_t result = QXU4GetMediaType(&media, &id);
   return {result, media.mediaCode};
 }
-Outcome GetErrorHistory(const QXDIDinfo& id) {
+RouteOutcome GetErrorHistory(const QXDIDinfo& id) {
   QX4ErrorHistoryEntry entries[QX4_ERROR_HISTORY_SIZE / sizeof(QX4ErrorHistoryEntry)];
   std::memset(entries, 0xFF, sizeof entries);
   const int32_t result = QXU4GetErrorHistory(entries, &id);
   return {result, entries[0].count};
 }
-Outcome PrintOutorClear(const QXDIDinfo& id) { return {QXU3PrintOutorClear(1, &id), kAny}; }
-Outcome CheckInkSkip(const QXDIDinfo& id) {
+RouteOutcome PrintOutorClear(const QXDIDinfo& id) { return {QXU3PrintOutorClear(1, &id), kAny}; }
+RouteOutcome CheckInkSkip(const QXDIDinfo& id) {
   int16_t states[QX4_INK_SKIP_SIZE / sizeof(int16_t)];
   std::memset(states, 0xFF, sizeof states);
   const int32_t result = QXU4CheckInkSkip(states, &id);
   return {result, states[0]};
 }
-Outcome InkSkip(const QXDIDinfo& id) { return {QXU4InkSkip(&id), kAny}; }
-Outcome PreHeat(const QXDIDinfo& id) { return {QXU4PreHeat(&id), kAny}; }
-Outcome Get16FWInfo(const QXDIDinfo& id) {
+RouteOutcome InkSkip(const QXDIDinfo& id) { return {QXU4InkSkip(&id), kAny}; }
+RouteOutcome PreHeat(const QXDIDinfo& id) { return {QXU4PreHeat(&id), kAny}; }
+RouteOutcome Get16FWInfo(const QXDIDinfo& id) {
   uint8_t text[QX16_FW_INFO_SIZE] = {};
   return {QXU16GetFWInfo(text, &id), kAny};
 }
 // The sleep setting, to 9 minutes.
-Outcome ChangeInitialSetting(const QXDIDinfo& id) {
+RouteOutcome ChangeInitialSetting(const QXDIDinfo& id) {
   int32_t changed = -1;
   const int32_t result = QXU4ChangeInitialSetting(5, 9, &changed, &id);
   return {result, changed};
 }
-Outcome CheckPaperRemain14(const QXDIDinfo& id) {
+RouteOutcome CheckPaperRemain14(const QXDIDinfo& id) {
   QX14PaperRemain remain{-1, -1};
   return {QX14CheckPaperRemain(&remain, &id), kAny};
 }
-Outcome GetErrorHistory14(const QXDIDinfo& id) {
+RouteOutcome GetErrorHistory14(const QXDIDinfo& id) {
   std::vector<uint8_t> history(QX14_ERROR_HISTORY_SIZE);
   return {QX14GetErrorHistory(history.data(), &id), kAny};
 }
-Outcome GetFWInfo52(const QXDIDinfo& id) {
+RouteOutcome GetFWInfo52(const QXDIDinfo& id) {
   QX52FWInfo info{};
   return {QXU52GetFWInfo(&info, &id), kAny};
 }
-Outcome GetErrorHistory52(const QXDIDinfo& id) {
+RouteOutcome GetErrorHistory52(const QXDIDinfo& id) {
   std::vector<uint8_t> history(QX52_ERROR_HISTORY_SIZE);
   return {QX52GetErrorHistory(history.data(), &id), kAny};
 }
-Outcome FixImageorPrintOut(const QXDIDinfo& id) { return {QX4FixImageorPrintOut(1, &id), kAny}; }
+RouteOutcome FixImageorPrintOut(const QXDIDinfo& id) { return {QX4FixImageorPrintOut(1, &id), kAny}; }
 
 // The printers of the table.
 enum class Kind {
@@ -521,7 +521,7 @@ TEST_F(QueryRoutingTest, EachExportTakesThePathOfThePrintersSeries) {
     std::shared_ptr<sim::DeviceFunction> device =
         printer.serial[0] == '\0' ? nullptr : Function(printer.serial);
     if (device) device->ClearRecord();
-    const Outcome outcome = row.probe(records_.at(row.printer));
+    const RouteOutcome outcome = row.probe(records_.at(row.printer));
     EXPECT_EQ(row.result, outcome.result);
     if (row.answer != kAny) {
       EXPECT_EQ(row.answer, outcome.answer);

@@ -21,8 +21,8 @@
 namespace qx::testing {
 namespace {
 
-struct Band {
-  Band(int32_t width, int32_t height) : pixels(static_cast<size_t>(width) * height * 3) {
+struct Band1460 {
+  Band1460(int32_t width, int32_t height) : pixels(static_cast<size_t>(width) * height * 3) {
     std::iota(pixels.begin(), pixels.end(), 0);
     band = {pixels.data(), -3 * width, {0, 0, width, height}};
   }
@@ -31,7 +31,7 @@ struct Band {
 };
 
 // The planes a band gives: the complements of blue, green and red, top row first.
-std::array<std::vector<uint8_t>, 3> PlanesOf(const Band& band) {
+std::array<std::vector<uint8_t>, 3> PlanesOf(const Band1460& band) {
   std::array<std::vector<uint8_t>, 3> planes;
   for (size_t i = 0; i + 2 < band.pixels.size(); i += 3) {
     for (size_t c = 0; c < 3; ++c) planes[c].push_back(static_cast<uint8_t>(255 - band.pixels[i + c]));
@@ -82,7 +82,7 @@ TEST_F(Qxux1460Test, ThePrintWithinTheCallUsesTheSavedPage) {
   const QXDIDinfo id = AddOldest(5, &printer);
   const QXXPrinterParams params{0, 0, {4, 3}};
   ASSERT_EQ(0, QXUXSetPrintParameter(&params, &id));
-  Band band(4, 3);
+  Band1460 band(4, 3);
   ASSERT_EQ(0, QXUXSendImagePrint1460(&band.band, nullptr, -1, -1, &id));
   const auto pages = printer->pages();
   ASSERT_EQ(1u, pages.size());
@@ -105,7 +105,7 @@ TEST_F(Qxux1460Test, APageLongerThanThePrinterTakesIsPrintedInParts) {
     SCOPED_TRACE(c.lines);
     const QXXPrinterParams params{0, 0, {2, c.lines}};
     ASSERT_EQ(0, QXUXSetPrintParameter(&params, &id));
-    Band band(2, c.lines);
+    Band1460 band(2, c.lines);
     ASSERT_EQ(0, QXUXSendImagePrint1460(&band.band, nullptr, -1, -1, &id));
     plat::Sleep(500);
     const auto pages = printer->pages();
@@ -119,7 +119,7 @@ TEST_F(Qxux1460Test, APageLongerThanThePrinterTakesIsPrintedInParts) {
 TEST_F(Qxux1460Test, TheSynchronousPrintRefusesBadValuesAndOtherPrinters) {
   const QXDIDinfo id = AddOldest(5);
   const QXDIDinfo id3 = AddOldest(3);
-  Band band(2, 2);
+  Band1460 band(2, 2);
   EXPECT_EQ(1000, QXUXSendImagePrint1460(nullptr, nullptr, -1, -1, &id));
   EXPECT_EQ(1000, QXUXSendImagePrint1460(&band.band, nullptr, 10, -1, &id));
   EXPECT_EQ(1000, QXUXSendImagePrint1460(&band.band, nullptr, -1, 1, &id));
@@ -132,7 +132,7 @@ TEST_F(Qxux1460Test, TheThreadedPrintReportsItsJobThroughTheCallback) {
   std::shared_ptr<sim::FamilyOldest> printer;
   const QXDIDinfo id = AddOldest(5, &printer);
   const QXDIDinfo id3 = AddOldest(3);
-  Band band(4, 2);
+  Band1460 band(4, 2);
   const QXXPrinterParams params{0, 0, {4, 2}};
   struct Case {
     const char* name;
@@ -171,7 +171,7 @@ TEST_F(Qxux1460Test, TheThreadedPrintCopiesWhatItNeeds) {
   QXXPrinterParams params{0, 0, {4, 2}};
   std::vector<uint8_t> lut(768);
   for (size_t i = 0; i < lut.size(); ++i) lut[i] = static_cast<uint8_t>(255 - i % 256);
-  auto band = std::make_unique<Band>(4, 2);
+  auto band = std::make_unique<Band1460>(4, 2);
   const std::vector<uint8_t> original = band->pixels;
   ASSERT_EQ(0, QXUXSendImagePrint1460Ex(&band->band, lut.data(), -1, -1, &params, Completed, &id));
   // The caller's records may go as soon as the call returns.

@@ -18,7 +18,7 @@ using printctl::CPrintJobInfoList23;
 using printctl::g_printJobInfoList;
 
 // Levels up to 248, which the shipped neutral grid keeps.
-uint8_t Gradient(int32_t x, int32_t y, int32_t c) { return static_cast<uint8_t>((x * 30 + y * 11 + c * 50) % 249); }
+uint8_t ProcGradient(int32_t x, int32_t y, int32_t c) { return static_cast<uint8_t>((x * 30 + y * 11 + c * 50) % 249); }
 
 class Engine23ImageProcTest : public Engine23Test {
  protected:
@@ -33,7 +33,7 @@ class Engine23ImageProcTest : public Engine23Test {
     context.deck = static_cast<int32_t>(engine.deck);
     context.params = PrinterParams(100, 6, 4);
     context.effect = DefaultEffect(103);
-    TestBand24 band(6, 4, Gradient);
+    TestBand24 band(6, 4, ProcGradient);
     ASSERT_EQ(data.SetBandImage(&band.band), 0);
   }
 
@@ -80,7 +80,7 @@ TEST_F(Engine23ImageProcTest, TheBandIsProcessedOnceTheJobAheadHasProcessedItsOw
   // With the shipped neutral files the samples are the input's inks spread over 16 bits.
   const auto* samples = reinterpret_cast<const uint16_t*>(engine.band16.baseAddr);
   for (int32_t i = 0; i < 6 * 4 * 3; ++i) {
-    EXPECT_EQ(samples[i], (255 - Gradient(i / 3 % 6, i / 18, i % 3)) * 257) << i;
+    EXPECT_EQ(samples[i], (255 - ProcGradient(i / 3 % 6, i / 18, i % 3)) * 257) << i;
   }
   EXPECT_EQ(data.GetBandImage().baseAddr, nullptr) << "the 24-bit copy is freed";
   EXPECT_EQ(data.pixels, nullptr);
@@ -112,7 +112,7 @@ TEST_F(Engine23ImageProcTest, AFailingStepBecomesTheJobsError) {
   };
   for (const Case& c : cases) {
     engine.jobSeqId = c.inPrintList ? EnterPrintList(0) : 77;
-    TestBand24 band(6, 4, Gradient);
+    TestBand24 band(6, 4, ProcGradient);
     ASSERT_EQ(data.SetBandImage(&band.band), 0);
     if (!c.withBand) data.DeleteBandImage();
     engine.effectCsvName1 = c.effectFile;
@@ -152,7 +152,7 @@ TEST_F(Engine23ImageProcTest, TheReverseAndSkipFlagsAreDecidedWhenTheEngineAsksF
   ProductTestFile table(".csv", values.Text());
   engine.effectCsvName1 = table.name();
   context.params = PrinterParams(100, 1864, 1218);
-  TestBand24 band(6, 4, Gradient);
+  TestBand24 band(6, 4, ProcGradient);
   for (uint32_t options : {0u, 1u}) {
     engine.jobSeqId = EnterPrintList(0);
     engine.options = options;

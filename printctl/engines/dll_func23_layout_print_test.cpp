@@ -17,7 +17,7 @@
 namespace qx::testing {
 namespace {
 
-constexpr int16_t A = 'A', B = 'B';
+constexpr int16_t kImageA = 'A', kImageB = 'B';
 constexpr int32_t kDeck = 1;  // printer 31 has one deck
 
 class LayoutPrintTest : public Engine23Test {
@@ -82,9 +82,9 @@ class LayoutPrintTest : public Engine23Test {
 };
 
 TEST_F(LayoutPrintTest, TwoImagesOfTwoJobsPrintOnOneSheet) {
-  ASSERT_EQ(Error_NoError, Submit(1, 1228, A, 0));
+  ASSERT_EQ(Error_NoError, Submit(1, 1228, kImageA, 0));
   ASSERT_TRUE(HeldImages(1));
-  ASSERT_EQ(Error_NoError, Submit(2, 1228, A, 160));
+  ASSERT_EQ(Error_NoError, Submit(2, 1228, kImageA, 160));
   ASSERT_TRUE(Completions::WaitFor(2)) << LogText();
   for (int32_t nJid : {1, 2}) {
     const CompletedJob job = JobOf(nJid);
@@ -110,9 +110,9 @@ TEST_F(LayoutPrintTest, TwoImagesOfTwoJobsPrintOnOneSheet) {
 }
 
 TEST_F(LayoutPrintTest, APrintRequestPrintsThePartlyFilledSheet) {
-  ASSERT_EQ(Error_NoError, Submit(1, 922, B, 0));
+  ASSERT_EQ(Error_NoError, Submit(1, 922, kImageB, 0));
   ASSERT_TRUE(HeldImages(1));
-  ASSERT_EQ(Error_NoError, Submit(2, 922, B, 160));
+  ASSERT_EQ(Error_NoError, Submit(2, 922, kImageB, 160));
   ASSERT_TRUE(HeldImages(2));
   printctl::CDllFunc23 caller;
   ASSERT_EQ(Error_NoError, caller.Func_QXU3PrintOutorClear(1, &record));
@@ -140,7 +140,7 @@ class HeldImageGivenUpTest : public LayoutPrintTest, public ::testing::WithParam
 
 TEST_P(HeldImageGivenUpTest, EndsTheHeldJobWithoutAPrint) {
   const GiveUpCase& c = GetParam();
-  ASSERT_EQ(Error_NoError, Submit(1, 1228, A, 0));
+  ASSERT_EQ(Error_NoError, Submit(1, 1228, kImageA, 0));
   ASSERT_TRUE(HeldImages(1));
   ASSERT_EQ(Error_NoError, Submit(2, c.height, c.multiCut, 160));
   ASSERT_TRUE(Completions::WaitFor(1)) << LogText();
@@ -168,7 +168,7 @@ TEST_P(HeldImageGivenUpTest, EndsTheHeldJobWithoutAPrint) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Followers, HeldImageGivenUpTest,
-                         ::testing::Values(GiveUpCase{"AnotherSize", 1346, A, false},
+                         ::testing::Values(GiveUpCase{"AnotherSize", 1346, kImageA, false},
                                            GiveUpCase{"NoLayout", 1228, 0, true}),
                          [](const ::testing::TestParamInfo<GiveUpCase>& info) { return std::string(info.param.name); });
 

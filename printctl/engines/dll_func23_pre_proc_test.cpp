@@ -12,7 +12,7 @@ using testing::kWhite;
 using testing::LayoutJob;
 using testing::PixelAt;
 
-constexpr int16_t A = 'A', B = 'B';
+constexpr int16_t kKindA = 'A', kKindB = 'B';
 constexpr Colour kFirst{10, 20, 30};
 constexpr Colour kSecond{40, 50, 60};
 constexpr Colour kThird{70, 80, 90};
@@ -30,7 +30,7 @@ class PreProcTest : public testing::LayoutJobTest {
 };
 
 TEST_F(PreProcTest, TwoImagesShareOneSheetPrintedByTheSecondJob) {
-  auto first = Held(ImageParams(1864, 1228, A), kFirst);
+  auto first = Held(ImageParams(1864, 1228, kKindA), kFirst);
   EXPECT_EQ(first->context.position, 1);
   EXPECT_TRUE(TempFileExists(1));
   EXPECT_EQ(first->data.GetBandImage().baseAddr, nullptr) << "the held image lives in its file only";
@@ -41,7 +41,7 @@ TEST_F(PreProcTest, TwoImagesShareOneSheetPrintedByTheSecondJob) {
 
   auto waiting = Start([&] { return first->engine.DoPreProc2(&first->context); });
   ASSERT_TRUE(waiting.StillWaits());
-  auto second = Submit(ImageParams(1864, 1228, A), kSecond);
+  auto second = Submit(ImageParams(1864, 1228, kKindA), kSecond);
   ASSERT_TRUE(second->engine.DoPreProc1(&second->context));
   ASSERT_TRUE(waiting.Finishes());
   EXPECT_TRUE(waiting.get());
@@ -65,7 +65,7 @@ TEST_F(PreProcTest, TwoImagesShareOneSheetPrintedByTheSecondJob) {
 }
 
 TEST_F(PreProcTest, AJobWithoutLayoutGivesUpTheHeldImagesBeforeItEntersThePrintList) {
-  auto first = Held(ImageParams(1864, 1228, A), kFirst);
+  auto first = Held(ImageParams(1864, 1228, kKindA), kFirst);
   auto normal = Submit(ImageParams(1864, 1228, 0), kSecond);
   ASSERT_EQ(normal->context.layoutRow, nullptr);
   auto entering = Start([&] { return normal->engine.DoPreProc1(&normal->context); });
@@ -87,8 +87,8 @@ TEST_F(PreProcTest, AJobWithoutLayoutGivesUpTheHeldImagesBeforeItEntersThePrintL
 }
 
 TEST_F(PreProcTest, AnImageOfAnotherSizeStartsANewSheetOnceTheHeldOneIsGivenUp) {
-  auto first = Held(ImageParams(1864, 1228, A), kFirst);
-  auto other = Submit(ImageParams(1864, 1346, A), kSecond);
+  auto first = Held(ImageParams(1864, 1228, kKindA), kFirst);
+  auto other = Submit(ImageParams(1864, 1346, kKindA), kSecond);
   auto entering = Start([&] { return other->engine.DoPreProc1(&other->context); });
   EXPECT_FALSE(first->engine.DoPreProc2(&first->context));
   EXPECT_EQ(first->context.errCode, Error_NoError);
@@ -103,8 +103,8 @@ TEST_F(PreProcTest, AnImageOfAnotherSizeStartsANewSheetOnceTheHeldOneIsGivenUp) 
 }
 
 TEST_F(PreProcTest, AGivenUpGroupLeavesFromItsFirstImage) {
-  auto first = Held(ImageParams(1864, 922, B), kFirst);
-  auto second = Held(ImageParams(1864, 922, B), kSecond);
+  auto first = Held(ImageParams(1864, 922, kKindB), kFirst);
+  auto second = Held(ImageParams(1864, 922, kKindB), kSecond);
   ASSERT_TRUE(g_printJobInfoList.FinalizeReqHeldJob(kSlot, kDeck, 2));
   auto leaving = Start([&] { return second->engine.DoPreProc2(&second->context); });
   ASSERT_TRUE(leaving.StillWaits()) << "the second image waits for the first to leave";
@@ -120,8 +120,8 @@ TEST_F(PreProcTest, AGivenUpGroupLeavesFromItsFirstImage) {
 // Two of three images held when the application asks for the sheet now: the second composes a
 // two-image sheet, the first follows it into the print list as one of its images.
 TEST_F(PreProcTest, APrintRequestMakesTheLastHeldImageComposeThePartlyFilledSheet) {
-  auto first = Held(ImageParams(1864, 922, B), kFirst);
-  auto second = Held(ImageParams(1864, 922, B), kSecond);
+  auto first = Held(ImageParams(1864, 922, kKindB), kFirst);
+  auto second = Held(ImageParams(1864, 922, kKindB), kSecond);
   EXPECT_EQ(second->context.position, 2);
   auto firstWaits = Start([&] { return first->engine.DoPreProc2(&first->context); });
   auto secondWaits = Start([&] { return second->engine.DoPreProc2(&second->context); });
@@ -165,7 +165,7 @@ TEST_P(PrintOutTest, AFirstImageToPrintAtOncePrintsWithoutPartners) {
   InitPrinterInfo(info);
   info.flags = GetParam().layoutDisabled ? 1 : 0;
   ASSERT_TRUE(g_printerInfoList.SetPrinterInfo(kSlot, info));
-  QXAPrinterParams params = ImageParams(1864, 1228, A);
+  QXAPrinterParams params = ImageParams(1864, 1228, kKindA);
   params.printOut = 1;
   auto job = Submit(params, kFirst);
   ASSERT_TRUE(job->engine.DoPreProc1(&job->context));
@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(Printers, PrintOutTest,
                          });
 
 TEST_F(PreProcTest, AFailedColourConversionFailsTheStageWithItsCode) {
-  auto job = Submit(ImageParams(1864, 1228, A), kFirst);
+  auto job = Submit(ImageParams(1864, 1228, kKindA), kFirst);
   job->engine.colorResult = Error_MemAllocError;
   EXPECT_FALSE(job->engine.DoPreProc1(&job->context));
   EXPECT_EQ(job->context.errCode, Error_MemAllocError);
@@ -204,7 +204,7 @@ TEST_F(PreProcTest, AFailedColourConversionFailsTheStageWithItsCode) {
 }
 
 TEST_F(PreProcTest, AJobThatIsNotWaitingCannotStart) {
-  auto job = Submit(ImageParams(1864, 1228, A), kFirst);
+  auto job = Submit(ImageParams(1864, 1228, kKindA), kFirst);
   ASSERT_TRUE(g_printJobInfoList.DeleteJob(kSlot, job->context.jobSeqId));
   EXPECT_FALSE(job->engine.DoPreProc1(&job->context));
   EXPECT_EQ(job->context.errCode, Error_Printing_Busy);
@@ -212,7 +212,7 @@ TEST_F(PreProcTest, AJobThatIsNotWaitingCannotStart) {
 }
 
 TEST_F(PreProcTest, AHeldImageWhoseJobIsDeletedStopsWaiting) {
-  auto first = Held(ImageParams(1864, 1228, A), kFirst);
+  auto first = Held(ImageParams(1864, 1228, kKindA), kFirst);
   auto waiting = Start([&] { return first->engine.DoPreProc2(&first->context); });
   ASSERT_TRUE(waiting.StillWaits());
   ASSERT_TRUE(g_printJobInfoList.DeleteJob(kSlot, first->context.jobSeqId));
@@ -226,8 +226,8 @@ TEST_F(PreProcTest, AHeldImageWhoseJobIsDeletedStopsWaiting) {
 // Taken onto a sheet, the second image waits for the first to move on; when its own job is deleted
 // meanwhile, the wait ends instead of lasting for ever.
 TEST_F(PreProcTest, AnImageWaitingForItsTurnStopsWhenItsJobIsDeleted) {
-  auto first = Held(ImageParams(1864, 922, B), kFirst);
-  auto second = Held(ImageParams(1864, 922, B), kSecond);
+  auto first = Held(ImageParams(1864, 922, kKindB), kFirst);
+  auto second = Held(ImageParams(1864, 922, kKindB), kSecond);
   ASSERT_TRUE(g_printJobInfoList.SetJobNoRecievedTempData(kSlot, kDeck, 77));
   auto waiting = Start([&] { return second->engine.DoPreProc2(&second->context); });
   ASSERT_TRUE(waiting.StillWaits());
@@ -240,7 +240,7 @@ TEST_F(PreProcTest, AnImageWaitingForItsTurnStopsWhenItsJobIsDeleted) {
 }
 
 TEST_F(PreProcTest, AHeldImageWhoseSheetJobIsGoneFails) {
-  auto first = Held(ImageParams(1864, 1228, A), kFirst);
+  auto first = Held(ImageParams(1864, 1228, kKindA), kFirst);
   ASSERT_TRUE(g_printJobInfoList.SetJobNoRecievedTempData(kSlot, kDeck, 77));  // a job in no list
   EXPECT_FALSE(first->engine.DoPreProc2(&first->context));
   EXPECT_EQ(first->context.errCode, Error_Printing_Busy);
@@ -251,7 +251,7 @@ TEST_F(PreProcTest, JobsThatSendTheirOwnSheetPassTheSecondStage) {
   auto normal = Submit(ImageParams(1864, 1228, 0), kFirst);
   EXPECT_TRUE(normal->engine.DoPreProc2(&normal->context));
   ASSERT_TRUE(g_printJobInfoList.DeleteJob(kSlot, normal->context.jobSeqId));
-  auto last = Submit(ImageParams(1864, 1228, A), kFirst);
+  auto last = Submit(ImageParams(1864, 1228, kKindA), kFirst);
   last->context.sendsData = 1;
   EXPECT_TRUE(last->engine.DoPreProc2(&last->context));
   EXPECT_FALSE(last->engine.DoPreProc2(nullptr));

@@ -22,7 +22,7 @@ using printctl::PrintEndInfo;
 using printctl::PrintJobContext;
 
 constexpr int16_t kPrinter = 31;
-constexpr int16_t kWidth = 64, kHeight = 20;
+constexpr int16_t kStageWidth = 64, kStageHeight = 20;
 using DeckStatus = std::array<uint8_t, 6>;
 const DeckStatus kError1002 = {0x50, 0, 0, 3, 0, 0};
 
@@ -45,11 +45,11 @@ class PrintStagesTest : public Engine23Test {
     context.jobSeqId = seqId;
     context.idInfo = Record(slot, kPrinter);
     context.deck = static_cast<int32_t>(engine.deck);
-    context.params = PrinterParams(100, kWidth, kHeight);
+    context.params = PrinterParams(100, kStageWidth, kStageHeight);
     context.effect = DefaultEffect(100);
     context.band16 = &engine.band16;
     qx::DeleteBandImage(&engine.band16);
-    ASSERT_EQ(1, qx::CreateBandImage16(&engine.band16, QXRect{0, 0, kWidth, kHeight}, 1));
+    ASSERT_EQ(1, qx::CreateBandImage16(&engine.band16, QXRect{0, 0, kStageWidth, kStageHeight}, 1));
   }
 
   int32_t JobStatus(int32_t seqId) {
@@ -75,8 +75,8 @@ TEST_F(PrintStagesTest, AJobSendsItsSheetAndIsConfirmedOnceThePrinterHasPrintedI
   const sim::Family23Record sent = family->record();
   ASSERT_EQ(1u, sent.receivedPrints);
   EXPECT_EQ(seqId + 1, sent.prints.back().jobNo);
-  EXPECT_EQ(kWidth, sent.prints.back().width);
-  EXPECT_EQ(kHeight, sent.prints.back().height);
+  EXPECT_EQ(kStageWidth, sent.prints.back().width);
+  EXPECT_EQ(kStageHeight, sent.prints.back().height);
 
   g_printJobInfoList.SetJobStatus(slot, seqId, printctl::kJobSent);
   ASSERT_TRUE(engine.DoPrintEndCheckProc(&context)) << context.errCode;
@@ -149,7 +149,7 @@ TEST_F(PrintStagesTest, TheSendWaitsWhileThePrinterIsBusyAndGivesUpPastATimeOut)
   family->Update([](sim::Printer23Config& c) { c.printSizeAnswer = 1; });
   printctl::CUSBPrinterCtrlBaseMtx port(static_cast<int16_t>(slot));
   printctl::CUSBPrinter23 printer;
-  const QXAPrinterParams params = PrinterParams(100, kWidth, kHeight);
+  const QXAPrinterParams params = PrinterParams(100, kStageWidth, kStageHeight);
   const QXAImageEffectParams effect = DefaultEffect(100);
   EXPECT_EQ(Error_Printing_Busy, engine.CheckStatusBeforeSendImage(&port, &printer, &params, &effect, 1, 3000));
 
@@ -245,7 +245,7 @@ TEST_F(PrintStagesTest, ASheetOfSeveralImagesLeavesItsResultForThem) {
 TEST_F(PrintStagesTest, MissingArgumentsAreRefused) {
   printctl::CUSBPrinterCtrlBaseMtx port(static_cast<int16_t>(slot));
   printctl::CUSBPrinter23 printer;
-  const QXAPrinterParams params = PrinterParams(100, kWidth, kHeight);
+  const QXAPrinterParams params = PrinterParams(100, kStageWidth, kStageHeight);
   QXDBandImageParams band{};
   EXPECT_EQ(Error_FuncParamError, engine.CheckStatusBeforeSendImage(nullptr, &printer, &params, nullptr, 1, 0));
   EXPECT_EQ(Error_FuncParamError, engine.CheckStatusBeforeSendImage(&port, &printer, nullptr, nullptr, 1, 0));

@@ -16,7 +16,7 @@ const Status kIdle = {0x00, 0x00, 0, 0, 0, 0};
 const Status kIdle2000 = {0x20, 0x00, 0, 0, 0, 0};
 const Status kPrinting = {0x30, 0x00, 0, 0, 0, 0};
 const Status kWarning = {0x00, 0x00, 0x40, 0, 0, 0};  // idle with a warning: no error
-const Status kError1002 = {0x50, 0x00, 0, 3, 0, 0};
+const Status kStatus1002 = {0x50, 0x00, 0, 3, 0, 0};
 const Status kError1001 = {0x50, 0x00, 0, 9, 0, 0};
 
 constexpr int kNotAsked = -1;
@@ -38,7 +38,7 @@ TEST(Engine23PrinterError, TheDecidingDeckAndTheSizeAnswerGiveTheResult) {
       {2100, 0, kIdle, kIdle, {0, 1, 0}, 1008, 1},
       {2100, 1, kPrinting, kIdle, {0, 1, 0}, 0, 0},
       {2100, 1, kPrinting, kIdle, {0, 1, 0}, 1008, kNotAsked},  // without the flag every deck is idle
-      {2100, 1, kError1002, kIdle, {1, 0, 0}, 1002, 0},
+      {2100, 1, kStatus1002, kIdle, {1, 0, 0}, 1002, 0},
       {2100, 1, kIdle, kIdle, {1, 0, 0}, 102, 1},
       {2100, 1, kIdle2000, kIdle, {255, 0, 0}, 1008, 1},
       {2100, 1, kWarning, kIdle, {0, 0, 0}, 0, 1},
@@ -48,9 +48,9 @@ TEST(Engine23PrinterError, TheDecidingDeckAndTheSizeAnswerGiveTheResult) {
       {2131, 1, kPrinting, kIdle, {1, 0, 0}, 0, 0},
       {2131, 1, kIdle, kPrinting, {1, 0, 0}, 102, 1},
       // Deck 2.
-      {2131, 2, kError1002, kIdle, {0, 0, 1}, 1008, 1},
+      {2131, 2, kStatus1002, kIdle, {0, 0, 1}, 1008, 1},
       {2131, 2, kIdle, kError1001, {0, 0, 0}, 1001, 0},
-      {2131, 2, kError1002, kIdle, {255, 0, 0}, 1008, 1},
+      {2131, 2, kStatus1002, kIdle, {255, 0, 0}, 1008, 1},
       {2131, 2, kIdle, kIdle2000, {0, 1, 0}, 0, 1},
       // The unit: only deck 1 can print the size.
       {2131, 0, kPrinting, kIdle, {0, 0, 1}, 0, 0},
@@ -59,15 +59,15 @@ TEST(Engine23PrinterError, TheDecidingDeckAndTheSizeAnswerGiveTheResult) {
       {2131, 0, kIdle, kError1001, {0, 1, 0}, 1001, 0},
       {2131, 0, kIdle, kIdle, {0, 1, 0}, 0, 1},
       // Neither can.
-      {2131, 0, kError1002, kError1001, {0, 1, 1}, 1002, 0},
+      {2131, 0, kStatus1002, kError1001, {0, 1, 1}, 1002, 0},
       {2131, 0, kIdle, kError1001, {0, 1, 1}, 1001, 0},
       {2131, 0, kIdle, kIdle, {0, 1, 1}, 1008, 1},
       {2131, 0, kPrinting, kIdle, {0, 1, 1}, 0, 0},
       {2131, 0, kPrinting, kIdle, {0, 1, 1}, 1008, kNotAsked},
       // Both can, deck 1 in error.
-      {2131, 0, kError1002, kError1001, {0, 0, 0}, 1002, 0},
-      {2131, 0, kError1002, kIdle, {1, 0, 0}, 102, 1},
-      {2131, 0, kError1002, kPrinting, {0, 0, 0}, 0, 0},
+      {2131, 0, kStatus1002, kError1001, {0, 0, 0}, 1002, 0},
+      {2131, 0, kStatus1002, kIdle, {1, 0, 0}, 102, 1},
+      {2131, 0, kStatus1002, kPrinting, {0, 0, 0}, 0, 0},
       // Both can, deck 1 without error.
       {2131, 0, kIdle, kError1001, {255, 0, 0}, 1008, 1},
       {2131, 0, kWarning, kError1001, {0, 0, 0}, 0, 1},

@@ -20,7 +20,7 @@ namespace {
 
 using printctl::CDllFunc41;
 
-uint8_t Gradient(int32_t x, int32_t y, int32_t c) { return static_cast<uint8_t>(x * 20 + y * 7 + c * 60); }
+uint8_t Gradient41(int32_t x, int32_t y, int32_t c) { return static_cast<uint8_t>(x * 20 + y * 7 + c * 60); }
 
 // Input tables that give every input value the same level: the file a sample came through shows.
 EffectFileValues ConstantTables(int32_t level, const RegionSet& reverseKG = NoRegionQualifies()) {
@@ -111,7 +111,7 @@ TEST_F(Engine41EffectTest, EachPrintModeTakesItsTableAndGammaTableAndReportsItsF
     piep.gamma = c.gamma;
     params.inkSkip = c.inkSkip;
     printMode = -2, reverse = 7, skip = 9;
-    TestBand24 in(6, 4, Gradient);
+    TestBand24 in(6, 4, Gradient41);
     TestBand16 out(6, 4);
     ASSERT_EQ(Error_NoError, Effect(in, out));
     EXPECT_TRUE(AllAre(out, c.level)) << out.At(0, 0, 0);
@@ -144,7 +144,7 @@ TEST_F(Engine41EffectTest, OnlyAQualifyingTwoUpPrintWithoutTheSecondMatteIsProce
     params = PrinterParams(214, c.width, c.height);
     piep.printMode = 260;
     piep.overcoatMode = c.overcoat;
-    TestBand24 in(6, 4, Gradient);
+    TestBand24 in(6, 4, Gradient41);
     TestBand16 out(6, 4);
     ASSERT_EQ(Error_NoError, Effect(in, out));
     EXPECT_TRUE(AllAre(out, c.level)) << out.At(0, 0, 0);
@@ -163,7 +163,7 @@ TEST_F(Engine41EffectTest, TheSecondPassWritesItsStatistics) {
   piep.printMode = 260;
   for (const bool qualifies : {true, false}) {
     UseSecondTable(qualifies ? AnyRegionQualifies() : NoRegionQualifies());
-    TestBand24 in(6, 4, Gradient);
+    TestBand24 in(6, 4, Gradient41);
     TestBand16 out(6, 4);
     ASSERT_EQ(Error_NoError, Effect(in, out));
   }
@@ -195,7 +195,7 @@ TEST_F(Engine41EffectTest, AnUnreadableTableFailsTheEffect) {
     const char* const saved = *c.field;
     *c.field = c.field == &engine.effectCsvName3 ? nullptr : "r85-test-absent.csv";
     piep.printMode = c.mode;
-    TestBand24 in(6, 4, Gradient);
+    TestBand24 in(6, 4, Gradient41);
     TestBand16 out(6, 4);
     EXPECT_EQ(Error_Something, Effect(in, out));
     *c.field = saved;
@@ -204,7 +204,7 @@ TEST_F(Engine41EffectTest, AnUnreadableTableFailsTheEffect) {
 
 TEST_F(Engine41EffectTest, MissingFlagsAndModeAreLeftOutAndMissingRecordsAreRefused) {
   piep.printMode = 260;
-  TestBand24 in(6, 4, Gradient);
+  TestBand24 in(6, 4, Gradient41);
   TestBand16 out(6, 4);
   // The caller that wants no flags and no mode back still gets the effect.
   ASSERT_EQ(Error_NoError, engine.DoImageEffect(&in.band, &out.band, &params, &piep, nullptr, nullptr, nullptr, nullptr));
@@ -238,7 +238,7 @@ TEST(EngineR85Effect, TheSecondModeReadsTheOrdinaryTable) {
     QXAImageEffectParams piep = DefaultEffect(104);
     piep.printMode = mode;
     const QXAPrinterParams params = PrinterParams(214, 1864, 1218);
-    TestBand24 in(6, 4, Gradient);
+    TestBand24 in(6, 4, Gradient41);
     TestBand16 out(6, 4);
     int16_t modeOut = 0;
     ASSERT_EQ(Error_NoError, engine.DoImageEffect(&in.band, &out.band, &params, &piep, nullptr, &modeOut, nullptr,

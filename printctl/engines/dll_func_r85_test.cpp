@@ -22,7 +22,7 @@ using printctl::CDllFunc41;
 using printctl::CDllFuncR85;
 using printctl::PrinterInfoBlock23;
 
-constexpr uint32_t kDual = printctl::CDllFunc23::kDualUnitMark;
+constexpr uint32_t kDualR85 = printctl::CDllFunc23::kDualUnitMark;
 using Bytes = std::vector<uint8_t>;
 
 std::string ModelText(const printctl::DllFuncDeviceID& block) {
@@ -36,9 +36,9 @@ TEST(EngineR85Model, EachPrinterIdNamesItsModelDeckAndSubModelWithReverseAndSkip
     uint32_t modelCode, deck, subModel;
   };
   const Case cases[] = {
-      {false, 35, '_', 1, 1},   {false, 36, '_' + kDual, 0, 1},   {false, 37, '_' + kDual, 2, 1},
-      {false, 38, '_' + kDual, 1, 1},   {false, 2140, '^', 1, 0}, {false, 2141, '^' + kDual, 0, 0},
-      {false, 2142, '^' + kDual, 2, 0}, {false, 2143, '^' + kDual, 1, 0},
+      {false, 35, '_', 1, 1},   {false, 36, '_' + kDualR85, 0, 1},   {false, 37, '_' + kDualR85, 2, 1},
+      {false, 38, '_' + kDualR85, 1, 1},   {false, 2140, '^', 1, 0}, {false, 2141, '^' + kDualR85, 0, 0},
+      {false, 2142, '^' + kDualR85, 2, 0}, {false, 2143, '^' + kDualR85, 1, 0},
       {true, 44, '_', 1, 1},    {true, 2300, '^', 1, 0},
   };
   for (const Case& c : cases) {

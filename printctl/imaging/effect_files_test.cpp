@@ -21,7 +21,7 @@ TEST(ShippedEffectFilesTest, EachReadsAndLeavesABandUnchanged) {
                                "QX41D_02.csv", "QX41D_03.csv", "QX41D_04.csv"}) {
     EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
   }
-  testing::Band16 band(1864, 24, -1);
+  testing::EffectBand16 band(1864, 24, -1);
   band.FillRandom(23);
   const std::vector<uint8_t> original = band.pixels;
   for (const std::string& name : names) {

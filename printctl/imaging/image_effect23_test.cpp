@@ -15,12 +15,12 @@
 namespace qx {
 namespace {
 
-using testing::Band16;
+using testing::EffectBand16;
 using testing::NeutralEffectParams;
 using testing::RandomEffectParams;
 using testing::ReferenceDoEffect;
 
-int RunEffect(Band16& band, const EffectParams& p, int level, int topDown) {
+int RunEffect(EffectBand16& band, const EffectParams& p, int level, int topDown) {
   CImageEffect23 effect;
   return effect.DoEffect(&band.band, &band.band, &p, level, topDown);
 }
@@ -42,10 +42,10 @@ TEST(ImageEffect23Test, MatchesTheReferenceBitForBit) {
         for (int topDown : {1, 0}) {
           ++seed;
           const auto p = RandomEffectParams(seed);
-          Band16 source(shape.width, shape.height, seed % 2 == 0 ? -1 : 1, seed % 3 == 0 ? 4 : 0);
+          EffectBand16 source(shape.width, shape.height, seed % 2 == 0 ? -1 : 1, seed % 3 == 0 ? 4 : 0);
           source.FillRandom(seed);
-          Band16 fast = source;
-          Band16 reference = source;
+          EffectBand16 fast = source;
+          EffectBand16 reference = source;
           ASSERT_EQ(RunEffect(fast, *p, level, topDown), 1);
           ASSERT_EQ(ReferenceDoEffect(&reference.band, &reference.band, p.get(), level, topDown), 1);
           ASSERT_EQ(fast.pixels, reference.pixels) << shape.width << " x " << shape.height << " level " << level
@@ -60,11 +60,11 @@ TEST(ImageEffect23Test, MatchesTheReferenceBitForBit) {
 
 TEST(ImageEffect23Test, WritesIntoASeparateDestination) {
   const auto p = RandomEffectParams(99);
-  Band16 source(9, 20, 1);
+  EffectBand16 source(9, 20, 1);
   source.FillRandom(7);
-  const Band16 original = source;
-  Band16 fast(9, 20, -1, 6);  // other row order and stride
-  Band16 reference = fast;
+  const EffectBand16 original = source;
+  EffectBand16 fast(9, 20, -1, 6);  // other row order and stride
+  EffectBand16 reference = fast;
   CImageEffect23 effect;
   ASSERT_EQ(effect.DoEffect(&source.band, &fast.band, p.get(), 2, 0), 1);
   ASSERT_EQ(ReferenceDoEffect(&source.band, &reference.band, p.get(), 2, 0), 1);
@@ -75,9 +75,9 @@ TEST(ImageEffect23Test, WritesIntoASeparateDestination) {
 TEST(ImageEffect23Test, TheNeutralBlockGivesTheSamplesBack) {
   const auto p = NeutralEffectParams();
   for (int topDown : {0, 1}) {
-    Band16 band(31, 40, topDown ? -1 : 1);
+    EffectBand16 band(31, 40, topDown ? -1 : 1);
     band.FillRandom(5 + topDown);
-    const Band16 original = band;
+    const EffectBand16 original = band;
     ASSERT_EQ(RunEffect(band, *p, 3, topDown), 1);
     EXPECT_EQ(band.pixels, original.pixels);
   }
@@ -90,13 +90,13 @@ TEST(ImageEffect23Test, UsesTheFirstLinesMeanForTheLinesBeforeIt) {
   p->J[1] = 156;  // bin 39 - bin 78 = -39: factor 1 - 39 / 156 = 0.75
   p->J[2] = p->J[3] = p->J[4] = 1;
   p->L[0] = 0.5;
-  Band16 one(3, 1);
+  EffectBand16 one(3, 1);
   one.Fill(40000);  // bin 78
   ASSERT_EQ(RunEffect(one, *p, -1, 1), 1);
   for (int c = 0; c < 3; ++c) EXPECT_EQ(one.At(2, 0, c), 20000);  // gain L[0] of the last line
 
   for (int topDown : {1, 0}) {
-    Band16 two(3, 2, -1);
+    EffectBand16 two(3, 2, -1);
     const int first = topDown ? 0 : 1;  // the row processed first
     for (int x = 0; x < 3; ++x) {
       for (int c = 0; c < 3; ++c) {
@@ -112,10 +112,10 @@ TEST(ImageEffect23Test, UsesTheFirstLinesMeanForTheLinesBeforeIt) {
 
 TEST(ImageEffect23Test, KernelLevelsAboveEightUseKernelEight) {
   auto p = RandomEffectParams(3);
-  Band16 source(12, 15);
+  EffectBand16 source(12, 15);
   source.FillRandom(3);
   auto run = [&](int level) {
-    Band16 band = source;
+    EffectBand16 band = source;
     EXPECT_EQ(RunEffect(band, *p, level, 1), 1);
     return band.pixels;
   };
@@ -133,10 +133,10 @@ TEST(ImageEffect23Test, RefusesWhatItCannotCorrect) {
   const auto neutral = NeutralEffectParams();
   auto lowJ = NeutralEffectParams();
   lowJ->J[1] = 0.99;
-  Band16 band(4, 3);
+  EffectBand16 band(4, 3);
   band.FillRandom(1);
-  const Band16 original = band;
-  Band16 small(4, 2);
+  const EffectBand16 original = band;
+  EffectBand16 small(4, 2);
   struct Case {
     const char* name;
     QXDBandImageParams src;
@@ -175,9 +175,9 @@ TEST(ImageEffect23Test, NonFiniteParametersGiveLevelsNotCrashes) {
   p->D[255] = -std::numeric_limits<double>::infinity();
   p->L[100] = std::numeric_limits<double>::quiet_NaN();
   p->J[2] = 1e308;
-  Band16 fast(8, 130);
+  EffectBand16 fast(8, 130);
   fast.FillRandom(2);
-  Band16 reference = fast;
+  EffectBand16 reference = fast;
   EXPECT_EQ(RunEffect(fast, *p, 5, 1), 1);
   EXPECT_EQ(ReferenceDoEffect(&reference.band, &reference.band, p.get(), 5, 1), 1);
   EXPECT_EQ(fast.pixels, reference.pixels);
@@ -187,7 +187,7 @@ TEST(ImageEffect23Test, NonFiniteParametersGiveLevelsNotCrashes) {
 // allocated.
 QX_CHILD_BODY(EffectWithMemoryLimited) {
   const auto p = NeutralEffectParams();
-  Band16 band(1 << 20, 4);  // 24 MiB of pixels; the window alone needs 11 x 3 x 8 bytes a pixel
+  EffectBand16 band(1 << 20, 4);  // 24 MiB of pixels; the window alone needs 11 x 3 x 8 bytes a pixel
   band.FillRandom(4);
   const std::vector<uint8_t> original = band.pixels;
   rlimit limit{};

@@ -13,15 +13,15 @@
 namespace qx::testing {
 
 // A 16-bit band that owns its pixels; rows padded by `padBytes`, top-down when sign < 0.
-struct Band16 {
-  Band16(int width, int height, int sign = -1, int padBytes = 0)
+struct EffectBand16 {
+  EffectBand16(int width, int height, int sign = -1, int padBytes = 0)
       : stride(6 * width + padBytes), pixels(static_cast<size_t>(stride) * height) {
     band = QXDBandImageParams{pixels.data(), sign * stride, {0, 0, width, height}};
   }
-  Band16(const Band16& other) : stride(other.stride), pixels(other.pixels), band(other.band) {
+  EffectBand16(const EffectBand16& other) : stride(other.stride), pixels(other.pixels), band(other.band) {
     band.baseAddr = pixels.data();
   }
-  Band16& operator=(const Band16&) = delete;
+  EffectBand16& operator=(const EffectBand16&) = delete;
 
   void FillRandom(uint32_t seed) {
     std::mt19937 random(seed);

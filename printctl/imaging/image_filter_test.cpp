@@ -22,7 +22,7 @@ using testing::Band16;
 using testing::Band24;
 using testing::TestResources;
 
-std::vector<uint8_t> RandomBytes(std::mt19937& rng, size_t n) {
+std::vector<uint8_t> RandomBand(std::mt19937& rng, size_t n) {
   std::uniform_int_distribution<int> d(0, 255);
   std::vector<uint8_t> v(n);
   for (uint8_t& b : v) b = static_cast<uint8_t>(d(rng));
@@ -88,8 +88,8 @@ TEST(ImageFilter, ApplyLUTUsesRedGreenBlueOrder) {
 // after the other.
 TEST(ImageFilter, ConvertChainRunsItsStagesInOrder) {
   std::mt19937 rng(3);
-  const std::vector<uint8_t> grid = RandomBytes(rng, kColorTable3DSize);
-  const std::vector<uint8_t> lut = RandomBytes(rng, 768);
+  const std::vector<uint8_t> grid = RandomBand(rng, kColorTable3DSize);
+  const std::vector<uint8_t> lut = RandomBand(rng, 768);
   const AptMParams sharpen = SomeSharpening();
   for (int orientation : {0, 2}) {
     Band24 band = RandomBand(rng, 23, 17, orientation == 0);
@@ -109,7 +109,7 @@ TEST(ImageFilter, ConvertChainRunsItsStagesInOrder) {
 
 TEST(ImageFilter, ConvertChainWithoutSharpeningOrWithBadBand) {
   std::mt19937 rng(4);
-  const std::vector<uint8_t> lut = RandomBytes(rng, 768);
+  const std::vector<uint8_t> lut = RandomBand(rng, 768);
   Band24 band = RandomBand(rng, 5, 5, true);
   Band24 expected(band);
   ApplyBandLUT(expected.band(), lut.data());
@@ -151,7 +151,7 @@ class OlderPipelineTest : public ::testing::Test {
 };
 
 TEST_F(OlderPipelineTest, AllStepsOffAppliesOnlyTheLUT) {
-  const std::vector<uint8_t> lut = RandomBytes(rng_, 768);
+  const std::vector<uint8_t> lut = RandomBand(rng_, 768);
   Band24 expected(band_);
   ApplyBandLUT(expected.band(), lut.data());
   for (int series : {0, 5, 7, 8, 9}) {

@@ -12,7 +12,7 @@
 namespace qx {
 namespace {
 
-using testing::Band16;
+using testing::EffectBand16;
 
 // A 10 x 8 band of zeros with bright samples placed by the test; rows counted from the top.
 class RegionCountTest : public ::testing::Test {
@@ -26,7 +26,7 @@ class RegionCountTest : public ::testing::Test {
     }
   }
 
-  Band16 band_;
+  EffectBand16 band_;
 };
 
 TEST_F(RegionCountTest, CountsSamplesAtOrAboveTheLevelInsideTheClippedRectangle) {

@@ -11,9 +11,9 @@ namespace {
 
 using JobNoTableTest = testing::SharedStateTest;
 
-constexpr int32_t kUsbNo = 3;
+constexpr int32_t kJobNoUsbNo = 3;
 
-struct Slots {
+struct JobNoSlots {
   int32_t first, second;
 };
 
@@ -21,25 +21,25 @@ struct AllocStep {
   bool shareable;
   bool ok;
   int32_t jobNo;  // handed out when ok
-  Slots after;
+  JobNoSlots after;
 };
 
 struct AllocCase {
   const char* name;
-  Slots start;
+  JobNoSlots start;
   std::vector<AllocStep> steps;
 };
 
 class AllocJobNoTest : public JobNoTableTest, public ::testing::WithParamInterface<AllocCase> {};
 
 TEST_P(AllocJobNoTest, HandsOutNumbersAndFillsSlots) {
-  int32_t* slots = section().JobNoTable[kUsbNo];
+  int32_t* slots = section().JobNoTable[kJobNoUsbNo];
   slots[0] = GetParam().start.first;
   slots[1] = GetParam().start.second;
   int step = 0;
   for (const AllocStep& s : GetParam().steps) {
     int32_t jobNo = -77;
-    EXPECT_EQ(AllocJobNo(kUsbNo, jobNo, s.shareable), s.ok) << "step " << step;
+    EXPECT_EQ(AllocJobNo(kJobNoUsbNo, jobNo, s.shareable), s.ok) << "step " << step;
     EXPECT_EQ(jobNo, s.ok ? s.jobNo : -77) << "step " << step;
     EXPECT_EQ(slots[0], s.after.first) << "step " << step;
     EXPECT_EQ(slots[1], s.after.second) << "step " << step;
@@ -60,34 +60,34 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(JobNoTableTest, FreeMovesSlotTwoForward) {
   int32_t jobNo;
-  ASSERT_TRUE(AllocJobNo(kUsbNo, jobNo, true));
-  ASSERT_TRUE(AllocJobNo(kUsbNo, jobNo, true));
-  int32_t* slots = section().JobNoTable[kUsbNo];
+  ASSERT_TRUE(AllocJobNo(kJobNoUsbNo, jobNo, true));
+  ASSERT_TRUE(AllocJobNo(kJobNoUsbNo, jobNo, true));
+  int32_t* slots = section().JobNoTable[kJobNoUsbNo];
   ASSERT_EQ(slots[0], 0);
   ASSERT_EQ(slots[1], 1);
-  EXPECT_FALSE(FreeJobNo(kUsbNo, 9));
-  EXPECT_TRUE(FreeJobNo(kUsbNo, 0));
+  EXPECT_FALSE(FreeJobNo(kJobNoUsbNo, 9));
+  EXPECT_TRUE(FreeJobNo(kJobNoUsbNo, 0));
   EXPECT_EQ(slots[0], 1);
   EXPECT_EQ(slots[1], -1);
-  ASSERT_TRUE(AllocJobNo(kUsbNo, jobNo, true));
+  ASSERT_TRUE(AllocJobNo(kJobNoUsbNo, jobNo, true));
   EXPECT_EQ(jobNo, 2);
-  EXPECT_TRUE(FreeJobNo(kUsbNo, 2));
+  EXPECT_TRUE(FreeJobNo(kJobNoUsbNo, 2));
   EXPECT_EQ(slots[0], 1);
   EXPECT_EQ(slots[1], -1);
 }
 
 TEST_F(JobNoTableTest, IsJobNoUsedBySelector) {
-  int32_t* slots = section().JobNoTable[kUsbNo];
+  int32_t* slots = section().JobNoTable[kJobNoUsbNo];
   slots[0] = 0;
   slots[1] = -1;
   struct {
     int32_t usbNo, which;
     bool used;
-  } cases[] = {{kUsbNo, 1, true}, {kUsbNo, 2, false}, {kUsbNo, JOBNO_ALL, false}, {kUsbNo, 3, true},
-               {kUsbNo, 0, true}, {-1, 1, true},      {32, 2, true},              {kUsbNo + 1, 1, false}};
+  } cases[] = {{kJobNoUsbNo, 1, true}, {kJobNoUsbNo, 2, false}, {kJobNoUsbNo, JOBNO_ALL, false}, {kJobNoUsbNo, 3, true},
+               {kJobNoUsbNo, 0, true}, {-1, 1, true},      {32, 2, true},              {kJobNoUsbNo + 1, 1, false}};
   for (const auto& c : cases) EXPECT_EQ(isJobNoUsed(c.usbNo, c.which), c.used) << c.usbNo << "/" << c.which;
   slots[1] = 1;
-  EXPECT_TRUE(isJobNoUsed(kUsbNo, JOBNO_ALL));
+  EXPECT_TRUE(isJobNoUsed(kJobNoUsbNo, JOBNO_ALL));
 }
 
 TEST_F(JobNoTableTest, OutOfRangePrinterIsRefused) {

@@ -317,10 +317,10 @@ TEST_F(Printer16LinkTest, AFailedMultiCutStopsTheSettings) {
 }
 
 // A band of `width` x `height` BGR pixels whose bytes tell where they came from.
-struct TestBand {
+struct TestBand16 {
   std::vector<uint8_t> pixels;
   QXDBandImageParams band{};
-  TestBand(int32_t width, int32_t height, bool bottomUp) {
+  TestBand16(int32_t width, int32_t height, bool bottomUp) {
     const int32_t stride = width * 3 + 4;
     pixels.assign(static_cast<size_t>(stride) * height, 0);
     // Image row y counted from the top; pixel x: blue = x, green = y, red = 200.
@@ -343,7 +343,7 @@ TEST_F(Printer16LinkTest, ImagePlanesAreCentredBottomRowFirst) {
   for (bool bottomUp : {true, false}) {
     SCOPED_TRACE(bottomUp ? "bottom-up band" : "top-down band");
     device->ClearRecord();
-    TestBand image(2448, 3, bottomUp);
+    TestBand16 image(2448, 3, bottomUp);
     const int32_t fine = 1;
     ASSERT_TRUE(printer16.SendImage(link.get(), &image.band, nullptr, &fine));
     const std::vector<Bytes> sent = Sent();
@@ -372,7 +372,7 @@ TEST_F(Printer16LinkTest, ImagePlanesAreCentredBottomRowFirst) {
 }
 
 TEST_F(Printer16LinkTest, PlanesGoOutInChunksOf256KiB) {
-  TestBand image(16, 103, true);
+  TestBand16 image(16, 103, true);
   const int32_t fine = 0;
   ASSERT_TRUE(printer16.SendImage(link.get(), &image.band, nullptr, &fine));
   const std::vector<Bytes> sent = Sent();
@@ -416,7 +416,7 @@ TEST_F(Printer16LinkTest, ABandWithoutPixelsOrAnOutPipeSendsNothing) {
   EXPECT_FALSE(printer16.SendImage(link.get(), &band, nullptr, &fine));
   EXPECT_EQ(1, printer16.GetLastError());
   link->ClosePipe(1);
-  TestBand image(16, 2, true);
+  TestBand16 image(16, 2, true);
   CUSBPrinter16 fresh;
   EXPECT_FALSE(fresh.SendImage(link.get(), &image.band, nullptr, &fine));
   EXPECT_EQ(1, fresh.GetLastError());
@@ -425,7 +425,7 @@ TEST_F(Printer16LinkTest, ABandWithoutPixelsOrAnOutPipeSendsNothing) {
 
 TEST_F(Printer16LinkTest, AFailedWriteStopsTheTransfer) {
   family->RefuseNextWrite();
-  TestBand image(16, 2, true);
+  TestBand16 image(16, 2, true);
   const int32_t fine = 0;
   EXPECT_FALSE(printer16.SendImage(link.get(), &image.band, nullptr, &fine));
   EXPECT_EQ(Error_Busy, printer16.GetLastError());

@@ -22,9 +22,9 @@ constexpr uint32_t kChunk = CUSBPrinter23::kTransferBufferSize;
 // A band of `width` x `height` pixels of `samples` 16-bit samples each, stored low byte first, rows
 // bottom-up for a positive stride and top-down for a negative one. Sample s of the pixel at (x, y),
 // y counted from the top, is Value(x, y, s).
-class TestBand {
+class TestBand23 {
  public:
-  TestBand(int32_t width, int32_t height, int samples, bool bottomUp, int32_t padding = 0)
+  TestBand23(int32_t width, int32_t height, int samples, bool bottomUp, int32_t padding = 0)
       : width_(width), height_(height), samples_(samples) {
     const int32_t stride = width * 2 * samples + padding;
     pixels_.assign(static_cast<size_t>(stride) * static_cast<size_t>(height), 0xAB);
@@ -110,7 +110,7 @@ TEST_F(Printer23ImageTest, PlanesGoOutTopRowFirstHighByteFirstEachPaddedTo512) {
   for (bool bottomUp : {true, false}) {
     SCOPED_TRACE(bottomUp ? "bottom-up" : "top-down");
     device->ClearRecord();
-    TestBand image(5, 3, 3, bottomUp, /*padding=*/4);
+    TestBand23 image(5, 3, 3, bottomUp, /*padding=*/4);
     ASSERT_TRUE(printer.SendImageData(link.get(), image.band()));
     const std::vector<Bytes> sent = Sent();
     ASSERT_EQ((std::vector<size_t>{512, 512, 512}), Sizes(sent));
@@ -119,7 +119,7 @@ TEST_F(Printer23ImageTest, PlanesGoOutTopRowFirstHighByteFirstEachPaddedTo512) {
 }
 
 TEST_F(Printer23ImageTest, APlaneOfExactlyOneChunkHasNoTail) {
-  TestBand image(256, 512, 3, true);  // 131,072 pixels: 262,144 bytes a plane
+  TestBand23 image(256, 512, 3, true);  // 131,072 pixels: 262,144 bytes a plane
   ASSERT_TRUE(printer.SendImageData(link.get(), image.band()));
   const std::vector<Bytes> sent = Sent();
   ASSERT_EQ((std::vector<size_t>{kChunk, kChunk, kChunk}), Sizes(sent));
@@ -127,7 +127,7 @@ TEST_F(Printer23ImageTest, APlaneOfExactlyOneChunkHasNoTail) {
 }
 
 TEST_F(Printer23ImageTest, AThousandPixelRowGoesOutAsOne2048ByteWriteAPlane) {
-  TestBand image(1000, 1, 3, false);
+  TestBand23 image(1000, 1, 3, false);
   ASSERT_TRUE(printer.SendImageData(link.get(), image.band()));
   const std::vector<Bytes> sent = Sent();
   ASSERT_EQ((std::vector<size_t>{2048, 2048, 2048}), Sizes(sent));
@@ -135,7 +135,7 @@ TEST_F(Printer23ImageTest, AThousandPixelRowGoesOutAsOne2048ByteWriteAPlane) {
 }
 
 TEST_F(Printer23ImageTest, APlaneLongerThanAChunkIsSplitAndOnlyItsTailIsPadded) {
-  TestBand image(300, 500, 3, true);  // 300,000 bytes a plane: one chunk and 37,856 bytes
+  TestBand23 image(300, 500, 3, true);  // 300,000 bytes a plane: one chunk and 37,856 bytes
   ASSERT_TRUE(printer.SendImageData(link.get(), image.band()));
   const std::vector<Bytes> sent = Sent();
   ASSERT_EQ((std::vector<size_t>{kChunk, 37888, kChunk, 37888, kChunk, 37888}), Sizes(sent));
@@ -148,7 +148,7 @@ TEST_F(Printer23ImageTest, MatteRowsArePackedAcrossChunksAsStored) {
   for (bool bottomUp : {true, false}) {
     SCOPED_TRACE(bottomUp ? "bottom-up" : "top-down");
     device->ClearRecord();
-    TestBand matte(1000, 200, 1, bottomUp, /*padding=*/6);  // 400,000 bytes; rows of 2000 split at 262,144
+    TestBand23 matte(1000, 200, 1, bottomUp, /*padding=*/6);  // 400,000 bytes; rows of 2000 split at 262,144
     ASSERT_TRUE(printer.SendMatteImage(link.get(), matte.band()));
     const std::vector<Bytes> sent = Sent();
     ASSERT_EQ((std::vector<size_t>{kChunk, 138240}), Sizes(sent));
@@ -157,7 +157,7 @@ TEST_F(Printer23ImageTest, MatteRowsArePackedAcrossChunksAsStored) {
 }
 
 TEST_F(Printer23ImageTest, EmptyBandsSendNothingAndBadOnesAreRefused) {
-  TestBand image(4, 2, 3, true);
+  TestBand23 image(4, 2, 3, true);
   QXDBandImageParams empty = *image.band();
   empty.bounds.bottom = empty.bounds.top;
   EXPECT_TRUE(printer.SendImageData(link.get(), &empty));
@@ -192,7 +192,7 @@ TEST_F(Printer23ImageTest, EmptyBandsSendNothingAndBadOnesAreRefused) {
 TEST_F(Printer23ImageTest, TheFirstFailedWriteEndsTheTransfer) {
   // Writes of a whole chunk come up short; smaller ones pass.
   device->InjectFault({sim::FaultKind::ShortTransfer, sim::kOnWrite, sim::Fault::kEveryTime, kChunk - 1});
-  TestBand image(300, 500, 3, true);
+  TestBand23 image(300, 500, 3, true);
   EXPECT_FALSE(printer.SendImageData(link.get(), image.band()));
   EXPECT_EQ(Error_Busy, printer.GetLastError());
   EXPECT_EQ((std::vector<size_t>{kChunk - 1}), Sizes(Sent()));
@@ -200,7 +200,7 @@ TEST_F(Printer23ImageTest, TheFirstFailedWriteEndsTheTransfer) {
   device->ClearFaults();
   device->ClearRecord();
   family->RefuseNextWrite();
-  TestBand matte(10, 10, 1, true);
+  TestBand23 matte(10, 10, 1, true);
   CUSBPrinter23 other;
   EXPECT_FALSE(other.SendMatteImage(link.get(), matte.band()));
   EXPECT_EQ(Error_Busy, other.GetLastError());
@@ -208,8 +208,8 @@ TEST_F(Printer23ImageTest, TheFirstFailedWriteEndsTheTransfer) {
 }
 
 TEST_F(Printer23ImageTest, ThePrintIsHeaderPlanesThenMatteWithTheWaits) {
-  TestBand image(6, 4, 3, true);
-  TestBand matte(3, 2, 1, false);
+  TestBand23 image(6, 4, 3, true);
+  TestBand23 matte(3, 2, 1, false);
   const QXAPrinterParams params = Params(6, 4);
   const QXAImageEffectParams effect = Effect();
   {
@@ -270,8 +270,8 @@ TEST_F(Printer23ImageTest, TheHeaderCarriesTheJobAndItsSettings) {
       {"multi-cut without the layout flag", 0x01, 5, -1, 0, 0, 1, 0, 0, 0,
        HeaderHead({{0, 0x1B}, {1, 0x5A}, {2, 0x54}, {5, 1}, {6, 1}, {7, 1}, {16, 0x07}, {17, 0x48}, {18, 0x09}, {19, 0x76}})},
   };
-  TestBand image(2, 2, 3, true);
-  TestBand matte(3, 2, 1, true);
+  TestBand23 image(2, 2, 3, true);
+  TestBand23 matte(3, 2, 1, true);
   for (const HeaderCase& c : cases) {
     SCOPED_TRACE(c.name);
     device->ClearRecord();
@@ -290,7 +290,7 @@ TEST_F(Printer23ImageTest, TheHeaderCarriesTheJobAndItsSettings) {
 }
 
 TEST_F(Printer23ImageTest, SizesBeyondTheHeadersSixteenBitFieldsAreRefusedBeforeSending) {
-  TestBand image(2, 2, 3, true);
+  TestBand23 image(2, 2, 3, true);
   const QXAImageEffectParams effect = Effect();
   const QXAPrinterParams params = Params(2, 2);
   // A matte band as wide as the field holds is taken; its pixels are not read past their rows.
@@ -323,7 +323,7 @@ TEST_F(Printer23ImageTest, SizesBeyondTheHeadersSixteenBitFieldsAreRefusedBefore
 }
 
 TEST_F(Printer23ImageTest, APrintNeedsItsRecordsAndTheOutPipe) {
-  TestBand image(2, 2, 3, true);
+  TestBand23 image(2, 2, 3, true);
   const QXAImageEffectParams effect = Effect();
   const QXAPrinterParams params = Params(2, 2);
   EXPECT_FALSE(printer.SendImagePrint(link.get(), nullptr, nullptr, &params, &effect, 0, 0, 1, 0, 0, 0));
@@ -372,8 +372,8 @@ class Printer23ImageOutputTest : public Printer23ImageTest {
 TEST_F(Printer23ImageOutputTest, CopiesThePlanesButNotTheHeaderOrTheMatte) {
   ASSERT_TRUE(plat::WriteWholeFile(path_, "old contents", 12));
   SwitchOn(path_);
-  TestBand image(300, 500, 3, true);
-  TestBand matte(7, 3, 1, true);
+  TestBand23 image(300, 500, 3, true);
+  TestBand23 matte(7, 3, 1, true);
   const QXAPrinterParams params = Params(300, 500);
   const QXAImageEffectParams effect = Effect();
   ASSERT_TRUE(printer.SendImagePrint(link.get(), image.band(), matte.band(), &params, &effect, 1, 0, 1, 0, 0, 0));
@@ -383,7 +383,7 @@ TEST_F(Printer23ImageOutputTest, CopiesThePlanesButNotTheHeaderOrTheMatte) {
 }
 
 TEST_F(Printer23ImageOutputTest, NeedsBothTheSwitchAndAName) {
-  TestBand image(4, 4, 3, true);
+  TestBand23 image(4, 4, 3, true);
   SwitchOn("");
   ASSERT_TRUE(printer.SendImageData(link.get(), image.band()));
   SwitchOn(path_);
@@ -402,7 +402,7 @@ TEST_F(Printer23ImageOutputTest, NeedsBothTheSwitchAndAName) {
 // the owner's only; a link planted at the name, or another user's file there, is not written
 // through, and the image is still sent.
 TEST_F(Printer23ImageOutputTest, IsOpenedAsPrivatelyAsTheLog) {
-  TestBand image(4, 4, 3, true);
+  TestBand23 image(4, 4, 3, true);
   SwitchOn(path_);
   ASSERT_TRUE(printer.SendImageData(link.get(), image.band()));
   struct stat st {};

@@ -18,17 +18,17 @@ using printctl::CUSBPrinterCtrlBaseMtx;
 using printctl::JobStatus23;
 using printctl::PrinterInfoBlock23;
 
-using Call = std::function<bool(CUSBPrinter23&, CUSBPrinterCtrlBaseMtx*)>;
+using Call23 = std::function<bool(CUSBPrinter23&, CUSBPrinterCtrlBaseMtx*)>;
 
 struct WriteCase {
   const char* name;
-  Call call;
+  Call23 call;
   Bytes frame;
 };
 
 class Printer23CommandTest : public Printer23LinkTest {
  protected:
-  bool Run(const Call& call) { return call(printer, link.get()); }
+  bool Run(const Call23& call) { return call(printer, link.get()); }
 };
 
 TEST_F(Printer23CommandTest, CommandsWithoutReplySendTheirFrameOnly) {
@@ -64,15 +64,15 @@ TEST_F(Printer23CommandTest, CommandsWithoutReplySendTheirFrameOnly) {
 }
 
 // A command with a reply: its frame, a reply it accepts, and how many leading reply bytes it checks.
-struct ReplyCase {
+struct ReplyCase23 {
   const char* name;
-  Call call;
+  Call23 call;
   Bytes frame;
   Bytes reply;
   size_t checkedHead;
 };
 
-std::vector<ReplyCase> ReplyCases() {
+std::vector<ReplyCase23> ReplyCases() {
   // The outputs only need to be somewhere; each test looks at what went out and at the result.
   static JobStatus23 status;
   static PrinterInfoBlock23 block;
@@ -108,7 +108,7 @@ std::vector<ReplyCase> ReplyCases() {
 }
 
 TEST_F(Printer23CommandTest, EachQuerySendsItsFrameAndTakesAWellFormedReply) {
-  for (const ReplyCase& c : ReplyCases()) {
+  for (const ReplyCase23& c : ReplyCases()) {
     SCOPED_TRACE(c.name);
     device->ClearRecord();
     family->AnswerNextWrite(c.reply);
@@ -119,7 +119,7 @@ TEST_F(Printer23CommandTest, EachQuerySendsItsFrameAndTakesAWellFormedReply) {
 }
 
 TEST_F(Printer23CommandTest, EachQueryRefusesAReplyWithAWrongHeadByte) {
-  for (const ReplyCase& c : ReplyCases()) {
+  for (const ReplyCase23& c : ReplyCases()) {
     for (size_t i = 0; i < c.checkedHead; ++i) {
       SCOPED_TRACE(std::string(c.name) + ", reply byte " + std::to_string(i));
       Bytes reply = c.reply;
@@ -133,7 +133,7 @@ TEST_F(Printer23CommandTest, EachQueryRefusesAReplyWithAWrongHeadByte) {
 }
 
 TEST_F(Printer23CommandTest, EachQueryFailsWithTheLinksErrorOnAShortReply) {
-  for (const ReplyCase& c : ReplyCases()) {
+  for (const ReplyCase23& c : ReplyCases()) {
     SCOPED_TRACE(c.name);
     Bytes reply = c.reply;
     reply.pop_back();

@@ -13,7 +13,7 @@ namespace {
 
 using printctl::CUSBPrinterCtrl4k;
 
-using Call = std::function<bool(CUSBPrinterCtrl4k&)>;
+using PrintCall = std::function<bool(CUSBPrinterCtrl4k&)>;
 
 Bytes Tables() {
   Bytes tables(CUSBPrinterCtrl4k::kContrastTableSize);
@@ -28,7 +28,7 @@ Bytes Concat(Bytes head, const Bytes& tail) {
 
 struct CommandCase {
   const char* name;
-  Call call;
+  PrintCall call;
   std::vector<Bytes> frames;
   std::vector<Bytes> answers;
 };

@@ -13,7 +13,7 @@ namespace {
 
 using printctl::CUSBPrinterCtrl4k;
 
-struct StatusCase {
+struct StatusCase4k {
   uint8_t stage;
   uint16_t d;  // bytes 10-11
   uint8_t a;   // byte 12
@@ -24,7 +24,7 @@ struct StatusCase {
   int32_t state;
 };
 
-std::vector<uint8_t> Block(const StatusCase& c) {
+std::vector<uint8_t> Block(const StatusCase4k& c) {
   std::vector<uint8_t> block(48, 0);
   block[0] = '0';
   block[1] = '.';
@@ -39,7 +39,7 @@ std::vector<uint8_t> Block(const StatusCase& c) {
   return block;
 }
 
-std::string Describe(const StatusCase& c) {
+std::string Describe(const StatusCase4k& c) {
   char text[96];
   std::snprintf(text, sizeof(text), "stage %02X d %04X a %02X b %02X e %04X f %02X", c.stage, c.d, c.a, c.b, c.e,
                 c.f);
@@ -47,7 +47,7 @@ std::string Describe(const StatusCase& c) {
 }
 
 TEST(Ctrl4kStatusTest, SeriesOtherThan8DecodeByTheFirstMatchingRule) {
-  const StatusCase cases[] = {
+  const StatusCase4k cases[] = {
       // stage, d, a, b, e, f -> code, state
       {0, 0x0800, 0x02, 0x08, 0x2000, 0xFF, 1013, 0},  // 0x0800 whatever else the block holds
       {0, 0x0000, 0, 0, 0x2000, 0, 1109, 0},
@@ -98,7 +98,7 @@ TEST(Ctrl4kStatusTest, SeriesOtherThan8DecodeByTheFirstMatchingRule) {
       {0, 0x0006, 0, 0, 0, 0, 1, 0},
       {0, 0x4000, 0, 0, 0, 0, 1, 0},
   };
-  for (const StatusCase& c : cases) {
+  for (const StatusCase4k& c : cases) {
     SCOPED_TRACE(Describe(c));
     int32_t state = -1;
     EXPECT_EQ(c.code, CUSBPrinterCtrl4k::ConvertStatusA(Block(c).data(), &state));
@@ -108,7 +108,7 @@ TEST(Ctrl4kStatusTest, SeriesOtherThan8DecodeByTheFirstMatchingRule) {
 }
 
 TEST(Ctrl4kStatusTest, Series8DecodesByItsOwnRules) {
-  const StatusCase cases[] = {
+  const StatusCase4k cases[] = {
       {0, 0x0000, 0x10, 0, 0x0803, 0, 1109, 0},  // the error codes first
       {0, 0x0000, 0, 0, 0x2020, 0, 1103, 0},
       {0, 0x0000, 0, 0, 0x2000, 0, 1109, 0},
@@ -136,7 +136,7 @@ TEST(Ctrl4kStatusTest, Series8DecodesByItsOwnRules) {
       {0, 0x0000, 0, 0, 0, 0x77, 0, 0},
       {'S', 0x0000, 0, 0, 0, 0, 0, 1},
   };
-  for (const StatusCase& c : cases) {
+  for (const StatusCase4k& c : cases) {
     SCOPED_TRACE(Describe(c));
     int32_t state = -1;
     EXPECT_EQ(c.code, CUSBPrinterCtrl4k::ConvertStatusB(Block(c).data(), &state));
@@ -145,7 +145,7 @@ TEST(Ctrl4kStatusTest, Series8DecodesByItsOwnRules) {
 }
 
 TEST(Ctrl4kStatusTest, ConvertStatusChoosesTheDecoderByTheControllersSeries) {
-  const StatusCase idleA = {0, 0x0002, 0, 0, 0, 0, 0, 2};
+  const StatusCase4k idleA = {0, 0x0002, 0, 0, 0, 0, 0, 2};
   const struct {
     int16_t printerID;
     int32_t code;

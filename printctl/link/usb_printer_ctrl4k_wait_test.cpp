@@ -24,7 +24,7 @@ using printctl::CUSBPrinterCtrlBaseMtx;
 using ProgressCall = std::array<int32_t, 5>;
 std::vector<ProgressCall> g_progressCalls;
 
-void QX_CALL RecordProgress(int32_t a, int32_t b, int32_t printer, int32_t userData, int32_t printed) {
+void QX_CALL RecordWaitProgress(int32_t a, int32_t b, int32_t printer, int32_t userData, int32_t printed) {
   g_progressCalls.push_back({a, b, printer, userData, printed});
 }
 
@@ -77,7 +77,7 @@ TEST_F(Ctrl4kWaitTest, ProgressIsReportedOnceTheJobIsSeenPrinting) {
   ctrl->totalSheets = 3;
   ctrl->remainingSheets = 3;
   ctrl->userData = 77;
-  ctrl->progressCallback = RecordProgress;
+  ctrl->progressCallback = RecordWaitProgress;
   Answer({
       StatusBlock4k(0, 2, 0x81),    // the printer is not yet at this job
       StatusBlock4k('P', 2, 0x81),  // printing, but not this job
@@ -107,7 +107,7 @@ TEST_F(Ctrl4kWaitTest, JobIsAlsoSeenByItsSharedJobNumber) {
     g_progressCalls.clear();
     ctrl->jobId = c.jobId;
     ctrl->totalSheets = ctrl->remainingSheets = 2;
-    ctrl->progressCallback = RecordProgress;
+    ctrl->progressCallback = RecordWaitProgress;
     Answer({StatusBlock4k('P', 2, 0x81), StatusBlock4k('P', 1, 0x81), StatusBlock4k(0, 0, 0x01)});
     EXPECT_TRUE(ctrl->WaitforPrintEndA(0x00, 0x80));
     EXPECT_EQ(c.calls, g_progressCalls.size());
@@ -202,7 +202,7 @@ TEST_F(Ctrl4kWaitTest, EachSheetGivesThePrintEndAnother180Seconds) {
   auto simulated = AddSimulated(printer);
   ASSERT_TRUE(simulated->CloseBulk());
   simulated->totalSheets = simulated->remainingSheets = 3;
-  simulated->progressCallback = RecordProgress;
+  simulated->progressCallback = RecordWaitProgress;
   simulated->userData = 9;
   const uint32_t start = plat::GetTickCount();
   EXPECT_TRUE(simulated->WaitforPrintEndA(0x00, 0x80));

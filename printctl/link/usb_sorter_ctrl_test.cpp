@@ -17,7 +17,7 @@ namespace {
 using printctl::CUSBSorterCtrl;
 using Bytes = std::vector<uint8_t>;
 
-Bytes Concat(Bytes head, const Bytes& tail) {
+Bytes SorterFrames(Bytes head, const Bytes& tail) {
   head.insert(head.end(), tail.begin(), tail.end());
   return head;
 }
@@ -106,7 +106,7 @@ TEST_F(SorterCtrlTest, CreateJobOnTheWire) {
   };
   const Case cases[] = {
       {"45 characters of text1, flags from reserved2 1 and reserved3 3", 0x0102, JobRecord(long1.c_str(), nullptr, 1, 3),
-       Concat(Concat({0x1B, 0x50, 0x4A, 0x43, 0x11, 0x01, 0x02, 48}, Bytes(forty1.begin(), forty1.end())),
+       SorterFrames(SorterFrames({0x1B, 0x50, 0x4A, 0x43, 0x11, 0x01, 0x02, 48}, Bytes(forty1.begin(), forty1.end())),
               {0x0D, 0, 0, 0, 0, 0, 0, 0})},
       {"no text", 7, JobRecord(nullptr, nullptr, 2, 0), {0x1B, 0x50, 0x4A, 0x43, 0x00, 0x00, 0x07, 0}},
       {"only text2", 7, JobRecord(nullptr, "AB", 0, -1),
@@ -249,7 +249,7 @@ TEST_F(SorterCtrlTest, JobStatusOfOneJob) {
 
 TEST_F(SorterCtrlTest, JobStatusOfEveryJob) {
   Bytes replies;
-  for (uint8_t i = 0; i < 16; ++i) replies = Concat(replies, {0xE4, 0x50, 0x4A, i, 0, i, 2, 0});
+  for (uint8_t i = 0; i < 16; ++i) replies = SorterFrames(replies, {0xE4, 0x50, 0x4A, i, 0, i, 2, 0});
   family->AnswerNextWrite(replies);
   PSSorterJobStatus entries[16] = {};
   ASSERT_TRUE(sorter->GetJobStatus(-1, entries, 16));
@@ -266,7 +266,7 @@ TEST_F(SorterCtrlTest, JobStatusFailures) {
   EXPECT_TRUE(Sent().empty());
 
   Bytes replies;
-  for (uint8_t i = 0; i < 16; ++i) replies = Concat(replies, {0xE4, 0x50, uint8_t(i == 4 ? 0x43 : 0x4A), 0, 0, i, 2, 0});
+  for (uint8_t i = 0; i < 16; ++i) replies = SorterFrames(replies, {0xE4, 0x50, uint8_t(i == 4 ? 0x43 : 0x4A), 0, 0, i, 2, 0});
   family->AnswerNextWrite(replies);
   EXPECT_FALSE(sorter->GetJobStatus(-1, entries, 16));
   EXPECT_EQ(Error_Something, sorter->GetLastError());

@@ -17,7 +17,7 @@ namespace {
 
 using printctl::CDllFunc2600;
 
-constexpr int16_t kWidth = 40, kHeight = 30;
+constexpr int16_t kWidth2600 = 40, kHeight2600 = 30;
 
 int32_t Registered(int32_t slot) {
   int32_t kind = 0, seqId = -1;
@@ -48,11 +48,11 @@ TEST_F(Print2600Test, AnImageGoesToThePrinterAsPackedRowsThroughTheJobsLutAndThe
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Completions::Clear();
-    const Band band(kWidth, kHeight);
+    const Band band(kWidth2600, kHeight2600);
     QXAImageEffectParams e = Effect();
     e.pContTbl = c.lut;
     e.overcoatMode = 260;
-    ASSERT_EQ(0, Submit(record, Params(kWidth, kHeight), e, band, 31));
+    ASSERT_EQ(0, Submit(record, Params(kWidth2600, kHeight2600), e, band, 31));
     ASSERT_TRUE(Completions::WaitFor(1));
     const CompletedJob job = Completions::Jobs().at(0);
     EXPECT_EQ(0, job.errCode);
@@ -65,7 +65,7 @@ TEST_F(Print2600Test, AnImageGoesToThePrinterAsPackedRowsThroughTheJobsLutAndThe
     ASSERT_FALSE(taken.prints.empty());
     const sim::Printed2600& printed = taken.prints.back();
     EXPECT_EQ(band.Expected(c.lut), printed.print.pixels);
-    EXPECT_EQ(uint32_t(kWidth), printed.print.width);
+    EXPECT_EQ(uint32_t(kWidth2600), printed.print.width);
     EXPECT_EQ(1, printed.print.settings[14]);
     EXPECT_EQ(1u, printed.files.size());
     EXPECT_TRUE(SendLockFree(record.usbNo));
@@ -122,8 +122,8 @@ TEST_F(Print2600Test, APrinterThatCannotTakeTheJobRefusesTheSubmissionAndLeavesN
       s = sim::Printer2600State{};
       c.change(s);
     });
-    const Band band(kWidth, kHeight);
-    EXPECT_EQ(c.result, Submit(record, Params(kWidth, kHeight), Effect(), band, 5));
+    const Band band(kWidth2600, kHeight2600);
+    EXPECT_EQ(c.result, Submit(record, Params(kWidth2600, kHeight2600), Effect(), band, 5));
     EXPECT_TRUE(SendLockFree(record.usbNo));
     EXPECT_EQ(0, Registered(record.usbNo));
     EXPECT_EQ(0u, printctl::g_printDataList.GetCount());
@@ -137,14 +137,14 @@ TEST_F(Print2600Test, ABandOutsideThePrintAreaIsRefusedBeforeThePrinterIsAsked) 
   struct Case {
     int16_t width, height;
   };
-  for (const Case c : {Case{kWidth - 2, kHeight}, Case{kWidth, kHeight - 2}}) {
-    const Band band(kWidth, kHeight);
+  for (const Case c : {Case{kWidth2600 - 2, kHeight2600}, Case{kWidth2600, kHeight2600 - 2}}) {
+    const Band band(kWidth2600, kHeight2600);
     EXPECT_EQ(201, Submit(record, Params(c.width, c.height), Effect(), band, 5));
   }
   QXDIDinfo beyond = record;
   beyond.usbNo = 32;
-  const Band band(kWidth, kHeight);
-  EXPECT_EQ(201, Submit(beyond, Params(kWidth, kHeight), Effect(), band, 5));
+  const Band band(kWidth2600, kHeight2600);
+  EXPECT_EQ(201, Submit(beyond, Params(kWidth2600, kHeight2600), Effect(), band, 5));
   EXPECT_TRUE(device->bulkOutTransfers().empty());
   EXPECT_TRUE(SendLockFree(record.usbNo));
 }
@@ -154,9 +154,9 @@ TEST_F(Print2600Test, ASecondSubmissionWhileTheFirstHoldsTheSendLockIsBusy) {
   // A job ahead that never finishes its image keeps the first job from sending.
   const int32_t ahead = JobInPrintList(record.usbNo, 1, 2);
   ASSERT_GE(ahead, 0);
-  const Band band(kWidth, kHeight);
-  ASSERT_EQ(0, Submit(record, Params(kWidth, kHeight), Effect(), band, 1));
-  EXPECT_EQ(102, Submit(record, Params(kWidth, kHeight), Effect(), band, 2));
+  const Band band(kWidth2600, kHeight2600);
+  ASSERT_EQ(0, Submit(record, Params(kWidth2600, kHeight2600), Effect(), band, 1));
+  EXPECT_EQ(102, Submit(record, Params(kWidth2600, kHeight2600), Effect(), band, 2));
   printctl::CDllFunc2600 engine;
   EXPECT_EQ(104, engine.Func_QXU4PrintJobCancel(&record));
   EXPECT_EQ(104, engine.Func_QX4FixImageorPrintOut(1, &record));
@@ -172,9 +172,9 @@ TEST_F(Print2600Test, ASecondSubmissionWhileTheFirstHoldsTheSendLockIsBusy) {
 
 TEST_F(Print2600Test, AHeldImageIsReportedSentButNotPrintedUntilItIsPrintedOut) {
   const QXDIDinfo record = AddUnit();
-  QXAPrinterParams p = Params(kWidth, kHeight);
+  QXAPrinterParams p = Params(kWidth2600, kHeight2600);
   p.fixSW = 1;
-  const Band band(kWidth, kHeight);
+  const Band band(kWidth2600, kHeight2600);
   ASSERT_EQ(0, Submit(record, p, Effect(), band, 8));
   ASSERT_TRUE(Completions::WaitFor(1));
   EXPECT_EQ(0, Completions::Jobs().at(0).errCode);
@@ -193,11 +193,11 @@ TEST_F(Print2600Test, AHeldImageIsReportedSentButNotPrintedUntilItIsPrintedOut) 
 
 TEST_F(Print2600Test, AJobWhoseDataCannotBeSentReportsItNotSentAndFreesTheLock) {
   const QXDIDinfo record = AddUnit();
-  const Band band(kWidth, kHeight);
+  const Band band(kWidth2600, kHeight2600);
   // Holds the job before it sends, so that the fault meets the print and not
   // the checks.
   const int32_t ahead = JobInPrintList(record.usbNo, 1, 2);
-  ASSERT_EQ(0, Submit(record, Params(kWidth, kHeight), Effect(), band, 4));
+  ASSERT_EQ(0, Submit(record, Params(kWidth2600, kHeight2600), Effect(), band, 4));
   // The settings block, the first write of the print, fails.
   device->InjectFault(sim::Fault{sim::FaultKind::FailedTransfer, sim::kOnWrite, 1, 0});
   printctl::g_printJobInfoList.DeleteJob(record.usbNo, ahead);
@@ -238,9 +238,9 @@ QX_CHILD_BODY(Prints2600OnTheSharedPrinter) {
   QXDIDinfo record{};
   record.usbNo = static_cast<int16_t>(std::stoi(args.at(0)));
   record.printerID = 50;
-  QXAPrinterParams p = Engine2600Test::Params(kWidth, kHeight);
+  QXAPrinterParams p = Engine2600Test::Params(kWidth2600, kHeight2600);
   const QXAImageEffectParams e = Engine2600Test::Effect();
-  const Engine2600Test::Band band(kWidth, kHeight);
+  const Engine2600Test::Band band(kWidth2600, kHeight2600);
   printctl::CDllFunc2600 engine;
   int32_t result = -1;
   // The printer asks to wait while the other process's print is under way:
@@ -257,10 +257,10 @@ QX_CHILD_BODY(Prints2600OnTheSharedPrinter) {
 TEST_F(Print2600Test, SubmissionsOfTwoProcessesBothPrint) {
   const QXDIDinfo record = AddUnit();
   ChildProcess child("Prints2600OnTheSharedPrinter", {record.usbNo});
-  const Band band(kWidth, kHeight);
+  const Band band(kWidth2600, kHeight2600);
   int32_t result = -1;
   for (int i = 0; i < 200 && result != 0; ++i) {
-    result = Submit(record, Params(kWidth, kHeight), Effect(), band, 66);
+    result = Submit(record, Params(kWidth2600, kHeight2600), Effect(), band, 66);
     if (result != 0) plat::Sleep(100);
   }
   ASSERT_EQ(0, result);

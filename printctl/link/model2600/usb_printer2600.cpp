@@ -23,71 +23,14 @@ constexpr int32_t kErrorWarning = 1011;
 constexpr int32_t kJobGone = 1330;
 constexpr int32_t kJobUnknownState = 1331;
 
-// The item query of `items`: ESC "G" "D" "0", the count, the codes.
-template <size_t N>
-struct ItemQuery {
-  uint8_t bytes[5 + N];
-  explicit ItemQuery(const uint8_t (&items)[N]) {
-    bytes[0] = kEsc;
-    bytes[1] = 'G';
-    bytes[2] = 'D';
-    bytes[3] = '0';
-    bytes[4] = static_cast<uint8_t>(N);
-    std::memcpy(bytes + 5, items, N);
-  }
-};
-
-void LogStep(const char* name, const char* what) { WriteLog(kLogTrace, "%s\r\n", (std::string(name) + what).c_str()); }
+// This model's item query has its count right after ESC "G" "D" "0".
+constexpr size_t kItemGap = 0;
 
 uint32_t Long(const uint8_t* at) {
   return uint32_t{at[0]} << 24 | uint32_t{at[1]} << 16 | uint32_t{at[2]} << 8 | at[3];
 }
 
-bool HeadMatches(const uint8_t* reply, const uint8_t* frame) {
-  return reply[0] == kReplyMark && std::memcmp(reply + 1, frame + 1, 3) == 0;
-}
-
 }  // namespace
-
-bool CUSBPrinter2600::Refuse(const char* name, const char* what, int32_t error) {
-  LogStep(name, what);
-  return Fail(error);
-}
-
-bool CUSBPrinter2600::Query(const char* name, CUSBPrinterCtrlBaseMtx* link, const uint8_t* frame,
-                            uint32_t frameLength, uint8_t* reply, uint32_t replyLength, bool quiet,
-                            size_t readTraceSize) {
-  if (link == nullptr || !link->IsBulkHandleOpen(kOutPipe) || !link->IsBulkHandleOpen(kInPipe)) {
-    if (!quiet) LogStep(name, " Error : IsBulkHandleOpen NG");
-    return Fail(Error_Something);
-  }
-  if (!SendToPipe(link, kOutPipe, frame, frameLength, nullptr)) {
-    if (!quiet) LogStep(name, " Error : Command write error.");
-    return false;
-  }
-  TraceBytes((std::string(name) + " Write cmd : %s\r\n").c_str(), frame, frameLength, 260);
-  std::memset(reply, 0, replyLength);
-  plat::Sleep(kReplyDelay);
-  if (!ReceiveFromPipe(link, kInPipe, reply, replyLength, nullptr)) {
-    if (!quiet) LogStep(name, " Error : Command read error.");
-    return false;
-  }
-  TraceBytes((std::string(name) + " Read cmd : %s\r\n").c_str(), reply, replyLength, readTraceSize);
-  if (!HeadMatches(reply, frame)) {
-    if (quiet) return Fail(Error_Something);
-    return Refuse(name, " Error : Command read error(mismatched command part).", Error_Something);
-  }
-  return true;
-}
-
-bool CUSBPrinter2600::Execute(const char* name, const QXDIDinfo* id, const uint8_t* frame, uint32_t frameLength,
-                              uint8_t* reply, uint32_t replyLength, const char* cmpError, uint32_t openTimeOut) {
-  if (id == nullptr) return Fail(Error_FuncParamError);
-  const ExecuteCommandDesc desc{static_cast<int32_t>(frameLength), frame, static_cast<int32_t>(replyLength), reply};
-  if (!ExecuteCommand(id->usbNo, &desc, openTimeOut)) return false;
-  if (!HeadMatches(reply, frame)) return Refuse(name, cmpError, Error_Something);
-  return true;
-}
 
 bool CUSBPrinter2600::ExecuteDone(const char* name, const QXDIDinfo* id, const uint8_t* frame, uint32_t frameLength) {
   if (id == nullptr) return Fail(Error_FuncParamError);
@@ -104,7 +47,7 @@ bool CUSBPrinter2600::Get_iSerialNumber(CUSBPrinterCtrlBaseMtx* link, char* out,
   // A negative count would be copied as a huge one.
   if (out == nullptr || length <= 0) return Fail(Error_FuncParamError);
   std::memset(out, 0, static_cast<size_t>(length));
-  static const ItemQuery query({0x06});
+  static const auto query = MakeItemQuery<kItemGap>({0x06});
   uint8_t reply[12];
   if (!Query("Get_iSerialNumber", link, query.bytes, sizeof(query.bytes), reply, sizeof(reply))) return false;
   if (length > 8) {
@@ -116,53 +59,28 @@ bool CUSBPrinter2600::Get_iSerialNumber(CUSBPrinterCtrlBaseMtx* link, char* out,
 }
 
 bool CUSBPrinter2600::GetMediaType(CUSBPrinterCtrlBaseMtx* link, QX4MediaInfo* out) {
-  if (out == nullptr) return Fail(Error_FuncParamError);
-  static const ItemQuery query({0x2A});
-  uint8_t reply[14];
-  if (!Query("GetMediaType", link, query.bytes, sizeof(query.bytes), reply, sizeof(reply))) return false;
-  out->mediaType = reply[5];
-  out->mediaCode = reply[6];
-  return true;
+  static const auto query = MakeItemQuery<kItemGap>({0x2A});
+  return CUSBPrinterBinary::GetMediaType(link, query.bytes, sizeof(query.bytes), out);
 }
 
 bool CUSBPrinter2600::GetMediaInfo(CUSBPrinterCtrlBaseMtx* link, QX4PaperRemain* out) {
-  if (out == nullptr) return Fail(Error_FuncParamError);
-  static const ItemQuery query({0x2A});
-  uint8_t reply[14];
-  if (!Query("GetMediaInfo", link, query.bytes, sizeof(query.bytes), reply, sizeof(reply), false, 512)) return false;
-  out->restSheet = MakeWord(reply[10], reply[11]);
-  out->restState = 0;
-  return true;
+  static const auto query = MakeItemQuery<kItemGap>({0x2A});
+  return CUSBPrinterBinary::GetMediaInfo(link, query.bytes, sizeof(query.bytes), out);
 }
 
 bool CUSBPrinter2600::GetJobStatus(CUSBPrinterCtrlBaseMtx* link, int32_t jobNo, PrinterJobStatus* out) {
-  if (out == nullptr) return Fail(Error_FuncParamError);
   const uint8_t frame[] = {kEsc, 'G', 'D', '1', static_cast<uint8_t>(jobNo >> 8), static_cast<uint8_t>(jobNo)};
-  uint8_t reply[8];
-  if (!Query("GetJobStatus", link, frame, sizeof(frame), reply, sizeof(reply))) return false;
-  out->state = reply[4];
-  out->subState = reply[5];
-  out->jobError = MakeWord(reply[6], reply[7]);
-  return true;
+  return CUSBPrinterBinary::GetJobStatus(link, frame, sizeof(frame), out);
 }
 
 bool CUSBPrinter2600::GetPrinterErrorInfo(CUSBPrinterCtrlBaseMtx* link, PrinterErrorInfo* out) {
-  if (out == nullptr) return Fail(Error_FuncParamError);
-  std::memset(out, 0, sizeof(*out));
-  static const ItemQuery query({0x16, 0x17});
-  uint8_t reply[17];
-  if (!Query("GetPrinterErrorInfo", link, query.bytes, sizeof(query.bytes), reply, sizeof(reply))) return false;
-  std::memcpy(out->bytes, reply + 4, sizeof(out->bytes));
-  return true;
+  static const auto query = MakeItemQuery<kItemGap>({0x16, 0x17});
+  return CUSBPrinterBinary::GetPrinterErrorInfo(link, query.bytes, sizeof(query.bytes), out);
 }
 
 bool CUSBPrinter2600::GetJobNoFromPrinter(CUSBPrinterCtrlBaseMtx* link, int32_t* out) {
-  if (out == nullptr) return Fail(Error_FuncParamError);
-  static const ItemQuery query({0x97});
-  uint8_t reply[6];
-  if (!Query("GetJobNoFromPrinter", link, query.bytes, sizeof(query.bytes), reply, sizeof(reply), true)) return false;
-  *out = MakeWord(reply[4], reply[5]);
-  return true;
+  static const auto query = MakeItemQuery<kItemGap>({0x97});
+  return CUSBPrinterBinary::GetJobNoFromPrinter(link, query.bytes, sizeof(query.bytes), out);
 }
 
 int32_t CUSBPrinter2600::ConvertPrinterState(uint8_t state, uint8_t detail) {
@@ -173,7 +91,7 @@ int32_t CUSBPrinter2600::ConvertPrinterState(uint8_t state, uint8_t detail) {
 
 bool CUSBPrinter2600::GetPrinterStatus(CUSBPrinterCtrlBaseMtx* link, QXDStatusInfo* out) {
   if (out == nullptr) return Fail(Error_FuncParamError);
-  static const ItemQuery query({0x16, 0x17, 0x1F});
+  static const auto query = MakeItemQuery<kItemGap>({0x16, 0x17, 0x1F});
   uint8_t reply[18];
   if (!Query("GetPrinterStatus", link, query.bytes, sizeof(query.bytes), reply, sizeof(reply))) return false;
   // The printer numbers its errors as the library does.
@@ -194,43 +112,17 @@ bool CUSBPrinter2600::GetMemoryStatus(CUSBPrinterCtrlBaseMtx* link, const QXAPri
   MakeSPCommand(block, params, effect);
   uint8_t frame[24] = {kEsc, 'G', 'D', '3'};
   std::memcpy(frame + 4, block + 4, 18);
-  uint8_t reply[6];
-  if (!Query("GetMemoryStatus", link, frame, sizeof(frame), reply, sizeof(reply))) return false;
-  out->state = reply[4];
-  out->detail = reply[5];
-  return true;
+  return CUSBPrinterBinary::GetMemoryStatus(link, frame, sizeof(frame), out);
 }
 
 bool CUSBPrinter2600::SendImagePrint(CUSBPrinterCtrlBaseMtx* link, const QXDBandImageParams* band,
                                      const QXAPrinterParams* params, const QXAImageEffectParams* effect) {
-  if (link == nullptr || !link->IsBulkHandleOpen(kOutPipe)) return Fail(Error_Something);
-  if (band == nullptr || params == nullptr || effect == nullptr) return Fail(Error_FuncParamError);
-  uint8_t block[kBlockSize];
-  MakeSPCommand(block, params, effect);
-  if (!SendToPipe(link, kOutPipe, block, sizeof(block), nullptr)) {
-    LogStep("SendImagePrint", " Error : SPcmd WRITE_PORT NG");
-    return false;
-  }
-  TraceBytes("SendImagePrint SP cmd : %s\r\n", block, kBlockTraceBytes, 260);
-  plat::Sleep(kBlockDelay);
-  MakeZTCommand(block, band, params);
-  if (!SendToPipe(link, kOutPipe, block, sizeof(block), nullptr)) {
-    LogStep("SendImagePrint", " Error : ZTcmd WRITE_PORT NG");
-    return false;
-  }
-  TraceBytes("SendImagePrint ZT cmd : %s\r\n", block, kBlockTraceBytes, 260);
-  plat::Sleep(kBlockDelay);
-  if (!SendImageData(link, band)) {
-    LogStep("SendImagePrint", " Error : SendImageData NG");
-    return false;
-  }
-  plat::Sleep(kPrintEndDelay);
-  return true;
+  return SendPrintBlocks(link, band, params, effect, MakeSPCommand, MakeZTCommand, kBlockTraceBytes);
 }
 
 bool CUSBPrinter2600::GetPaperRemain(QX14PaperRemain* out, const QXDIDinfo* id) {
   if (out == nullptr) return Fail(Error_FuncParamError);
-  static const ItemQuery query({0x2A, 0x34});
+  static const auto query = MakeItemQuery<kItemGap>({0x2A, 0x34});
   uint8_t reply[16];
   if (!Execute("GetPaperRemain", id, query.bytes, sizeof(query.bytes), reply, sizeof(reply))) return false;
   out->restSheet = static_cast<int16_t>(MakeWord(reply[10], reply[11]));
@@ -240,7 +132,7 @@ bool CUSBPrinter2600::GetPaperRemain(QX14PaperRemain* out, const QXDIDinfo* id) 
 
 bool CUSBPrinter2600::GetTotalPrintCount(uint32_t* out, const QXDIDinfo* id) {
   if (out == nullptr) return Fail(Error_FuncParamError);
-  static const ItemQuery query({0x45});
+  static const auto query = MakeItemQuery<kItemGap>({0x45});
   uint8_t reply[8];
   if (!Execute("GetTotalPrintCount", id, query.bytes, sizeof(query.bytes), reply, sizeof(reply))) return false;
   *out = Long(reply + 4);
@@ -249,7 +141,7 @@ bool CUSBPrinter2600::GetTotalPrintCount(uint32_t* out, const QXDIDinfo* id) {
 
 bool CUSBPrinter2600::GetTotalPrintCount2(uint32_t* out, const QXDIDinfo* id) {
   if (out == nullptr) return Fail(Error_FuncParamError);
-  static const ItemQuery query({0x3F});
+  static const auto query = MakeItemQuery<kItemGap>({0x3F});
   uint8_t reply[8];
   if (!Execute("GetTotalPrintCount2", id, query.bytes, sizeof(query.bytes), reply, sizeof(reply))) return false;
   *out = Long(reply + 4);
@@ -258,7 +150,7 @@ bool CUSBPrinter2600::GetTotalPrintCount2(uint32_t* out, const QXDIDinfo* id) {
 
 bool CUSBPrinter2600::GetFWInfo(QX4FWInfo* out, const QXDIDinfo* id) {
   if (out == nullptr) return Fail(Error_FuncParamError);
-  static const ItemQuery query({0x0C, 0x0E, 0x0D});
+  static const auto query = MakeItemQuery<kItemGap>({0x0C, 0x0E, 0x0D});
   uint8_t reply[28];
   if (!Execute("GetFWInfo", id, query.bytes, sizeof(query.bytes), reply, sizeof(reply))) return false;
   std::memcpy(out->version_info1, reply + 4, 6);
@@ -290,7 +182,7 @@ bool CUSBPrinter2600::FixImageorPrintOut(int16_t setFlag, const QXDIDinfo* id) {
 }
 
 bool CUSBPrinter2600::Get_iSerial(int32_t* out, const QXDIDinfo* id) {
-  static const ItemQuery query({0x83});
+  static const auto query = MakeItemQuery<kItemGap>({0x83});
   uint8_t reply[6];
   if (!Execute("Get_iSerial", id, query.bytes, sizeof(query.bytes), reply, sizeof(reply))) return false;
   if (out != nullptr) *out = reply[5] == 0x80 ? 0 : 1;
@@ -304,7 +196,7 @@ bool CUSBPrinter2600::Set_iSerial(int32_t on, const QXDIDinfo* id) {
 }
 
 bool CUSBPrinter2600::GetSleep(int32_t* out, const QXDIDinfo* id) {
-  static const ItemQuery query({0x85});
+  static const auto query = MakeItemQuery<kItemGap>({0x85});
   uint8_t reply[6];
   if (!Execute("GetSleep", id, query.bytes, sizeof(query.bytes), reply, sizeof(reply))) return false;
   if (out != nullptr) *out = MakeWord(reply[4], reply[5]);
@@ -329,7 +221,7 @@ bool CUSBPrinter2600::WakeUp(const QXDIDinfo* id) {
   static constexpr uint8_t kWake[] = {kEsc, 'E', 'W', 'U'};
   const ExecuteCommandDesc wake{sizeof(kWake), kWake, 0, nullptr};
   if (!ExecuteCommand(id->usbNo, &wake, 0)) return false;
-  static const ItemQuery query({0x1E});
+  static const auto query = MakeItemQuery<kItemGap>({0x1E});
   const uint32_t start = plat::GetTickCount();
   for (;;) {
     uint8_t reply[5];
@@ -347,7 +239,7 @@ bool CUSBPrinter2600::WakeUp(const QXDIDinfo* id) {
 }
 
 bool CUSBPrinter2600::CheckMenuDisplaying(const QXDIDinfo* id) {
-  static const ItemQuery query({0x1A});
+  static const auto query = MakeItemQuery<kItemGap>({0x1A});
   uint8_t reply[5];
   if (!Execute("CheckMenuDisplaying", id, query.bytes, sizeof(query.bytes), reply, sizeof(reply),
                " Error : Info Check Command read cmp error.", kMenuOpenTimeout)) {

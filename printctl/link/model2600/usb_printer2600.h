@@ -22,8 +22,6 @@ class CUSBPrinter2600 : public CUSBPrinterBinary {
   static constexpr uint32_t kWakeUpTimeout = 20000;
   static constexpr uint32_t kWakeUpPoll = 500;
   static constexpr uint32_t kMenuOpenTimeout = 30000;
-  static constexpr uint32_t kPrintEndDelay = 500;  // ms after the image data
-  static constexpr uint32_t kBlockDelay = 50;      // ms between the print's parts
 
   CUSBPrinter2600() = default;
   ~CUSBPrinter2600() override = default;
@@ -64,15 +62,8 @@ class CUSBPrinter2600 : public CUSBPrinterBinary {
   static bool JobStatusToErrorCode(const PrinterJobStatus& status, int32_t* code);
 
  private:
-  // Steps 1 to 6 of every direct query: the reply of `replyLength` bytes opens with `frame`'s head.
-  bool Query(const char* name, CUSBPrinterCtrlBaseMtx* link, const uint8_t* frame, uint32_t frameLength,
-             uint8_t* reply, uint32_t replyLength, bool quiet = false, size_t readTraceSize = 260);
-  // An item query over a link of its own, whose reply head is checked; `cmpError` names the failure.
-  bool Execute(const char* name, const QXDIDinfo* id, const uint8_t* frame, uint32_t frameLength, uint8_t* reply,
-               uint32_t replyLength, const char* cmpError = " Error : Command read cmp error.",
-               uint32_t openTimeOut = 0);
+  // A settings write over a link of its own, answered by E4 "DONE" 00.
   bool ExecuteDone(const char* name, const QXDIDinfo* id, const uint8_t* frame, uint32_t frameLength);
-  bool Refuse(const char* name, const char* what, int32_t error);
 };
 
 QX_PRINTCTL_END

@@ -7,6 +7,7 @@
 #include "fendral.h"
 #include "link/fuzz_reply_link.h"
 #include "link/model2600/usb_printer2600.h"
+#include "link/model2600/usb_printer_binary_fuzz.h"
 #include "platform/testing/fuzz/fuzz_input.h"
 
 namespace {
@@ -41,14 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       break;
     }
-    case 1: {
-      QX4MediaInfo media{-7, 7, 77};
-      if (printer.GetMediaType(&link, &media) && (media.mediaType < 0 || media.mediaType > 255)) std::abort();
-      if (media.reserved != 77) std::abort();
-      QX4PaperRemain remain{};
-      if (printer.GetMediaInfo(&link, &remain) && remain.restState != 0) std::abort();
+    case 1:
+      qx::fuzzing::FuzzMediaReplies(printer, &link);
       break;
-    }
     case 2: {
       qx::printctl::PrinterJobStatus job{};
       if (printer.GetJobStatus(&link, choice, &job)) {
@@ -59,13 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       break;
     }
-    case 3: {
-      qx::printctl::PrinterErrorInfo info;
-      printer.GetPrinterErrorInfo(&link, &info);
-      int32_t jobNo = -1;
-      if (printer.GetJobNoFromPrinter(&link, &jobNo) && (jobNo < 0 || jobNo > 0xFFFF)) std::abort();
+    case 3:
+      qx::fuzzing::FuzzErrorInfoAndJobNoReplies(printer, &link);
       break;
-    }
     case 4: {
       QXDStatusInfo status{-1, -1, -1, 12345};
       if (printer.GetPrinterStatus(&link, &status)) {
@@ -77,14 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (status.reserved3 != 12345) std::abort();
       break;
     }
-    case 5: {
-      QXAPrinterParams params{};
-      QXAImageEffectParams effect{};
-      params.printPixel[0] = static_cast<int16_t>(choice * 7);
-      qx::printctl::MemoryStatus memory{};
-      printer.GetMemoryStatus(&link, &params, &effect, &memory);
+    case 5:
+      qx::fuzzing::FuzzMemoryStatusReply(printer, &link, static_cast<int16_t>(choice * 7));
       break;
-    }
     default: {
       QXDStatusInfo status{};
       printer.GetPrinterStatus(&link, &status);

@@ -18,16 +18,8 @@ using printctl::PrinterJobStatus;
 
 using Printer2600Test = Printer2600LinkTest;
 
-// A direct query: the frame it must send, the reply the printer gives, and what the caller must get.
-struct DirectCase {
-  const char* name;
-  std::vector<uint8_t> frame;
-  std::vector<uint8_t> reply;
-  std::function<bool(CUSBPrinter2600&, printctl::CUSBPrinterCtrlBaseMtx*, std::string*)> run;
-};
-
 TEST_F(Printer2600Test, EachDirectQuerySendsItsFrameAndTakesItsValuesFromTheirPlaces) {
-  const std::vector<DirectCase> cases = {
+  const std::vector<DirectCase<CUSBPrinter2600>> cases = {
       {"serial number",
        {0x1B, 0x47, 0x44, 0x30, 0x01, 0x06},
        ItemReply({'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H'}, 12),
@@ -83,31 +75,14 @@ TEST_F(Printer2600Test, EachDirectQuerySendsItsFrameAndTakesItsValuesFromTheirPl
          return ok && n == 0x0102;
        }},
   };
-  Open();
-  for (const DirectCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    device->ClearRecord();
-    family->AnswerNextWrite(c.reply);
-    std::string got;
-    EXPECT_TRUE(c.run(printer, link.get(), &got)) << got << " error " << printer.GetLastError();
-    ASSERT_EQ(1u, Sent().size());
-    EXPECT_EQ(c.frame, Sent()[0]);
-  }
+  ExpectDirectCases(cases);
 }
-
-// A self-contained query: the frame, the reply, what the caller must get.
-struct OwnLinkCase {
-  const char* name;
-  std::vector<uint8_t> frame;
-  std::vector<uint8_t> reply;
-  std::function<bool(CUSBPrinter2600&, const QXDIDinfo*)> run;
-};
 
 TEST_F(Printer2600Test, EachSelfContainedOperationSendsItsFrameOverALinkOfItsOwn) {
   const std::vector<uint8_t> done{0xE4, 'D', 'O', 'N', 'E', 0x00};
   std::vector<uint8_t> history{0xE4, 0x47, 0x48, 0x31};
   for (int i = 0; i < 2560; ++i) history.push_back(static_cast<uint8_t>(i * 7));
-  const std::vector<OwnLinkCase> cases = {
+  const std::vector<OwnLinkCase<CUSBPrinter2600>> cases = {
       {"paper remain",
        {0x1B, 0x47, 0x44, 0x30, 0x02, 0x2A, 0x34},
        ItemReply({0, 0, 0, 0, 0, 0, 0x00, 0x64, 0, 0, 0x01, 0xF4}, 16),
@@ -203,14 +178,7 @@ TEST_F(Printer2600Test, EachSelfContainedOperationSendsItsFrameOverALinkOfItsOwn
        {},
        [](CUSBPrinter2600& p, const QXDIDinfo* id) { return p.JobCancel(id); }},
   };
-  for (const OwnLinkCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    device->ClearRecord();
-    if (!c.reply.empty()) family->AnswerNextWrite(c.reply);
-    EXPECT_TRUE(c.run(printer, &id)) << printer.GetLastError();
-    ASSERT_GE(Sent().size(), 1u);
-    EXPECT_EQ(c.frame, Sent()[0]);
-  }
+  ExpectOwnLinkCases(cases);
 }
 
 TEST_F(Printer2600Test, AReplyOfAnotherCommandIsRefusedWithError1) {
@@ -241,12 +209,7 @@ TEST_F(Printer2600Test, ADirectOperationOnClosedPipesSendsNothing) {
 }
 
 TEST_F(Printer2600Test, TheSerialNumberGoesRightAlignedIntoAShortBufferAndANonPositiveLengthIsRefused) {
-  struct Case {
-    int32_t length;
-    bool ok;
-    std::string expected;  // the buffer's first `length` bytes, then the guard
-  };
-  const Case cases[] = {
+  ExpectSerialNumberCases(ItemReply({'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H'}, 12), {
       {6, true, "CDEFGH"},
       {10, true, std::string("ABCDEFGH\0\0", 10)},
       {8, true, "ABCDEFGH"},
@@ -254,23 +217,7 @@ TEST_F(Printer2600Test, TheSerialNumberGoesRightAlignedIntoAShortBufferAndANonPo
       {0, false, ""},
       {-1, false, ""},
       {-100, false, ""},
-  };
-  Open();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.length);
-    device->ClearRecord();
-    if (c.ok) family->AnswerNextWrite(ItemReply({'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H'}, 12));
-    char buffer[16];
-    std::memset(buffer, '#', sizeof buffer);
-    EXPECT_EQ(c.ok, printer.Get_iSerialNumber(link.get(), buffer, c.length));
-    const size_t n = c.length > 0 ? static_cast<size_t>(c.length) : 0;
-    EXPECT_EQ(c.expected, std::string(buffer, n));
-    EXPECT_EQ('#', buffer[n]);
-    if (!c.ok) {
-      EXPECT_EQ(201, printer.GetLastError());
-      EXPECT_TRUE(Sent().empty());
-    }
-  }
+  });
 }
 
 TEST_F(Printer2600Test, ThePrinterStatusGivesStateDetailAndAWarningOnlyWithoutAnError) {
@@ -307,22 +254,11 @@ TEST_F(Printer2600Test, ThePrinterStatusGivesStateDetailAndAWarningOnlyWithoutAn
 }
 
 TEST(Printer2600Codes, AJobEndsByItsStateWithTheCodeOfItsEnd) {
-  struct Case {
-    int32_t state, jobError;
-    bool ended;
-    int32_t code;
-  };
-  const Case cases[] = {
+  ExpectJobEnds(&CUSBPrinter2600::JobStatusToErrorCode, {
       {0, 5, true, 1330},   {32, 7, false, 0},  {80, 0, false, 0},    {96, 0, false, 0},
       {128, 0, true, 0},    {128, 1005, true, 1005}, {144, 0, true, 1331}, {144, 1006, true, 1006},
       {16, 0, true, 1331},  {255, 9, true, 1331},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.state);
-    int32_t code = -1;
-    EXPECT_EQ(c.ended, CUSBPrinter2600::JobStatusToErrorCode({c.state, 0, c.jobError}, &code));
-    EXPECT_EQ(c.code, code);
-  }
+  });
 }
 
 TEST(Printer2600Codes, TheSettingsCodesConvertToTheirBytes) {

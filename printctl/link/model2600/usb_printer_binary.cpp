@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "clock.h"
 #include "fendral.h"
 #include "files.h"
 #include "imaging/band_layout.h"
+#include "link/api_error.h"
 #include "link/image_output_file.h"
 #include "link/link_globals.h"
 #include "link/log_writer.h"
@@ -19,10 +21,12 @@ QX_PRINTCTL_BEGIN
 namespace {
 
 constexpr size_t kExecuteTraceSize = 1202;
+constexpr size_t kTraceSize = 260;
+constexpr uint8_t kReplyMark = 0xE4;
 
-void PutWord(uint8_t* at, int64_t value) {
-  at[0] = static_cast<uint8_t>(value >> 8);
-  at[1] = static_cast<uint8_t>(value);
+// A reply opens with 0xE4 and the command's bytes 1 to 3.
+bool ReplyHeadMatches(const uint8_t* reply, const uint8_t* frame) {
+  return reply[0] == kReplyMark && std::memcmp(reply + 1, frame + 1, 3) == 0;
 }
 
 }  // namespace
@@ -36,6 +40,129 @@ void TraceBytes(const char* format, const void* data, uint32_t length, size_t si
 bool WaitExpired(uint32_t start, uint32_t now, uint32_t limit) { return now < start || now - start >= limit; }
 
 bool IsWarningStatusByte(uint8_t value) { return value == 0x40 || value == 0x80; }
+
+bool CUSBPrinterBinary::Refuse(const char* name, const char* what, int32_t error) {
+  WriteLog(kLogTrace, "%s\r\n", (std::string(name) + what).c_str());
+  return Fail(error);
+}
+
+bool CUSBPrinterBinary::Query(const char* name, CUSBPrinterCtrlBaseMtx* link, const uint8_t* frame,
+                              uint32_t frameLength, uint8_t* reply, uint32_t replyLength, bool quiet,
+                              size_t readTraceSize) {
+  // A failed transfer keeps the link's own reason as the last error.
+  auto note = [&](const char* what) {
+    if (!quiet) WriteLog(kLogTrace, "%s\r\n", (std::string(name) + what).c_str());
+    return false;
+  };
+  if (link == nullptr || !link->IsBulkHandleOpen(kOutPipe) || !link->IsBulkHandleOpen(kInPipe)) {
+    note(" Error : IsBulkHandleOpen NG");
+    return Fail(Error_Something);
+  }
+  if (!SendToPipe(link, kOutPipe, frame, frameLength, nullptr)) return note(" Error : Command write error.");
+  TraceBytes((std::string(name) + " Write cmd : %s\r\n").c_str(), frame, frameLength, kTraceSize);
+  std::memset(reply, 0, replyLength);
+  plat::Sleep(kReplyDelay);
+  if (!ReceiveFromPipe(link, kInPipe, reply, replyLength, nullptr)) return note(" Error : Command read error.");
+  TraceBytes((std::string(name) + " Read cmd : %s\r\n").c_str(), reply, replyLength, readTraceSize);
+  if (!ReplyHeadMatches(reply, frame)) {
+    note(" Error : Command read error(mismatched command part).");
+    return Fail(Error_Something);
+  }
+  return true;
+}
+
+bool CUSBPrinterBinary::Execute(const char* name, const QXDIDinfo* id, const uint8_t* frame, uint32_t frameLength,
+                                uint8_t* reply, uint32_t replyLength, const char* cmpError, uint32_t openTimeOut) {
+  if (id == nullptr) return Fail(Error_FuncParamError);
+  const ExecuteCommandDesc desc{static_cast<int32_t>(frameLength), frame, static_cast<int32_t>(replyLength), reply};
+  if (!ExecuteCommand(id->usbNo, &desc, openTimeOut)) return false;
+  if (!ReplyHeadMatches(reply, frame)) return Refuse(name, cmpError, Error_Something);
+  return true;
+}
+
+bool CUSBPrinterBinary::GetMediaType(CUSBPrinterCtrlBaseMtx* link, const uint8_t* frame, uint32_t frameLength,
+                                     QX4MediaInfo* out) {
+  if (out == nullptr) return Fail(Error_FuncParamError);
+  uint8_t reply[14];
+  if (!Query("GetMediaType", link, frame, frameLength, reply, sizeof(reply))) return false;
+  out->mediaType = reply[5];
+  out->mediaCode = reply[6];
+  return true;
+}
+
+bool CUSBPrinterBinary::GetMediaInfo(CUSBPrinterCtrlBaseMtx* link, const uint8_t* frame, uint32_t frameLength,
+                                     QX4PaperRemain* out) {
+  if (out == nullptr) return Fail(Error_FuncParamError);
+  uint8_t reply[14];
+  if (!Query("GetMediaInfo", link, frame, frameLength, reply, sizeof(reply), false, 512)) return false;
+  out->restSheet = MakeWord(reply[10], reply[11]);
+  out->restState = 0;
+  return true;
+}
+
+bool CUSBPrinterBinary::GetJobStatus(CUSBPrinterCtrlBaseMtx* link, const uint8_t* frame, uint32_t frameLength,
+                                     PrinterJobStatus* out) {
+  if (out == nullptr) return Fail(Error_FuncParamError);
+  uint8_t reply[8];
+  if (!Query("GetJobStatus", link, frame, frameLength, reply, sizeof(reply))) return false;
+  out->state = reply[4];
+  out->subState = reply[5];
+  out->jobError = MakeWord(reply[6], reply[7]);
+  return true;
+}
+
+bool CUSBPrinterBinary::GetPrinterErrorInfo(CUSBPrinterCtrlBaseMtx* link, const uint8_t* frame, uint32_t frameLength,
+                                            PrinterErrorInfo* out) {
+  if (out == nullptr) return Fail(Error_FuncParamError);
+  std::memset(out, 0, sizeof(*out));
+  uint8_t reply[17];
+  if (!Query("GetPrinterErrorInfo", link, frame, frameLength, reply, sizeof(reply))) return false;
+  std::memcpy(out->bytes, reply + 4, sizeof(out->bytes));
+  return true;
+}
+
+bool CUSBPrinterBinary::GetJobNoFromPrinter(CUSBPrinterCtrlBaseMtx* link, const uint8_t* frame, uint32_t frameLength,
+                                            int32_t* out) {
+  if (out == nullptr) return Fail(Error_FuncParamError);
+  uint8_t reply[6];
+  if (!Query("GetJobNoFromPrinter", link, frame, frameLength, reply, sizeof(reply), true)) return false;
+  *out = MakeWord(reply[4], reply[5]);
+  return true;
+}
+
+bool CUSBPrinterBinary::GetMemoryStatus(CUSBPrinterCtrlBaseMtx* link, const uint8_t* frame, uint32_t frameLength,
+                                        MemoryStatus* out) {
+  if (out == nullptr) return Fail(Error_FuncParamError);
+  uint8_t reply[6];
+  if (!Query("GetMemoryStatus", link, frame, frameLength, reply, sizeof(reply))) return false;
+  out->state = reply[4];
+  out->detail = reply[5];
+  return true;
+}
+
+bool CUSBPrinterBinary::SendPrintBlocks(CUSBPrinterCtrlBaseMtx* link, const QXDBandImageParams* band,
+                                        const QXAPrinterParams* params, const QXAImageEffectParams* effect,
+                                        MakeSettingsBlock makeSettings, MakeHeaderBlock makeHeader,
+                                        uint32_t traceBytes) {
+  if (link == nullptr || !link->IsBulkHandleOpen(kOutPipe)) return Fail(Error_Something);
+  if (band == nullptr || params == nullptr || effect == nullptr) return Fail(Error_FuncParamError);
+  uint8_t block[kBlockSize];
+  makeSettings(block, params, effect);
+  if (!SendToPipe(link, kOutPipe, block, sizeof(block), nullptr)) {
+    return Refuse("SendImagePrint", " Error : SPcmd WRITE_PORT NG", m_lastError);
+  }
+  TraceBytes("SendImagePrint SP cmd : %s\r\n", block, traceBytes, kTraceSize);
+  plat::Sleep(kBlockDelay);
+  makeHeader(block, band, params);
+  if (!SendToPipe(link, kOutPipe, block, sizeof(block), nullptr)) {
+    return Refuse("SendImagePrint", " Error : ZTcmd WRITE_PORT NG", m_lastError);
+  }
+  TraceBytes("SendImagePrint ZT cmd : %s\r\n", block, traceBytes, kTraceSize);
+  plat::Sleep(kBlockDelay);
+  if (!SendImageData(link, band)) return Refuse("SendImagePrint", " Error : SendImageData NG", m_lastError);
+  plat::Sleep(kPrintEndDelay);
+  return true;
+}
 
 bool CUSBPrinterBinary::ExecuteCommand(int16_t printerIndex, const ExecuteCommandDesc* desc, uint32_t openTimeOut) {
   if (desc == nullptr || desc->command == nullptr || desc->commandLength <= 0 || desc->replyLength < 0 ||

@@ -7,6 +7,7 @@
 
 #include "build_profile.h"
 #include "link/model2600/usb_printer_binary.h"
+#include "link/model52/printer_memory_block52.h"
 
 struct QXDIDinfo;
 struct QXDStatusInfo;
@@ -20,8 +21,6 @@ class CUSBPrinter52 : public CUSBPrinterBinary {
  public:
   static constexpr uint32_t kErrorHistorySize = 5120;
   static constexpr uint32_t kInkSkipRecordSize = 8;
-  static constexpr uint32_t kPrintEndDelay = 500;  // ms after the image data
-  static constexpr uint32_t kBlockDelay = 50;      // ms between the print's parts
 
   CUSBPrinter52() = default;
   ~CUSBPrinter52() override = default;
@@ -66,10 +65,27 @@ class CUSBPrinter52 : public CUSBPrinterBinary {
   static void MakeSPCommand(uint8_t* block, const QXAPrinterParams* params, const QXAImageEffectParams* effect);
   static void MakeZTCommand(uint8_t* block, const QXDBandImageParams* band, const QXAPrinterParams* params);
 
+  // This model's codes of the settings block (model 2600's are the base's).
+  static uint8_t ConvertPrintModeCode(int16_t code);
+  static uint8_t ConvertColorTableCode(int16_t code);
+  // 1 for a margin cut of 0, else 0.
+  static uint8_t ConvertMarginCutFlag(int16_t value);
+
   // Printer state of the status reply's state and detail bytes.
   static int32_t ConvertPrinterState(uint8_t state, uint8_t detail);
   // True when the job has ended; `code` gets its result.
   static bool JobStatusToErrorCode(const PrinterJobStatus& status, int32_t* code);
+
+ private:
+  // A read of `item` over a link of its own: its `length` data bytes into `data`. A reply of another
+  // command, area or a failed status is refused with last error 1.
+  bool ReadMemory(const char* name, const QXDIDinfo* id, const PrinterMemoryItem& item, uint8_t* data);
+  // A write of `item`'s `length` bytes of `data`; the printer does not answer.
+  bool WriteMemory(const QXDIDinfo* id, const PrinterMemoryItem& item, const uint8_t* data);
+  // A one-byte setting read as on (1) unless it holds `offValue`.
+  bool GetSwitch(const char* name, const QXDIDinfo* id, const PrinterMemoryItem& item, uint8_t offValue,
+                 int32_t* out);
+  bool SetSwitch(const QXDIDinfo* id, const PrinterMemoryItem& item, uint8_t onValue, uint8_t offValue, int32_t on);
 };
 
 // The library's code of one of the printer's own error numbers: 1109 for a number it does not know.

@@ -23,7 +23,7 @@ struct TestBand {
   QXDBandImageParams band;
 };
 
-Bytes Concat(const std::vector<Bytes>& pieces, size_t from = 0) {
+Bytes JoinPieces(const std::vector<Bytes>& pieces, size_t from = 0) {
   Bytes all;
   for (size_t i = from; i < pieces.size(); ++i) all.insert(all.end(), pieces[i].begin(), pieces[i].end());
   return all;
@@ -52,7 +52,7 @@ TEST_F(OldestCtrlTest, PlaneDataGoesOutInWholePiecesAndOnePaddedBlock) {
     for (size_t i = 0; i < c.writes.size(); ++i) EXPECT_EQ(c.writes[i], sent[i + 1].size()) << i;
     Bytes expected = plane;
     expected.resize((plane.size() + 63) / 64 * 64, 0);
-    EXPECT_EQ(expected, Concat(sent, 1));
+    EXPECT_EQ(expected, JoinPieces(sent, 1));
   }
 }
 

@@ -1,0 +1,41 @@
+// What the printers of the binary models do alike around their own commands: a bulk-out transfer is
+// print data for the intake or else one command, and a printed picture goes to the folder for
+// pictures.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "binary_print_intake.h"
+#include "family.h"
+
+namespace qx::sim {
+
+// The intake takes what is print data (`onPrint` gets each whole print); anything else is decoded and
+// served, or counted as unanswered when it is no command.
+template <class Decode, class Serve, class OnPrint>
+void TakeBinaryTransfer(BinaryPrintIntake& intake, std::span<const uint8_t> data, uint32_t& refusedPrints,
+                        uint32_t& unanswered, Decode decode, Serve serve, OnPrint onPrint) {
+  switch (intake.Feed(data)) {
+    case BinaryPrintIntake::Result::Taken: return;
+    case BinaryPrintIntake::Result::Completed: onPrint(intake.TakePrint()); return;
+    case BinaryPrintIntake::Result::Refused: ++refusedPrints; return;
+    case BinaryPrintIntake::Result::NotMine: break;
+  }
+  const auto command = decode(data);
+  if (!command) {
+    ++unanswered;
+    return;
+  }
+  serve(*command);
+}
+
+// Writes R-G-B `pixels` (rows from the top) as a picture named after the device into `folder`, when
+// a folder is set and the picture is not empty; adds its path to `files`, or the failure to `errors`.
+void WriteBinaryPicture(const std::string& folder, const FamilyContext& context, uint32_t width, uint32_t height,
+                        const std::vector<uint8_t>& pixels, std::vector<std::string>* files,
+                        std::vector<std::string>* errors);
+
+}  // namespace qx::sim
