@@ -38,6 +38,22 @@ QXAPrinterParams LayoutParams(int16_t width, int16_t height, int16_t multiCut, b
   return p;
 }
 
+TEST(Engine52Model, TheEngineAnswersAsModel52WithOneHeldGroup) {
+  CDllFunc52 engine;
+  EXPECT_EQ(20, engine.GetFamily());
+  engine.SetPrinterModel(45);
+  EXPECT_EQ(0x7F3E, engine.GetDeviceID().vendorId);
+  EXPECT_EQ(0x0045, engine.GetDeviceID().productId);
+  EXPECT_STREQ("MDL:QXD52;", engine.GetDeviceID().modelText);
+  EXPECT_EQ(95u, engine.modelCode);
+  EXPECT_EQ(1u, engine.deck);
+  // Another printer id names the model but leaves the engine's own values alone.
+  CDllFunc52 other;
+  other.SetPrinterModel(50);
+  EXPECT_STREQ("MDL:QXD52;", other.GetDeviceID().modelText);
+  EXPECT_EQ(0u, other.deck);
+}
+
 TEST(Engine52Layout, AJobTakesTheRowOfItsMultiCutAndImageSize) {
   struct Case {
     const char* what;
