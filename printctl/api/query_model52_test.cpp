@@ -44,20 +44,11 @@ TEST_F(QueryModel52Test, TheSearchAndTheIdentificationGiveTheSerialFromPrinterMe
   EXPECT_EQ("M52001", SerialOf(record));
   EXPECT_EQ(0x24, record.mediaType);
 
-  const Listing connected = Connect();
-  ASSERT_EQ(Error_NoError, connected.result);
-  std::vector<QXDIDinfo> records = connected.records;
-  ASSERT_FALSE(records.empty());
-  EXPECT_EQ(Error_NoError, QXU4GetQXDIDinfo(records.data(), static_cast<uint32_t>(records.size())));
-  bool found = false;
-  for (const QXDIDinfo& r : records) {
-    if (r.usbNo != record.usbNo) continue;
-    found = true;
-    EXPECT_EQ(45, r.printerID);
-    EXPECT_EQ("M52001", SerialOf(r));
-    EXPECT_EQ(0x24, r.mediaType);
-  }
-  EXPECT_TRUE(found);
+  const QXDIDinfo identified = Identified(record);
+  ASSERT_EQ(record.usbNo, identified.usbNo);
+  EXPECT_EQ(45, identified.printerID);
+  EXPECT_EQ("M52001", SerialOf(identified));
+  EXPECT_EQ(0x24, identified.mediaType);
 }
 
 TEST_F(QueryModel52Test, TheQueriesGiveThePrintersValues) {

@@ -11,41 +11,22 @@
 #include <thread>
 
 #include "clock.h"
-#include "engines/binary_engine_test_support.h"
-#include "engines/engine_test_fixture.h"
+#include "engines/binary_engine_test_fixture.h"
 #include "engines/model52/dll_func52.h"
 #include "engines/print_data_list.h"
-#include "engines/print_job_test_support.h"
 #include "link/link_globals.h"
-#include "link/send_image_print_lock.h"
 #include "sim/family52.h"
 
 namespace qx::testing {
 
-class Engine52Test : public AttachedEngineTest {
+class Engine52Test : public BinaryEngineTest<sim::Family52, sim::Printer52State, &sim::MakeFunctionSpec52, 45> {
  protected:
-  void SetUp() override {
-    AttachedEngineTest::SetUp();
-    QXUXInit();
-    Completions::Clear();
-  }
-  void TearDown() override {
-    EXPECT_TRUE(JobThreadsEnd());
-    AttachedEngineTest::TearDown();
-  }
+  // A sheet's images are megabytes each: while one goes out, the next image's thread waits for the
+  // port, and that wait of 30 s keeps a loaded machine's slack only this slow.
+  Engine52Test() : BinaryEngineTest(10) {}
 
-  // A printer on the simulator; its record.
   QXDIDinfo AddUnit(sim::Printer52State state = {}, const char* serial = "E52001") {
-    family = std::make_shared<sim::Family52>(std::move(state));
-    EXPECT_NE(simulator().AddDevice({serial, {sim::MakeFunctionSpec52(family)}}), nullptr);
-    auto function = Function(serial);
-    EXPECT_TRUE(function);
-    device = function;
-    QXDIDinfo record{};
-    record.usbNo = static_cast<int16_t>(
-        printctl::RegisterDevicePath(function->devicePath().c_str(), function->hardwareId().c_str()));
-    record.printerID = 45;
-    return record;
+    return AddPrinter(std::move(state), serial);
   }
 
   int32_t Submit(const QXDIDinfo& record, const QXAPrinterParams& p, const BinaryBand& band, int32_t nJid) {
@@ -80,13 +61,6 @@ class Engine52Test : public AttachedEngineTest {
     }
   }
 
-  // Whether this process could take the printer's send lock now (it is given back at once).
-  static bool SendLockFree(int16_t usbNo) {
-    if (!printctl::LockSendImagePrint(usbNo)) return false;
-    printctl::UnlockSendImagePrint(usbNo);
-    return true;
-  }
-
   // Whether the printer's job list is empty: a job of any group registers at once.
   static bool JobListClean(int16_t usbNo) {
     int32_t kind = 0, seqId = -1;
@@ -101,9 +75,6 @@ class Engine52Test : public AttachedEngineTest {
     EXPECT_TRUE(JobListClean(record.usbNo));
     EXPECT_EQ(0u, printctl::g_printDataList.GetCount());
   }
-
-  std::shared_ptr<sim::Family52> family;
-  std::shared_ptr<sim::DeviceFunction> device;
 };
 
 // A layout image of the row `multiCut` asks for.
