@@ -38,12 +38,12 @@ int32_t CDllFunc52::Func_QXU3PrintOutorClear(int32_t value, const QXDIDinfo* id)
   int32_t result = Error_NoError;
   const uint32_t start = plat::GetTickCount();
   if (!g_printJobInfoList.WaitForHeldJobDeleted(usbNo, group, kPrintOutorClearLimit)) {
-    WriteLog(kLogTrace, "%s WaitForHeldJobDeleted Timeout\r\n", kName);
+    WriteLog(kLogTrace, "%s WaitForHeldJobDeleted Timeout", kName);
     result = kPrintOutorClearLimitError;
   } else if (!g_printJobInfoList.WaitForLastPrintJobStatus(
                  usbNo, -1, kJobSent, Remaining(start, plat::GetTickCount(), kPrintOutorClearLimit),
                  kJobStatusPollMs)) {
-    WriteLog(kLogTrace, "%s WaitForLastPrintJobStatus Timeout\r\n", kName);
+    WriteLog(kLogTrace, "%s WaitForLastPrintJobStatus Timeout", kName);
     result = kPrintOutorClearLimitError;
   }
   UnlockSendImagePrint(usbNo);
