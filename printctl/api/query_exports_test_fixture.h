@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "api/printer_search_test_fixture.h"
 
@@ -18,6 +19,22 @@ class QueryExportsTest : public PrinterSearchTest {
     const Listing listing = Search();
     for (const QXDIDinfo& record : listing.records) {
       if (SerialOf(record) == serial) return record;
+    }
+    QXDIDinfo none{};
+    none.usbNo = -1;
+    return none;
+  }
+  // The record the identification of the connected slots gives the slot of `found`; usbNo -1 when it
+  // gives none.
+  static QXDIDinfo Identified(const QXDIDinfo& found) {
+    const Listing connected = Connect();
+    EXPECT_EQ(Error_NoError, connected.result);
+    std::vector<QXDIDinfo> records = connected.records;
+    if (!records.empty()) {
+      EXPECT_EQ(Error_NoError, QXU4GetQXDIDinfo(records.data(), static_cast<uint32_t>(records.size())));
+    }
+    for (const QXDIDinfo& record : records) {
+      if (record.usbNo == found.usbNo) return record;
     }
     QXDIDinfo none{};
     none.usbNo = -1;

@@ -98,7 +98,6 @@ Lines ExpectedLines(const std::string& name, const Lines& records, const Outcome
 TEST_F(QueryLoggingTest, StatusAndSwitchExportsLogEachWayACallEnds) {
   const QXDIDinfo tooLarge = Record(32, 131);
   const QXDIDinfo negative = Record(-1, 131);
-  const QXDIDinfo noEngine = Record(0, 45);  // series 20: its engine is not built yet
   const QXDIDinfo notCapable = Record(record4k.usbNo, 6);
   const QXDIDinfo otherModel = Record(record4k.usbNo, 14);
   constexpr QXDStatusInfo kStatusIn{7, 8, 9, 10};
@@ -120,9 +119,6 @@ TEST_F(QueryLoggingTest, StatusAndSwitchExportsLogEachWayACallEnds) {
       {"the record null", true, &record4k, Arrange::kNothing,
        {201, "CheckParam NG [pStInfo:0, pIDInfo:" + PointerText(&record4k) + "]", refused},
        {201, "CheckParam NG [setP2:0, pIDInfo:" + PointerText(&record4k) + "]", refused}},
-      {"no engine object", false, &noEngine, Arrange::kNothing,
-       {1018, "CreateDllFuncObj NG [pDllFuncObj:0]", notSupported},
-       {1018, "Not Supported [printerID:45]", notSupported}},
       {"the engine's result", false, &record23, Arrange::kNothing, {0, "", "0", {1, 0, 0, 0}}, {0, "", "0"}},
       {"usbNo 32", false, &tooLarge, Arrange::kNothing,
        {201, "usbNo > MAX_USBPRINTERNO [usbNo:32, MAX:31]", refused},
@@ -247,8 +243,7 @@ TEST_F(QueryLoggingTest, EngineOnlyExportsLogTheirRefusals) {
       cases.push_back({"pIDInfo null", false, nullptr, Printf("CheckParam NG [pIDInfo:%p]", null), 201});
     }
     cases.push_back({"a series it does not serve", false, &record23, "printerID[2131]", 1018});
-    // Model 2600's engine is built: what it answers is tested with its printer.
-    if (e.served != 50) cases.push_back({"its series without an engine", false, &served, "CreateDllFuncObj NG", 1018});
+    // Every series these exports serve has its engine: what it answers is tested with its printer.
 
     for (const Case& c : cases) {
       SCOPED_TRACE(c.what);

@@ -47,20 +47,11 @@ TEST_F(QueryModel2600Test, TheSearchListsThePrinterWithTheRightHandSerialAndItsM
 }
 
 TEST_F(QueryModel2600Test, TheIdentificationOfAConnectedSlotFillsTheRecord) {
-  const Listing connected = Connect();
-  ASSERT_EQ(Error_NoError, connected.result);
-  std::vector<QXDIDinfo> records = connected.records;
-  ASSERT_FALSE(records.empty());
-  EXPECT_EQ(Error_NoError, QXU4GetQXDIDinfo(records.data(), static_cast<uint32_t>(records.size())));
-  bool found = false;
-  for (const QXDIDinfo& r : records) {
-    if (r.usbNo != record.usbNo) continue;
-    found = true;
-    EXPECT_EQ(50, r.printerID);
-    EXPECT_EQ("M26001", SerialOf(r));
-    EXPECT_EQ(0x23, r.mediaType);
-  }
-  EXPECT_TRUE(found);
+  const QXDIDinfo identified = Identified(record);
+  ASSERT_EQ(record.usbNo, identified.usbNo);
+  EXPECT_EQ(50, identified.printerID);
+  EXPECT_EQ("M26001", SerialOf(identified));
+  EXPECT_EQ(0x23, identified.mediaType);
 }
 
 TEST_F(QueryModel2600Test, ThePrintExportHandsTheJobToTheEngine) {

@@ -152,7 +152,7 @@ enum class Kind {
   k41,            // 2300, series 17
   kModel16,       // printer id 25 (series 18) at usbNo 40: its engine takes slots up to 31 only
   kModel2600,     // 50 (series 19) at usbNo 40: its engine's link refuses a slot past 31 (104)
-  kModel52,       // 45 (series 20) at usbNo 40
+  kModel52,       // 45 (series 20) at usbNo 40: as model 2600's (104)
   kCapable,       // 170, series 10: the 4-series capability
   kContrast,      // 14, series 5: one of the contrast-table series
   kNoCapability,  // 5, series 4: a 4-series model without the capability
@@ -184,7 +184,7 @@ constexpr int64_t kFirmware23 = 230001, kFirmwareR85 = 850001, kFirmware41 = 410
 constexpr int64_t kMediaCode23 = 0x0305, kMediaCodeR85 = 0x0207, kMediaCode41 = 0x0409, kMediaCode4k = 0x84;
 constexpr int32_t kHistoryCount23 = 56, kHistoryCount4k = 7;
 constexpr int64_t kPrinterNumber4k = 4711;
-constexpr int16_t kUnbuiltEngineUsbNo = 40;  // a dual-deck logical slot: the controller path refuses it
+constexpr int16_t kEngineUsbNoBeyondSlots = 40;  // a dual-deck logical slot: the controller path refuses it
 
 struct Row {
   const char* exportName;
@@ -208,7 +208,7 @@ const std::vector<Row>& Rows() {
       {"QXU4CheckPrinter", CheckPrinter, Kind::k41, kOk, 0},
       {"QXU4CheckPrinter", CheckPrinter, Kind::kModel16, kParam, kAny},
       {"QXU4CheckPrinter", CheckPrinter, Kind::kModel2600, kBeyondSlots, kAny},
-      {"QXU4CheckPrinter", CheckPrinter, Kind::kModel52, kNotSupported, kAny},
+      {"QXU4CheckPrinter", CheckPrinter, Kind::kModel52, kBeyondSlots, kAny},
       {"QXU4CheckPrinter", CheckPrinter, Kind::kCapable, kOk, 0},
       {"QXU4CheckPrinter", CheckPrinter, Kind::kNoCapability, kNotSupported, kAny},
       // The mechanism switches: the 23 family's engines only.
@@ -226,7 +226,7 @@ const std::vector<Row>& Rows() {
       {"QXU4PrintJobCancel", PrintJobCancel, Kind::k41, kNotSupported, kAny},
       {"QXU4PrintJobCancel", PrintJobCancel, Kind::kModel16, kParam, kAny},
       {"QXU4PrintJobCancel", PrintJobCancel, Kind::kModel2600, kBeyondSlots, kAny},
-      {"QXU4PrintJobCancel", PrintJobCancel, Kind::kModel52, kNotSupported, kAny},
+      {"QXU4PrintJobCancel", PrintJobCancel, Kind::kModel52, kBeyondSlots, kAny},
       {"QXU4PrintJobCancel", PrintJobCancel, Kind::kCapable, kOk, kAny},
       {"QXU4PrintJobCancel", PrintJobCancel, Kind::kSeries13, kOk, kAny},
       {"QXU4PrintJobCancel", PrintJobCancel, Kind::kContrast, kNotSupported, kAny},
@@ -247,7 +247,7 @@ const std::vector<Row>& Rows() {
       {"QXU4CheckPaperRemain", CheckPaperRemain, Kind::k41, kOk, kSheets41},
       {"QXU4CheckPaperRemain", CheckPaperRemain, Kind::kModel16, kParam, kAny},
       {"QXU4CheckPaperRemain", CheckPaperRemain, Kind::kModel2600, kBeyondSlots, kAny},
-      {"QXU4CheckPaperRemain", CheckPaperRemain, Kind::kModel52, kNotSupported, kAny},
+      {"QXU4CheckPaperRemain", CheckPaperRemain, Kind::kModel52, kBeyondSlots, kAny},
       {"QXU4CheckPaperRemain", CheckPaperRemain, Kind::kCapable, kOk, kSheets4k},
       {"QXU4CheckPaperRemain", CheckPaperRemain, Kind::kSeries8, kNotSupported, kAny},
       {"QXU4CheckPaperRemain", CheckPaperRemain, Kind::kNoCapability, kNotSupported, kAny},
@@ -257,7 +257,7 @@ const std::vector<Row>& Rows() {
       {"QXU4GetTotalPrintCount", GetTotalPrintCount, Kind::k41, kOk, kCount41},
       {"QXU4GetTotalPrintCount", GetTotalPrintCount, Kind::kModel16, kParam, kAny},
       {"QXU4GetTotalPrintCount", GetTotalPrintCount, Kind::kModel2600, kBeyondSlots, kAny},
-      {"QXU4GetTotalPrintCount", GetTotalPrintCount, Kind::kModel52, kNotSupported, kAny},
+      {"QXU4GetTotalPrintCount", GetTotalPrintCount, Kind::kModel52, kBeyondSlots, kAny},
       {"QXU4GetTotalPrintCount", GetTotalPrintCount, Kind::kCapable, kOk, kCount4k},
       {"QXU4GetTotalPrintCount", GetTotalPrintCount, Kind::kNoCapability, kNotSupported, kAny},
       {"QXU4GetTotalPrintCount2", GetTotalPrintCount2, Kind::k23, kOk, kCount2_23},
@@ -265,7 +265,7 @@ const std::vector<Row>& Rows() {
       {"QXU4GetTotalPrintCount2", GetTotalPrintCount2, Kind::k41, kOk, kCount2_41},
       {"QXU4GetTotalPrintCount2", GetTotalPrintCount2, Kind::kModel16, kParam, kAny},
       {"QXU4GetTotalPrintCount2", GetTotalPrintCount2, Kind::kModel2600, kBeyondSlots, kAny},
-      {"QXU4GetTotalPrintCount2", GetTotalPrintCount2, Kind::kModel52, kNotSupported, kAny},
+      {"QXU4GetTotalPrintCount2", GetTotalPrintCount2, Kind::kModel52, kBeyondSlots, kAny},
       {"QXU4GetTotalPrintCount2", GetTotalPrintCount2, Kind::kCapable, kOk, kCount2_4k},
       {"QXU4GetTotalPrintCount2", GetTotalPrintCount2, Kind::kNoCapability, kNotSupported, kAny},
       // The printer number: the 4-series capability only, usbNo 32 and above refused first (read
@@ -333,7 +333,7 @@ const std::vector<Row>& Rows() {
       {"QXU4GetMediaType", GetMediaType, Kind::k41, kOk, kMediaCode41},
       {"QXU4GetMediaType", GetMediaType, Kind::kModel16, kParam, kAny},
       {"QXU4GetMediaType", GetMediaType, Kind::kModel2600, kBeyondSlots, kAny},
-      {"QXU4GetMediaType", GetMediaType, Kind::kModel52, kNotSupported, kAny},
+      {"QXU4GetMediaType", GetMediaType, Kind::kModel52, kBeyondSlots, kAny},
       {"QXU4GetMediaType", GetMediaType, Kind::kCapable, kOk, kMediaCode4k},
       {"QXU4GetMediaType", GetMediaType, Kind::kSeries8, kNotSupported, kAny},
       {"QXU4GetMediaType", GetMediaType, Kind::kNoCapability, kNotSupported, kAny},
@@ -353,19 +353,19 @@ const std::vector<Row>& Rows() {
       {"QXU3PrintOutorClear", PrintOutorClear, Kind::k41, kOk, kAny},
       {"QXU3PrintOutorClear", PrintOutorClear, Kind::kModel16, kParam, kAny},
       {"QXU3PrintOutorClear", PrintOutorClear, Kind::kModel2600, kNotSupported, kAny},
-      {"QXU3PrintOutorClear", PrintOutorClear, Kind::kModel52, kNotSupported, kAny},
+      {"QXU3PrintOutorClear", PrintOutorClear, Kind::kModel52, kBeyondSlots, kAny},
       {"QXU3PrintOutorClear", PrintOutorClear, Kind::kCapable, kNotSupported, kAny},
       {"QXU4CheckInkSkip", CheckInkSkip, Kind::k23, kNotSupported, kAny},
       {"QXU4CheckInkSkip", CheckInkSkip, Kind::kR85, kOk, 1},
       {"QXU4CheckInkSkip", CheckInkSkip, Kind::k41, kOk, 0},
-      {"QXU4CheckInkSkip", CheckInkSkip, Kind::kModel52, kNotSupported, kAny},
+      {"QXU4CheckInkSkip", CheckInkSkip, Kind::kModel52, kBeyondSlots, kAny},
       {"QXU4CheckInkSkip", CheckInkSkip, Kind::kCapable, kNotSupported, kAny},
       {"QXU4CheckInkSkip", CheckInkSkip, Kind::kModel16, kNotSupported, kAny},
       {"QXU4CheckInkSkip", CheckInkSkip, Kind::kModel2600, kNotSupported, kAny},
       {"QXU4InkSkip", InkSkip, Kind::k23, kNotSupported, kAny},
       {"QXU4InkSkip", InkSkip, Kind::kR85, kOk, kAny},
       {"QXU4InkSkip", InkSkip, Kind::k41, kOk, kAny},
-      {"QXU4InkSkip", InkSkip, Kind::kModel52, kNotSupported, kAny},
+      {"QXU4InkSkip", InkSkip, Kind::kModel52, kBeyondSlots, kAny},
       {"QXU4InkSkip", InkSkip, Kind::kCapable, kNotSupported, kAny},
       {"QXU4InkSkip", InkSkip, Kind::kModel16, kNotSupported, kAny},
       {"QXU4InkSkip", InkSkip, Kind::kModel2600, kNotSupported, kAny},
@@ -406,14 +406,14 @@ const std::vector<Row>& Rows() {
       {"QX14GetErrorHistory", GetErrorHistory14, Kind::kModel16, kNotSupported, kAny},
       {"QX14GetErrorHistory", GetErrorHistory14, Kind::kModel52, kNotSupported, kAny},
       {"QXU52GetFWInfo", GetFWInfo52, Kind::k41, kNotSupported, kAny},
-      {"QXU52GetFWInfo", GetFWInfo52, Kind::kModel52, kNotSupported, kAny},
+      {"QXU52GetFWInfo", GetFWInfo52, Kind::kModel52, kBeyondSlots, kAny},
       {"QXU52GetFWInfo", GetFWInfo52, Kind::kCapable, kNotSupported, kAny},
       {"QXU52GetFWInfo", GetFWInfo52, Kind::k23, kNotSupported, kAny},
       {"QXU52GetFWInfo", GetFWInfo52, Kind::kR85, kNotSupported, kAny},
       {"QXU52GetFWInfo", GetFWInfo52, Kind::kModel16, kNotSupported, kAny},
       {"QXU52GetFWInfo", GetFWInfo52, Kind::kModel2600, kNotSupported, kAny},
       {"QX52GetErrorHistory", GetErrorHistory52, Kind::k23, kNotSupported, kAny},
-      {"QX52GetErrorHistory", GetErrorHistory52, Kind::kModel52, kNotSupported, kAny},
+      {"QX52GetErrorHistory", GetErrorHistory52, Kind::kModel52, kBeyondSlots, kAny},
       {"QX52GetErrorHistory", GetErrorHistory52, Kind::kCapable, kNotSupported, kAny},
       {"QX52GetErrorHistory", GetErrorHistory52, Kind::kR85, kNotSupported, kAny},
       {"QX52GetErrorHistory", GetErrorHistory52, Kind::k41, kNotSupported, kAny},
@@ -421,7 +421,7 @@ const std::vector<Row>& Rows() {
       {"QX52GetErrorHistory", GetErrorHistory52, Kind::kModel2600, kNotSupported, kAny},
       {"QX4FixImageorPrintOut", FixImageorPrintOut, Kind::k23, kNotSupported, kAny},
       {"QX4FixImageorPrintOut", FixImageorPrintOut, Kind::kModel2600, kBeyondSlots, kAny},
-      {"QX4FixImageorPrintOut", FixImageorPrintOut, Kind::kModel52, kNotSupported, kAny},
+      {"QX4FixImageorPrintOut", FixImageorPrintOut, Kind::kModel52, kBeyondSlots, kAny},
       {"QX4FixImageorPrintOut", FixImageorPrintOut, Kind::kCapable, kNotSupported, kAny},
       {"QX4FixImageorPrintOut", FixImageorPrintOut, Kind::kR85, kNotSupported, kAny},
       {"QX4FixImageorPrintOut", FixImageorPrintOut, Kind::k41, kNotSupported, kAny},
@@ -488,7 +488,7 @@ class QueryRoutingTest : public QueryExportsTest {
     ASSERT_EQ(Error_NoError, listing.result);
     for (const auto& [kind, printer] : Printers()) {
       if (printer.serial[0] == '\0') {
-        records_[kind] = Record(kUnbuiltEngineUsbNo, printer.printerID);
+        records_[kind] = Record(kEngineUsbNoBeyondSlots, printer.printerID);
         continue;
       }
       QXDIDinfo record = Record(-1, printer.printerID);
@@ -552,7 +552,7 @@ TEST_F(QueryRoutingTest, ANegativeOrTooLargeUsbNoIsRefusedOnTheControllerPath) {
   std::vector<std::shared_ptr<sim::DeviceFunction>> devices;
   for (const char* serial : {"K4K170", "K4K014"}) devices.push_back(Function(serial));
   for (const auto& [name, probe] : ControllerExports()) {
-    for (const int16_t usbNo : {int16_t{-1}, int16_t{-32768}, int16_t{32}, int16_t{kUnbuiltEngineUsbNo}}) {
+    for (const int16_t usbNo : {int16_t{-1}, int16_t{-32768}, int16_t{32}, int16_t{kEngineUsbNoBeyondSlots}}) {
       for (const Kind kind : {Kind::kCapable, Kind::kContrast}) {
         SCOPED_TRACE(std::string(name) + " usbNo " + std::to_string(usbNo));
         for (const auto& device : devices) device->ClearRecord();
@@ -575,7 +575,7 @@ TEST_F(QueryRoutingTest, AModel16PrinterTakesTheControllerPathForTheSecondCountA
   }
   // Not the engine's refusal: its usbNo is checked as the controller path checks it.
   int32_t count = -1;
-  const QXDIDinfo beyond = Record(kUnbuiltEngineUsbNo, 25);
+  const QXDIDinfo beyond = Record(kEngineUsbNoBeyondSlots, 25);
   EXPECT_EQ(Error_FuncParamError, QXU4GetTotalPrintCount2(&count, &beyond));
 }
 

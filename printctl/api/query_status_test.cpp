@@ -357,7 +357,7 @@ TEST_F(QueryStatusTest, CancelOnTheEnginesAndTheRefusedSeries) {
   };
   const Case cases[] = {
       {Record(0, 50), 100},     // series 19: its engine finds no printer at the slot
-      {Record(0, 45), 1018},    // series 20: likewise
+      {Record(0, 45), 100},     // series 20: likewise
       {Record(0, 2100), 1018},  // series 15 has no cancel
       {Record(0, 1), 1018},
       {Record(32, 170), 201},

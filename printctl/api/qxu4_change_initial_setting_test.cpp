@@ -126,15 +126,15 @@ TEST_F(ChangeInitialSettingTest, ASeriesWithoutTheSettingIsNotSupportedWhereverI
 
 TEST_F(ChangeInitialSettingTest, TheNewestSeriesNeedTheirOwnPrinterBeforeTheEngineIsAsked) {
   // Models 50 and 45 (series 19 and 20): the printer is found first, and only then the answer is
-  // cleared for the engine. Model 45's engine is not built yet; model 50's asks the printer, whose
-  // echo is no answer of its own (1).
+  // cleared for the engine. Each engine asks the printer, whose echo is no answer: model 50's query
+  // finds its own bytes (1), model 45's memory read finds them short of its data (101).
   struct Case {
     const char* serial;
     uint16_t productId;
     int16_t printerID;
     int32_t engineResult;
   };
-  for (const Case& c : {Case{"IS0050", 0x0050, 50, Error_Something}, Case{"IS0045", 0x0045, 45, Error_NotSupported}}) {
+  for (const Case& c : {Case{"IS0050", 0x0050, 50, Error_Something}, Case{"IS0045", 0x0045, 45, 101}}) {
     SCOPED_TRACE(c.printerID);
     auto device = AddPrinter(c.serial, c.productId);
     ASSERT_TRUE(device);

@@ -57,7 +57,7 @@ uint32_t IdentifyRecord(QXDIDinfo* records, uint32_t count, uint32_t i, int32_t&
   if (record.printerID == -1) return 1;
 
   if (IsSingleEngineFamily(record.printerID) || IsDeckEngineFamily(record.printerID)) {
-    // No engine yet for the models 16, 2600 and 52: such a record is left as its USB ids name it.
+    // A record whose engine cannot be built is left as its USB ids name it.
     const bool deckFamily = IsDeckEngineFamily(record.printerID);
     std::unique_ptr<CDllFunc> engine = CreateDllFuncObj(record.printerID);
     if (!engine) return 1;

@@ -38,8 +38,7 @@ void SearchDevice(int32_t index, IDInfoList& list) {
   record.usbNo = static_cast<int16_t>(usbNo);
 
   if (IsSingleEngineFamily(record.printerID) || IsDeckEngineFamily(record.printerID)) {
-    // The factory builds no engine yet for the models 16, 2600 and 52; their devices are skipped
-    // until it does.
+    // Every model served by an engine has one; a device whose engine cannot be built is skipped.
     std::unique_ptr<CDllFunc> engine = CreateDllFuncObj(record.printerID);
     if (!engine) return;
     store = engine->GetKAIDinfo(&record, &info) == Error_NoError;

@@ -8,6 +8,7 @@
 #include "engines/dll_func41.h"
 #include "engines/dll_func_r85.h"
 #include "engines/model2600/dll_func2600.h"
+#include "engines/model52/dll_func52.h"
 #include "link/model_tables.h"
 
 QX_PRINTCTL_BEGIN
@@ -25,7 +26,8 @@ std::unique_ptr<CDllFunc> CreateDllFuncObj(int16_t printerID) {
       return std::unique_ptr<CDllFunc>(new (std::nothrow) CDllFunc16());
     case 19:
       return std::unique_ptr<CDllFunc>(new (std::nothrow) CDllFunc2600());
-    case 20:  // CDllFunc52: not written yet
+    case 20:
+      return std::unique_ptr<CDllFunc>(new (std::nothrow) CDllFunc52());
     default:
       return nullptr;
   }

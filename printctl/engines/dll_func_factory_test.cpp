@@ -7,15 +7,15 @@
 #include "engines/dll_func23.h"
 #include "engines/dll_func41.h"
 #include "engines/dll_func_r85.h"
+#include "engines/model52/dll_func52.h"
 
 namespace qx::testing {
 namespace {
 
 using printctl::CreateDllFuncObj;
 
-// The family number of the engine each printer id gets, 0 for none. The engine of the printer series
-// 20 is not part of the library yet, so none of its ids gets one either; each row names the engine
-// that is to serve it.
+// The family number of the engine each printer id gets, 0 for none; each row names the engine that
+// serves it.
 TEST(CreateDllFuncObj, EngineByPrinterId) {
   struct Case {
     int16_t printerID;
@@ -28,7 +28,7 @@ TEST(CreateDllFuncObj, EngineByPrinterId) {
       {44, 16},  {2300, 16},                                             // CDllFunc41 (16)
       {25, 18},                                                          // CDllFunc16 (18)
       {50, 19},                                                          // CDllFunc2600 (19)
-      {45, 0},                                                           // CDllFunc52 (20)
+      {45, 20},                                                          // CDllFunc52 (20)
       // Ids no engine serves.
       {39, 0},   {2104, 0}, {2134, 0}, {1000, 0}, {1, 0},    {14, 0},   {181, 0}, {0, 0}, {-1, 0},
   };
@@ -41,6 +41,9 @@ TEST(CreateDllFuncObj, EngineByPrinterId) {
       EXPECT_EQ(c.family, engine->GetFamily()) << c.printerID;
       if (c.family == printctl::CDllFunc16::kFamily) {
         EXPECT_NE(nullptr, dynamic_cast<printctl::CDllFunc16*>(engine.get())) << c.printerID;
+      }
+      if (c.family == printctl::CDllFunc52::kFamily) {
+        EXPECT_NE(nullptr, dynamic_cast<printctl::CDllFunc52*>(engine.get())) << c.printerID;
       }
       if (c.family == printctl::CDllFunc23::kFamily) {
         EXPECT_NE(nullptr, dynamic_cast<printctl::CDllFunc23*>(engine.get())) << c.printerID;

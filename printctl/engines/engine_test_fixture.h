@@ -25,6 +25,7 @@ inline void DetachEngineLayer() {
 
 class AttachedEngineTest : public AttachedLinkTest {
  protected:
+  using AttachedLinkTest::AttachedLinkTest;
   void Attach() override { AttachEngineLayer(); }
   void Detach() override { DetachEngineLayer(); }
 };

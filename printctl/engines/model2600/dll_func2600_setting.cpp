@@ -16,15 +16,9 @@ int32_t FailureOf(const CUSBPrinter2600& command) { return CDllFunc2600::Setting
 
 }  // namespace
 
-int32_t CDllFunc2600::SettingFailure(int32_t lastError) { return lastError != 0 ? lastError : Error_Something; }
-
 int32_t CDllFunc2600::Func_QXU4ChangeInitialSetting(int32_t settingKind, int32_t settingValue, int32_t* pChanged,
                                                     const QXDIDinfo* pIDInfo) {
-  if (pChanged != nullptr) *pChanged = 0;
-  if (pIDInfo == nullptr || pChanged == nullptr) {
-    WriteLog(kLogTrace, "%s Error : ParamCheck NG\r\n", kName);
-    return Error_FuncParamError;
-  }
+  if (!SettingArgumentsGiven(kName, pChanged, pIDInfo)) return Error_FuncParamError;
   SetPrinterModel(pIDInfo->printerID);
   const bool serial = settingKind == kSerialReporting;
   if (!(serial && (settingValue == 0 || settingValue == 1)) &&
