@@ -70,7 +70,10 @@ TEST_F(BoundedReadTest, AnAnswerWithinTheBoundIsCopied) {
   const plat::Handle h = plat::RegisterHandle(object);
   char buffer[8] = {};
   uint32_t got = 0;
-  EXPECT_EQ(ReadFileWithin(h, buffer, 3, 2000, &got), BoundedReadResult::kDone);
+  // A bound of seconds in real time even on the scaled clock: the read ends as soon as it is answered,
+  // and a loaded machine may take a while to run the reading thread.
+  constexpr uint32_t kAmpleBound = 200000;
+  EXPECT_EQ(ReadFileWithin(h, buffer, 3, kAmpleBound, &got), BoundedReadResult::kDone);
   EXPECT_EQ(got, 3u);
   EXPECT_STREQ(buffer, "lat");
   plat::CloseHandle(h);
