@@ -69,7 +69,10 @@ int TimedLock(pthread_mutex_t* m, std::chrono::nanoseconds wait) {
     slice.tv_sec += static_cast<time_t>(ns / 1000000000);
     slice.tv_nsec = static_cast<long>(ns % 1000000000);
     rc = pthread_mutex_timedlock(m, &slice);
-    if (rc == EOWNERDEAD) __tsan_mutex_post_lock(m, 0, 0);  // the owner died while we waited
+    if (rc == EOWNERDEAD) {  // the owner died while we waited: tell the checker the lock is ours
+      __tsan_mutex_pre_lock(m, __tsan_mutex_try_lock);
+      __tsan_mutex_post_lock(m, __tsan_mutex_try_lock, 0);
+    }
     if (rc != ETIMEDOUT) return rc;
   }
 #else

@@ -3,12 +3,14 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 
 #include "platform/clock.h"
 #include "platform/ipc_namespace.h"
+#include "platform/sanitizer.h"
 
 namespace qx::testing {
 
@@ -33,6 +35,13 @@ std::string TempRoot() {
   return (tmp && tmp[0] == '/') ? tmp : "/tmp";
 }
 
+// ThreadSanitizer runs the code several times slower, while the simulator's and the library's waits are
+// measured in real time divided by the scale: under it, each second of the scaled clock lasts longer.
+uint32_t BuildScale(uint32_t timeScale) {
+  constexpr uint32_t kSanitizerSlowdown = 4;
+  return QX_THREAD_SANITIZER ? std::max<uint32_t>(1, timeScale / kSanitizerSlowdown) : timeScale;
+}
+
 }  // namespace
 
 ScopedIsolation::ScopedIsolation(uint32_t timeScale) {
@@ -45,7 +54,7 @@ ScopedIsolation::ScopedIsolation(uint32_t timeScale) {
   oldNs_ = GetEnv("QX_IPC_NAMESPACE", &hadNs_);
   oldScale_ = GetEnv("QX_TIME_SCALE", &hadScale_);
   setenv("QX_IPC_NAMESPACE", ns_.c_str(), 1);
-  setenv("QX_TIME_SCALE", std::to_string(timeScale).c_str(), 1);
+  setenv("QX_TIME_SCALE", std::to_string(BuildScale(timeScale)).c_str(), 1);
   plat::ReloadIpcNamespace();
   plat::ReloadTimeScale();
 }
