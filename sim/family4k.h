@@ -54,6 +54,8 @@ class Family4k : public Family {
   PrintProgress4k progress();
 
   bool OnBulkOut(std::span<const uint8_t> data, FamilyContext& context) override;
+  // A function configured without a device-ID text answers its model's.
+  std::string DeviceIdText(const FamilyContext& context) const override;
 
  private:
   enum class Outcome { Served, Ignored, Refused };
