@@ -10,6 +10,7 @@
 #include "family23.h"
 #include "family23_catalog.h"
 #include "family4k.h"
+#include "family_oldest.h"
 #include "sim/testing/sim_fixture.h"
 #include "wire_test_client.h"
 
@@ -116,6 +117,12 @@ TEST_F(DeviceIdAnswerTest, EachPrinterAnswersItsModelsText) {
       {"4k 20", std::make_shared<sim::Family4k>(20), 0x0020, "MDL:QX4390D ;"},
       {"4k 22", std::make_shared<sim::Family4k>(22), 0x0022, "MDL:QX4700D ;"},
       {"4k 26", std::make_shared<sim::Family4k>(26), 0x0026, "MDL:QX47__D ;"},
+      {"oldest 1", std::make_shared<sim::FamilyOldest>(1), 1, "MDL:QX6300D;"},
+      {"oldest 2", std::make_shared<sim::FamilyOldest>(2), 2, "MDL:QX330DU;"},
+      {"oldest 3", std::make_shared<sim::FamilyOldest>(3), 3, "MDL:QX400D;"},
+      {"oldest 4", std::make_shared<sim::FamilyOldest>(4), 4, "MDL:QX470D;"},
+      {"oldest 5", std::make_shared<sim::FamilyOldest>(5), 5, "MDL:QX1460D;"},
+      {"oldest 6", std::make_shared<sim::FamilyOldest>(6), 6, "MDL:QX400DID;"},
   };
   int serial = 0;
   for (const Case& k : cases) {
