@@ -70,8 +70,10 @@ class Family {
   virtual bool OnIoControl(uint32_t code, std::span<const uint8_t> input, uint32_t outMax,
                            std::vector<uint8_t>* output, FamilyContext& context);
 
-  // The device-ID text the printer answers. The default: the function's own.
-  virtual std::string DeviceIdText(const FamilyContext& context) const { return context.identity().deviceId; }
+  // The device-ID text the printer answers: the function's own, else its model's.
+  std::string DeviceIdText(const FamilyContext& context) const;
+  // The device-ID text of the family's model; empty for one that has none.
+  virtual std::string ModelDeviceIdText() const { return {}; }
 
   // Whether a read with nothing pending waits for data (until the host gives up, the device goes or
   // the simulator stops); when false such a read answers at once with no bytes.

@@ -147,10 +147,7 @@ std::array<uint8_t, 4> Family23::TakeJobState(uint16_t jobNo, uint32_t now) {
   return state;
 }
 
-std::string Family23::DeviceIdText(const FamilyContext& context) const {
-  const std::string& own = context.identity().deviceId;
-  return own.empty() ? DeviceIdOf(config().line) : own;
-}
+std::string Family23::ModelDeviceIdText() const { return DeviceIdOf(config().line); }
 
 FunctionSpec MakeFunctionSpec23(const std::shared_ptr<Family23>& family) {
   const Printer23Config config = family->config();

@@ -78,8 +78,7 @@ class Family23 : public Family {
   Family23Record record() const;
 
   bool OnBulkOut(std::span<const uint8_t> data, FamilyContext& context) override;
-  // The device-ID request of a function configured without a device-ID text gets the line's.
-  std::string DeviceIdText(const FamilyContext& context) const override;
+  std::string ModelDeviceIdText() const override;
 
  private:
   struct JobScript {

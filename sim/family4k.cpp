@@ -31,9 +31,7 @@ Family4k::Family4k(int16_t printerID) : Family4k(DefaultPrinter4kState(printerID
 
 Family4k::Family4k(Printer4kState state) : state_(std::move(state)) {}
 
-std::string Family4k::DeviceIdText(const FamilyContext& context) const {
-  const std::string& own = context.identity().deviceId;
-  if (!own.empty()) return own;
+std::string Family4k::ModelDeviceIdText() const {
   std::lock_guard<std::mutex> lock(mutex_);
   const Printer4kModel* model = FindPrinter4kModel(state_.printerID);
   return model && model->deviceId ? model->deviceId : std::string();

@@ -50,11 +50,9 @@ void Keep(std::vector<T>& list, T item) {
 
 FamilyOldest::FamilyOldest(int16_t printerID) { state_.printerID = printerID; }
 
-std::string FamilyOldest::DeviceIdText(const FamilyContext& context) const {
+std::string FamilyOldest::ModelDeviceIdText() const {
   static constexpr const char* kModelTexts[] = {"MDL:QX6300D;", "MDL:QX330DU;", "MDL:QX400D;",
                                                 "MDL:QX470D;",  "MDL:QX1460D;", "MDL:QX400DID;"};
-  const std::string& own = context.identity().deviceId;
-  if (!own.empty()) return own;
   std::lock_guard<std::mutex> lock(mutex_);
   const int16_t id = state_.printerID;
   if (id < 1 || id > static_cast<int16_t>(std::size(kModelTexts))) return {};
