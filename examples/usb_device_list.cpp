@@ -2,6 +2,7 @@
 // answers, and exchanges one transfer with the bulk pipes of each plain device: what an application
 // sees of the devices before any printer-control library. A printer takes no such transfer (it
 // answers only its own commands), so it is left alone rather than waited on.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -22,7 +23,10 @@ std::string DeviceIdOf(const char* path) {
   uint32_t got = 0;
   const bool ok = UsbDeviceIoControl(control, kDeviceIdCode, nullptr, 0, text, sizeof text - 1, &got);
   qx::plat::CloseHandle(control);
-  return ok ? std::string(text, got) : std::string();
+  // An IEEE 1284 device ID: a two-byte length, then the text.
+  constexpr uint32_t kLengthSize = 2;
+  if (!ok || got <= kLengthSize) return {};
+  return std::string(text + kLengthSize, std::min<uint32_t>(got, sizeof text - 1) - kLengthSize);
 }
 
 bool IsPrinter(const std::string& deviceId) { return deviceId.find("CLS:PRINTER") != std::string::npos; }

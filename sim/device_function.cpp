@@ -45,6 +45,11 @@ void DeviceFunction::ClearFaults() {
   faults_.Clear();
 }
 
+void DeviceFunction::SetDeviceIdAnswer(const DeviceIdAnswer& shape) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  deviceIdAnswer_ = shape;
+}
+
 std::vector<std::vector<uint8_t>> DeviceFunction::bulkOutTransfers() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return bulkOut_;

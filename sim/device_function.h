@@ -52,6 +52,8 @@ class DeviceFunction {
   size_t pendingBulkIn() const;
   void InjectFault(const Fault& fault);
   void ClearFaults();
+  // How the device-ID request is answered from now on.
+  void SetDeviceIdAnswer(const DeviceIdAnswer& shape);
   std::vector<std::vector<uint8_t>> bulkOutTransfers() const;  // every delivered transfer, in order
   std::vector<uint8_t> bulkOutBytes() const;                   // the same, joined
   std::vector<IoControlRecord> ioControls() const;
@@ -82,7 +84,7 @@ class DeviceFunction {
   bool Settle(FaultTarget target, uint8_t endpoint, FunctionAnswer* answer, std::optional<Fault>* hit);
   // `n` cut by a short-transfer fault.
   static uint32_t Limit(const std::optional<Fault>& hit, uint32_t n);
-  FamilyContext Context() { return FamilyContext(identity_, bulkIn_); }
+  FamilyContext Context() { return FamilyContext(identity_, bulkIn_, deviceIdAnswer_); }
 
   const FunctionIdentity identity_;
   const std::vector<uint8_t> endpoints_;
@@ -90,6 +92,7 @@ class DeviceFunction {
   std::condition_variable dataArrived_;
   std::shared_ptr<Family> family_;
   std::deque<uint8_t> bulkIn_;
+  DeviceIdAnswer deviceIdAnswer_;
   FaultPlan faults_;
   bool removed_ = false;
   uint32_t opens_ = 0;

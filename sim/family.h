@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "device_id_answer.h"
+
 namespace qx::sim {
 
 // The control code the host's device-ID request (its code 0) arrives as.
@@ -29,8 +31,9 @@ struct FunctionIdentity {
 // state it touches only from these calls.
 class FamilyContext {
  public:
-  FamilyContext(const FunctionIdentity& identity, std::deque<uint8_t>& bulkIn)
-      : identity_(identity), bulkIn_(bulkIn) {}
+  FamilyContext(const FunctionIdentity& identity, std::deque<uint8_t>& bulkIn,
+                DeviceIdAnswer deviceIdAnswer = {})
+      : identity_(identity), bulkIn_(bulkIn), deviceIdAnswer_(deviceIdAnswer) {}
 
   // Makes bytes pending for bulk-in reads, after whatever is pending already.
   void Reply(std::span<const uint8_t> data) { bulkIn_.insert(bulkIn_.end(), data.begin(), data.end()); }
@@ -39,12 +42,15 @@ class FamilyContext {
   // Drops whatever the host has not read yet.
   void DiscardPending() { bulkIn_.clear(); }
   const FunctionIdentity& identity() const { return identity_; }
+  // The shape the function's device-ID answer is given.
+  const DeviceIdAnswer& deviceIdAnswer() const { return deviceIdAnswer_; }
   // The platform clock (scaled by QX_TIME_SCALE), for state that advances with time.
   uint32_t nowTicks() const;
 
  private:
   const FunctionIdentity& identity_;
   std::deque<uint8_t>& bulkIn_;
+  DeviceIdAnswer deviceIdAnswer_;
 };
 
 class Family {
@@ -59,10 +65,15 @@ class Family {
   virtual void OnBulkInRead(uint32_t maxBytes, FamilyContext& context);
 
   // One I/O control. Fills `output` (cut to `outMax` by the caller) and answers true, or answers false
-  // for a failed request. The default answers the device-ID request with the function's device-ID
-  // text and fails every other code.
+  // for a failed request. The default answers the device-ID request with the IEEE 1284 form of
+  // DeviceIdText, in the function's answer shape, and fails every other code.
   virtual bool OnIoControl(uint32_t code, std::span<const uint8_t> input, uint32_t outMax,
                            std::vector<uint8_t>* output, FamilyContext& context);
+
+  // The device-ID text the printer answers: the function's own, else its model's.
+  std::string DeviceIdText(const FamilyContext& context) const;
+  // The device-ID text of the family's model; empty for one that has none.
+  virtual std::string ModelDeviceIdText() const { return {}; }
 
   // Whether a read with nothing pending waits for data (until the host gives up, the device goes or
   // the simulator stops); when false such a read answers at once with no bytes.

@@ -147,15 +147,7 @@ std::array<uint8_t, 4> Family23::TakeJobState(uint16_t jobNo, uint32_t now) {
   return state;
 }
 
-bool Family23::OnIoControl(uint32_t code, std::span<const uint8_t> input, uint32_t outMax,
-                           std::vector<uint8_t>* output, FamilyContext& context) {
-  if (code == kDeviceIdControlCode && context.identity().deviceId.empty()) {
-    const std::string id = DeviceIdOf(config().line);
-    output->assign(id.begin(), id.end());
-    return true;
-  }
-  return Family::OnIoControl(code, input, outMax, output, context);
-}
+std::string Family23::ModelDeviceIdText() const { return DeviceIdOf(config().line); }
 
 FunctionSpec MakeFunctionSpec23(const std::shared_ptr<Family23>& family) {
   const Printer23Config config = family->config();

@@ -78,9 +78,7 @@ class Family23 : public Family {
   Family23Record record() const;
 
   bool OnBulkOut(std::span<const uint8_t> data, FamilyContext& context) override;
-  // The device-ID request of a function configured without a device-ID text gets the line's.
-  bool OnIoControl(uint32_t code, std::span<const uint8_t> input, uint32_t outMax,
-                   std::vector<uint8_t>* output, FamilyContext& context) override;
+  std::string ModelDeviceIdText() const override;
 
  private:
   struct JobScript {

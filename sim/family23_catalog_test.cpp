@@ -80,7 +80,7 @@ TEST_F(Family23Identity, DeviceIdOfTheLine) {
   ASSERT_EQ(control.Open(bare->devicePath(), wire::kControl), wire::kOk);
   Bytes id;
   ASSERT_EQ(control.IoControl(sim::kDeviceIdControlCode, 256, {}, &id), wire::kOk);
-  EXPECT_EQ(std::string(id.begin(), id.end()).find("MDL:QXD41D;"), 0u);
+  EXPECT_EQ(std::string(id.begin(), id.end()).find("MDL:QXD41D;"), 2u);  // after the length
   Bytes other;
   EXPECT_EQ(control.IoControl(0x220010, 256, {}, &other), wire::kFailed);
 }

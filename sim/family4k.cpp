@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "family4k_models.h"
 #include "family4k_replies.h"
 #include "platform/clock.h"
 
@@ -29,6 +30,12 @@ constexpr MechanismSwitch kMechanismSwitches[] = {
 Family4k::Family4k(int16_t printerID) : Family4k(DefaultPrinter4kState(printerID)) {}
 
 Family4k::Family4k(Printer4kState state) : state_(std::move(state)) {}
+
+std::string Family4k::ModelDeviceIdText() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const Printer4kModel* model = FindPrinter4kModel(state_.printerID);
+  return model && model->deviceId ? model->deviceId : std::string();
+}
 
 void Family4k::SetStatusScript(std::vector<StatusPhase4k> phases) {
   std::lock_guard<std::mutex> lock(mutex_);

@@ -54,6 +54,7 @@ class Family4k : public Family {
   PrintProgress4k progress();
 
   bool OnBulkOut(std::span<const uint8_t> data, FamilyContext& context) override;
+  std::string ModelDeviceIdText() const override;
 
  private:
   enum class Outcome { Served, Ignored, Refused };

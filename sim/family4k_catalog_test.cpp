@@ -14,7 +14,7 @@ namespace {
 
 TEST(Family4kCatalog, EveryModelHasANameThatCreatesIt) {
   const std::vector<std::string> names = Family4kNames();
-  ASSERT_EQ(names.size(), 16u);
+  ASSERT_EQ(names.size(), 22u);
   const std::vector<std::string> all = FamilyNames();
   for (const std::string& name : names) {
     SCOPED_TRACE(name);

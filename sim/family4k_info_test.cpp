@@ -121,7 +121,8 @@ TEST_F(Info4kTest, EachModelAnswersItsKindCodeAndModelCode) {
     uint16_t kindCode;
     uint16_t value0;
   } cases[] = {
-      {14, 0, 0},       {19, 0, 0},       {141, 'j', 0},    {151, '^', 392},  {156, 'V', 424},
+      {14, 0, 0},       {16, 0, 0},       {17, '_', 396},   {18, 'Y', 404},   {19, 0, 0},
+      {20, 'k', 0},     {22, '_', 0},     {26, 0, 0x1003},  {141, 'j', 0},    {151, '^', 392},  {156, 'V', 424},
       {170, '^', 0},    {173, 'V', 0},    {174, 'P', 0},    {180, 0, 0x1000}, {181, 0, 0x0100},
       {182, 0, 0x0200}, {183, 0, 0x1001}, {184, 0, 0x0101}, {185, 0, 0x0201},
   };
@@ -137,7 +138,7 @@ TEST_F(Info4kTest, EachModelAnswersItsKindCodeAndModelCode) {
               (Bytes{0xE4, 0x4B, 0x00, 0x00, 0x02, static_cast<uint8_t>(k.value0 >> 8),
                      static_cast<uint8_t>(k.value0)}));
   }
-  EXPECT_EQ(sim::Printer4kModels().size(), 16u);
+  EXPECT_EQ(sim::Printer4kModels().size(), 22u);
 }
 
 TEST_F(Info4kTest, PrinterValuesAreAnsweredForTheIndexesThePrinterHas) {

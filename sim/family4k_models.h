@@ -13,6 +13,8 @@ struct Printer4kModel {
   char kindCharacter;  // low byte of the kind code (printer value 0x7F); 0 for models without variants
   uint16_t modelCode;  // printer value 0: what the series 7, 12 and 13 printers report about themselves
   uint16_t productId;  // the USB product id it is found at; the models told apart by their answers share one
+  // The IEEE 1284 device-ID text it answers; null for a model that answers none.
+  const char* deviceId = nullptr;
 };
 
 // Every model of the series, in printer-id order.

@@ -1,6 +1,7 @@
 #include "family_oldest.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "png_writer.h"
 
@@ -48,6 +49,15 @@ void Keep(std::vector<T>& list, T item) {
 }  // namespace
 
 FamilyOldest::FamilyOldest(int16_t printerID) { state_.printerID = printerID; }
+
+std::string FamilyOldest::ModelDeviceIdText() const {
+  static constexpr const char* kModelTexts[] = {"MDL:QX6300D;", "MDL:QX330DU;", "MDL:QX400D;",
+                                                "MDL:QX470D;",  "MDL:QX1460D;", "MDL:QX400DID;"};
+  std::lock_guard<std::mutex> lock(mutex_);
+  const int16_t id = state_.printerID;
+  if (id < 1 || id > static_cast<int16_t>(std::size(kModelTexts))) return {};
+  return std::string(kModelTexts[id - 1]) + "CLS:PRINTER;";
+}
 
 std::vector<uint8_t> FamilyOldest::StatusReply(const OldestStatus& s) {
   return {kLead, 'r', s.group, 0x00, 0x03, s.kind, s.code, s.sub};

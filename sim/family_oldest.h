@@ -84,6 +84,7 @@ class FamilyOldest : public Family {
   bool OnBulkOut(std::span<const uint8_t> data, FamilyContext& context) override;
   void OnBulkInRead(uint32_t maxBytes, FamilyContext& context) override;
   bool ReadWaitsForData() const override { return false; }
+  std::string ModelDeviceIdText() const override;
 
   // The 8-byte status reply of a status.
   static std::vector<uint8_t> StatusReply(const OldestStatus& status);

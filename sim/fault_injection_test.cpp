@@ -91,13 +91,13 @@ TEST_F(FaultTest, IoControlFaults) {
   EXPECT_EQ(control_->IoControl(sim::kDeviceIdControlCode, 256, {}, &got), wire::kFailed);
   f_->InjectFault({FaultKind::ShortTransfer, sim::kOnIoControl, 1, 4});
   ASSERT_EQ(control_->IoControl(sim::kDeviceIdControlCode, 256, {}, &got), wire::kOk);
-  EXPECT_EQ(std::string(got.begin(), got.end()), "MDL:");
+  EXPECT_EQ(std::string(got.begin(), got.end()), DeviceIdAnswerFor("MDL:QX400D;").substr(0, 4));
   f_->InjectFault({FaultKind::NoReply, sim::kOnIoControl, 1, 0});
   control_->answerTimeoutMs = 150;
   EXPECT_EQ(control_->IoControl(sim::kDeviceIdControlCode, 256, {}, &got), std::nullopt);
   control_->answerTimeoutMs = 1000;
   ASSERT_EQ(control_->IoControl(sim::kDeviceIdControlCode, 256, {}, &got), wire::kOk);
-  EXPECT_EQ(std::string(got.begin(), got.end()), "MDL:QX400D;");
+  EXPECT_EQ(std::string(got.begin(), got.end()), DeviceIdAnswerFor("MDL:QX400D;"));
   // Failed and unanswered requests never reached the device.
   EXPECT_EQ(f_->ioControls().size(), 2u);
 }

@@ -294,9 +294,9 @@ TEST_F(TransportTest, IoControlsAreAnsweredAndRecorded) {
   auto control = OpenClient(f, wire::kControl);
   Bytes got;
   ASSERT_EQ(control->IoControl(sim::kDeviceIdControlCode, 256, {}, &got), wire::kOk);
-  EXPECT_EQ(std::string(got.begin(), got.end()), kPrinterId);
-  ASSERT_EQ(control->IoControl(sim::kDeviceIdControlCode, 7, {}, &got), wire::kOk);
-  EXPECT_EQ(std::string(got.begin(), got.end()), "MFG:QX;");  // cut to the host's buffer
+  EXPECT_EQ(std::string(got.begin(), got.end()), DeviceIdAnswerFor(kPrinterId));
+  ASSERT_EQ(control->IoControl(sim::kDeviceIdControlCode, 9, {}, &got), wire::kOk);
+  EXPECT_EQ(std::string(got.begin(), got.end()), DeviceIdAnswerFor(kPrinterId).substr(0, 9));  // cut to the host's buffer
   ASSERT_EQ(control->IoControl(0x220010, 256, {0x01, 0x00}, &got), wire::kOk);
   EXPECT_EQ(got, (Bytes{0xAA, 0xBB, 0xCC}));
   EXPECT_EQ(control->IoControl(0x22001C, 256, {0xAA, 0x00, 0xCC, 0xDD}, &got), wire::kFailed);
@@ -308,7 +308,7 @@ TEST_F(TransportTest, IoControlsAreAnsweredAndRecorded) {
   EXPECT_EQ(record[0].outMax, 256u);
   EXPECT_TRUE(record[0].input.empty());
   EXPECT_EQ(record[0].endpoint, wire::kControl);
-  EXPECT_EQ(record[1].outMax, 7u);
+  EXPECT_EQ(record[1].outMax, 9u);
   EXPECT_EQ(record[2].input, (Bytes{0x01, 0x00}));
   EXPECT_EQ(record[3].code, 0x22001Cu);
   EXPECT_EQ(record[3].input, (Bytes{0xAA, 0x00, 0xCC, 0xDD}));

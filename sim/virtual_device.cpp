@@ -32,6 +32,7 @@ VirtualDevice::VirtualDevice(DeviceSpec spec) : serial_(std::move(spec.serial)) 
     std::shared_ptr<Family> family = f.family ? f.family : std::make_shared<EchoFamily>();
     functions_.push_back(
         std::make_shared<DeviceFunction>(std::move(identity), std::move(f.endpoints), std::move(family)));
+    functions_.back()->SetDeviceIdAnswer(f.deviceIdAnswer);
   }
 }
 

@@ -23,6 +23,7 @@ struct FunctionSpec {
   uint16_t productId = 0x0101;
   uint16_t revision = 0x0100;
   std::string deviceId;   // answered to the device-ID request (may be empty)
+  DeviceIdAnswer deviceIdAnswer;  // how: whole unless set
   std::shared_ptr<Family> family;  // null: an EchoFamily
   std::vector<uint8_t> endpoints = {wire::kControl, wire::kBulkOut, wire::kBulkIn};
   std::string hardwareId;  // empty: "USB\VID_%04X&PID_%04X&REV_%04X" of the ids above

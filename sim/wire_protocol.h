@@ -10,7 +10,9 @@
 //
 //   Enumerate  -> {u8 op}
 //              <- {u8 status, u32 count, count x {text hardwareId, text devicePath, text deviceId}}
-//                 deviceId is the IEEE 1284 device-ID text answered to control code 0 (may be empty).
+//                 deviceId is the function's own device-ID text (may be empty); control code 0 answers
+//                 it, or the model's when empty, as an IEEE 1284 device ID (a two-byte big-endian
+//                 length that counts itself, then the text).
 //   Open       -> {u8 op, text devicePath, u8 endpoint}
 //              <- {u8 status}
 //                 devicePath is the interface path without any pipe suffix; endpoint is kControl or

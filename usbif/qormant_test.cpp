@@ -71,7 +71,7 @@ TEST_F(QormantTest, VendorAndProductsRestrictWhatItOpens) {
   char id[256];
   uint32_t n = 0;
   EXPECT_NE(control_(control.get(), 0, nullptr, 0, id, sizeof id, &n), 0);
-  EXPECT_EQ(std::string(id, n), "MDL:TWO;");
+  EXPECT_EQ(std::string(id, n), DeviceIdAnswerFor("MDL:TWO;"));
 }
 
 }  // namespace

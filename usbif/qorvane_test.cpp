@@ -146,7 +146,7 @@ TEST_F(QorvaneTest, OpenBulk3WithoutPipeOpensTheControlChannelAsOpenCont3) {
     char id[256] = {};
     uint32_t n = 0;
     EXPECT_NE(UsbDeviceIoControl(h->get(), 0, nullptr, 0, id, sizeof id, &n), 0);
-    EXPECT_EQ(std::string(id, n), "MFG:Q;MDL:R85;");
+    EXPECT_EQ(std::string(id, n), DeviceIdAnswerFor("MFG:Q;MDL:R85;"));
   }
   auto records = printer->ioControls();
   ASSERT_EQ(records.size(), 3u);

@@ -39,7 +39,7 @@ TEST_F(QorvistTest, CodeZeroOnTheControlHandleReadsTheDeviceIdText) {
   char id[256];
   uint32_t n = 0;
   EXPECT_NE(control_(control.get(), 0, nullptr, 0, id, sizeof id, &n), 0);
-  EXPECT_EQ(std::string(id, n), "MDL:THREE;");
+  EXPECT_EQ(std::string(id, n), DeviceIdAnswerFor("MDL:THREE;"));
 
   auto blank = AddPrinter("SER004", 0x0103);
   ScopedHandle blankControl(openCont3_(blank->devicePath().c_str()));

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/testing/isolated_env.h"
 #include "sim/echo_family.h"
@@ -19,6 +20,13 @@
 #include "sim/simulator.h"
 
 namespace qx::testing {
+
+// A printer's whole answer to the device-ID request for `text`: the IEEE 1284 length, big-endian and
+// counting its own two bytes, then the text.
+inline std::string DeviceIdAnswerFor(std::string_view text) {
+  const size_t length = text.size() + 2;
+  return std::string{static_cast<char>(length >> 8), static_cast<char>(length & 0xFF)}.append(text);
+}
 
 class SimulatorTest : public IsolatedTest {
  protected:
