@@ -161,8 +161,8 @@ class CWMam::ChannelPass {
     for (int32_t k = 0; k < m_width; ++k) y[k] = Result(b, d, row[k], a1[k], a2[k]);
   }
 
-  // The results of this row, of which what leaves the range is partly folded into the row above. Both
-  // folds are computed and one is chosen, so that the loop has no branches to mispredict.
+  // The results of this row, of which what leaves the range is partly folded into the row above (seldom:
+  // the branch costs less than computing both folds).
   void Correct(const double* __restrict row, uint16_t* __restrict levels) {
     const double* __restrict b = m_f.m_B;
     const double* __restrict d = m_f.m_D;
@@ -172,9 +172,12 @@ class CWMam::ChannelPass {
     double* __restrict ys = m_lines.y;
     for (int32_t k = 0; k < m_width; ++k) {
       const double y = Result(b, d, row[k], a1[k], a2[k]);
-      const double under = e[UnderflowIndex(y)] * y;
-      const double over = e[OverflowIndex(y - kMaxLevel)] * (y - kMaxLevel);
-      const double c = y < 0 ? under : y > kMaxLevel ? over : 0.0;
+      double c = 0.0;
+      if (y < 0) {
+        c = e[UnderflowIndex(y)] * y;
+      } else if (y > kMaxLevel) {
+        c = e[OverflowIndex(y - kMaxLevel)] * (y - kMaxLevel);
+      }
       levels[k] = StoreLevel(ys[k] + c);
       ys[k] = y;
     }
