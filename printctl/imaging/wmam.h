@@ -40,8 +40,10 @@ class CWMam {
   double m_D[256];
   double m_Q[5];
   double m_E[256];
-  // The line buffers of one run, one set per channel: S1, S2, L1, L2 (with mirrored ends) and Y.
+  // The line buffers of one run, one set per channel: S1, S2, Y, the row's samples, L1 and L2 (with
+  // mirrored ends).
   std::vector<double> m_lines;
+  std::vector<uint16_t> m_levels;  // one line a channel
 };
 
 }  // namespace qx

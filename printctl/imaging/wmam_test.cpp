@@ -6,102 +6,19 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "filter_test_band.h"
 #include "scoped_thread_limit.h"
+#include "wmam_reference.h"
+#include "wmam_utility.h"
 
 namespace qx {
 namespace {
 
 using testing::Band16;
-
-// The filter as written down: one pass over the interleaved samples of each row, neighbours three
-// samples apart, the line ends mirrored in place, quantizers from integer division.
-class ReferenceWMam {
- public:
-  explicit ReferenceWMam(const WMamSection& s) {
-    for (int i = 0; i < 256; ++i) {
-      A[i] = s.A[i] / 256;
-      B[i] = s.B[i] / 255;
-      C[i] = s.C[i] / 256;
-      D[i] = s.D[i] / 64;
-      E[i] = s.E[i] / 64;
-    }
-    for (int t = 0; t < 5; ++t) {
-      P[t] = s.P[t];
-      Q[t] = s.Q[t];
-    }
-  }
-
-  static int Difference(double value) {
-    const int v = static_cast<int>(std::trunc(value));
-    if (v >= 4048) return 127;
-    if (v < -4079) return -128;
-    return v >= 0 ? (v + 16) / 32 : -((16 - v) / 32);
-  }
-  static int Under(double value) {
-    const int v = static_cast<int>(std::trunc(value));
-    return v < -4079 ? 128 : v > 0 ? 255 : 255 - (16 - v) / 32;
-  }
-  static int Over(double value) {
-    const int v = static_cast<int>(std::trunc(value));
-    return v < 0 ? 0 : v > 4079 ? 127 : (v + 16) / 32;
-  }
-  static uint16_t Store(double f) {
-    const double t = std::trunc(f + 0.5);
-    return static_cast<uint16_t>(t > 4095 ? 4095 : t < 0 ? 0 : t);
-  }
-
-  std::vector<uint16_t> Run(const Band16& band, bool topDown) const {
-    const int w = band.width(), h = band.height(), n = 3 * w;
-    std::vector<double> s1(n, 0.0), s2(n, 0.0), y(n, 0.0);
-    std::vector<double> l1(n + 24), l2(n + 24);
-    std::vector<uint16_t> out(static_cast<size_t>(n) * h);
-    auto sample = [&](int row, int k) { return band.at(k / 3, row, k % 3); };
-    int previous = -1;
-    for (int i = 0; i < h; ++i) {
-      const int row = topDown ? i : h - 1 - i;
-      for (int k = 0; k < n; ++k) {
-        const double x = sample(row, k);
-        const double d1 = s1[k] - x;
-        const double a1 = A[128 + Difference(d1)] * d1;
-        l1[12 + k] = x + a1;
-        const double d2 = s2[k] - x;
-        const double a2 = C[128 + Difference(d2)] * d2;
-        l2[12 + k] = x + a2;
-        const double yy = ((x - D[128 + Difference(a2)] * a2) + (x - B[128 + Difference(a1)] * a1)) * 0.5;
-        if (previous >= 0) {
-          const double c = yy < 0 ? E[Under(yy)] * yy : yy > 4095 ? E[Over(yy - 4095)] * (yy - 4095) : 0;
-          out[static_cast<size_t>(previous) * n + k] = Store(y[k] + c);
-        }
-        y[k] = yy;
-      }
-      for (std::vector<double>* l : {&l1, &l2}) {
-        for (int j = 3; j <= 12; j += 3) {
-          for (int ch = 0; ch < 3; ++ch) {
-            (*l)[12 - j + ch] = (*l)[12 + j + ch];
-            (*l)[12 + n - 3 + j + ch] = (*l)[12 + n - 3 - j + ch];
-          }
-        }
-      }
-      for (int k = 0; k < n; ++k) {
-        const double* a = &l1[12 + k];
-        const double* b = &l2[12 + k];
-        s1[k] = (((a[0] * 2) * P[0] + (a[-3] + a[3]) * P[1] + (a[-6] + a[6]) * P[2]) + (a[-9] + a[9]) * P[3] +
-                 (a[-12] + a[12]) * P[4]) / 1000;
-        s2[k] = (((b[0] * 2) * Q[0] + (b[-3] + b[3]) * Q[1] + (b[-6] + b[6]) * Q[2]) + (b[-9] + b[9]) * Q[3] +
-                 (b[-12] + b[12]) * Q[4]) / 1000;
-      }
-      previous = row;
-    }
-    for (int k = 0; k < n; ++k) out[static_cast<size_t>(previous) * n + k] = Store(y[k]);
-    return out;
-  }
-
- private:
-  double A[256], B[256], C[256], D[256], E[256], P[5], Q[5];
-};
+using testing::ReferenceWMam;
 
 std::unique_ptr<WMamSection> RandomSection(std::mt19937& rng) {
   auto s = std::make_unique<WMamSection>();
@@ -121,6 +38,27 @@ std::unique_ptr<WMamSection> RandomSection(std::mt19937& rng) {
   return s;
 }
 
+// Filters `band` and compares every sample with the plain pass, and every byte of padding with what it was.
+void ExpectWMamMatchesPlainForm(Band16& band, const WMamSection& section, int order, const std::string& what) {
+  const std::vector<uint16_t> expected = ReferenceWMam(section).Run(band, order == 1);
+  Band16 reference(band);
+  for (int y = 0, i = 0; y < band.height(); ++y)
+    for (int x = 0; x < band.width(); ++x)
+      for (int ch = 0; ch < 3; ++ch) reference.at(x, y, ch) = expected[i++];
+
+  CWMam wmam;
+  ASSERT_EQ(wmam.SetParams(section), 1);
+  ASSERT_EQ(wmam.Process(band.band(), order), 1) << what;
+  EXPECT_EQ(band.Image(), expected) << what << " order " << order;
+  const std::vector<uint8_t>& after = band.Block();
+  for (size_t i = 0; i < after.size(); ++i) {
+    if (after[i] != reference.Block()[i]) {
+      ADD_FAILURE() << what << ": byte " << i << " outside the samples changed";
+      break;
+    }
+  }
+}
+
 // The channel-parallel filter against the plain pass, on one thread and on three.
 TEST(WMamKernel, MatchesPlainFormBitForBit) {
   struct Shape {
@@ -136,25 +74,46 @@ TEST(WMamKernel, MatchesPlainFormBitForBit) {
         Band16 band(s.width, s.height, s.topDown, s.pad);
         band.FillRandom(rng, 4095);
         const auto section = RandomSection(rng);
-        const std::vector<uint16_t> expected = ReferenceWMam(*section).Run(band, order == 1);
-        const std::vector<uint8_t> block = band.Block();
+        ExpectWMamMatchesPlainForm(band, *section, order,
+                                   std::to_string(s.width) + "x" + std::to_string(s.height) + " random");
+      }
+    }
+  }
+}
 
-        CWMam wmam;
-        ASSERT_EQ(wmam.SetParams(*section), 1);
-        ASSERT_EQ(wmam.Process(band.band(), order), 1);
-        EXPECT_EQ(band.Image(), expected) << s.width << "x" << s.height << " order " << order;
-        // The row padding is not touched.
-        Band16 reference(band);
-        for (int y = 0, i = 0; y < s.height; ++y)
+// Bands at the edges of the range and of the shapes (odd widths, one row, tall and narrow, large enough
+// for a thread a channel), with the built-in coefficients and with random ones.
+TEST(WMamKernel, EdgeBandsMatchPlainFormBitForBit) {
+  struct Fill {
+    const char* name;
+    int (*sample)(int x, int y, int ch);
+  } fills[] = {
+      {"black", [](int, int, int) { return 0; }},
+      {"white", [](int, int, int) { return 4095; }},
+      {"checker", [](int x, int y, int) { return (x + y) % 2 == 0 ? 0 : 4095; }},
+      {"stripes", [](int x, int, int ch) { return (x / 3 + ch) % 2 == 0 ? 4095 : 1; }},
+      {"ramp", [](int x, int y, int ch) { return (x * 37 + y * 11 + ch * 1000) % 4096; }},
+  };
+  struct Shape {
+    int width, height;
+    bool topDown;
+    int pad;
+  } shapes[] = {{7, 1, false, 0}, {63, 3, true, 2}, {9, 900, false, 4}, {701, 600, true, 2}};
+  auto preset = std::make_unique<WMAMParams>();
+  ASSERT_EQ(SetWMAMParams(preset.get(), 0, nullptr, 9), 1);
+  std::mt19937 rng(2024);
+  const auto random = RandomSection(rng);
+  testing::ScopedThreadLimit threads(3);
+  for (const Shape& s : shapes) {
+    for (const Fill& f : fills) {
+      for (const WMamSection* section : {&preset->wmam, random.get()}) {
+        Band16 band(s.width, s.height, s.topDown, s.pad);
+        for (int y = 0; y < s.height; ++y)
           for (int x = 0; x < s.width; ++x)
-            for (int ch = 0; ch < 3; ++ch) reference.at(x, y, ch) = expected[i++];
-        const std::vector<uint8_t>& after = band.Block();
-        for (size_t i = 0; i < block.size(); ++i) {
-          if (after[i] != reference.Block()[i]) {
-            ADD_FAILURE() << "byte " << i << " outside the samples changed";
-            break;
-          }
-        }
+            for (int ch = 0; ch < 3; ++ch) band.at(x, y, ch) = static_cast<uint16_t>(f.sample(x, y, ch));
+        ExpectWMamMatchesPlainForm(band, *section, s.height % 2,
+                                   std::to_string(s.width) + "x" + std::to_string(s.height) + " " + f.name +
+                                       (section == random.get() ? " random" : " preset"));
       }
     }
   }
