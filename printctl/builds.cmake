@@ -3,6 +3,7 @@
 # The second build takes a file of second/ in place of the shared file of the same name.
 
 set(QX_PRINTCTL_DIRS link engines api)
+include(${CMAKE_CURRENT_LIST_DIR}/second_headers.cmake)
 
 # What the second build takes of the shared layers. Of link/ it takes everything but the models and
 # the sorter it does not serve, and the state that only goes with them. Of engines/ and api/ it takes
@@ -70,28 +71,8 @@ function(qx_printctl_build)
   set(core ${ARG_NAME}_core)
   add_library(${core} STATIC ${sources})
   if(with_second)
-    # A header of second/ takes the place of the shared header of the same name: a forwarding header
-    # at the shared one's path comes first on the include path. The public header the shared code
-    # includes is the second build's own.
-    # Written only when changed, so that a new configure rebuilds nothing.
     set(overrides ${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_headers)
-    set(written ${overrides}/fendral.h)
-    file(CONFIGURE OUTPUT ${overrides}/fendral.h CONTENT "#include \"pelvant.h\"\n")
-    file(GLOB second_headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/second/*.h)
-    foreach(header ${second_headers})
-      get_filename_component(name ${header} NAME)
-      foreach(dir ${QX_PRINTCTL_DIRS})
-        if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/${name})
-          file(CONFIGURE OUTPUT ${overrides}/${dir}/${name} CONTENT "#include \"${header}\"\n")
-          list(APPEND written ${overrides}/${dir}/${name})
-        endif()
-      endforeach()
-    endforeach()
-    file(GLOB_RECURSE stale ${overrides}/*)
-    list(REMOVE_ITEM stale ${written})
-    if(stale)
-      file(REMOVE ${stale})
-    endif()
+    qx_second_build_headers(${overrides})
     target_include_directories(${core} BEFORE PUBLIC ${overrides})
   endif()
   target_include_directories(${core} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR})

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "pelvant.h"
-#include "link/qxa_record_versions.h"
+#include "second/qxa_record_versions.h"
 #include "link/record_formatters.h"
 
 QX_PRINTCTL_BEGIN

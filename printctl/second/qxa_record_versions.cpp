@@ -1,5 +1,5 @@
 // The second build's record versions: where each version of its smaller records ends.
-#include "link/qxa_record_versions.h"
+#include "second/qxa_record_versions.h"
 
 #include <cstring>
 
