@@ -10,7 +10,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/second_headers.cmake)
 # only the files listed: its engines and exports are built for it one by one and join the list as they
 # come, so that nothing is compiled a second time that the library does not hold.
 set(QX_SECOND_SKIPS_LINK model2600/ model52/ usb_sorter_ctrl connect_ps_info_list send_image_print_lock)
-set(QX_SECOND_TAKES_ENGINES print_data print_data_list record_checks temp_image_file
+set(QX_SECOND_TAKES_ENGINES print_data print_data_list print_data_effect_copy print_data_derived_records
+    record_checks temp_image_file
     engine_startup job_threads)
 set(QX_SECOND_TAKES_API library_startup qxux_init)
 # The shared tests that hold for the second build too, compiled into its test program beside the

@@ -17,16 +17,13 @@ constexpr uint32_t kLatest = UINT32_MAX;
 
 #define QX_FIELD_END(Record, field) (offsetof(Record, field) + sizeof(Record::field))
 
+// A record of this build is whole at every version: the versions only say which fields count.
 constexpr VersionEnd kPrinterParamsEnds[] = {
-    {kQXAVersionMultipanel, QX_FIELD_END(QXAPrinterParams, multiCut)},
-    {kQXAVersionInkSkip, QX_FIELD_END(QXAPrinterParams, reserved4)},
-    {kLatest, QX_FIELD_END(QXAPrinterParams, inkSkip)},
+    {kLatest, sizeof(QXAPrinterParams)},
 };
 
+// Up to version 103 the record ends before the four table pointers.
 constexpr VersionEnd kImageEffectParamsEnds[] = {
-    {kEffectVersionLineSharpness, QX_FIELD_END(QXAImageEffectParams, printMode)},
-    {kEffectVersionGammaTable, QX_FIELD_END(QXAImageEffectParams, linesharpness)},
-    {kEffectVersionOvercoat, QX_FIELD_END(QXAImageEffectParams, pGammaTbl)},
     {kEffectVersionEffectTables, QX_FIELD_END(QXAImageEffectParams, overcoatMode)},
     {kLatest, QX_FIELD_END(QXAImageEffectParams, pEffectTbl4)},
 };

@@ -113,27 +113,24 @@ TEST(SecondRecordChecksTest, AMultiPanelPrintNeedsVersion101AndItsFlag) {
   EXPECT_FALSE(IsMultiPanelPrint(nullptr));
 }
 
-TEST(SecondRecordVersionsTest, AnOlderRecordIsReadOnlyAsFarAsItsVersion) {
-  // A version-100 record ends after multiCut: the bytes behind it are not the caller's.
-  unsigned char bytes[sizeof(QXAPrinterParams)];
+TEST(SecondRecordVersionsTest, AnEffectRecordBelow104EndsBeforeItsTables) {
+  // A version-103 caller hands 40 bytes on the 32-bit target: the pointers behind them are not its.
+  unsigned char bytes[sizeof(QXAImageEffectParams)];
   std::memset(bytes, 0x7F, sizeof bytes);
-  QXAPrinterParams head = ValidPrinterParams();
-  head.ver = 100;
-  std::memcpy(bytes, &head, offsetof(QXAPrinterParams, multipanel));
-  const auto* record = reinterpret_cast<const QXAPrinterParams*>(bytes);
-  EXPECT_EQ(VersionedSize(record), offsetof(QXAPrinterParams, multipanel));
-  const QXAPrinterParams copy = VersionedCopy(record);
-  EXPECT_EQ(copy.multipanel, 0);
-  EXPECT_EQ(copy.inkSkip, 0);
-  head.ver = 101;
-  EXPECT_EQ(VersionedSize(&head), offsetof(QXAPrinterParams, inkSkip));
-  head.ver = 103;
-  EXPECT_EQ(VersionedSize(&head), sizeof(QXAPrinterParams));
-
-  QXAImageEffectParams effect = DefaultEffectParams(103);
-  EXPECT_EQ(VersionedSize(&effect), offsetof(QXAImageEffectParams, overcoatMode) + sizeof(int16_t));
-  effect.ver = 104;
-  EXPECT_EQ(VersionedSize(&effect), sizeof(QXAImageEffectParams));
+  const QXAImageEffectParams head = DefaultEffectParams(103);
+  std::memcpy(bytes, &head, offsetof(QXAImageEffectParams, pEffectTbl1));
+  const auto* record = reinterpret_cast<const QXAImageEffectParams*>(bytes);
+  EXPECT_EQ(VersionedSize(record), offsetof(QXAImageEffectParams, overcoatMode) + sizeof(int16_t));
+  const QXAImageEffectParams copy = VersionedCopy(record);
+  EXPECT_EQ(copy.pEffectTbl1, nullptr);
+  EXPECT_EQ(copy.pEffectTbl4, nullptr);
+  EXPECT_EQ(copy.overcoatMode, -1);
+  QXAImageEffectParams whole = DefaultEffectParams(104);
+  EXPECT_EQ(VersionedSize(&whole), sizeof(QXAImageEffectParams));
+  // The print-parameter record has no shorter form.
+  QXAPrinterParams p = ValidPrinterParams();
+  p.ver = 100;
+  EXPECT_EQ(VersionedSize(&p), sizeof(QXAPrinterParams));
 }
 
 TEST(SecondRecordFormattersTest, PrinterParamsPrintTheirFifteenValues) {
