@@ -11,12 +11,13 @@ include(${CMAKE_CURRENT_LIST_DIR}/second_headers.cmake)
 # come, so that nothing is compiled a second time that the library does not hold.
 set(QX_SECOND_SKIPS_LINK model2600/ model52/ usb_sorter_ctrl connect_ps_info_list send_image_print_lock)
 set(QX_SECOND_TAKES_ENGINES print_data print_data_list print_data_effect_copy print_data_derived_records
-    record_checks temp_image_file
-    engine_startup job_threads)
+    temp_image_file engine_startup job_threads)
 set(QX_SECOND_TAKES_API library_startup qxux_init)
 # The shared tests that hold for the second build too, compiled into its test program beside the
-# tests of second/.
-set(QX_SECOND_SHARED_TESTS)
+# tests of second/: the tables and lists whose rules do not differ between the builds. The other
+# layers' tests are not built a second time.
+set(QX_SECOND_SHARED_TESTS link/device_path_table link/job_no_table link/print_frame_table link/printer_info_block23
+    link/usb_devices link/log_writer)
 
 function(qx_collect_printctl_sources out with_second)
   set(result)
