@@ -7,11 +7,13 @@ include(${CMAKE_CURRENT_LIST_DIR}/second_headers.cmake)
 
 # What the second build takes of the shared layers. Of link/ it takes everything but the models and
 # the sorter it does not serve, and the state that only goes with them. Of engines/ and api/ it takes
-# only the files listed: its engines and exports are built for it one by one and join the list as they
-# come, so that nothing is compiled a second time that the library does not hold.
+# only the files listed (a job's print data, the engine base a job's data may own, start-up): its
+# engines and exports are built for it one by one and join the list as they come, so that nothing is
+# compiled a second time that the library does not hold. Headers of second/ take the place of the
+# shared headers of the same name (second_headers.cmake).
 set(QX_SECOND_SKIPS_LINK model2600/ model52/ usb_sorter_ctrl connect_ps_info_list send_image_print_lock)
 set(QX_SECOND_TAKES_ENGINES print_data print_data_list print_data_effect_copy print_data_derived_records
-    temp_image_file engine_startup job_threads)
+    temp_image_file engine_startup job_threads dll_func)
 set(QX_SECOND_TAKES_API library_startup qxux_init)
 # The shared tests that hold for the second build too, compiled into its test program beside the
 # tests of second/: the tables and lists whose rules do not differ between the builds. The other
