@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "link/build_own_tables.h"
 #include "link/device_path_table.h"
 #include "link/job_info_table.h"
 #include "link/job_no_table.h"
@@ -9,7 +10,6 @@
 #include "link/link_globals.h"
 #include "link/print_frame_table.h"
 #include "link/qxddat_section.h"
-#include "link/build_own_tables.h"
 #include "link/usb_busy_table.h"
 
 QX_PRINTCTL_BEGIN

@@ -4,9 +4,16 @@
 
 #include <cstring>
 
-#include "second/job_info_two_slots.h"
+#include "link/library_mutex_set.h"
+#include "second/spare_block_d.h"
 
 QX_PRINTCTL_BEGIN
+
+void ResetSpareBlockD() {
+  TableLock lock(kSeventhMutexId);
+  if (!lock) return;
+  std::memset(lock.section().SpareBlockD, 0, sizeof lock.section().SpareBlockD);
+}
 
 void InitBuildOwnTables(QXDDAT& section) { std::memset(section.SpareBlockD, 0, sizeof section.SpareBlockD); }
 

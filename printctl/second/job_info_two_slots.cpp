@@ -1,7 +1,5 @@
 #include "second/job_info_two_slots.h"
 
-#include <cstring>
-
 #include "link/library_mutex_set.h"
 #include "link/qxddat_section.h"
 #include "link/usb_no.h"
@@ -40,12 +38,6 @@ bool RegistJobInfo2(const QXDIDinfo& idInfo, int32_t& jobNo, int32_t usedFrameNu
   slots[SlotTaken(slots[0]) ? 1 : 0] = JobInfo{number, 1, usedFrameNum};
   jobNo = number;
   return true;
-}
-
-void ResetSpareBlockD() {
-  TableLock lock(kSeventhMutexId);
-  if (!lock) return;
-  std::memset(lock.section().SpareBlockD, 0, sizeof lock.section().SpareBlockD);
 }
 
 QX_PRINTCTL_END

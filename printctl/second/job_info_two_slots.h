@@ -1,5 +1,5 @@
 // What the second build adds to the older series' job tables: the two-slot registration of its second
-// send-image-print function, a read of the job-number slots, and the reset of the second spare block.
+// send-image-print function, and a read of the job-number slots.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +16,5 @@ int32_t GetJobNo(int32_t usbNo, int32_t which);
 // free (job number 0), else the second (the first's number + 1), refused while the second is taken
 // or either job uses two frames or more.
 bool RegistJobInfo2(const QXDIDinfo& idInfo, int32_t& jobNo, int32_t usedFrameNum);
-// Zeroes the second spare block under its mutex; skipped when the mutex is not obtained.
-void ResetSpareBlockD();
 
 QX_PRINTCTL_END

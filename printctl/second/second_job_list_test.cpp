@@ -21,7 +21,9 @@ TEST_F(SecondJobListTest, AFifthJobIsRefusedUntilOneIsDeleted) {
     ids[i] = RegisterOne(i % 3);
     ASSERT_EQ(ids[i], i);
     // Keep the waiting list short: three may wait at once.
-    if (i < 3) ASSERT_TRUE(g_printJobInfoList.MoveJob_WaitingToPrint(kPrinter, ids[i], 2, 0));
+    if (i < 3) {
+      ASSERT_TRUE(g_printJobInfoList.MoveJob_WaitingToPrint(kPrinter, ids[i], 2, 0));
+    }
   }
   EXPECT_EQ(RegisterOne(1), -1);
   EXPECT_EQ(section().PrintJobTable[kPrinter].registered, 4);

@@ -12,6 +12,7 @@
 #include "link/shared_state_test_fixture.h"
 #include "platform/testing/child_process.h"
 #include "second/job_info_two_slots.h"
+#include "second/spare_block_d.h"
 
 namespace qx::printctl {
 namespace {

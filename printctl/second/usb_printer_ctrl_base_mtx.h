@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "build_profile.h"
-#include "fendral.h"
+#include "pelvant.h"
 #include "handle.h"
 #include "link/qxddat.h"
 
