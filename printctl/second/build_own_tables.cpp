@@ -15,6 +15,9 @@ void ResetSpareBlockD() {
   std::memset(lock.section().SpareBlockD, 0, sizeof lock.section().SpareBlockD);
 }
 
+// No send locks to clear, and no USB ids handed to anybody.
+void AttachBuildOwnProcessState() {}
+
 void InitBuildOwnTables(QXDDAT& section) { std::memset(section.SpareBlockD, 0, sizeof section.SpareBlockD); }
 
 void OpenBuildOwnListMutexes() {}
