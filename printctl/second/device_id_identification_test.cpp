@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "link/link_test_fixture.h"
+#include "link/printer_id_checks.h"
 #include "link/usb_printer_ctrl_base_mtx.h"
 #include "second/device_id_scan.h"
 #include "sim/scripted_family.h"
@@ -112,6 +113,22 @@ TEST_F(DeviceIdIdentificationTest, TheControlChannelHasOneHolderAndThePipesStayF
   EXPECT_EQ(second.GetLastError(), Error_Something);
   EXPECT_TRUE(first.CloseControl());
   EXPECT_EQ(busy(usbNo_).control, 0);
+}
+
+// The older series' exports check the record against the model the device ID names, exactly.
+TEST_F(DeviceIdIdentificationTest, TheIdentityCheckComparesTheRecordWithTheDeviceIdsModel) {
+  family_->AnswerIoControl(kDeviceIdControl, DeviceIdAnswer("MFG:QX;MDL:QX400DID;"));
+  CUSBPrinterCtrlBaseMtx port(static_cast<int16_t>(usbNo_));
+  ASSERT_TRUE(port.OpenControl("USB"));
+  const struct {
+    int16_t printerID;
+    bool passes;
+  } cases[] = {{6, true}, {3, false}, {0, false}, {-1, false}};
+  for (const auto& c : cases) {
+    const QXDIDinfo record{static_cast<int16_t>(usbNo_), c.printerID, {}, 0};
+    EXPECT_EQ(CheckIdInfo(&port, &record), c.passes) << c.printerID;
+  }
+  EXPECT_FALSE(CheckIdInfo(&port, nullptr));
 }
 
 }  // namespace
