@@ -3,6 +3,23 @@
 # The second build takes a file of second/ in place of the shared file of the same name.
 
 set(QX_PRINTCTL_DIRS link engines api)
+include(${CMAKE_CURRENT_LIST_DIR}/second_headers.cmake)
+
+# What the second build takes of the shared layers. Of link/ it takes everything but the models and
+# the sorter it does not serve, and the state that only goes with them. Of engines/ and api/ it takes
+# only the files listed (a job's print data, the engine base a job's data may own, start-up): its
+# engines and exports are built for it one by one and join the list as they come, so that nothing is
+# compiled a second time that the library does not hold. Headers of second/ take the place of the
+# shared headers of the same name (second_headers.cmake).
+set(QX_SECOND_SKIPS_LINK model2600/ model52/ usb_sorter_ctrl connect_ps_info_list send_image_print_lock)
+set(QX_SECOND_TAKES_ENGINES print_data print_data_list print_data_effect_copy print_data_derived_records
+    temp_image_file engine_startup job_threads dll_func)
+set(QX_SECOND_TAKES_API library_startup qxux_init)
+# The shared tests that hold for the second build too, compiled into its test program beside the
+# tests of second/: the tables and lists whose rules do not differ between the builds. The other
+# layers' tests are not built a second time.
+set(QX_SECOND_SHARED_TESTS link/device_path_table link/job_no_table link/print_frame_table link/printer_info_block23
+    link/usb_devices link/log_writer)
 
 function(qx_collect_printctl_sources out with_second)
   set(result)
@@ -15,6 +32,24 @@ function(qx_collect_printctl_sources out with_second)
   list(APPEND result ${found})
   list(FILTER result EXCLUDE REGEX "(_test|_fuzz|dll_main)\\.cpp$")
   if(with_second)
+    foreach(skip ${QX_SECOND_SKIPS_LINK})
+      list(FILTER result EXCLUDE REGEX "/link/${skip}")
+    endforeach()
+    set(kept)
+    foreach(file ${result})
+      file(RELATIVE_PATH rel ${CMAKE_CURRENT_SOURCE_DIR} ${file})
+      string(REGEX MATCH "^(engines|api)/" layer "${rel}")
+      if(layer)
+        string(REGEX REPLACE "^(engines|api)/(.*)\\.cpp$" "\\2" name "${rel}")
+        string(REPLACE "/" "" upper ${layer})
+        string(TOUPPER ${upper} upper)
+        if(NOT name IN_LIST QX_SECOND_TAKES_${upper})
+          continue()
+        endif()
+      endif()
+      list(APPEND kept ${file})
+    endforeach()
+    set(result ${kept})
     file(GLOB second CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/second/*.cpp)
     list(FILTER second EXCLUDE REGEX "(_test|_fuzz|dll_main)\\.cpp$")
     foreach(file ${second})
@@ -39,6 +74,11 @@ function(qx_printctl_build)
   endif()
   set(core ${ARG_NAME}_core)
   add_library(${core} STATIC ${sources})
+  if(with_second)
+    set(overrides ${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_headers)
+    qx_second_build_headers(${overrides})
+    target_include_directories(${core} BEFORE PUBLIC ${overrides})
+  endif()
   target_include_directories(${core} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR})
   target_compile_definitions(${core} PUBLIC QX_BUILD_PROFILE_${ARG_PROFILE}=1)
   target_link_libraries(${core} PUBLIC qxplatform qx_headers ${ARG_USB_LIBRARY} Threads::Threads)
@@ -55,7 +95,7 @@ function(qx_printctl_build)
     # The entry's process attach uses the core's global objects, and the loader runs a library's
     # initialisers in link order: the entry is linked after the core, so that they are built first.
     add_library(${ARG_NAME}_entry STATIC ${entry})
-    target_include_directories(${ARG_NAME}_entry PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR})
+    target_include_directories(${ARG_NAME}_entry PRIVATE $<TARGET_PROPERTY:${core},INTERFACE_INCLUDE_DIRECTORIES>)
     target_compile_definitions(${ARG_NAME}_entry PRIVATE QX_BUILD_PROFILE_${ARG_PROFILE}=1)
     target_link_libraries(${ARG_NAME}_entry PRIVATE qxplatform qx_headers)
     set_target_properties(${ARG_NAME}_entry PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
@@ -72,12 +112,19 @@ function(qx_printctl_build)
 
   # One test binary per folder, linked against the core of this build.
   if(QX_BUILD_TESTS)
-    foreach(dir ${QX_PRINTCTL_DIRS} second)
-      if(dir STREQUAL "second" AND NOT with_second)
-        continue()
-      endif()
+    set(test_dirs ${QX_PRINTCTL_DIRS})
+    if(with_second)
+      # The second build's one test program: its own tests and the shared ones that hold for it.
+      set(test_dirs second)
+    endif()
+    foreach(dir ${test_dirs})
       file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*_test.cpp
            ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*/*_test.cpp)
+      if(dir STREQUAL "second")
+        foreach(shared ${QX_SECOND_SHARED_TESTS})
+          list(APPEND tests ${CMAKE_CURRENT_SOURCE_DIR}/${shared}_test.cpp)
+        endforeach()
+      endif()
       string(REPLACE "/" "_" dir_name ${dir})
       if(tests)
         qx_add_test(${ARG_NAME}_${dir_name}_tests SOURCES ${tests} LIBS ${core} qx_test_support qxsim)
@@ -95,3 +142,8 @@ function(qx_printctl_build)
 endfunction()
 
 qx_printctl_build(NAME fendral PROFILE FULL USB_LIBRARY qorbel VERSION_NODE FENDRAL_1)
+qx_printctl_build(NAME pelvant PROFILE SECOND USB_LIBRARY qorvist VERSION_NODE PELVANT_1)
+# The second build's tests load both libraries into one process.
+if(TARGET pelvant_second_tests AND TARGET fendral)
+  add_dependencies(pelvant_second_tests fendral)
+endif()

@@ -42,8 +42,6 @@ int32_t CPrintData::SetIDInfo(const QXDIDinfo* info) {
   return Error_NoError;
 }
 
-void CPrintData::SetSorterIDInfo(const QXDIDinfo* info) { sorterIdInfo = info != nullptr ? *info : QXDIDinfo{}; }
-
 bool CPrintData::SetSharpness(int16_t value) {
   sharpness = value;
   return true;

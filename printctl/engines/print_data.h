@@ -147,6 +147,8 @@ class CPrintData {
 
  private:
   int32_t ReplaceBand(const QXDBandImageParams& copy, int result);
+  // The fields and tables up to version 104, as SetImageEffectParams_A takes them.
+  int32_t CopyEffectParamsUpTo104(const QXAImageEffectParams& record, int16_t series);
 
   std::unique_ptr<char[]> text1Copy;
   std::unique_ptr<char[]> text2Copy;

@@ -1,4 +1,4 @@
-// The job's copies of the QXUA records, and the older series' records built from them.
+// The job's copies of the full build's QXUA records.
 #include <cstring>
 #include <new>
 
@@ -19,28 +19,6 @@ bool CopyText(std::unique_ptr<char[]>& to, const char* from) {
   copy[length] = '\0';
   to = std::move(copy);
   return true;
-}
-
-// Flags of QX4PrinterParams.flags1 and QXXPrinterParams.flags1.
-constexpr int32_t kFlagSharpness = 0x02;
-constexpr int32_t kFlagGamma = 0x04;
-constexpr int32_t kFlagColorTabel = 0x100;
-constexpr int32_t kFlagContrastTabel = 0x200;
-constexpr int32_t kFlagPrintMode = 0x400;
-
-// The printer's own sharpening code for an explicit sharpness0 selection.
-int16_t PrinterSharpness(int16_t sharpness0) {
-  switch (sharpness0) {
-    case 257: return 5;
-    case 258: return 6;
-    case 259: return 7;
-    case 509: return 1;
-    case 510: return 2;
-    case 511: return 3;
-    case 512: return 0;
-    case 528: return 8;
-    default: return 4;
-  }
 }
 
 }  // namespace
@@ -114,50 +92,9 @@ int32_t CPrintData::SetPrinterParams_A(const QXAPrinterParams* params) {
 
 int32_t CPrintData::SetImageEffectParams_A(const QXAImageEffectParams* piep, int16_t series) {
   if (piep == nullptr) return kPrintDataBadArgument;
+  if (const int32_t result = CopyEffectParamsUpTo104(*piep, series); result != Error_NoError) return result;
   QXAImageEffectParams& e = effectParamsA;
   const uint32_t ver = piep->ver;
-  e.ver = ver;
-  e.ColorTabel = piep->ColorTabel;
-  e.DLLColorTabel = piep->DLLColorTabel;
-  e.ContrastTabel = piep->ContrastTabel;
-  e.sharpness0 = piep->sharpness0;
-  e.sharpness1 = piep->sharpness1;
-  e.gamma = piep->gamma;
-  e.printMode = piep->printMode;
-  int32_t result = Error_NoError;
-  if (piep->sharpness0 == 528 && piep->pSharpnessTbl != nullptr) {
-    if ((result = SetSharpnessTable(piep->pSharpnessTbl, series)) != Error_NoError) return result;
-    e.pSharpnessTbl = sharpnessTblCopy.get();
-  }
-  if (piep->pContTbl != nullptr) {
-    if ((result = SetLUT(piep->pContTbl)) != Error_NoError) return result;
-    e.pContTbl = lutCopy.get();
-  }
-  if (ver >= kEffectVersionLineSharpness) e.linesharpness = piep->linesharpness;
-  if (ver >= kEffectVersionGammaTable && piep->pGammaTbl != nullptr) {
-    if ((result = SetGammaTable(piep->pGammaTbl)) != Error_NoError) return result;
-    e.pGammaTbl = gammaTblCopy.get();
-  }
-  if (ver >= kEffectVersionOvercoat) e.overcoatMode = piep->overcoatMode;
-  if (ver >= kEffectVersionEffectTables) {
-    struct EffectTable {
-      const uint16_t* source;
-      int32_t (CPrintData::*set)(const uint16_t*);
-      const std::unique_ptr<uint16_t[]>& copy;
-      const uint16_t*& field;
-    };
-    const EffectTable tables[] = {
-        {piep->pEffectTbl1, &CPrintData::SetEffectTable1, effectTblCopy1, e.pEffectTbl1},
-        {piep->pEffectTbl2, &CPrintData::SetEffectTable2, effectTblCopy2, e.pEffectTbl2},
-        {piep->pEffectTbl3, &CPrintData::SetEffectTable3, effectTblCopy3, e.pEffectTbl3},
-        {piep->pEffectTbl4, &CPrintData::SetEffectTable4, effectTblCopy4, e.pEffectTbl4},
-    };
-    for (const EffectTable& t : tables) {
-      if (t.source == nullptr) continue;
-      if ((result = (this->*t.set)(t.source)) != Error_NoError) return result;
-      t.field = t.copy.get();
-    }
-  }
   if (ver >= kEffectVersionBackOverCoat) {
     e.backOverCoat = piep->backOverCoat;
     e.sharpnessH = piep->sharpnessH;
@@ -168,83 +105,6 @@ int32_t CPrintData::SetImageEffectParams_A(const QXAImageEffectParams* piep, int
     e.autoContrast = piep->autoContrast;
   }
   return Error_NoError;
-}
-
-bool CPrintData::GetPrinterParams_4fromA(QX4PrinterParams* out) const {
-  const QXAPrinterParams& a = printerParamsA;
-  if (out == nullptr || a.ver == 0) return false;
-  QX4PrinterParams r{};
-  r.flags1 = static_cast<int32_t>(a.flags1);
-  r.printPixel[0] = a.printPixel[0];
-  r.printPixel[1] = a.printPixel[1];
-  r.printCount = a.printCount;
-  r.marginCut = a.marginCut;
-  r.multiCutNum = a.multiCut;
-  r.mirror = a.mirror;
-  r.overCoat = a.overCoat;
-  const QXAImageEffectParams& e = effectParamsA;
-  if (e.ver != 0) {
-    if (e.sharpness0 >= 0 && e.sharpness0 <= 9) {
-      r.flags1 |= kFlagSharpness;
-      r.sharpness = 0;  // the library sharpens itself
-    } else if (e.sharpness0 >= 256) {
-      r.flags1 |= kFlagSharpness;
-      r.sharpness = PrinterSharpness(e.sharpness0);
-      r.pSharpnessTbl = sharpnessTblCopy.get();
-    }
-    if (e.gamma > 256) {
-      r.flags1 |= kFlagGamma;
-      r.gamma = e.gamma == 258 ? 1 : 0;
-    }
-    if (e.ColorTabel > 256) {
-      r.flags1 |= kFlagColorTabel;
-      r.colorTabel = e.ColorTabel == 258 ? 1 : e.ColorTabel == 259 ? 2 : e.ColorTabel == 260 ? 3 : 0;
-    }
-    if (e.ContrastTabel > 256) {
-      r.flags1 |= kFlagContrastTabel;
-      r.contrastTabel = e.ContrastTabel == 258 ? 1 : 0;
-    }
-    if (e.printMode > 256) {
-      r.flags1 |= kFlagPrintMode;
-      r.printMode = e.printMode == 258 ? 1 : e.printMode == 259 ? 2 : 0;
-    }
-    if (e.ver >= kEffectVersionLineSharpness && e.linesharpness >= 0) {
-      r.flags1 |= kFlagSharpness;
-      r.sharpness = 0;
-    }
-  }
-  *out = r;
-  return true;
-}
-
-bool CPrintData::GetPrinterParams_XfromA(QXXPrinterParams* out) const {
-  const QXAPrinterParams& a = printerParamsA;
-  if (out == nullptr || a.ver == 0) return false;
-  QXXPrinterParams r{};
-  r.flags1 = static_cast<int32_t>(a.flags1);
-  r.printPixel[0] = a.printPixel[0];
-  r.printPixel[1] = a.printPixel[1];
-  r.sidePrint = a.sidePrint;
-  r.printCount = static_cast<int16_t>(a.printCount);
-  r.marginCut = a.marginCut;
-  if (effectParamsA.ver != 0 && effectParamsA.gamma > 256) {
-    r.flags1 |= kFlagGamma;
-    r.gamma = effectParamsA.gamma == 258 ? 0 : 1;
-  }
-  *out = r;
-  return true;
-}
-
-int16_t CPrintData::GetDLLColorTabel() const { return effectParamsA.ver != 0 ? effectParamsA.DLLColorTabel : -1; }
-
-int16_t CPrintData::GetSharpness0() const {
-  return effectParamsA.ver != 0 && effectParamsA.sharpness0 < 10 ? effectParamsA.sharpness0 : -1;
-}
-
-int16_t CPrintData::GetSharpness1() const { return effectParamsA.ver != 0 ? effectParamsA.sharpness1 : -1; }
-
-int16_t CPrintData::GetLineSharpness() const {
-  return effectParamsA.ver >= kEffectVersionLineSharpness ? effectParamsA.linesharpness : -1;
 }
 
 QX_PRINTCTL_END

@@ -1,17 +1,13 @@
 #include "link/link_startup.h"
 
-#include <cstdint>
-#include <vector>
-
+#include "link/build_own_tables.h"
 #include "link/library_module.h"
 #include "link/library_mutex_set.h"
 #include "link/link_globals.h"
 #include "link/log_settings.h"
 #include "link/log_writer.h"
-#include "link/model_tables.h"
 #include "link/qxddat_section.h"
 #include "link/shared_tables.h"
-#include "usbif/qorbel.h"
 
 QX_PRINTCTL_BEGIN
 
@@ -26,9 +22,7 @@ void AttachLink(plat::ModuleHandle module, void (*onFirstAttach)()) {
   // On the original platform the section is part of the library image, there before anything runs.
   AttachQxddat();
   g_moduleHandle.store(module);
-  if constexpr (BuildProfile::kHasSendImagePrintLock) {
-    for (auto& flag : g_sendImagePrintLock) flag.store(0);
-  }
+  AttachBuildOwnProcessState();
   LoadDebugSettings();
   InitLog();
   InitLogLock();
@@ -45,12 +39,6 @@ void DetachLink() {
   WriteLog(kLogError, "%s\r\n\n", kDetachBanner);
   DeleteLogLock();
   DetachQxddat();
-}
-
-void HandSupportedUsbIdsToInterface() {
-  std::vector<uint32_t> list(static_cast<size_t>(GetSupportedUsbIds(nullptr)));
-  GetSupportedUsbIds(list.data());
-  SetVenderProductID(list.data(), static_cast<int32_t>(list.size()));
 }
 
 QX_PRINTCTL_END

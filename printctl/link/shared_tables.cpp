@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "link/build_own_tables.h"
 #include "link/device_path_table.h"
 #include "link/job_info_table.h"
 #include "link/job_no_table.h"
@@ -24,7 +25,7 @@ void InitTables(QXDDAT& section) {
   for (auto& slots : section.JobInfoTable) {
     for (JobInfo& info : slots) InitJobInfo(info);
   }
-  if constexpr (BuildProfile::kHasConnectPSInfoList) g_connectPSInfoList.InitData();
+  InitBuildOwnTables(section);
   g_printerInfoList.InitData();
   g_printJobInfoList.InitData();
 }
@@ -32,13 +33,13 @@ void InitTables(QXDDAT& section) {
 }  // namespace
 
 void OpenSharedListMutexes() {
-  if constexpr (BuildProfile::kHasConnectPSInfoList) g_connectPSInfoList.OpenMutex();
+  OpenBuildOwnListMutexes();
   g_printerInfoList.OpenMutex();
   g_printJobInfoList.OpenMutex();
 }
 
 void CloseSharedListMutexes() {
-  if constexpr (BuildProfile::kHasConnectPSInfoList) g_connectPSInfoList.CloseMutex();
+  CloseBuildOwnListMutexes();
   g_printerInfoList.CloseMutex();
   g_printJobInfoList.CloseMutex();
 }
@@ -68,7 +69,7 @@ void ResetSharedTables() {
   ResetPrintFrames();
   ResetSpareBlock();
   ResetJobInfos();
-  if constexpr (BuildProfile::kHasConnectPSInfoList) g_connectPSInfoList.Reset();
+  ResetBuildOwnTables();
   g_printerInfoList.Reset();
   g_printJobInfoList.Reset();
 }

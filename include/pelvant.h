@@ -1,0 +1,96 @@
+/* Pelvant: the second printer-control library, for a smaller set of printer models. Its own records of
+ * the QXUA functions, and its exported functions. */
+#ifndef PELVANT_H
+#define PELVANT_H
+
+#include "qx_records.h"
+
+/* Print parameters of the QXUA functions: 36 bytes. Fields after ver are read only from the version
+ * noted. */
+typedef struct QXAPrinterParams {
+  uint32_t ver;
+  uint32_t flags1; /* 0x01 printCount limited, 0x20 part of a layout (multiCut), 0x800 multipanel */
+  uint32_t reserved1;
+  int16_t printPixel[2]; /* width, height */
+  int16_t sidePrint;
+  uint16_t printCount;
+  int16_t overCoat;
+  int16_t mirror;
+  int16_t marginCut;
+  int16_t multiCut;
+  int16_t multipanel; /* 101 */
+  int16_t printOut;
+  int16_t reserved4;
+  int16_t inkSkip; /* 103 */
+} QXAPrinterParams;
+
+/* Image-effect parameters of the QXUA functions: -1 is the default, 256 + n an explicit choice n. A
+ * caller of a version up to 103 may pass the record without the four table pointers (40 bytes on the
+ * 32-bit target); from 104 the record is whole (56 bytes there). */
+typedef struct QXAImageEffectParams {
+  uint32_t ver;
+  int16_t ColorTabel;
+  int16_t DLLColorTabel;
+  int16_t ContrastTabel;
+  const uint8_t* pContTbl;
+  int16_t sharpness0;
+  const uint8_t* pSharpnessTbl;
+  int16_t sharpness1;
+  int16_t gamma;
+  int16_t printMode;
+  int16_t linesharpness;     /* 101 */
+  const uint16_t* pGammaTbl; /* 102 */
+  int16_t overcoatMode;      /* 103 */
+  const uint16_t* pEffectTbl1; /* 104: 1536-byte tables */
+  const uint16_t* pEffectTbl2;
+  const uint16_t* pEffectTbl3;
+  const uint16_t* pEffectTbl4;
+} QXAImageEffectParams;
+
+/* The bytes of a QXAImageEffectParams a caller of a version below 104 passes. */
+#define QXA_IMAGE_EFFECT_PARAMS_SIZE_103 offsetof(QXAImageEffectParams, pEffectTbl1)
+
+QX_STATIC_ASSERT(sizeof(QXAPrinterParams) == 36, "QXAPrinterParams is 36 bytes");
+QX_STATIC_ASSERT(offsetof(QXAPrinterParams, flags1) == 4, "flags1 at 4");
+QX_STATIC_ASSERT(offsetof(QXAPrinterParams, reserved1) == 8, "reserved1 at 8");
+QX_STATIC_ASSERT(offsetof(QXAPrinterParams, printPixel) == 12, "printPixel at 12");
+QX_STATIC_ASSERT(offsetof(QXAPrinterParams, sidePrint) == 16, "sidePrint at 16");
+QX_STATIC_ASSERT(offsetof(QXAPrinterParams, printCount) == 18, "printCount at 18");
+QX_STATIC_ASSERT(offsetof(QXAPrinterParams, overCoat) == 20, "overCoat at 20");
+QX_STATIC_ASSERT(offsetof(QXAPrinterParams, mirror) == 22, "mirror at 22");
+QX_STATIC_ASSERT(offsetof(QXAPrinterParams, marginCut) == 24, "marginCut at 24");
+QX_STATIC_ASSERT(offsetof(QXAPrinterParams, multiCut) == 26, "multiCut at 26");
+QX_STATIC_ASSERT(offsetof(QXAPrinterParams, multipanel) == 28, "multipanel at 28");
+QX_STATIC_ASSERT(offsetof(QXAPrinterParams, printOut) == 30, "printOut at 30");
+QX_STATIC_ASSERT(offsetof(QXAPrinterParams, reserved4) == 32, "reserved4 at 32");
+QX_STATIC_ASSERT(offsetof(QXAPrinterParams, inkSkip) == 34, "inkSkip at 34");
+
+#if UINTPTR_MAX == 0xFFFFFFFFu
+QX_STATIC_ASSERT(sizeof(QXAImageEffectParams) == 56, "QXAImageEffectParams is 56 bytes");
+QX_STATIC_ASSERT(QXA_IMAGE_EFFECT_PARAMS_SIZE_103 == 40, "a record up to version 103 is 40 bytes");
+QX_STATIC_ASSERT(offsetof(QXAImageEffectParams, DLLColorTabel) == 6, "DLLColorTabel at 6");
+QX_STATIC_ASSERT(offsetof(QXAImageEffectParams, ContrastTabel) == 8, "ContrastTabel at 8");
+QX_STATIC_ASSERT(offsetof(QXAImageEffectParams, pContTbl) == 12, "pContTbl at 12");
+QX_STATIC_ASSERT(offsetof(QXAImageEffectParams, sharpness0) == 16, "sharpness0 at 16");
+QX_STATIC_ASSERT(offsetof(QXAImageEffectParams, pSharpnessTbl) == 20, "pSharpnessTbl at 20");
+QX_STATIC_ASSERT(offsetof(QXAImageEffectParams, sharpness1) == 24, "sharpness1 at 24");
+QX_STATIC_ASSERT(offsetof(QXAImageEffectParams, gamma) == 26, "gamma at 26");
+QX_STATIC_ASSERT(offsetof(QXAImageEffectParams, printMode) == 28, "printMode at 28");
+QX_STATIC_ASSERT(offsetof(QXAImageEffectParams, linesharpness) == 30, "linesharpness at 30");
+QX_STATIC_ASSERT(offsetof(QXAImageEffectParams, pGammaTbl) == 32, "pGammaTbl at 32");
+QX_STATIC_ASSERT(offsetof(QXAImageEffectParams, overcoatMode) == 36, "overcoatMode at 36");
+QX_STATIC_ASSERT(offsetof(QXAImageEffectParams, pEffectTbl1) == 40, "pEffectTbl1 at 40");
+QX_STATIC_ASSERT(offsetof(QXAImageEffectParams, pEffectTbl2) == 44, "pEffectTbl2 at 44");
+QX_STATIC_ASSERT(offsetof(QXAImageEffectParams, pEffectTbl3) == 48, "pEffectTbl3 at 48");
+QX_STATIC_ASSERT(offsetof(QXAImageEffectParams, pEffectTbl4) == 52, "pEffectTbl4 at 52");
+#endif
+
+/* Sets the interface name the library opens printers with; call it once before any other printer
+ * operation. Returns 0. */
+QX_API int32_t QX_CALL QXUXInit(void);
+
+/* Returns the state shared by every process on this machine that uses this library to no known
+ * printers and no jobs. Printers must be searched again afterwards. */
+QX_API int32_t QX_CALL QXUXInit2(void);
+
+#endif

@@ -1,0 +1,23 @@
+// The second build's one definition point of the library's per-process global objects, of the link
+// layer and of the engines: within one file they are built in the order written and destroyed in
+// reverse, which across files is not so. This build has no connection list and no send locks.
+#include "engines/engine_globals.h"
+#include "link/link_globals.h"
+
+QX_PRINTCTL_BEGIN
+
+// Built before every other global object of the library.
+CPrintDataList g_printDataList;
+
+std::unique_ptr<plat::SharedSection> g_qxddatSection;
+std::atomic<QXDDAT*> g_qxddat{nullptr};
+
+LibraryMutexSet g_libraryMutexSet;
+
+std::atomic<const char*> g_interfaceName{nullptr};
+
+// The shared lists, built in this order after the print-data list.
+CPrinterInfoList g_printerInfoList;
+CPrintJobInfoList23 g_printJobInfoList;
+
+QX_PRINTCTL_END

@@ -1,0 +1,36 @@
+// The second build's checks of the caller's print records, applied by every print path before a job is accepted, and
+// the empty state of an image-effect record. The checks only answer valid or not; the caller picks
+// the result code and the log text.
+#pragma once
+
+#include <cstdint>
+
+#include "build_profile.h"
+#include "pelvant.h"
+#include "second/qxa_record_versions.h"
+
+QX_PRINTCTL_BEGIN
+
+// Version, an even print size, the copy limit and the layout count. Only the fields of the record's
+// version are read.
+bool CheckQXAPrinterParams(const QXAPrinterParams* params);
+// Version and the range of every selection field the record's version carries.
+bool CheckQXAImageEffectParams(const QXAImageEffectParams* piep);
+// Whether the record asks for a multi-panel print: version above 100 and flags1 bit 0x800.
+bool IsMultiPanelPrint(const QXAPrinterParams* params);
+// Pixels, a stride that holds a row of 24-bit pixels, non-empty bounds, and a pixel block whose size
+// this process can address.
+bool CheckQXDBandImageParams(const QXDBandImageParams* band);
+
+// Version 0 (no record), every selection and level -1, no tables.
+void InitImageEffectParams(QXAImageEffectParams* piep);
+
+// The copy limit of a print-parameter record: at most this many, or kUnlimitedPrintCount.
+inline constexpr uint16_t kMaxPrintCount = 680;
+inline constexpr uint16_t kUnlimitedPrintCount = 0xFFFF;
+
+// overcoatMode values that ask for a matte finish: of the first and the second kind.
+inline constexpr int16_t kOvercoatMatte1 = 258;
+inline constexpr int16_t kOvercoatMatte2 = 259;
+
+QX_PRINTCTL_END

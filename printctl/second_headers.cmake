@@ -1,0 +1,24 @@
+# qx_second_build_headers(dir): a header of second/ takes the place of the shared header of the same
+# name in the second build: a forwarding header at the shared one's path is written into `dir`, which
+# the build puts first on its include path. The public header the shared code includes is the second
+# build's own. Files are written only when changed, so that a new configure rebuilds nothing.
+function(qx_second_build_headers dir)
+  set(root ${CMAKE_CURRENT_FUNCTION_LIST_DIR})
+  set(written ${dir}/fendral.h)
+  file(CONFIGURE OUTPUT ${dir}/fendral.h CONTENT "#include \"pelvant.h\"\n")
+  file(GLOB headers CONFIGURE_DEPENDS ${root}/second/*.h)
+  foreach(header ${headers})
+    get_filename_component(name ${header} NAME)
+    foreach(layer link engines api)
+      if(EXISTS ${root}/${layer}/${name})
+        file(CONFIGURE OUTPUT ${dir}/${layer}/${name} CONTENT "#include \"${header}\"\n")
+        list(APPEND written ${dir}/${layer}/${name})
+      endif()
+    endforeach()
+  endforeach()
+  file(GLOB_RECURSE stale ${dir}/*)
+  list(REMOVE_ITEM stale ${written})
+  if(stale)
+    file(REMOVE ${stale})
+  endif()
+endfunction()
