@@ -23,6 +23,7 @@ PROGRAMS = {
     "link": ["printctl/link"],
     "engines": ["printctl/engines"],
     "api": ["printctl/api"],
+    "second": ["printctl/second"],
 }
 SKIP_WORDS = {"TEST", "TEST_F", "TEST_P", "TYPED_TEST", "TYPED_TEST_SUITE", "INSTANTIATE_TEST_SUITE_P",
               "namespace", "using", "static_assert", "return", "template", "extern", "if", "for", "while",

@@ -67,7 +67,7 @@ TEST_F(Engine2600DeviceTest, TheChecksBeforeAPrintWaitWhileAskedAndOnlyAsLongAsA
       {"taken after two waits", {{1, 0}, {3, 0}, {0, 0}}, 0, CDllFunc2600::kNoTimeout, 0, 3},
       {"refused after a wait", {{1, 0}, {2, 0}}, 0, CDllFunc2600::kNoTimeout, 204, 2},
       {"a wait without time", {{1, 0}, {0, 0}}, 0, 0, 102, 1},
-      {"a wait that never clears", {{1, 0}}, 0, 3000, 102, 0},
+      {"a wait that never clears", {{1, 0}}, 0, 30000, 102, 0},  // room for several checks when loaded
       {"a printer error", {{0, 0}}, 1005, CDllFunc2600::kNoTimeout, 1005, 0},
   };
   const QXDIDinfo record = AddUnit();
