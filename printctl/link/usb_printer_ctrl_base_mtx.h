@@ -48,9 +48,23 @@ class CUSBPrinterCtrlBaseMtx {
   // 0..3. A printer index outside 0..31 (or a pipe outside 0..3) reads as busy.
   int32_t IsPortBusy(int32_t kind) const;
   int32_t IsPipeBusy(int32_t pipe) const;
-  // The model of the device stored for this slot, from its USB ids: out {printer index, printerID};
-  // false with last error 100 when the ids cannot be read or are not listed (printerID -1 then).
+  // The model of the printer: out {printer index, printerID}; false with last error 100 when it is not
+  // known (printerID -1 then). Each build has its own identification file: the full build reads the
+  // USB ids stored for the slot; the second build reads the device-ID text on the open control handle
+  // (last error 1 on a closed handle, 101 when the printer answers no bytes).
   bool GetPrinterID(QXDIDinfo* out);
+  // The second build's identification only (defined beside its GetPrinterID):
+  // the control handle alone, with the rules of OpenPort; closed with CloseControl. The second form
+  // retries every 100 ms while another holder has it; past `timeOut` the last error is 203.
+  bool OpenControl(const char* interfaceName);
+  bool OpenControl(const char* interfaceName, uint32_t timeOut);
+  // Reads the device ID into `buffer` (at least kDeviceIdSize bytes; the rest cleared) and the
+  // count of bytes the printer sent, at most kDeviceIdSize, into `count` when given. False with last
+  // error 1 on a closed handle or a small buffer, 101 when the printer answers no bytes.
+  bool ReadDeviceId(uint8_t* buffer, uint32_t size, uint32_t* count = nullptr);
+  // True at once for an empty text; else whether the text stands within the device ID's bytes
+  // (false with last error 100 when it does not).
+  bool CheckDeviceIdText(const char* text);
 
   // Out pipe, in pipe and control handle; out and in pipe; one pipe. A null interface name is 1.
   bool OpenPort(const char* interfaceName);
