@@ -244,7 +244,7 @@ TEST_F(OldestCtrlTest, WaitsNeedTheOutPipe) {
 // A printer stuck in a stage: a faster clock lets the waits run into their bound.
 class OldestStuckPrinterTest : public OldestCtrlTest {
  protected:
-  OldestStuckPrinterTest() : OldestCtrlTest(2000) {}
+  OldestStuckPrinterTest() : OldestCtrlTest(200) {}
 };
 
 TEST_F(OldestStuckPrinterTest, WaitsGiveUpOnAPrinterThatNeverLeavesItsStage) {
