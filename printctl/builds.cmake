@@ -19,7 +19,8 @@ set(QX_SECOND_TAKES_API library_startup qxux_init)
 # tests of second/: the tables and lists whose rules do not differ between the builds. The other
 # layers' tests are not built a second time.
 set(QX_SECOND_SHARED_TESTS link/device_path_table link/job_no_table link/print_frame_table link/printer_info_block23
-    link/usb_devices link/log_writer)
+    link/usb_devices link/log_writer link/usb_printer23 link/usb_printer23_decoders link/usb_printer23_sim
+    link/usb_printer23_image)
 
 function(qx_collect_printctl_sources out with_second)
   set(result)
