@@ -7,7 +7,7 @@ set(QX_PRINTCTL_DIRS link engines api)
 # build compiles that layer and, of engines/, the process's global objects and what they hold (a
 # harness of another layer adds its own file).
 set(QX_FUZZ_TAKES_ENGINES process_globals print_data print_data_list print_data_effect_copy
-    print_data_derived_records print_data_qxa record_checks temp_image_file dll_func)
+    print_data_derived_records print_data_qxa record_checks temp_image_file dll_func dll_func_slots)
 include(${CMAKE_CURRENT_LIST_DIR}/second_headers.cmake)
 
 # What the second build takes of the shared layers. Of link/ it takes everything but the models and
