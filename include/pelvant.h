@@ -93,4 +93,54 @@ QX_API int32_t QX_CALL QXUXInit(void);
  * printers and no jobs. Printers must be searched again afterwards. */
 QX_API int32_t QX_CALL QXUXInit2(void);
 
+/* Finds the printers on USB: only the family of the adjusted model is found. Each printer gets its slot
+ * (usbNo, kept until QXUXInit2), is asked its exact model, serial number and media, and is listed as
+ * one record (a dual-deck unit as three, its decks at usbNo + 32 and usbNo + 64). What each printer
+ * told is kept for every process, also when it did not answer. *SizeNeeded (12 per record) and
+ * *infoNum are set before the buffer is checked, so a first call with infoSize 0 learns the size: 1
+ * while infoSize is too small. 100 when no printer is present, 201 for a null pointer. */
+QX_API int32_t QX_CALL QXUXSearchPrinters(QXDIDinfo* pIDInfo, uint32_t infoSize, uint32_t* SizeNeeded,
+                                          uint32_t* infoNum);
+
+/* Lists the printers' slots as QXUXSearchPrinters does, without asking the printers anything: a
+ * device of the families that have dual-deck units as three records; every other field 0. */
+QX_API int32_t QX_CALL QXUXConnectionPrinters(QXDIDinfo* pIDInfoQX, uint32_t infoSizeQX, uint32_t* SizeNeededQX,
+                                              uint32_t* infoNumQX);
+
+/* Identifies the printers of infoNumQX records listed by QXUXConnectionPrinters, in place. 105 when
+ * a 4k printer did not open; the other records are still filled. */
+QX_API int32_t QX_CALL QXU4GetQXDIDinfo(QXDIDinfo* pIDInfoQX, uint32_t infoNumQX);
+
+/* Queries and settings of one printer, named by pIDInfo (a record of the search). Every pointer is
+ * required (201 when null). The printers of model 16 and of the 23, R85 and 41 families answer through
+ * their engine; the 4k printers through their command set, with usbNo 0 to 31 (201 above), after the
+ * printer has proven to be the model pIDInfo names (201 when it is not). 1018 when the printer's
+ * series does not offer the call; 104 while another operation holds the printer; any other value is
+ * the printer's or the link's error. */
+
+/* The printer's status into *pStInfo. */
+QX_API int32_t QX_CALL QXU4CheckPrinter(QXDStatusInfo* pStInfo, const QXDIDinfo* pIDInfo);
+/* The mechanism switches whose flag is set, as far as the printer's series has them; the 23, R85 and
+ * 41 families take the call and change nothing. */
+QX_API int32_t QX_CALL QXU4SetPrintParameter2(const QX4PrinterParams2* setP2, const QXDIDinfo* pIDInfo);
+/* Sets the paper-rest warning level (at most 20; negative leaves it) and reads the remaining paper. */
+QX_API int32_t QX_CALL QXU4WarningPaperRest(QX4PaperRest* pPaperRest, const QXDIDinfo* pIDInfo);
+QX_API int32_t QX_CALL QXU4CheckPaperRemain(QX4PaperRemain* pPaperRemain, const QXDIDinfo* pIDInfo);
+QX_API int32_t QX_CALL QXU4GetTotalPrintCount(int32_t* count, const QXDIDinfo* pIDInfo);
+QX_API int32_t QX_CALL QXU4GetFWInfo(QX4FWInfo* pFWInfo, const QXDIDinfo* pIDInfo);
+QX_API int32_t QX_CALL QXU4GetMediaType(QX4MediaInfo* pMediaInfo, const QXDIDinfo* pIDInfo);
+/* pHistory: QX4_ERROR_HISTORY_SIZE bytes. */
+QX_API int32_t QX_CALL QXU4GetErrorHistory(void* pHistory, const QXDIDinfo* pIDInfo);
+/* Prints the held sheet (any value but 0) or gives it up (0). */
+QX_API int32_t QX_CALL QXU3PrintOutorClear(int32_t value, const QXDIDinfo* pIDInfo);
+/* pOut: QX4_INK_SKIP_SIZE bytes. */
+QX_API int32_t QX_CALL QXU4CheckInkSkip(void* pOut, const QXDIDinfo* pIDInfo);
+QX_API int32_t QX_CALL QXU4InkSkip(const QXDIDinfo* pIDInfo);
+QX_API int32_t QX_CALL QXU4PreHeat(const QXDIDinfo* pIDInfo);
+/* Sets the printer's two initial settings, each 0 or 128 (201 otherwise); *written is 1 when one was
+ * written. The printer must be connected at the slot of pIDInfo, as a member of its printer id's
+ * family (100 otherwise). */
+QX_API int32_t QX_CALL QXU4ChangeInitialSetting(int32_t setting1, int32_t setting2, int32_t* written,
+                                                const QXDIDinfo* pIDInfo);
+
 #endif

@@ -67,6 +67,14 @@ struct JobStatusValues {
   int32_t free;           // free entry, and what a job with nothing ahead of it reads
 };
 
+// What the search exports keep of a printer's answers.
+struct SearchRules {
+  bool resetsPrinterInfo;            // every printer's stored information is reset before the printers are asked
+  bool storesFailedIdentifications;  // a printer that failed its identification or did not open is stored too
+  bool reportsEngineFailure;         // QXU4GetQXDIDinfo: a dual-deck family's failed identification gives 105
+  bool asksOnAfterUnknownCode;       // QXU4GetQXDIDinfo: a printer told by its code is asked on after an unknown code
+};
+
 struct FullBuild {
   static constexpr bool kIsSecond = false;
   static constexpr std::string_view kLibraryName = "Fendral.dll";
@@ -119,6 +127,17 @@ struct FullBuild {
       .heldGroupSize = 40,
   };
   static constexpr JobStatusValues kJobStatus = {.waitingForPrintEnd = 7, .placedOnSheet = 9, .free = 10};
+
+  // The printers the search exports hand to their engine to identify: one printer per device, and the
+  // families whose devices may be dual-deck units, listed as three printers.
+  static constexpr int16_t kSingleEngineFamilies[] = {25, 45, 50};
+  static constexpr int16_t kDeckEngineFamilies[] = {2100, 2140, 2300};
+  static constexpr SearchRules kSearch = {.resetsPrinterInfo = false,
+                                          .storesFailedIdentifications = false,
+                                          .reportsEngineFailure = true,
+                                          .asksOnAfterUnknownCode = true};
+  // The label of the status record's third field in the log.
+  static constexpr std::string_view kStatusField3Label = "detail2";
 
   // Bulk pipes of the printers' command sets.
   static constexpr int32_t kOutPipe = 1;
@@ -183,6 +202,14 @@ struct SecondBuild {
       .heldGroupSize = 20,
   };
   static constexpr JobStatusValues kJobStatus = {.waitingForPrintEnd = 6, .placedOnSheet = 7, .free = 8};
+
+  static constexpr int16_t kSingleEngineFamilies[] = {25};
+  static constexpr int16_t kDeckEngineFamilies[] = {31, 35, 44};
+  static constexpr SearchRules kSearch = {.resetsPrinterInfo = true,
+                                          .storesFailedIdentifications = true,
+                                          .reportsEngineFailure = false,
+                                          .asksOnAfterUnknownCode = false};
+  static constexpr std::string_view kStatusField3Label = "reserved2";
 
   static constexpr int32_t kOutPipe = 0;
   static constexpr int32_t kInPipe = 1;

@@ -20,6 +20,13 @@ set(QX_SECOND_SKIPS_LINK model2600/ model52/ usb_sorter_ctrl connect_ps_info_lis
 set(QX_SECOND_TAKES_ENGINES print_data print_data_list print_data_effect_copy print_data_derived_records
     temp_image_file engine_startup job_threads dll_func)
 set(QX_SECOND_TAKES_API library_startup qxux_init)
+# The search, connection and identification exports, and the query and setting exports on their road
+# (its routing table is the second build's own, second/query_routes.h).
+list(APPEND QX_SECOND_TAKES_API qxux_search_printers qxux_connection_printers qxu4_get_qxdid_info id_info_listing
+     id_info_log printer_identification query_road export_step_log qxu4_status_exports qxu4_setting_exports
+     qxu4_paper_exports qxu4_info_exports qxu4_history_exports qxu4_job_exports)
+# The search lists a dual-deck unit as three printers.
+list(APPEND QX_SECOND_TAKES_ENGINES dual_deck_listing)
 # The shared tests that hold for the second build too, compiled into its test program beside the
 # tests of second/: the tables and lists whose rules do not differ between the builds. The other
 # layers' tests are not built a second time.

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "api/id_info_log.h"
-#include "api/library_globals.h"
 #include "fendral.h"
 #include "link/log_writer.h"
 #include "link/record_formatters.h"
@@ -58,14 +57,6 @@ bool StartListingExport(const ListingExportNames& names, const QXDIDinfo* buffer
   }
   LogArguments(names, buffer, bufferSize, *sizeNeeded, *count);
   return true;
-}
-
-int32_t RefuseWhileSending(const ListingExportNames& names) {
-  const bool sending = std::any_of(std::begin(g_sendImagePrintLock), std::end(g_sendImagePrintLock),
-                                   [](const std::atomic<int32_t>& lock) { return lock.load() != 0; });
-  if (!sending) return Error_NoError;
-  WriteLog(kLogTrace, "%s Error : PrintProcessing\r\n", names.function);
-  return EndListing(names, Error_Busy);
 }
 
 int32_t DeliverListing(const ListingExportNames& names, const IDInfoList& list, QXDIDinfo* buffer,

@@ -46,7 +46,8 @@ struct ListingExportNames {
 // with the END line written.
 bool StartListingExport(const ListingExportNames& names, const QXDIDinfo* buffer, uint32_t bufferSize,
                         const uint32_t* sizeNeeded, const uint32_t* count);
-// Error_Busy while a print of this process is still sending its data; Error_NoError otherwise.
+// Error_Busy while a print of this process is still sending its data; Error_NoError otherwise. Only a
+// build with send locks has it (listing_send_lock.cpp).
 int32_t RefuseWhileSending(const ListingExportNames& names);
 // Hands the list to the caller: no records is Error_DeviceNotFound, a buffer too small
 // Error_Something, a null buffer Error_FuncParamError; else the buffer is cleared, filled and 0.

@@ -1,5 +1,7 @@
 #include "api/printer_identification.h"
 
+#include <algorithm>
+
 #include "api/library_globals.h"
 #include "link/model_tables.h"
 #include "link/usb_printer_ctrl4k.h"
@@ -14,9 +16,14 @@ bool ReportsPrinterCode01(int16_t seriesID) { return seriesID == 10 || IsIdentif
 
 }  // namespace
 
-bool IsSingleEngineFamily(int16_t printerID) { return printerID == 25 || printerID == 45 || printerID == 50; }
+bool IsSingleEngineFamily(int16_t printerID) {
+  return std::ranges::find(BuildProfile::kSingleEngineFamilies, printerID) !=
+         std::end(BuildProfile::kSingleEngineFamilies);
+}
 
-bool IsDeckEngineFamily(int16_t printerID) { return printerID == 2100 || printerID == 2140 || printerID == 2300; }
+bool IsDeckEngineFamily(int16_t printerID) {
+  return std::ranges::find(BuildProfile::kDeckEngineFamilies, printerID) != std::end(BuildProfile::kDeckEngineFamilies);
+}
 
 Identity4k Identify4kPrinter(QXDIDinfo& record, PrinterInfo& info, bool askOnAfterUnknownCode) {
   const int16_t listedID = record.printerID;

@@ -11,9 +11,9 @@
 
 QX_PRINTCTL_BEGIN
 
-// The models 16, 52 and 2600: one printer per device, identified by their engines.
+// The models identified by their engines, one printer per device (the build's kSingleEngineFamilies).
 bool IsSingleEngineFamily(int16_t printerID);
-// The family ids 2100, 2140 and 2300, whose devices may be dual-deck units listed as three printers.
+// The family ids whose devices may be dual-deck units listed as three printers (kDeckEngineFamilies).
 bool IsDeckEngineFamily(int16_t printerID);
 
 // What became of the questions to a printer of the 4k series.

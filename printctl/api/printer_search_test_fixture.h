@@ -9,13 +9,14 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "api/library_test_fixture.h"
 #include "files.h"
 #include "fendral.h"
-#include "link/log_settings.h"
+#include "link/log_capture_test_support.h"
 #include "link/qxddat_section.h"
 #include "sim/family23.h"
 #include "sim/family4k.h"
@@ -44,14 +45,10 @@ class PrinterSearchTest : public AttachedLibraryTest {
   void SetUp() override {
     AttachedLibraryTest::SetUp();
     QXUXInit();
-    savedLog_ = printctl::g_logSettings;
-    printctl::g_logSettings.output = true;
-    std::snprintf(printctl::g_logSettings.fileName, sizeof printctl::g_logSettings.fileName, "%s",
-                  logFile().c_str());
-    printctl::g_logSettings.level = 2;
+    log_.emplace();
   }
   void TearDown() override {
-    printctl::g_logSettings = savedLog_;
+    log_.reset();
     AttachedLibraryTest::TearDown();
   }
 
@@ -95,34 +92,24 @@ class PrinterSearchTest : public AttachedLibraryTest {
   static Listing Connect() { return CallTwice(&QXUXConnectionPrinters); }
 
   static printctl::PrinterInfo& StoredInfo(int32_t usbNo) { return printctl::GetQxddat()->PrinterInfoTable[usbNo]; }
-  static printctl::ConnectPSInfo& Link(int32_t usbNo) { return printctl::GetQxddat()->ConnectPSInfoTable[usbNo]; }
+  // The sorter link of a slot; a template, so that a build without links compiles the fixture too.
+  template <class Section = printctl::QXDDAT>
+  static auto& Link(int32_t usbNo) {
+    return static_cast<Section*>(printctl::GetQxddat())->ConnectPSInfoTable[usbNo];
+  }
   // A marker in a slot's stored information, to see that a search left it alone.
   static void MarkStoredInfo(int32_t usbNo) {
     StoredInfo(usbNo) = printctl::PrinterInfo{0x5A5A, 0x5A5A, 0x5A, 0x5A5A, 0x5A};
   }
   static bool IsMarked(int32_t usbNo) { return StoredInfo(usbNo).mediaType == 0x5A5A; }
 
-  std::string logFile() const { return logFolder_.path() + "search.log"; }
+  std::string logFile() const { return log_->file(); }
   // The log's messages, each without its time prefix.
-  std::vector<std::string> LogMessages() const {
-    std::vector<uint8_t> data;
-    std::vector<std::string> lines;
-    if (!plat::ReadWholeFile(logFile(), &data)) return lines;
-    const std::string text(data.begin(), data.end());
-    constexpr size_t kTimePrefix = sizeof("2026/12/14 09:26:13.045  ") - 1;
-    for (size_t start = 0; start < text.size();) {
-      size_t end = text.find("\r\n", start);
-      end = end == std::string::npos ? text.size() : end + 2;
-      lines.push_back(end - start > kTimePrefix ? text.substr(start + kTimePrefix, end - start - kTimePrefix) : "");
-      start = end;
-    }
-    return lines;
-  }
-  void ClearLog() const { plat::WriteWholeFile(logFile(), "", 0); }
+  std::vector<std::string> LogMessages() const { return log_->Messages(); }
+  void ClearLog() const { log_->Clear(); }
 
  private:
-  TempFolder logFolder_;
-  printctl::LogSettings savedLog_;
+  std::optional<LogCapture> log_;
 };
 
 }  // namespace qx::testing

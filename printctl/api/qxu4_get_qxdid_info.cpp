@@ -65,9 +65,11 @@ uint32_t IdentifyRecord(QXDIDinfo* records, uint32_t count, uint32_t i, int32_t&
     engine.reset();
     bool store = true;
     if (deckFamily && identified != Error_NoError) {
-      result = kErrorIdentification;
       WriteLog(kLogTrace, "QXU4GetQXDIDinfo Error : GetQXDIDinfo NG [i:%d]\r\n", static_cast<int32_t>(i));
-      store = false;
+      if constexpr (BuildProfile::kSearch.reportsEngineFailure) {
+        result = kErrorIdentification;
+        store = false;
+      }
     }
     if (deckFamily) WriteDeckRecords(records, count, i);
     if (store) g_printerInfoList.SetPrinterInfo(usbNo, info);
@@ -75,10 +77,11 @@ uint32_t IdentifyRecord(QXDIDinfo* records, uint32_t count, uint32_t i, int32_t&
   }
 
   if (GetPrinterCapability(record.printerID, kCapServedByQXU4) != 0) {
-    switch (Identify4kPrinter(record, info, true)) {
+    switch (Identify4kPrinter(record, info, BuildProfile::kSearch.asksOnAfterUnknownCode)) {
       case Identity4k::kOpenFailed:
         result = kErrorIdentification;
         WriteLog(kLogTrace, "QXU4GetQXDIDinfo Error : OpenPort NG [i:%d]\r\n", static_cast<int32_t>(i));
+        if constexpr (BuildProfile::kSearch.storesFailedIdentifications) g_printerInfoList.SetPrinterInfo(usbNo, info);
         return 1;
       case Identity4k::kVariantUnknown:
         return 1;
@@ -105,9 +108,10 @@ QX_API int32_t QX_CALL QXU4GetQXDIDinfo(QXDIDinfo* pIDInfoQX, uint32_t infoNumQX
     return Error_FuncParamError;
   }
 
+  if constexpr (BuildProfile::kSearch.resetsPrinterInfo) g_printerInfoList.Reset();
   int32_t result = Error_NoError;
   for (uint32_t i = 0; i < infoNumQX;) i += IdentifyRecord(pIDInfoQX, infoNumQX, i, result);
-  LinkSortersInArray(pIDInfoQX, infoNumQX);
+  if constexpr (BuildProfile::kHasConnectPSInfoList) LinkSortersInArray(pIDInfoQX, infoNumQX);
 
   WriteLog(kLogError, "QXU4GetQXDIDinfo << END << [%d]\r\n", result);
   LogRecordsAndCount(pIDInfoQX, infoNumQX);

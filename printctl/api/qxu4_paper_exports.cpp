@@ -1,9 +1,6 @@
-// Counters and paper: the print counts, the paper-rest warning and the paper
-// remaining.
-#include "api/engine_trace_log.h"
+// Counters and paper: the print count, the paper-rest warning and the paper remaining.
 #include "api/query_routes.h"
 #include "engines/dll_func.h"
-#include "link/log_writer.h"
 #include "link/usb_printer_ctrl4k.h"
 
 namespace {
@@ -20,15 +17,6 @@ QX_API int32_t QX_CALL QXU4GetTotalPrintCount(int32_t* count, const QXDIDinfo* p
       query_routes::kGetTotalPrintCount, *pIDInfo,
       [&](CDllFunc& engine) { return engine.Func_QXU4GetTotalPrintCount(count, pIDInfo); },
       [&](CUSBPrinterCtrl4k& controller) { return CommandResult(controller, controller.GetTotalPrintCount(count)); });
-}
-
-QX_API int32_t QX_CALL QXU4GetTotalPrintCount2(int32_t* count, const QXDIDinfo* pIDInfo) {
-  using namespace qx::printctl;
-  if (count == nullptr || pIDInfo == nullptr) return Error_FuncParamError;
-  return RouteQuery(
-      query_routes::kGetTotalPrintCount2, *pIDInfo,
-      [&](CDllFunc& engine) { return engine.Func_QXU4GetTotalPrintCount2(count, pIDInfo); },
-      [&](CUSBPrinterCtrl4k& controller) { return CommandResult(controller, controller.GetTotalPrintCount2(count)); });
 }
 
 QX_API int32_t QX_CALL QXU4WarningPaperRest(QX4PaperRest* pPaperRest, const QXDIDinfo* pIDInfo) {
@@ -50,20 +38,4 @@ QX_API int32_t QX_CALL QXU4CheckPaperRemain(QX4PaperRemain* pPaperRemain, const 
       [&](CUSBPrinterCtrl4k& controller) {
         return CommandResult(controller, controller.CheckPaperRemain(pPaperRemain));
       });
-}
-
-QX_API int32_t QX_CALL QX14CheckPaperRemain(QX14PaperRemain* pPaperRemain, const QXDIDinfo* pIDInfo) {
-  using namespace qx::printctl;
-  const QueryRoute& route = query_routes::k14CheckPaperRemain;
-  LogEngineExportStart(route.name, pIDInfo);
-  if (pPaperRemain != nullptr) {
-    WriteLog(kLogTrace, "    [pPaperRemain] restSheet:%d, restPaper:%d\r\n", pPaperRemain->restSheet,
-             pPaperRemain->restPaper);
-  }
-  if (pPaperRemain == nullptr || pIDInfo == nullptr) {
-    LogEngineExportPointerRefusal(route.name, "pPaperRemain", pPaperRemain, pIDInfo);
-    return Error_FuncParamError;
-  }
-  return RouteQuery(route, *pIDInfo,
-                    [&](CDllFunc& engine) { return engine.Func_QX14CheckPaperRemain(pPaperRemain, pIDInfo); }, {});
 }

@@ -1,9 +1,7 @@
-// The printer's status and whether a job of the older series has left the
-// printer's memory.
+// The printer's status, and for a printer that works with a sorter its sorter's.
 #include <cinttypes>
 
 #include "api/linked_sorter_status.h"
-#include "api/print_end_decision.h"
 #include "api/query_routes.h"
 #include "engines/dll_func.h"
 #include "link/log_writer.h"
@@ -20,10 +18,8 @@ constexpr int32_t kSorterBinFull = 2102;
 
 void LogCheckPrinterRecords(const QXDStatusInfo* pStInfo, const QXDIDinfo* pIDInfo) {
   if (pStInfo != nullptr) {
-    WriteLog(kLogInfo,
-             "    [pStInfo] printerStatus:%d, detail:%d, detail2:%d, "
-             "reserved3:%d\r\n",
-             pStInfo->printerStatus, pStInfo->detail, pStInfo->detail2, pStInfo->reserved3);
+    WriteLog(kLogInfo, "    [pStInfo] printerStatus:%d, detail:%d, %s:%d, reserved3:%d\r\n", pStInfo->printerStatus,
+             pStInfo->detail, BuildProfile::kStatusField3Label.data(), pStInfo->detail2, pStInfo->reserved3);
   } else {
     WriteLog(kLogInfo, "    [pStInfo] %s\r\n", "NULL");
   }
@@ -46,6 +42,15 @@ int32_t CheckPrinter(QXDStatusInfo* pStInfo, const QXDIDinfo* pIDInfo) {
     LogPointerRefusal(route.name);
     return Error_FuncParamError;
   }
+  // A build without sorter links has no sorter to ask.
+  FollowUp sorterStatus;
+  if constexpr (BuildProfile::kHasConnectPSInfoList) {
+    sorterStatus = [&]() -> int32_t {
+      if (!IsSorterPrinter(pIDInfo->printerID)) return Error_NoError;
+      const int32_t sorter = CheckLinkedSorterStatus(*pIDInfo);
+      return sorter == kSorterBinFull ? Error_NoError : sorter;
+    };
+  }
   return RouteQuery(
       route, *pIDInfo, [&](CDllFunc& engine) { return engine.Func_QXU4CheckPrinter(pStInfo, pIDInfo); },
       [&](CUSBPrinterCtrl4k& controller) {
@@ -53,12 +58,7 @@ int32_t CheckPrinter(QXDStatusInfo* pStInfo, const QXDIDinfo* pIDInfo) {
         controller.ClosePort();
         return status;
       },
-      {},
-      [&]() -> int32_t {
-        if (!IsSorterPrinter(pIDInfo->printerID)) return Error_NoError;
-        const int32_t sorter = CheckLinkedSorterStatus(*pIDInfo);
-        return sorter == kSorterBinFull ? Error_NoError : sorter;
-      });
+      {}, sorterStatus);
 }
 
 }  // namespace
@@ -74,13 +74,3 @@ QX_API int32_t QX_CALL QXU4CheckPrinter(QXDStatusInfo* pStInfo, const QXDIDinfo*
   return result;
 }
 
-QX_API int32_t QX_CALL QXU4CheckPrintEnd(int32_t meminfo, int32_t* printEnd, const QXDIDinfo* pIDInfo) {
-  using namespace qx::printctl;
-  if (printEnd == nullptr || pIDInfo == nullptr || pIDInfo->usbNo >= kPrinterSlots) return Error_FuncParamError;
-  return RouteQuery(query_routes::kCheckPrintEnd, *pIDInfo, {}, [&](CUSBPrinterCtrl4k& controller) -> int32_t {
-    uint16_t flags = 0;
-    if (!controller.GetMemoryStatusData(&flags)) return controller.GetLastError();
-    *printEnd = IsPrintEnded(meminfo, flags) ? 1 : 0;
-    return Error_NoError;
-  });
-}

@@ -37,7 +37,9 @@ QX_API int32_t QX_CALL QXUXConnectionPrinters(QXDIDinfo* pIDInfoQX, uint32_t inf
   using namespace qx::printctl;
   if (!StartListingExport(kConnectionNames, pIDInfoQX, infoSizeQX, SizeNeededQX, infoNumQX))
     return Error_FuncParamError;
-  if (const int32_t refused = RefuseWhileSending(kConnectionNames); refused != Error_NoError) return refused;
+  if constexpr (BuildProfile::kHasSendImagePrintLock) {
+    if (const int32_t refused = RefuseWhileSending(kConnectionNames); refused != Error_NoError) return refused;
+  }
 
   IDInfoList list;
   const int32_t devices = GetUsbDeviceCount();

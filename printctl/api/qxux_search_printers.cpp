@@ -46,6 +46,7 @@ void SearchDevice(int32_t index, IDInfoList& list) {
     store = Identify4kPrinter(record, info, false) != Identity4k::kOpenFailed;
   }
   // The oldest series and the sorter are listed as their USB ids name them.
+  store = store || BuildProfile::kSearch.storesFailedIdentifications;
 
   if (list.IsFull()) return;
   QXDIDinfo units[kRecordsPerDualDeckUnit];
@@ -65,12 +66,18 @@ QX_API int32_t QX_CALL QXUXSearchPrinters(QXDIDinfo* pIDInfo, uint32_t infoSize,
                                           uint32_t* infoNum) {
   using namespace qx::printctl;
   if (!StartListingExport(kSearchNames, pIDInfo, infoSize, SizeNeeded, infoNum)) return Error_FuncParamError;
-  if (const int32_t refused = RefuseWhileSending(kSearchNames); refused != Error_NoError) return refused;
+  if constexpr (BuildProfile::kHasSendImagePrintLock) {
+    if (const int32_t refused = RefuseWhileSending(kSearchNames); refused != Error_NoError) return refused;
+  }
+  // What a printer told an earlier search is not kept for a printer that answers differently now.
+  if constexpr (BuildProfile::kSearch.resetsPrinterInfo) g_printerInfoList.Reset();
 
   IDInfoList list;
   const int32_t devices = GetUsbDeviceCount();
   for (int32_t index = 0; index < devices; ++index) SearchDevice(index, list);
 
-  if (!list.records().empty()) LinkSortersToPrinters(list.records());
+  if constexpr (BuildProfile::kHasConnectPSInfoList) {
+    if (!list.records().empty()) LinkSortersToPrinters(list.records());
+  }
   return DeliverListing(kSearchNames, list, pIDInfo, infoSize, SizeNeeded, infoNum);
 }
