@@ -2,54 +2,19 @@
 // every way a call can end.
 #include <gtest/gtest.h>
 
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "api/library_globals.h"
 #include "api/query_exports_test_fixture.h"
-#include "link/usb_printer_ctrl4k.h"
-#include "sim/fault.h"
+#include "api/query_log_lines_test_support.h"
 
 namespace qx::testing {
 namespace {
 
-using Lines = std::vector<std::string>;
-
-std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Printf(const char* format, ...) {
-  char text[512];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  return text;
-}
-
-std::string IdText(const QXDIDinfo* r) {
-  if (r == nullptr) return "NULL";
-  return Printf("usbNo:%d, printerID:%d, serialNo:%.6s, mediaType:%d", r->usbNo, r->printerID, r->serialNo,
-                r->mediaType);
-}
-
-std::string StatusText(const QXDStatusInfo* s) {
-  if (s == nullptr) return "NULL";
-  return Printf("printerStatus:%d, detail:%d, detail2:%d, reserved3:%d", s->printerStatus, s->detail, s->detail2,
-                s->reserved3);
-}
-
-std::string Params2Text(const QX4PrinterParams2* p) {
-  if (p == nullptr) return "NULL";
-  return Printf("flags1:%d, reserved1:%d, mechaPreFeed:%d, jobResume:%d, TransferOnPrinting:%d", p->flags1,
-                p->reserved1, p->mechaPreFeed, p->jobResume, p->TransferOnPrinting);
-}
-
-std::string PointerText(const void* p) { return std::to_string(reinterpret_cast<intptr_t>(p)); }
+using namespace query_log_lines;
 
 class QueryLoggingTest : public QueryExportsTest {
  protected:
@@ -72,48 +37,16 @@ class QueryLoggingTest : public QueryExportsTest {
   QXDIDinfo record23{};
 };
 
-// How a case arranges the printer before the call.
-enum class Arrange { kNothing, kPortHeld, kWritesFail, kPrinterError };
-
-// What one export gives and logs in a case: its result, the text after "<name> Error : " of its
-// TRACE line (none when empty) and the text in the END line's brackets.
-struct Outcome {
-  int32_t result;
-  std::string trace;
-  std::string end;
-  QXDStatusInfo statusAfter{};  // QXU4CheckPrinter's record after a success
-};
-
-// The lines of one call of an export in the step style: START, the records, the failed step's TRACE
-// line, END, and what follows it.
-Lines ExpectedLines(const std::string& name, const Lines& records, const Outcome& o, const Lines& after) {
-  Lines lines{"[I]" + name + " >> START >>\r\n"};
-  lines.insert(lines.end(), records.begin(), records.end());
-  if (!o.trace.empty()) lines.push_back("[T]" + name + " Error : " + o.trace + "\r\n");
-  lines.push_back("[E]" + name + " << END << [" + o.end + "]\r\n");
-  lines.insert(lines.end(), after.begin(), after.end());
-  return lines;
-}
-
 TEST_F(QueryLoggingTest, StatusAndSwitchExportsLogEachWayACallEnds) {
   const QXDIDinfo tooLarge = Record(32, 131);
   const QXDIDinfo negative = Record(-1, 131);
   const QXDIDinfo notCapable = Record(record4k.usbNo, 6);
   const QXDIDinfo otherModel = Record(record4k.usbNo, 14);
   constexpr QXDStatusInfo kStatusIn{7, 8, 9, 10};
-  QXDStatusInfo status = kStatusIn;
   const QX4PrinterParams2 params{0x7, 0, 1, 0, 1};
-  struct Case {
-    const char* what;
-    bool firstNull;  // pStInfo or setP2
-    const QXDIDinfo* record;
-    Arrange arrange;
-    Outcome check;
-    Outcome set;
-  };
   const std::string refused = "Error_FuncParamError";
   const std::string notSupported = "Error_NotSupported";
-  const Case cases[] = {
+  const StepCase cases[] = {
       {"pIDInfo null", false, nullptr, Arrange::kNothing, {201, "CheckParam NG [pIDInfo:0]", refused},
        {201, "CheckParam NG [setP2:" + PointerText(&params) + ", pIDInfo:0]", refused}},
       {"the record null", true, &record4k, Arrange::kNothing,
@@ -139,45 +72,9 @@ TEST_F(QueryLoggingTest, StatusAndSwitchExportsLogEachWayACallEnds) {
       {"success", false, &record4k, Arrange::kNothing, {0, "", "0", {0, 8, 9, 10}}, {0, "", "Error_NoError"}},
   };
 
-  auto device = Function("LG0131");
-  std::unique_ptr<printctl::CUSBPrinterCtrl4k> holder;
-  const auto arrange = [&](Arrange a) {
-    device->ClearFaults();
-    holder.reset();
-    printer4k->SetStatus(a == Arrange::kPrinterError ? sim::Status4k{.errorB = 0x01} : sim::Status4k{});
-    if (a == Arrange::kPortHeld) {
-      holder = std::make_unique<printctl::CUSBPrinterCtrl4k>(record4k.usbNo);
-      ASSERT_TRUE(holder->OpenPort(printctl::g_interfaceName.load()));
-    }
-    if (a == Arrange::kWritesFail) device->InjectFault({sim::FaultKind::FailedTransfer, sim::kOnWrite});
-  };
-
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const std::string idLine = "[I]    [pIDInfo] " + IdText(c.record) + "\r\n";
-
-    arrange(c.arrange);
-    status = kStatusIn;
-    ClearLog();
-    EXPECT_EQ(c.check.result, QXU4CheckPrinter(c.firstNull ? nullptr : &status, c.record));
-    Lines again;
-    if (c.check.result == Error_NoError) {
-      again = {"[I]    [pStInfo] " + StatusText(&c.check.statusAfter) + "\r\n", idLine};
-    }
-    EXPECT_EQ(ExpectedLines("QXU4CheckPrinter",
-                            {"[I]    [pStInfo] " + StatusText(c.firstNull ? nullptr : &kStatusIn) + "\r\n", idLine},
-                            c.check, again),
-              LogMessages());
-
-    arrange(c.arrange);
-    ClearLog();
-    const QX4PrinterParams2* paramsArg = c.firstNull ? nullptr : &params;
-    EXPECT_EQ(c.set.result, QXU4SetPrintParameter2(paramsArg, c.record));
-    EXPECT_EQ(ExpectedLines("QXU4SetPrintParameter2", {"[I]    [setP2] " + Params2Text(paramsArg) + "\r\n", idLine},
-                            c.set, {}),
-              LogMessages());
-  }
-  arrange(Arrange::kNothing);
+  const StepLogPrinter printer{Function("LG0131"), printer4k, record4k.usbNo, [this] { ClearLog(); },
+                               [this] { return LogMessages(); }};
+  ExpectStepLogLines(printer, cases, kStatusIn, params);
 }
 
 // The exports only the newest engines serve: START and the caller's records at TRACE, the refusal,

@@ -92,6 +92,19 @@ QX_CHILD_BODY(LoadsTheSecondBuildAlone) {
   if (plat::GetProcAddress(second, "QXUXInit") == nullptr || plat::GetProcAddress(second, "QXUXInit2") == nullptr) {
     return 2;
   }
+  // The search, status and setting exports.
+  for (const char* name : {"QXUXSearchPrinters", "QXUXConnectionPrinters", "QXU4GetQXDIDinfo", "QXU4CheckPrinter",
+                           "QXU4SetPrintParameter2", "QXU4WarningPaperRest", "QXU4CheckPaperRemain",
+                           "QXU4GetTotalPrintCount", "QXU4GetFWInfo", "QXU4GetMediaType", "QXU4GetErrorHistory",
+                           "QXU3PrintOutorClear", "QXU4CheckInkSkip", "QXU4InkSkip", "QXU4PreHeat",
+                           "QXU4ChangeInitialSetting"}) {
+    if (plat::GetProcAddress(second, name) == nullptr) return 12;
+  }
+  // The full build's exports of series this build does not serve.
+  for (const char* name : {"QXU4GetTotalPrintCount2", "QXU4SetPrinterNumber", "QXU4CheckPrintEnd", "QXU16GetFWInfo",
+                           "QX14CheckPaperRemain", "QXU52GetFWInfo", "QX4FixImageorPrintOut"}) {
+    if (plat::GetProcAddress(second, name) != nullptr) return 13;
+  }
   // The full build's exports and the library's own classes stay inside.
   for (const char* name : {"QXUASendImagePrint", "PSCheckSorter", "QXU4PrintJobCancel", "SetVenderProductID",
                            "_ZN2qx8printctl7pelvant19CPrintJobInfoList23C1Ev"}) {
@@ -104,7 +117,7 @@ QX_CHILD_BODY(LoadsTheSecondBuildAlone) {
 
 using PelvantLibraryTest = IsolatedTest;
 
-TEST_F(PelvantLibraryTest, LoadsAloneWithOnlyItsStartUpExports) {
+TEST_F(PelvantLibraryTest, LoadsAloneWithItsOwnExportsOnly) {
   EXPECT_EQ(0, RunInChild("LoadsTheSecondBuildAlone"));
 }
 

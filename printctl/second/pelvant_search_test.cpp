@@ -1,0 +1,113 @@
+// The second build's search exports: only the family of the adjusted model is found, what each
+// printer told before is reset first, and no sorter is linked.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "link/device_path_table.h"
+#include "second/pelvant_exports_test_fixture.h"
+
+namespace qx::testing {
+namespace {
+
+class PelvantSearchTest : public PelvantExportsTest {
+ protected:
+  // Printers of every other kind the full build finds.
+  void AddPrintersOfOtherFamilies() {
+    ASSERT_TRUE(Add23("OF0031", 31));
+    ASSERT_TRUE(Add23("OF2300", 2300));
+    ASSERT_TRUE(Add4k("OF0014", 0x0014, 14));
+    ASSERT_TRUE(Add4k("OF0022", 0x0022, 22));
+    ASSERT_TRUE(AddPrinter("OF0003", kOldestProductId));
+    ASSERT_TRUE(AddPrinterWithSorter("OF0182", 0x0180, kSorterProductId, std::make_shared<sim::Family4k>(182)));
+  }
+};
+
+TEST_F(PelvantSearchTest, NoPrinterOfAnotherFamilyIsFoundOrGivenASlot) {
+  AddPrintersOfOtherFamilies();
+  uint32_t sizeNeeded = 77, infoNum = 77;
+  QXDIDinfo records[4];
+  std::memset(records, 0xA5, sizeof records);
+  EXPECT_EQ(Error_DeviceNotFound, QXUXSearchPrinters(records, sizeof records, &sizeNeeded, &infoNum));
+  EXPECT_EQ(0u, sizeNeeded);
+  EXPECT_EQ(0u, infoNum);
+  for (int32_t usbNo = 0; usbNo < 8; ++usbNo) {
+    char hardwareId[printctl::kDevicePathSize] = {};
+    printctl::GetDeviceHardwareId(hardwareId, usbNo);
+    EXPECT_STREQ("", hardwareId) << usbNo;
+  }
+  // The caller's records as far as its count and its buffer reach, then the refusal.
+  std::vector<std::string> expected = {"[I]QXUXSearchPrinters >> START >>\r\n"};
+  for (int i = 0; i < 4; ++i) {
+    expected.push_back("[I]    [pIDInfo(" + std::to_string(i) +
+                       ")] usbNo:-23131, printerID:-23131, serialNo:\xA5\xA5\xA5\xA5\xA5\xA5, mediaType:42405\r\n");
+  }
+  expected.insert(expected.end(), {"[I]    [infoSize] 48\r\n", "[I]    [SizeNeeded] 77\r\n", "[I]    [infoNum] 77\r\n",
+                                   "[T]QXUXSearchPrinters Error : Device Not Found [infoNum:0]\r\n",
+                                   "[E]QXUXSearchPrinters << END << [Error_DeviceNotFound]\r\n"});
+  EXPECT_EQ(expected, LogMessages());
+}
+
+TEST_F(PelvantSearchTest, TheConnectionListsOnlyTheFamilyEachDeviceAsThreeSlots) {
+  AddPrintersOfOtherFamilies();
+  ASSERT_TRUE(Add23("CF2140", 2140));
+  ASSERT_TRUE(Add23("CF2141", 2141));
+  const Listing connected = Connect();
+  ASSERT_EQ(Error_NoError, connected.result);
+  const int16_t slots[] = {0, 32, 64, 1, 33, 65};
+  ASSERT_EQ(std::size(slots), connected.records.size());
+  for (size_t i = 0; i < std::size(slots); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(slots[i], connected.records[i].usbNo);
+    EXPECT_EQ(0, connected.records[i].printerID);
+    EXPECT_EQ(std::string(6, '\0'), SerialOf(connected.records[i]));
+  }
+  EXPECT_EQ(0, RegisteredSlot("CF2140"));
+  EXPECT_EQ(1, RegisteredSlot("CF2141"));
+}
+
+TEST_F(PelvantSearchTest, WhatThePrintersToldBeforeIsResetFirst) {
+  for (const int32_t usbNo : {0, 5, 31}) MarkStoredInfo(usbNo);
+  uint32_t sizeNeeded = 0, infoNum = 0;
+  EXPECT_EQ(Error_DeviceNotFound, QXUXSearchPrinters(nullptr, 0, &sizeNeeded, &infoNum));
+  for (const int32_t usbNo : {0, 5, 31}) {
+    EXPECT_FALSE(IsMarked(usbNo)) << usbNo;
+    EXPECT_EQ(-1, StoredInfo(usbNo).mediaType) << usbNo;
+  }
+
+  for (const int32_t usbNo : {0, 5, 31}) MarkStoredInfo(usbNo);
+  QXDIDinfo records[2] = {Record(5, 0), Record(31, 0)};
+  EXPECT_EQ(Error_NoError, QXU4GetQXDIDinfo(records, 2));
+  for (const int32_t usbNo : {0, 5, 31}) EXPECT_FALSE(IsMarked(usbNo)) << usbNo;
+  // Slots without a device name no printer.
+  EXPECT_EQ(-1, records[0].printerID);
+  EXPECT_EQ(-1, records[1].printerID);
+}
+
+TEST_F(PelvantSearchTest, TheIdentificationOfNoRecordsRefusesANullArrayOnly) {
+  EXPECT_EQ(Error_FuncParamError, QXU4GetQXDIDinfo(nullptr, 3));
+  const std::vector<std::string> refused = {
+      "[I]QXU4GetQXDIDinfo >> START >>\r\n",
+      "[I]    [pIDInfoQX] NULL\r\n",
+      "[I]    [infoNumQX] 3\r\n",
+      "[T]QXU4GetQXDIDinfo Error : CheckParam NG [pIDInfoQX:0]\r\n",
+      "[E]QXU4GetQXDIDinfo << END << [Error_FuncParamError]\r\n",
+  };
+  EXPECT_EQ(refused, LogMessages());
+  ClearLog();
+  QXDIDinfo none{};
+  EXPECT_EQ(Error_NoError, QXU4GetQXDIDinfo(&none, 0));
+  const std::vector<std::string> empty = {
+      "[I]QXU4GetQXDIDinfo >> START >>\r\n",
+      "[I]    [infoNumQX] 0\r\n",
+      "[E]QXU4GetQXDIDinfo << END << [0]\r\n",
+      "[I]    [infoNumQX] 0\r\n",
+  };
+  EXPECT_EQ(empty, LogMessages());
+}
+
+}  // namespace
+}  // namespace qx::testing
