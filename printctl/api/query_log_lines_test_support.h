@@ -89,6 +89,49 @@ struct StepCase {
   Outcome set;
 };
 
+// The records the cases of the 4-series road name: the printer's, its slot past the printer slots and
+// negative, a model without the 4-series capability, and another 4k model at the printer's slot.
+struct OlderRoadRecords {
+  OlderRoadRecords(const QXDIDinfo& record, int16_t notCapableID, int16_t otherModelID)
+      : printer(record),
+        tooLarge{32, record.printerID, {}, 0},
+        negative{-1, record.printerID, {}, 0},
+        notCapable{record.usbNo, notCapableID, {}, 0},
+        otherModel{record.usbNo, otherModelID, {}, 0} {}
+  QXDIDinfo printer, tooLarge, negative, notCapable, otherModel;
+};
+
+// Every way both exports can end on the 4-series road, for the switches `params`.
+inline std::vector<StepCase> OlderRoadStepCases(const OlderRoadRecords& r, const QX4PrinterParams2& params) {
+  const std::string refused = "Error_FuncParamError";
+  const std::string notSupported = "Error_NotSupported";
+  const std::string notCapable = "Not Supported [printerID:" + std::to_string(r.notCapable.printerID) + "]";
+  return {
+      {"pIDInfo null", false, nullptr, Arrange::kNothing, {201, "CheckParam NG [pIDInfo:0]", refused},
+       {201, "CheckParam NG [setP2:" + PointerText(&params) + ", pIDInfo:0]", refused}},
+      {"the record null", true, &r.printer, Arrange::kNothing,
+       {201, "CheckParam NG [pStInfo:0, pIDInfo:" + PointerText(&r.printer) + "]", refused},
+       {201, "CheckParam NG [setP2:0, pIDInfo:" + PointerText(&r.printer) + "]", refused}},
+      {"usbNo 32", false, &r.tooLarge, Arrange::kNothing,
+       {201, "usbNo > MAX_USBPRINTERNO [usbNo:32, MAX:31]", refused},
+       {201, "usbNo > MAX_USBPRINTERNO [usbNo:32, MAX:31]", refused}},
+      {"usbNo -1", false, &r.negative, Arrange::kNothing,
+       {201, "usbNo > MAX_USBPRINTERNO [usbNo:-1, MAX:31]", refused},
+       {201, "usbNo > MAX_USBPRINTERNO [usbNo:-1, MAX:31]", refused}},
+      {"no capability", false, &r.notCapable, Arrange::kNothing, {1018, notCapable, notSupported},
+       {1018, notCapable, notSupported}},
+      {"the port held", false, &r.printer, Arrange::kPortHeld, {104, "OpenPort NG", "104"},
+       {104, "OpenPort NG", "104"}},
+      {"another model", false, &r.otherModel, Arrange::kNothing, {201, "CheckIdInfo462 NG", refused},
+       {201, "CheckIdInfo462 NG", refused}},
+      {"writes fail", false, &r.printer, Arrange::kWritesFail, {101, "ReadStatus NG", "101"},
+       {101, "SendPrinterParams2 NG", "101"}},
+      {"a printer error", false, &r.printer, Arrange::kPrinterError, {1002, "ReadStatus NG", "1002"},
+       {0, "", "Error_NoError"}},
+      {"success", false, &r.printer, Arrange::kNothing, {0, "", "0", {0, 8, 9, 10}}, {0, "", "Error_NoError"}},
+  };
+}
+
 // The 4k printer the cases arrange, and the test's log.
 struct StepLogPrinter {
   std::shared_ptr<sim::DeviceFunction> device;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "api/query_road.h"
+#include "api/query_route_shapes.h"
 
 QX_PRINTCTL_BEGIN
 
@@ -10,40 +11,16 @@ namespace query_routes {
 
 inline constexpr SeriesSet kAllEngines = SeriesRange(15, 20);
 inline constexpr SeriesSet k23Family = SeriesRange(15, 17);
-inline constexpr SeriesSet kNotSeries8 = kAnyControllerSeries & ~SeriesOf(8);
 
-inline constexpr QueryRoute kCheckPrinter{.name = "QXU4CheckPrinter",
-                                          .engineSeries = kAllEngines,
-                                          .controllerSeries = kAnyControllerSeries,
-                                          .needsCapability = true,
-                                          .commandName = "ReadStatus",
-                                          .logging = QueryLogging::kSteps};
-inline constexpr QueryRoute kSetPrintParameter2{.name = "QXU4SetPrintParameter2",
-                                                .engineSeries = k23Family,
-                                                .controllerSeries = kAnyControllerSeries,
-                                                .needsCapability = true,
-                                                .commandName = "SendPrinterParams2",
-                                                .logging = QueryLogging::kSteps,
-                                                .successNamed = true};
+inline constexpr QueryRoute kCheckPrinter = ServedBy(query_shapes::kCheckPrinter, kAllEngines);
+inline constexpr QueryRoute kSetPrintParameter2 = ServedBy(query_shapes::kSetPrintParameter2, k23Family);
 inline constexpr QueryRoute kPrintJobCancel{.name = "QXU4PrintJobCancel",
                                             .engineSeries = SeriesRange(19, 20),
                                             .controllerSeries = SeriesRange(7, 10) | SeriesRange(12, 13),
                                             .commandName = "PrintJobCancel"};
-inline constexpr QueryRoute kWarningPaperRest{.name = "QXU4WarningPaperRest",
-                                              .engineSeries = k23Family,
-                                              .controllerSeries = kNotSeries8,
-                                              .needsCapability = true,
-                                              .commandName = "WarningPaperRest"};
-inline constexpr QueryRoute kCheckPaperRemain{.name = "QXU4CheckPaperRemain",
-                                              .engineSeries = kAllEngines,
-                                              .controllerSeries = kNotSeries8,
-                                              .needsCapability = true,
-                                              .commandName = "CheckPaperRemain"};
-inline constexpr QueryRoute kGetTotalPrintCount{.name = "QXU4GetTotalPrintCount",
-                                                .engineSeries = kAllEngines,
-                                                .controllerSeries = kAnyControllerSeries,
-                                                .needsCapability = true,
-                                                .commandName = "GetTotalPrintCount"};
+inline constexpr QueryRoute kWarningPaperRest = ServedBy(query_shapes::kWarningPaperRest, k23Family);
+inline constexpr QueryRoute kCheckPaperRemain = ServedBy(query_shapes::kCheckPaperRemain, kAllEngines);
+inline constexpr QueryRoute kGetTotalPrintCount = ServedBy(query_shapes::kGetTotalPrintCount, kAllEngines);
 inline constexpr QueryRoute kGetTotalPrintCount2{.name = "QXU4GetTotalPrintCount2",
                                                  .engineSeries = k23Family | SeriesRange(19, 20),
                                                  .controllerSeries = kAnyControllerSeries,
@@ -65,35 +42,24 @@ inline constexpr QueryRoute kGetContrastTable{.name = "QXU4GetContrastTable",
                                               .controllerSeries = SeriesRange(5, 6) | SeriesOf(8),
                                               .familyIdentity = true,
                                               .commandName = "GetContrastTable"};
-inline constexpr QueryRoute kGetFWInfo{.name = "QXU4GetFWInfo",
-                                       .engineSeries = k23Family | SeriesOf(19),
-                                       .controllerSeries = kAnyControllerSeries,
-                                       .needsCapability = true,
-                                       .commandName = "GetFWInfo"};
+inline constexpr QueryRoute kGetFWInfo = ServedBy(query_shapes::kGetFWInfo, k23Family | SeriesOf(19));
 inline constexpr QueryRoute kCheckPrintEnd{
     .name = "QXU4CheckPrintEnd",
     .controllerSeries = kAnyControllerSeries & ~(SeriesRange(8, 9) | SeriesOf(13)),
     .needsCapability = true,
     .commandName = "GetMemoryStatusData"};
-inline constexpr QueryRoute kGetMediaType{.name = "QXU4GetMediaType",
-                                          .engineSeries = kAllEngines,
-                                          .controllerSeries = kNotSeries8,
-                                          .needsCapability = true,
-                                          .commandName = "GetMediaType"};
-inline constexpr QueryRoute kGetErrorHistory{.name = "QXU4GetErrorHistory",
-                                             .engineSeries = k23Family,
-                                             .controllerSeries = SeriesOf(10) | SeriesRange(12, 13),
-                                             .commandName = "GetErrorHistory"};
+inline constexpr QueryRoute kGetMediaType = ServedBy(query_shapes::kGetMediaType, kAllEngines);
+inline constexpr QueryRoute kGetErrorHistory =
+    ServedBy(query_shapes::kGetErrorHistory, k23Family, SeriesOf(10) | SeriesRange(12, 13));
 // The exports only the model engines serve.
-inline constexpr QueryRoute kPrintOutorClear{.name = "QXU3PrintOutorClear",
-                                             .engineSeries = SeriesRange(15, 18) | SeriesOf(20)};
-inline constexpr QueryRoute kCheckInkSkip{.name = "QXU4CheckInkSkip",
-                                          .engineSeries = SeriesRange(16, 17) | SeriesOf(20)};
-inline constexpr QueryRoute kInkSkip{.name = "QXU4InkSkip", .engineSeries = SeriesRange(16, 17) | SeriesOf(20)};
-inline constexpr QueryRoute kPreHeat{.name = "QXU4PreHeat", .engineSeries = SeriesRange(16, 17)};
+inline constexpr QueryRoute kPrintOutorClear =
+    ServedBy(query_shapes::kPrintOutorClear, SeriesRange(15, 18) | SeriesOf(20));
+inline constexpr QueryRoute kCheckInkSkip = ServedBy(query_shapes::kCheckInkSkip, SeriesRange(16, 17) | SeriesOf(20));
+inline constexpr QueryRoute kInkSkip = ServedBy(query_shapes::kInkSkip, SeriesRange(16, 17) | SeriesOf(20));
+inline constexpr QueryRoute kPreHeat = ServedBy(query_shapes::kPreHeat, SeriesRange(16, 17));
 inline constexpr QueryRoute k16GetFWInfo{.name = "QXU16GetFWInfo", .engineSeries = SeriesOf(18)};
-inline constexpr QueryRoute kChangeInitialSetting{.name = "QXU4ChangeInitialSetting",
-                                                  .engineSeries = k23Family | SeriesRange(19, 20)};
+inline constexpr QueryRoute kChangeInitialSetting =
+    ServedBy(query_shapes::kChangeInitialSetting, k23Family | SeriesRange(19, 20));
 inline constexpr QueryRoute k14CheckPaperRemain{
     .name = "QX14CheckPaperRemain", .engineSeries = SeriesOf(19), .logging = QueryLogging::kEngineTrace};
 inline constexpr QueryRoute k14GetErrorHistory{

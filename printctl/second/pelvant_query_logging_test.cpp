@@ -31,38 +31,10 @@ class PelvantQueryLoggingTest : public PelvantExportsTest {
 };
 
 TEST_F(PelvantQueryLoggingTest, StatusAndSwitchExportsLogEachWayTheOlderRoadEnds) {
-  const QXDIDinfo tooLarge = Record(32, 14);
-  const QXDIDinfo negative = Record(-1, 14);
-  const QXDIDinfo notCapable = Record(record4k.usbNo, 3);
-  const QXDIDinfo otherModel = Record(record4k.usbNo, 16);
   constexpr QXDStatusInfo kStatusIn{7, 8, 9, 10};
   const QX4PrinterParams2 params{0x7, 0, 1, 0, 1};
-  const std::string refused = "Error_FuncParamError";
-  const std::string notSupported = "Error_NotSupported";
-  const StepCase cases[] = {
-      {"pIDInfo null", false, nullptr, Arrange::kNothing, {201, "CheckParam NG [pIDInfo:0]", refused},
-       {201, "CheckParam NG [setP2:" + PointerText(&params) + ", pIDInfo:0]", refused}},
-      {"the record null", true, &record4k, Arrange::kNothing,
-       {201, "CheckParam NG [pStInfo:0, pIDInfo:" + PointerText(&record4k) + "]", refused},
-       {201, "CheckParam NG [setP2:0, pIDInfo:" + PointerText(&record4k) + "]", refused}},
-      {"usbNo 32", false, &tooLarge, Arrange::kNothing,
-       {201, "usbNo > MAX_USBPRINTERNO [usbNo:32, MAX:31]", refused},
-       {201, "usbNo > MAX_USBPRINTERNO [usbNo:32, MAX:31]", refused}},
-      {"usbNo -1", false, &negative, Arrange::kNothing,
-       {201, "usbNo > MAX_USBPRINTERNO [usbNo:-1, MAX:31]", refused},
-       {201, "usbNo > MAX_USBPRINTERNO [usbNo:-1, MAX:31]", refused}},
-      {"no capability", false, &notCapable, Arrange::kNothing, {1018, "Not Supported [printerID:3]", notSupported},
-       {1018, "Not Supported [printerID:3]", notSupported}},
-      {"the port held", false, &record4k, Arrange::kPortHeld, {104, "OpenPort NG", "104"},
-       {104, "OpenPort NG", "104"}},
-      {"another model", false, &otherModel, Arrange::kNothing, {201, "CheckIdInfo462 NG", refused},
-       {201, "CheckIdInfo462 NG", refused}},
-      {"writes fail", false, &record4k, Arrange::kWritesFail, {101, "ReadStatus NG", "101"},
-       {101, "SendPrinterParams2 NG", "101"}},
-      {"a printer error", false, &record4k, Arrange::kPrinterError, {1002, "ReadStatus NG", "1002"},
-       {0, "", "Error_NoError"}},
-      {"success", false, &record4k, Arrange::kNothing, {0, "", "0", {0, 8, 9, 10}}, {0, "", "Error_NoError"}},
-  };
+  const OlderRoadRecords records(record4k, 3, 16);
+  std::vector<StepCase> cases = OlderRoadStepCases(records, params);
   const StepLogPrinter printer{Function("LP0014"), printer4k, record4k.usbNo, [this] { ClearLog(); },
                                [this] { return LogMessages(); }};
   ExpectStepLogLines(printer, cases, kStatusIn, params);
