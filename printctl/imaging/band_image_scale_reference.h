@@ -28,7 +28,8 @@ inline void ReferenceEndAlignedEnlarge(const Band24& src, Band24& dst) {
       for (int ch = 0; ch < 3; ++ch) {
         const int64_t p00 = src.at(c0, r0, ch), p01 = src.at(c1, r0, ch);
         const int64_t p10 = src.at(c0, r1, ch), p11 = src.at(c1, r1, ch);
-        const int64_t value = (((f * p01 + p00 * (100 - f)) * (100 - a) + a * (f * p11 + p10 * (100 - f))) + 5000) / 10000;
+        const int64_t value =
+            (((f * p01 + p00 * (100 - f)) * (100 - a) + a * (f * p11 + p10 * (100 - f))) + 5000) / 10000;
         dst.at(j, i, ch) = static_cast<uint8_t>(std::min<int64_t>(value, 255));
       }
     }

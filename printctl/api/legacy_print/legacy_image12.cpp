@@ -44,7 +44,8 @@ int32_t RunImage12(CPrintData& job, const Image12Steps& steps, QXDBandImageParam
   const int16_t selection = job.GetDLLColorTabel();
   const int16_t sharpness0 = job.GetSharpness0();
   ColorTable3D grid{};
-  if (selection >= 0 && !Get3DColorTable(grid.data(), selection, steps.series, BuildProfile::kSeriesWith3DColorTable)) {
+  if (selection >= 0 &&
+      !Get3DColorTable(grid.data(), selection, steps.series, BuildProfile::kSeriesWith3DColorTable)) {
     return trace.Fail("Get3DColorTable", Error_Something);
   }
 
