@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "area_spans.h"
 #include "band_layout.h"
 
 namespace qx {
@@ -59,33 +60,16 @@ std::vector<Sample> EndAlignedSamples(int32_t sourceSize, int32_t destinationSiz
   return samples;
 }
 
-// The source pixels each destination index covers, with their overlaps in hundredths of a pixel.
-struct Spans {
-  std::vector<int32_t> first;    // first source pixel of each destination index
-  std::vector<size_t> begin;     // its overlaps are weights[begin[i] .. begin[i + 1])
-  std::vector<int64_t> weights;
-  std::vector<int64_t> length;   // the sum of its overlaps
-
-  size_t size() const { return first.size(); }
-};
-
 // Index i covers (i x 100 x S + D / 2) / D up to min(100 x S, ((i + 1) x 100 x S + D / 2) / D).
-Spans RoundedSpans(int32_t sourceSize, int32_t destinationSize) {
+AreaSpans RoundedSpans(int32_t sourceSize, int32_t destinationSize) {
   const int64_t extent = kHundredths * sourceSize;
   const int64_t half = destinationSize / 2;
-  Spans spans;
+  AreaSpans spans;
   for (int64_t i = 0; i < destinationSize; ++i) {
     const int64_t from = (i * extent + half) / destinationSize;
     // Bounds that cover nothing (a dimension grown more than a hundredfold) would weigh nothing at all.
-    const int64_t to = std::max(std::min(extent, ((i + 1) * extent + half) / destinationSize), from + 1);
-    spans.first.push_back(static_cast<int32_t>(from / kHundredths));
-    spans.begin.push_back(spans.weights.size());
-    for (int64_t k = from / kHundredths; k * kHundredths < to; ++k) {
-      spans.weights.push_back(std::min(to, (k + 1) * kHundredths) - std::max(from, k * kHundredths));
-    }
-    spans.length.push_back(to - from);
+    spans.Add(from, std::max(std::min(extent, ((i + 1) * extent + half) / destinationSize), from + 1));
   }
-  spans.begin.push_back(spans.weights.size());
   return spans;
 }
 
@@ -137,8 +121,8 @@ bool ReduceBandImage(const QXDBandImageParams* source, QXDBandImageParams* desti
   }
   const BandLayout& src = bands.source;
   const BandLayout& dst = bands.destination;
-  const Spans columns = RoundedSpans(src.width, dst.width);
-  const Spans rows = RoundedSpans(src.height, dst.height);
+  const AreaSpans columns = RoundedSpans(src.width, dst.width);
+  const AreaSpans rows = RoundedSpans(src.height, dst.height);
   const size_t lineSize = static_cast<size_t>(dst.width) * 3;
   // The weight of a source pixel is the product of its row and column overlaps, so a destination row is
   // the row-weighted sum of column-weighted source rows.
@@ -147,20 +131,7 @@ bool ReduceBandImage(const QXDBandImageParams* source, QXDBandImageParams* desti
   for (size_t i = 0; i < rows.size(); ++i) {
     std::fill(sums.begin(), sums.end(), 0);
     for (size_t r = rows.begin[i]; r < rows.begin[i + 1]; ++r) {
-      const uint8_t* s = src.Row(rows.first[i] + static_cast<int32_t>(r - rows.begin[i]));
-      for (size_t j = 0; j < columns.size(); ++j) {
-        const uint8_t* p = s + static_cast<size_t>(columns.first[j]) * 3;
-        int64_t b = 0, g = 0, rd = 0;
-        for (size_t k = columns.begin[j]; k < columns.begin[j + 1]; ++k, p += 3) {
-          const int64_t w = columns.weights[k];
-          b += w * p[0];
-          g += w * p[1];
-          rd += w * p[2];
-        }
-        weighed[j * 3] = b;
-        weighed[j * 3 + 1] = g;
-        weighed[j * 3 + 2] = rd;
-      }
+      columns.WeighRow(src.Row(rows.first[i] + static_cast<int32_t>(r - rows.begin[i])), weighed.data());
       const int64_t w = rows.weights[r];
       for (size_t k = 0; k < lineSize; ++k) {
         sums[k] += w * weighed[k];
@@ -168,7 +139,7 @@ bool ReduceBandImage(const QXDBandImageParams* source, QXDBandImageParams* desti
     }
     uint8_t* d = dst.Row(static_cast<int32_t>(i));
     for (size_t j = 0; j < columns.size(); ++j) {
-      const int64_t total = rows.length[i] * columns.length[j];
+      const int64_t total = rows.total[i] * columns.total[j];
       for (int ch = 0; ch < 3; ++ch) {
         d[j * 3 + ch] = static_cast<uint8_t>((sums[j * 3 + ch] + total / 2) / total);
       }
