@@ -66,8 +66,9 @@ AreaSpans RoundedSpans(int32_t sourceSize, int32_t destinationSize) {
   const int64_t half = destinationSize / 2;
   AreaSpans spans;
   for (int64_t i = 0; i < destinationSize; ++i) {
-    const int64_t from = (i * extent + half) / destinationSize;
-    // Bounds that cover nothing (a dimension grown more than a hundredfold) would weigh nothing at all.
+    // A dimension grown more than a hundredfold gives bounds that cover nothing, which would weigh
+    // nothing at all, and beyond two hundredfold the last ones start at the source's end.
+    const int64_t from = std::min((i * extent + half) / destinationSize, extent - 1);
     spans.Add(from, std::max(std::min(extent, ((i + 1) * extent + half) / destinationSize), from + 1));
   }
   return spans;

@@ -19,8 +19,8 @@ bool EnlargeBandImage(const QXDBandImageParams* source, QXDBandImageParams* dest
 
 // Each destination pixel is the mean of the source area its rounded bounds cover, weighed by overlap and
 // rounded to the nearest. Where a dimension grows so much that a destination pixel's bounds cover no
-// source area, they are widened to the one hundredth at their start: the pixel takes the source pixel
-// it starts in.
+// source area, they are widened to the one hundredth at their start, or the source's last hundredth
+// when they start at its end: the pixel takes the source pixel it starts in, or the last one.
 bool ReduceBandImage(const QXDBandImageParams* source, QXDBandImageParams* destination);
 
 }  // namespace qx

@@ -37,14 +37,14 @@ inline void ReferenceEndAlignedEnlarge(const Band24& src, Band24& dst) {
 }
 
 // Destination index i covers [(i x 100 x S + D / 2) / D, min(100 x S, ((i + 1) x 100 x S + D / 2) / D)),
-// widened to one hundredth when that is empty.
+// widened to one hundredth when that is empty, and starting no later than the source's last hundredth.
 struct ReferenceSpan {
   int64_t from;
   int64_t to;
 };
 
 inline ReferenceSpan ReferenceRoundedSpan(int64_t i, int64_t s, int64_t d) {
-  const int64_t from = (i * 100 * s + d / 2) / d;
+  const int64_t from = std::min((i * 100 * s + d / 2) / d, 100 * s - 1);
   const int64_t to = std::min(100 * s, ((i + 1) * 100 * s + d / 2) / d);
   return {from, std::max(to, from + 1)};
 }

@@ -39,6 +39,7 @@ TEST(BandImageScaleTest, MatchesThePlainFormulasUpAndDown) {
       {"one column enlarged", 1, 4, true, 1, 9, true},
       {"grown more than a hundredfold while narrower", 2, 1, false, 1, 250, false},
       {"taller by a hundredfold and more, wider otherwise", 5, 2, true, 3, 230, false},
+      {"taller by more than two hundredfold, narrower", 3, 2, false, 2, 450, true},
   };
   std::mt19937 rng(21);
   for (const SizeScaleCase& c : cases) {
@@ -87,6 +88,25 @@ TEST(BandImageScaleTest, HalfSizeIsTheRoundedMeanOfTwoByTwoBlocks) {
         EXPECT_EQ(half.at(x, y, ch), (sum + 2) / 4) << x << "," << y;
       }
     }
+  }
+}
+
+// Reduced in width while 250 times taller: the destination's rows cover no source area at all, and the
+// last one starts at the source's end. Each takes the source row it starts in, or the last one.
+TEST(BandImageScaleTest, RowsGrownPastTheSourceTakeItsRowsAndEndOnItsLast) {
+  Band24 src(2, 2, true);
+  const uint8_t values[2][2] = {{10, 21}, {100, 131}};
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x)
+      for (int ch = 0; ch < 3; ++ch) src.at(x, y, ch) = static_cast<uint8_t>(values[y][x] + ch);
+  Band24 tall(1, 500, false);
+  tall.Fill(0);
+  ASSERT_TRUE(ScaleBandImage(src.band(), tall.band()));
+  for (int ch = 0; ch < 3; ++ch) {
+    EXPECT_EQ(tall.at(0, 0, ch), 16 + ch);     // (10 + 21 + 1) / 2, rounded
+    EXPECT_EQ(tall.at(0, 248, ch), 16 + ch);   // its bounds end at the first row's end
+    EXPECT_EQ(tall.at(0, 249, ch), 116 + ch);  // (100 + 131 + 1) / 2
+    EXPECT_EQ(tall.at(0, 499, ch), 116 + ch);  // bounds from 200, the source's end, on
   }
 }
 
