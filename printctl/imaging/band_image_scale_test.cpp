@@ -55,6 +55,26 @@ TEST(BandImageScaleTest, MatchesThePlainFormulasUpAndDown) {
   }
 }
 
+// Sizes from one pixel to ratios past two hundredfold either way, in both row orders.
+TEST(BandImageScaleTest, MatchesThePlainFormulasOnRandomSizes) {
+  std::mt19937 rng(2112);
+  std::uniform_int_distribution<int> small(1, 9), order(0, 1);
+  std::uniform_int_distribution<int> large(1, 700);
+  for (int n = 0; n < 300; ++n) {
+    const int srcW = small(rng), srcH = small(rng);
+    const bool wide = n % 3 == 0;
+    const int dstW = wide ? large(rng) : small(rng), dstH = wide ? small(rng) : (n % 3 == 1 ? large(rng) : small(rng));
+    SCOPED_TRACE(::testing::Message() << srcW << " x " << srcH << " to " << dstW << " x " << dstH);
+    Band24 src(srcW, srcH, order(rng) == 1, order(rng));
+    src.FillRandom(rng, 255);
+    const bool topDown = order(rng) == 1;
+    Band24 scaled(dstW, dstH, topDown, 1), plain(dstW, dstH, topDown, 1);
+    ASSERT_TRUE(ScaleBandImage(src.band(), scaled.band()));
+    testing::ReferenceScaleToSize(src, plain);
+    ASSERT_TRUE(scaled.Block() == plain.Block());
+  }
+}
+
 TEST(BandImageScaleTest, EqualSizesCopyAndEndsAlign) {
   std::mt19937 rng(22);
   Band24 src(6, 5, false);
