@@ -111,7 +111,7 @@ TEST_F(ExamplesTest, PrintPictureThroughPelvantPrintsOnAnR85Printer) {
   }
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find("printing through Pelvant"), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("1 printer(s):"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("printer(s):\n  1: slot 0, "), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("print ended: result 0 (no error)"), std::string::npos) << run.output;
   EXPECT_EQ(printer->record().receivedPrints, 1u);
 }

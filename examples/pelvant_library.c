@@ -16,6 +16,8 @@ typedef int32_t(QX_CALL* SendImagePrintFunction)(const QXAPrinterParams* setP, c
 
 enum { kPathSize = 4096 };
 
+/* Its exports are called only through the pointers bound here: a direct call would reach the linked
+ * library's function of the same name. */
 static SendImagePrintFunction g_sendImagePrint;
 static char g_problem[kPathSize + 128];
 
