@@ -45,7 +45,8 @@ void SearchDevice(int32_t index, IDInfoList& list) {
   } else if (GetPrinterCapability(record.printerID, kCapServedByQXU4) != 0) {
     store = Identify4kPrinter(record, info, false) != Identity4k::kOpenFailed;
   }
-  // The oldest series and the sorter are listed as their USB ids name them.
+  // The oldest series and the sorter are listed as their USB ids name them. A build that keeps what
+  // every listed printer told keeps a failed answer's initial values too.
   store = store || BuildProfile::kSearch.storesFailedIdentifications;
 
   if (list.IsFull()) return;
