@@ -260,5 +260,19 @@ TEST_F(PelvantQueryRoutingTest, APrinterOfAnotherModelAtTheSlotIsRefused) {
   }
 }
 
+// The 23 family's own printers have no ink-skip mechanism and no pre-heater: refused before any
+// engine is made, at whatever slot.
+TEST_F(PelvantQueryRoutingTest, The23FamilysModelsHaveNoInkSkipOrPreHeat) {
+  for (int16_t printerID = 31; printerID <= 34; ++printerID) {
+    for (const int16_t usbNo : {int16_t{0}, int16_t{40}}) {
+      SCOPED_TRACE(std::to_string(printerID) + " at " + std::to_string(usbNo));
+      const QXDIDinfo record = Record(usbNo, printerID);
+      EXPECT_EQ(Error_NotSupported, InkSkip(record).result);
+      EXPECT_EQ(Error_NotSupported, CheckInkSkip(record).result);
+      EXPECT_EQ(Error_NotSupported, PreHeat(record).result);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qx::testing
