@@ -3,12 +3,12 @@
 #include "engines/dll_func23.h"
 #include "engines/dll_func23_effect_steps.h"
 #include "link/append_text_file.h"
+#include "link/qxa_record_versions.h"
 
 QX_PRINTCTL_BEGIN
 
 namespace {
 
-constexpr uint32_t kParamsVersionInkSkip = 211;  // inkSkip is read from records above it
 constexpr int kJudgeReverse = 1;
 constexpr int kJudgeSkip = 2;
 constexpr int kTopDown = 1;
@@ -44,7 +44,7 @@ void JudgeReverseAndSkip(qx::CImageEffect23& effect, const QXDBandImageParams& b
       *reverseFlag = r != 0 ? 1 : 0;
     }
     if (skipFlag != nullptr) {
-      if (params.ver > kParamsVersionInkSkip && params.inkSkip != 0) {
+      if (params.ver >= kQXAVersionInkSkip && params.inkSkip != 0) {
         *skipFlag = 0;
       } else {
         s = effect.JudgeRegion(&band16, &block, kJudgeSkip, sizeKind, kTopDown, sink);

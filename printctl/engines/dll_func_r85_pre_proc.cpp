@@ -63,17 +63,6 @@ bool CDllFuncR85::DoPreProc1_NormalJob(PrintJobContext* context) {
   return CDllFunc23::DoPreProc1_NormalJob(context);
 }
 
-int32_t CDllFuncR85::GetMediaRemainAfterAllJobPrinted(uint16_t* remain) {
-  if (remain == nullptr || !port || !printer) return Error_FuncParamError;
-  const bool openHere = !port->IsHandleOpen(CUSBPrinterCtrlBaseMtx::kOutPipeMask | CUSBPrinterCtrlBaseMtx::kInPipeMask);
-  if (openHere && !port->OpenBulk(g_interfaceName.load(), kPrintOpenTimeout)) return port->GetLastError();
-  const int32_t result = printer->GetMediaRemainAfterAllJobPrinted(port.get(), static_cast<int32_t>(deck), remain)
-                             ? Error_NoError
-                             : printer->GetLastError();
-  if (openHere) port->CloseBulk();
-  return result;
-}
-
 bool CDllFuncR85::DoPreProc2(PrintJobContext* context) {
   if (context == nullptr) return false;
   if (context->layoutRow == nullptr || context->sendsData != 0) return true;
