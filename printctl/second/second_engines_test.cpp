@@ -152,6 +152,84 @@ TEST(SecondEngineModels, TheMatteTypeComesFromTheOvercoatModeOfARecentRecord) {
   }
 }
 
+enum class SheetEngine { k23, kR85, k41 };
+
+std::unique_ptr<CDllFunc23> SheetEngineOf(SheetEngine kind) {
+  switch (kind) {
+    case SheetEngine::kR85:
+      return std::make_unique<CDllFuncR85>();
+    case SheetEngine::k41:
+      return std::make_unique<CDllFunc41>();
+    default:
+      return std::make_unique<CDllFunc23>();
+  }
+}
+
+TEST(SecondEngineSheets, EachEngineComposesItsOwnSizesAndAsksThePrinterAboutTheSheet) {
+  constexpr uint32_t kPart = 0x20;
+  const struct {
+    SheetEngine engine;
+    int16_t width, height;
+    uint32_t flags1;
+    int16_t multiCut;
+    bool twoImages;
+    int16_t checkedWidth, checkedHeight;
+    int32_t sheetSizeIndex, secondImageOffset;
+  } cases[] = {
+      {SheetEngine::k23, 1864, 1228, kPart, 65, true, 1864, 2422, 1, 1266},
+      {SheetEngine::k23, 1864, 1346, kPart, 65, true, 1864, 1346, 1, 1384},
+      {SheetEngine::k23, 1864, 1218, kPart, 65, false, 1864, 1218, 1, 1266},
+      {SheetEngine::k23, 1864, 1228, 0, 65, false, 1864, 1228, 1, 1266},
+      {SheetEngine::k23, 1864, 1228, kPart, 1, false, 1864, 1228, 1, 1266},
+      // The sheet of two images, as the image stage hands it on, is asked about as the header size.
+      {SheetEngine::k23, 1864, 2730, kPart, 1, false, 1864, 2422, 1, 1266},
+      {SheetEngine::k23, 1864, 2730, kPart, 2, false, 1864, 2730, 1, 1266},
+      {SheetEngine::k23, 1864, 2730, 0, 1, false, 1864, 2730, 1, 1266},
+      {SheetEngine::kR85, 1864, 1218, kPart, 65, true, 1864, 2454, 7, 1236},
+      {SheetEngine::kR85, 1568, 1076, kPart, 65, true, 1568, 2190, 5, 1114},
+      {SheetEngine::kR85, 1568, 1076, kPart, 1, false, 1568, 1076, 7, 1236},
+      {SheetEngine::kR85, 1864, 1228, kPart, 65, false, 1864, 1228, 7, 1236},
+      {SheetEngine::kR85, 1864, 2730, kPart, 1, false, 1864, 2730, 7, 1236},
+      {SheetEngine::k41, 1864, 1228, kPart, 65, true, 1864, 2422, 1, 1266},
+      {SheetEngine::k41, 1864, 1346, kPart, 65, false, 1864, 1346, 1, 1266},
+      {SheetEngine::k41, 1864, 1218, kPart, 65, false, 1864, 1218, 1, 1266},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.engine)) + ": " + std::to_string(c.width) + " x " +
+                 std::to_string(c.height) + " flags " + std::to_string(c.flags1) + " cut " +
+                 std::to_string(c.multiCut));
+    const auto engine = SheetEngineOf(c.engine);
+    QXAPrinterParams params{};
+    params.ver = 103;
+    params.printPixel[0] = c.width;
+    params.printPixel[1] = c.height;
+    params.flags1 = c.flags1;
+    params.multiCut = c.multiCut;
+    EXPECT_EQ(engine->GetLayoutInfo(&params), c.twoImages);
+    uint32_t size = 0xDEADBEEF;
+    EXPECT_EQ(engine->GetPrintSize(&size, &params), &size);
+    EXPECT_EQ(size & 0xFFFF, static_cast<uint32_t>(c.checkedWidth));
+    EXPECT_EQ(size >> 16, static_cast<uint32_t>(c.checkedHeight));
+    const printctl::KGx2Layout layout = engine->GetKGx2Layout(&params);
+    EXPECT_EQ(layout.sheetSizeIndex, c.sheetSizeIndex);
+    EXPECT_EQ(layout.secondImageOffset, c.secondImageOffset);
+    // Both images fit on the sheet, one above the other.
+    if (c.twoImages) {
+      EXPECT_GE(layout.secondImageOffset, c.height);
+      EXPECT_LE(layout.secondImageOffset + c.height, printctl::kKGx2Sizes[layout.sheetSizeIndex][1]);
+      EXPECT_EQ(c.width, printctl::kKGx2Sizes[layout.sheetSizeIndex][0]);
+    }
+  }
+  for (const SheetEngine kind : {SheetEngine::k23, SheetEngine::kR85, SheetEngine::k41}) {
+    const auto engine = SheetEngineOf(kind);
+    uint32_t size = 0xDEADBEEF;
+    EXPECT_FALSE(engine->GetLayoutInfo(nullptr));
+    engine->GetPrintSize(&size, nullptr);
+    EXPECT_EQ(size, 0u);
+    EXPECT_EQ(engine->GetPrintSize(nullptr, nullptr), nullptr);
+  }
+}
+
 // The engines' device operations against a printer of the family.
 class SecondEngineDeviceTest : public Engine23Test {
  protected:

@@ -26,6 +26,7 @@ constexpr int16_t kTwoImages = 65;
 
 class TwoImageSheetTest : public Engine23Test {
  protected:
+  using Engine23Test::Engine23Test;
   void SetUp() override {
     Engine23Test::SetUp();
     Completions::Clear();
@@ -49,7 +50,8 @@ class TwoImageSheetTest : public Engine23Test {
 
   // Submits an image of one grey level through slot 9 of a new engine for the record; 0 when the
   // job's thread runs.
-  int32_t Submit(int32_t nJid, int16_t width, int16_t height, bool twoImages, uint8_t grey, int16_t printOut = 0) {
+  int32_t Submit(int32_t nJid, int16_t width, int16_t height, bool twoImages, uint8_t grey, int16_t printOut = 0,
+                 int16_t overcoatMode = -1) {
     QXAPrinterParams setP = PrinterParams(103, width, height);
     if (twoImages) {
       setP.flags1 |= kSheetPart;
@@ -57,7 +59,7 @@ class TwoImageSheetTest : public Engine23Test {
     }
     setP.printOut = printOut;
     QXAImageEffectParams effect = DefaultEffect(103);
-    effect.overcoatMode = -1;
+    effect.overcoatMode = overcoatMode;
     QXDBandImageParams band{};
     EXPECT_EQ(CreateBandImage(&band, QXRect{0, 0, width, height}, -1), 1);
     std::memset(band.baseAddr, grey, static_cast<size_t>(width) * 3 * height);
@@ -225,6 +227,33 @@ TEST_F(TwoImageSheetTest, AnImageAskedToPrintAtOncePrintsAloneOnItsSheet) {
   EXPECT_EQ(sheet.header.multiCut, 2) << "the taller image is cut twice";
   EXPECT_NE(Yellow(sheet, 1384), Yellow(sheet, 600)) << "the image 1384 rows down, white above";
   EXPECT_EQ(Yellow(sheet, 2729), Yellow(sheet, 1384));
+}
+
+// Writing the pictures takes real time that a scaled transfer time-out would not leave it.
+class TwoImageSheetPictureTest : public TwoImageSheetTest {
+ protected:
+  TwoImageSheetPictureTest() : TwoImageSheetTest(1) {}
+};
+
+TEST_F(TwoImageSheetPictureTest, AnR85SheetWithAMattePassIsPrintedAndWrittenAsAPicture) {
+  TempFolder pictures;
+  AddPrinter(35, [&](sim::Printer23Config& p) { p.printOutputFolder = pictures.path(); });
+  ASSERT_EQ(Submit(1, 1864, 1218, true, 0, 1, 258), Error_NoError);
+  ASSERT_TRUE(Completions::WaitFor(1)) << LogText();
+  const sim::Family23Record printed = family->record();
+  EXPECT_EQ(JobOf(1).errCode, Error_NoError) << LogText();
+  EXPECT_EQ(JobOf(1).copyNumber, 1);
+  ASSERT_EQ(printed.receivedPrints, 1u);
+  const sim::ReceivedPrint23& sheet = printed.prints.back();
+  EXPECT_EQ(sheet.width, 1864);
+  EXPECT_EQ(sheet.height, 2454);
+  EXPECT_EQ(sheet.matte.size(), static_cast<size_t>(1864) * 2454) << "the sheet's size, from the line's own file";
+  EXPECT_EQ(printed.printOutputFailures, 0u) << printed.lastPrintOutputError;
+  ASSERT_FALSE(sheet.files.empty());
+  for (const std::string& file : sheet.files) {
+    EXPECT_EQ(file.substr(file.size() - 4), ".png") << file;
+    EXPECT_TRUE(plat::FileExists(file)) << file;
+  }
 }
 
 TEST_F(TwoImageSheetTest, AHeldImageWhoseFileIsGoneEndsBothJobsWithAnError) {
