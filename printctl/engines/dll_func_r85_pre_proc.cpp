@@ -36,15 +36,6 @@ bool FailWithContextCode(PrintJobContext* context, const char* step) {
 
 }  // namespace
 
-bool CDllFuncR85::WaitForHeldGroup(PrintJobContext* context) {
-  for (;;) {
-    HeldJobGroup group{};
-    if (!g_printJobInfoList.GetHeldJob(context->idInfo.usbNo, context->deck, &group)) return false;
-    if (!HoldsAny(group) || group.ready != 0) return true;
-    plat::Sleep(kHeldGroupPollMs);
-  }
-}
-
 bool CDllFuncR85::CheckLayoutCount(PrintJobContext* context, int32_t* position) {
   if (context == nullptr) return false;
   if (!WaitForHeldGroup(context)) {
@@ -52,15 +43,6 @@ bool CDllFuncR85::CheckLayoutCount(PrintJobContext* context, int32_t* position) 
     return false;
   }
   return CDllFunc23::CheckLayoutCount(context, position);
-}
-
-bool CDllFuncR85::DoPreProc1_NormalJob(PrintJobContext* context) {
-  if (context == nullptr) return false;
-  if (!WaitForHeldGroup(context)) {
-    context->errCode = Error_Printing_Busy;
-    return false;
-  }
-  return CDllFunc23::DoPreProc1_NormalJob(context);
 }
 
 bool CDllFuncR85::DoPreProc2(PrintJobContext* context) {

@@ -145,6 +145,8 @@ class CDllFunc23 : public CDllFunc {
   };
   // Runs the stages of the job and removes it from the shared job list.
   void PrintThreadMain(CPrintData* data, CallbackValues* values);
+  // The engine of the job's printer series, new for its thread; none when memory runs out.
+  static CDllFunc23* CreateThreadEngine(const CPrintData& data);
   // Builds the context from the job's print data, then PrepareJobContext.
   void InitJobContext(CPrintData* data, PrintJobContext* context);
 
@@ -174,6 +176,9 @@ class CDllFunc23 : public CDllFunc {
   int32_t GetMatteImage(const qx::QXImageSize* size, QXDBandImageParams* out, const qx::MatteSpec& spec);
   // Bit 0 of the last flag byte of the printer's shared information, read without lock.
   static bool IsLayoutDisabled(int32_t usbNo);
+  // The job's 24-bit image (its band or sheet) through the image effect into the 48-bit band; the
+  // 24-bit pixels are freed then. False with the step's error in the context.
+  bool ProcessImage(PrintJobContext* context, const QXDBandImageParams& image);
   // Checks the printer until the job's deck can take it, then sends the job's 48-bit band with its
   // header and any matte plane (printFlag 1 once sent). False with the step's error in the context.
   bool SendJobData(PrintJobContext* context);

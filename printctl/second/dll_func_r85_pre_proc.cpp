@@ -1,7 +1,6 @@
 // The second build's R85 line's pre-processing of two-image sheets: a job waits while the deck's held
 // image has not decided yet whether it prints alone, and the held image decides it from the sheets
 // the printer will have left.
-#include "clock.h"
 #include "engines/dll_func_r85.h"
 #include "engines/job_status23.h"
 #include "engines/layout_job_values.h"
@@ -36,15 +35,6 @@ bool FailWithContextCode(PrintJobContext* context, const char* step) {
 
 }  // namespace
 
-bool CDllFuncR85::WaitForHeldGroup(PrintJobContext* context) {
-  for (;;) {
-    HeldJobGroup group{};
-    if (!g_printJobInfoList.GetHeldJob(context->idInfo.usbNo, context->deck, &group)) return false;
-    if (!HoldsAny(group) || group.ready != 0) return true;
-    plat::Sleep(kHeldGroupPollMs);
-  }
-}
-
 bool CDllFuncR85::CheckKGx2Type(PrintJobContext* context, bool* first) {
   if (context == nullptr) return false;
   if (!WaitForHeldGroup(context)) {
@@ -52,15 +42,6 @@ bool CDllFuncR85::CheckKGx2Type(PrintJobContext* context, bool* first) {
     return false;
   }
   return CDllFunc23::CheckKGx2Type(context, first);
-}
-
-bool CDllFuncR85::DoPreProc1_NormalJob(PrintJobContext* context) {
-  if (context == nullptr) return false;
-  if (!WaitForHeldGroup(context)) {
-    context->errCode = Error_Printing_Busy;
-    return false;
-  }
-  return CDllFunc23::DoPreProc1_NormalJob(context);
 }
 
 bool CDllFuncR85::DoPreProc2(PrintJobContext* context) {

@@ -54,7 +54,9 @@ TEST(SecondEngineFactory, EachPrinterIdGetsTheEngineOfItsFamily) {
     SCOPED_TRACE(c.printerID);
     const auto engine = CreateDllFuncObj(c.printerID);
     EXPECT_EQ(KindOf(engine.get()), c.kind);
-    if (engine) EXPECT_EQ(engine->GetFamily(), c.family);
+    if (engine) {
+      EXPECT_EQ(engine->GetFamily(), c.family);
+    }
   }
 }
 
