@@ -161,6 +161,52 @@ TEST_F(TwoImageSheetTest, TwoJobsOfOneSizePrintOnOneSheet) {
   EXPECT_FALSE(TempFileExists());
 }
 
+// Each engine's sheets: the held image at the lower place, its partner's at the top.
+TEST_F(TwoImageSheetTest, EveryEngineComposesItsTwoImageSheets) {
+  const struct {
+    int16_t printerID;
+    int16_t width, height;
+    uint16_t sheetHeight;
+    int32_t lowerRow;
+    int16_t headerCut;
+  } cases[] = {
+      {44, 1864, 1228, 2730, 1266, 1},
+      {35, 1864, 1218, 2454, 1236, 1},
+      {35, 1568, 1076, 2190, 1114, 1},
+      {31, 1864, 1346, 2730, 1384, 2},
+  };
+  int32_t nJid = 20;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.printerID) + ": " + std::to_string(c.width) + " x " + std::to_string(c.height));
+    Completions::Clear();
+    // An even count of sheets left: the R85 line's held image waits for its partner.
+    AddPrinter(c.printerID, [](sim::Printer23Config& p) { p.deck(1).remainAfterAllJobs = 40; });
+    const int32_t first = ++nJid, second = ++nJid;
+    ASSERT_EQ(Submit(first, c.width, c.height, true, 0), Error_NoError);
+    ASSERT_TRUE(ImageHeld(c.printerID != 31)) << LogText();
+    ASSERT_EQ(Submit(second, c.width, c.height, true, 160), Error_NoError);
+    ASSERT_TRUE(Completions::WaitFor(2)) << LogText();
+    for (const int32_t job : {first, second}) {
+      EXPECT_EQ(JobOf(job).errCode, Error_NoError) << job << LogText();
+      EXPECT_EQ(JobOf(job).copyNumber, 1) << job;
+    }
+    const sim::Family23Record printed = family->record();
+    ASSERT_EQ(printed.receivedPrints, 1u);
+    const sim::ReceivedPrint23& sheet = printed.prints.back();
+    EXPECT_EQ(sheet.width, c.width);
+    EXPECT_EQ(sheet.height, c.sheetHeight);
+    EXPECT_EQ(sheet.header.multiCut, c.headerCut);
+    const uint16_t top = Yellow(sheet, 0), lower = Yellow(sheet, c.lowerRow);
+    EXPECT_NE(top, lower);
+    EXPECT_EQ(Yellow(sheet, c.height - 1), top);
+    EXPECT_EQ(Yellow(sheet, c.lowerRow + c.height - 1), lower);
+    EXPECT_NE(Yellow(sheet, c.lowerRow - 1), lower);
+    ASSERT_TRUE(JobThreadsEnd(std::chrono::seconds(10)));
+    device.reset();
+    simulator().RemoveDevice(kSerial);
+  }
+}
+
 TEST_F(TwoImageSheetTest, AJobOfAnotherSizeGivesTheHeldImageUpAndStartsASheetOfItsOwn) {
   AddPrinter(31);
   ASSERT_EQ(Submit(1, 1864, 1346, true, 0), Error_NoError);
