@@ -15,7 +15,7 @@
 #include "engines/job_completions_test_support.h"
 #include "engines/temp_image_file.h"
 #include "imaging/band_image.h"
-#include "ipc_namespace.h"
+#include "link/printer_info_list.h"
 #include "platform/files.h"
 
 namespace qx::testing {
@@ -300,6 +300,21 @@ TEST_F(TwoImageSheetPictureTest, AnR85SheetWithAMattePassIsPrintedAndWrittenAsAP
     EXPECT_EQ(file.substr(file.size() - 4), ".png") << file;
     EXPECT_TRUE(plat::FileExists(file)) << file;
   }
+}
+
+TEST_F(TwoImageSheetTest, AnImageAskedToPrintAtOnceOnAPrinterWithoutLayoutsPrintsAsItIs) {
+  AddPrinter(31);
+  printctl::PrinterInfo info{};
+  printctl::InitPrinterInfo(info);
+  info.flags = 0x01;  // the search found layouts disabled
+  ASSERT_TRUE(printctl::g_printerInfoList.SetPrinterInfo(slot, info));
+  ASSERT_EQ(Submit(1, 1864, 1228, true, 0, 1), Error_NoError);
+  ASSERT_TRUE(Completions::WaitFor(1)) << LogText();
+  EXPECT_EQ(JobOf(1).copyNumber, 1) << LogText();
+  const sim::Family23Record printed = family->record();
+  ASSERT_EQ(printed.receivedPrints, 1u);
+  EXPECT_EQ(printed.prints.back().height, 1228);
+  EXPECT_EQ(printed.prints.back().header.multiCut, 0);
 }
 
 TEST_F(TwoImageSheetTest, AHeldImageWhoseFileIsGoneEndsBothJobsWithAnError) {
