@@ -19,6 +19,12 @@ include(${CMAKE_CURRENT_LIST_DIR}/second_headers.cmake)
 set(QX_SECOND_SKIPS_LINK model2600/ model52/ usb_sorter_ctrl connect_ps_info_list send_image_print_lock)
 set(QX_SECOND_TAKES_ENGINES print_data print_data_list print_data_effect_copy print_data_derived_records
     temp_image_file engine_startup job_threads dll_func)
+# The 23 family's engine bodies that are the same in both builds, and the search's listing of a
+# two-deck unit.
+list(APPEND QX_SECOND_TAKES_ENGINES dll_func23_info dll_func23_queries dll_func23_readiness dll_func23_search
+     dll_func23_matte dll_func23_image_effect dll_func23_color_convert dll_func23_send_planes
+     dll_func23_print_end_wait dll_func23_print_thread dll_func_r85_ink dll_func_r85_files
+     dll_func_r85_held_group dll_func41_image_effect dual_deck_listing)
 set(QX_SECOND_TAKES_API library_startup qxux_init)
 # The shared tests that hold for the second build too, compiled into its test program beside the
 # tests of second/: the tables and lists whose rules do not differ between the builds. The other
