@@ -15,6 +15,9 @@ set(QX_SECOND_SKIPS_LINK model2600/ model52/ usb_sorter_ctrl connect_ps_info_lis
 set(QX_SECOND_TAKES_ENGINES print_data print_data_list print_data_effect_copy print_data_derived_records
     temp_image_file engine_startup job_threads dll_func)
 set(QX_SECOND_TAKES_API library_startup qxux_init)
+# Model 16: the engine's queries, and the waits and end step its print thread shares with the legacy threads.
+list(APPEND QX_SECOND_TAKES_ENGINES dll_func16_queries)
+list(APPEND QX_SECOND_TAKES_API wait_before_job legacy_print/legacy_job)
 # The shared tests that hold for the second build too, compiled into its test program beside the
 # tests of second/: the tables and lists whose rules do not differ between the builds. The other
 # layers' tests are not built a second time.

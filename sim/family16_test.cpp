@@ -126,6 +126,48 @@ TEST_F(Family16Test, QueriesAreAnsweredInTheirFraming) {
   EXPECT_EQ(3u, printer.unansweredCommands());
 }
 
+TEST_F(Family16Test, TheSecondBuildsKindFillsEachReplyToTheSizeItsHostReads) {
+  printer.Update([](sim::Printer16State& s) {
+    s.kind = sim::Printer16Kind::kSecondBuild;
+    s.mediaNumber = 7;
+    s.sheetsLeft = -5;
+    s.lifeCounter = 4321;
+    s.firmware = "V1.02";
+  });
+  const auto padded = [](const std::string& text, size_t size) {
+    std::string reply = text + '\r';
+    reply.resize(size, '\0');
+    return Digits(size) + reply;
+  };
+  struct Case {
+    const char* name;
+    const char* argument;
+    std::string reply;
+  };
+  const Case cases[] = {
+      {"INFO", "MEDIA", padded("MT7", 8)},
+      {"INFO", "FREE_PBUFFER", padded("FPB2", 8)},
+      {"INFO", "MQTY", padded("MQTY-5", 12)},  // the sheets as they are
+      {"INFO", "FVER", padded("V1.02", 256)},
+      {"MNT_RD", "COUNTER_LIFE", padded("CL4321", 12)},
+      {"STATUS", "", padded("0", 8)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument);
+    EXPECT_EQ(c.reply, Ask(c.name, c.argument));
+  }
+  // A number too long for its size goes out whole, for the host to refuse.
+  printer.Update([](sim::Printer16State& s) { s.lifeCounter = 4000000000u; });
+  EXPECT_EQ("00000013CL4000000000\r", Ask("MNT_RD", "COUNTER_LIFE"));
+
+  // Asked right after the print start, the counters show the print taken and not yet printed.
+  printer.Update([](sim::Printer16State& s) { s.lifeCounter = 10; });
+  SendPrint();
+  EXPECT_EQ(padded("FPB1", 8), Ask("INFO", "FREE_PBUFFER"));
+  EXPECT_EQ(padded("CL10", 12), Ask("MNT_RD", "COUNTER_LIFE"));
+  EXPECT_EQ(padded("1", 8), Ask("STATUS", ""));
+}
+
 TEST_F(Family16Test, SettingsAreKeptAndGoWithThePrint) {
   ASSERT_TRUE(Send(Block("CNTRL", "OVERCOAT", "00000008")));
   ASSERT_TRUE(Send(Text("00000001")));
