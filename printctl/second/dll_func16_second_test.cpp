@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <optional>
 
+#include "engines/dll_func_factory.h"
 #include "second/model16_second_test_fixture.h"
 
 namespace qx::testing {
@@ -108,10 +110,15 @@ TEST_F(Engine16SecondTest, QueriesRefuseWhatNamesNoPrinterOfTheModel) {
   }
 }
 
-TEST_F(Engine16SecondTest, EveryOtherSlotIsTheBasesAndTouchesNoPrinter) {
+TEST_F(Engine16SecondTest, TheFactorysEngineAnswersItsSlotsAndTheBaseEveryOther) {
   const QXDIDinfo record = AddPrinter16();
-  printctl::CDllFunc& base = engine16;
+  const std::unique_ptr<printctl::CDllFunc> engine = printctl::CreateDllFuncObj(CDllFunc16::kPrinterID);
+  ASSERT_NE(nullptr, engine);
+  printctl::CDllFunc& base = *engine;
   EXPECT_EQ(CDllFunc16::kFamily, base.GetFamily());
+  QXDStatusInfo status{};
+  EXPECT_EQ(0, base.Func_QXU4CheckPrinter(&status, &record));
+  const uint32_t opened = device16->openCount();
   int32_t count = 0;
   QX4FWInfo firmware{};
   QX4PaperRest rest{};
@@ -125,7 +132,7 @@ TEST_F(Engine16SecondTest, EveryOtherSlotIsTheBasesAndTouchesNoPrinter) {
   EXPECT_EQ(Error_NotSupported, base.Func_QXU4SetPrintParameter2(&params2, &record));
   EXPECT_EQ(Error_NotSupported,
             base.Func_QXUASendImagePrint(&params, &image.band, &effect, 0, nullptr, 1, &record));
-  EXPECT_EQ(0u, device16->openCount());
+  EXPECT_EQ(opened, device16->openCount());
 }
 
 }  // namespace
