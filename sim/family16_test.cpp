@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "clock.h"
+#include "family_catalog.h"
 #include "platform/testing/isolated_env.h"
 
 namespace qx::testing {
@@ -276,6 +277,21 @@ TEST_F(Family16Test, APrintIsWrittenAsAPicture) {
   const auto pixel = [&](size_t at) { return std::vector<uint8_t>(rgb.begin() + at, rgb.begin() + at + 3); };
   EXPECT_EQ((std::vector<uint8_t>{3, 2, 1}), pixel(bottomLeft));
   EXPECT_EQ((std::vector<uint8_t>{0x30, 0x20, 0x10}), pixel(0));
+}
+
+TEST(Family16Kinds, TheCatalogNamesThePrinterOfEachKind) {
+  struct Case {
+    const char* name;
+    sim::Printer16Kind kind;
+  };
+  const Case cases[] = {{"16", sim::Printer16Kind::kFullBuild}, {"16-second", sim::Printer16Kind::kSecondBuild}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto family = std::dynamic_pointer_cast<Family16>(sim::MakeFamily(c.name));
+    ASSERT_NE(nullptr, family);
+    EXPECT_EQ(c.kind, family->state().kind);
+    EXPECT_EQ(sim::kProductId16, sim::FamilyProductId(c.name));
+  }
 }
 
 }  // namespace
