@@ -24,8 +24,9 @@ class CPrintData16 : public CPrintData {
 };
 
 // The thread of one job, started by the send-image-print core once the job is registered in the
-// JobInfo table (its number there as jobSeqId), listed in the print-data list, and its errorCode
-// set to 0. `arg` is the job's CPrintData16, which the thread owns from then on: whatever happens,
+// JobInfo table (its number there as jobSeqId), listed in the print-data list, its errorCode set to
+// 0, and counted as a job thread (AddJobThread, as for the legacy threads; the thread's end undoes
+// it). `arg` is the job's CPrintData16, which the thread owns from then on: whatever happens,
 // it frees the job and, when the job has a completion callback, calls it as its last action with
 // (result, print flag, usbNo, the caller's job number, sheets printed). Returns 0.
 uint32_t thread_QXA16Print(void* arg);
