@@ -87,7 +87,7 @@ TEST_F(Print16SecondTest, AJobPrintsItsPlanesAndEndsWhenTheCounterHasRisen) {
 TEST_F(Print16SecondTest, AJobBehindAnotherSharesThePrinterAndEndsAfterIt) {
   const QXDIDinfo record = AddPrinter16([](sim::Printer16State& s) {
     s.lifeCounter = 10;
-    s.printTimeMs = 20000;
+    s.printTimeMs = 40000;
   });
   CallerBand first(kSmallWidth16, kSmallHeight16, kSmallWidth16 * 3);
   CallerBand second(kSmallWidth16, kSmallHeight16, kSmallWidth16 * 3, 0, 0);
@@ -157,8 +157,8 @@ TEST_F(Model16SecondTest, AJobThePrinterCannotTakeNowEndsAtOnceUnprinted) {
     ASSERT_NE(nullptr, job);
     ASSERT_TRUE(StartJob16(job));
     const CompletedJob done = Completed16(++completed);
-    // No waiting for the printer to have room.
-    EXPECT_LT(plat::GetTickCount() - start, 30000u);
+    // No waiting for the printer to have room, as the full build's three minutes would be.
+    EXPECT_LT(plat::GetTickCount() - start, 100000u);
     EXPECT_EQ(c.result, done.errCode);
     EXPECT_EQ(0, done.printFlag);
     EXPECT_EQ(0, done.copyNumber);
@@ -173,14 +173,14 @@ TEST_F(Model16SecondTest, AJobThePrinterCannotTakeNowEndsAtOnceUnprinted) {
 
 TEST_F(Model16SecondTest, NoArgumentIsNoJob) { EXPECT_EQ(0u, printctl::thread_QXA16Print(nullptr)); }
 
-// Waits of minutes: the clock runs a thousand times faster.
+// Waits of minutes. Before a job has touched its printer the clock runs a thousand times faster;
+// once it talks to the printer, two hundred times, so that the transfers' bounds still fit a loaded
+// machine.
 class Wait16SecondTest : public Model16SecondTest {
  protected:
-  Wait16SecondTest() : Model16SecondTest(1000) {}
-};
+  explicit Wait16SecondTest(uint32_t timeScale = 1000) : Model16SecondTest(timeScale) {}
 
-TEST_F(Wait16SecondTest, AJobAheadThatDoesNotMoveOnEndsTheJobAfterTheWaitsTimeOut) {
-  struct Case {
+  struct AheadCase16 {
     const char* name;
     int32_t aheadStatus;
     uint32_t atLeast;  // ms on the job's clock
@@ -188,26 +188,20 @@ TEST_F(Wait16SecondTest, AJobAheadThatDoesNotMoveOnEndsTheJobAfterTheWaitsTimeOu
     int16_t printFlag;
     size_t prints;
   };
-  const Case cases[] = {
-      {"before the image: 60 s", 1, 60000, 600000, 0, 0},
-      {"before sending: 600 s", 3, 600000, 1200000, 0, 0},
-      // The print is out, but its end is not waited for while the job ahead is still there.
-      {"before the print end: 600 s", 6, 600000, 1200000, 1, 1},
-  };
-  size_t completed = 0;
-  for (const Case& c : cases) {
+  // A job behind one that stays at its status ends with 102 after the wait's time-out, and leaves the
+  // job ahead as it was.
+  void ExpectAheadTimesOut16(const AheadCase16& c, size_t completed) {
     SCOPED_TRACE(c.name);
     const QXDIDinfo record = AddPrinter16();
     int32_t ahead = -1;
     ASSERT_TRUE(printctl::RegistJobInfo(record, ahead, 1));
     ASSERT_TRUE(printctl::SetJobInfoStatus(c.aheadStatus, record.usbNo, ahead));
     CallerBand image(kSmallWidth16, kSmallHeight16, kSmallWidth16 * 3);
-    CPrintData16* job =
-        MakeJob16(record, Params16(kSmallWidth16, kSmallHeight16), image.band, Effect16(), 3);
+    CPrintData16* job = MakeJob16(record, Params16(kSmallWidth16, kSmallHeight16), image.band, Effect16(), 3);
     ASSERT_NE(nullptr, job);
     const uint32_t start = plat::GetTickCount();
     ASSERT_TRUE(StartJob16(job));
-    const CompletedJob done = Completed16(++completed);
+    const CompletedJob done = Completed16(completed);
     const uint32_t took = plat::GetTickCount() - start;
     EXPECT_GE(took, c.atLeast);
     EXPECT_LT(took, c.below);
@@ -215,8 +209,10 @@ TEST_F(Wait16SecondTest, AJobAheadThatDoesNotMoveOnEndsTheJobAfterTheWaitsTimeOu
     EXPECT_EQ(c.printFlag, done.printFlag);
     EXPECT_EQ(0, done.copyNumber);
     EXPECT_EQ(c.prints, family16->prints().size());
+    if (c.prints == 0) {
+      EXPECT_EQ(0u, device16->openCount());
+    }
     ASSERT_TRUE(JobThreadsEnd());
-    // The job ahead is left as it was; the job itself is gone.
     printctl::JobInfo info{};
     EXPECT_TRUE(printctl::GetJobInfo(info, record.usbNo, ahead));
     EXPECT_FALSE(printctl::GetJobInfo(info, record.usbNo, ahead + 1));
@@ -224,9 +220,28 @@ TEST_F(Wait16SecondTest, AJobAheadThatDoesNotMoveOnEndsTheJobAfterTheWaitsTimeOu
     printctl::DeleteJobInfo(record.usbNo, ahead);
     simulator().RemoveDevice(kSerial16Second);
   }
+};
+
+class WaitAtPrinter16SecondTest : public Wait16SecondTest {
+ protected:
+  WaitAtPrinter16SecondTest() : Wait16SecondTest(200) {}
+};
+
+TEST_F(Wait16SecondTest, AJobAheadThatDoesNotMoveOnEndsTheJobBeforeItTouchesThePrinter) {
+  const AheadCase16 cases[] = {
+      {"before the image: 60 s", 1, 60000, 600000, 0, 0},
+      {"before sending: 600 s", 3, 600000, 1200000, 0, 0},
+  };
+  size_t completed = 0;
+  for (const AheadCase16& c : cases) ExpectAheadTimesOut16(c, ++completed);
 }
 
-TEST_F(Wait16SecondTest, APrintWhoseEndIsNotSeenWithinThreeMinutesEndsTheJobWithOne) {
+TEST_F(WaitAtPrinter16SecondTest, AJobAheadThatDoesNotGoEndsTheJobWithItsPrintOut) {
+  // The print is out, but its end is not waited for while the job ahead is still there.
+  ExpectAheadTimesOut16({"before the print end: 600 s", 6, 600000, 1200000, 1, 1}, 1);
+}
+
+TEST_F(WaitAtPrinter16SecondTest, APrintWhoseEndIsNotSeenWithinThreeMinutesEndsTheJobWithOne) {
   const QXDIDinfo record = AddPrinter16([](sim::Printer16State& s) { s.printTimeMs = 100000000; });
   CallerBand image(kSmallWidth16, kSmallHeight16, kSmallWidth16 * 3);
   CPrintData16* job = MakeJob16(record, Params16(kSmallWidth16, kSmallHeight16), image.band, Effect16(), 5);

@@ -19,7 +19,7 @@ using printctl::WaitJobNoFirst;
 
 class WaitJobNoFirstTest : public AttachedLinkTest {
  protected:
-  WaitJobNoFirstTest() : AttachedLinkTest(1000) {}
+  WaitJobNoFirstTest() : AttachedLinkTest(100) {}
   static constexpr int16_t kUsbNo = 3;
   const QXDIDinfo record{kUsbNo, 25, {}, 0};
 };
@@ -77,13 +77,13 @@ TEST_F(WaitJobNoFirstTest, ANumberThatMovesUpEndsTheWait) {
   ASSERT_TRUE(AllocJobNo(kUsbNo, second, true));
   const uint32_t start = plat::GetTickCount();
   std::thread ahead([&] {
-    plat::Sleep(5000);
+    plat::Sleep(2000);
     FreeJobNo(kUsbNo, first);
   });
   EXPECT_TRUE(WaitJobNoFirst(&record, &second));
   const uint32_t took = plat::GetTickCount() - start;
   ahead.join();
-  EXPECT_GE(took, 5000u);
+  EXPECT_GE(took, 2000u);
   EXPECT_LT(took, printctl::kJobNoFirstTimeout);
   EXPECT_EQ(second, printctl::GetJobNo(kUsbNo, 1));
 }
