@@ -2,10 +2,8 @@
 // end, jobs the printer cannot take now, two jobs that share the printer, and the waits that give up.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "clock.h"
 #include "link/job_no_table.h"
@@ -90,7 +88,7 @@ TEST_F(Print16SecondTest, AJobBehindAnotherSharesThePrinterAndEndsAfterIt) {
     s.printTimeMs = 40000;
   });
   CallerBand first(kSmallWidth16, kSmallHeight16, kSmallWidth16 * 3);
-  CallerBand second(kSmallWidth16, kSmallHeight16, kSmallWidth16 * 3, 0, 0);
+  CallerBand second(kSmallWidth16, kSmallHeight16, kSmallWidth16 * 3);
   second.pixels[0] = 0x44;
   const QXAPrinterParams params = Params16(kSmallWidth16, kSmallHeight16);
   CPrintData16* one = MakeJob16(record, params, first.band, Effect16(), 1);

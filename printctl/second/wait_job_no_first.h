@@ -13,7 +13,8 @@ inline constexpr uint32_t kJobNoFirstTimeout = 30000;
 
 // While `jobNo` stands in the printer's second job-number slot and the first slot is taken, reads
 // the first slot every 200 ms until it holds `jobNo`: true then, false after 30 000 ms. True at once
-// in every other case, a missing argument or a job number of none (-1) among them.
+// in every other case, a missing argument, a job number of none (-1) and slots that cannot be read
+// among them.
 bool WaitJobNoFirst(const QXDIDinfo* idInfo, const int32_t* jobNo);
 
 QX_PRINTCTL_END
