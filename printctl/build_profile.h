@@ -133,6 +133,11 @@ struct FullBuild {
   static constexpr bool kIdentifiesByDeviceId = false;    // model from the device-ID text, not the USB ids
   static constexpr bool kHasPrintPartNumbers = true;      // print-list entries carry a layout part number
   static constexpr std::size_t kUsbIdTableRows = 21;
+
+  // Imaging rules: the printer series (of the build's numbering) handed the built-in 3D colour grid, and
+  // the bits of a printer's media flags that must read 128 for the WMAM presets of common block 2.
+  static constexpr std::array<int32_t, 3> kSeriesWith3DColorTable = {10, 12, 13};
+  static constexpr int32_t kMediaFlagsBlock2Mask = 0x80;  // bit 7, whatever the others
 };
 
 struct SecondBuild {
@@ -195,6 +200,9 @@ struct SecondBuild {
   static constexpr bool kIdentifiesByDeviceId = true;
   static constexpr bool kHasPrintPartNumbers = false;
   static constexpr std::size_t kUsbIdTableRows = 1;
+
+  static constexpr std::array<int32_t, 2> kSeriesWith3DColorTable = {10, 13};
+  static constexpr int32_t kMediaFlagsBlock2Mask = 0xF0;  // of the upper four bits only bit 7
 };
 
 // Number of printer slots (usbNo 0..31) of every per-printer table.
