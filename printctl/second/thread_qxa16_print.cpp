@@ -17,9 +17,10 @@ QX_PRINTCTL_BEGIN
 
 namespace {
 
-// What the job ahead must have reached before this job sends, and before it waits for its print end.
-constexpr int32_t kAheadWaitsForEnd = BuildProfile::kJobStatus.waitingForPrintEnd;
-constexpr int32_t kAheadGone = BuildProfile::kJobStatus.free;
+// A job that waits for its print end; no job (what the job ahead of the first one reads as). This
+// job sends once the one ahead waits for its end, and waits for its own once that one is gone.
+constexpr int32_t kStatusWaitingForEnd = BuildProfile::kJobStatus.waitingForPrintEnd;
+constexpr int32_t kStatusNoJob = BuildProfile::kJobStatus.free;
 
 // The printer's status that lets a job go on besides ready.
 constexpr int32_t kStatusTolerated = 1011;
@@ -104,7 +105,7 @@ int32_t PrintJob16(CPrintData& data, LegacyJobState& state, const LegacyTrace& /
   SetJobStatus(job, kJobImageBegins);
   const QXDBandImageParams band = job.GetBandImage();
   SetJobStatus(job, kJobImageDone);
-  if (!WaitJobAhead(job, kAheadWaitsForEnd, kWaitSendTimeout)) return Error_Printing_Busy;
+  if (!WaitJobAhead(job, kStatusWaitingForEnd, kWaitSendTimeout)) return Error_Printing_Busy;
 
   SetJobStatus(job, kJobSending);
   job.port.reset(new (std::nothrow) CUSBPrinterCtrlBaseMtx(job.idInfo.usbNo));
@@ -120,8 +121,8 @@ int32_t PrintJob16(CPrintData& data, LegacyJobState& state, const LegacyTrace& /
   if (const int32_t result = StartPrint(job, state, &expectedCount); result != Error_NoError) return result;
 
   SetJobStatus(job, kJobPrintOutSent);
-  if (!WaitJobAhead(job, kAheadGone, kWaitSendTimeout)) return Error_Printing_Busy;
-  SetJobStatus(job, kAheadWaitsForEnd);
+  if (!WaitJobAhead(job, kStatusNoJob, kWaitSendTimeout)) return Error_Printing_Busy;
+  SetJobStatus(job, kStatusWaitingForEnd);
   if (const int32_t result = WaitForPrintEnd(job, expectedCount); result != Error_NoError) return result;
   state.sheets = 1;
   WaitJobNoFirst(&job.idInfo, &state.printerJobNo);
