@@ -26,6 +26,9 @@ list(APPEND QX_SECOND_TAKES_ENGINES dll_func23_info dll_func23_queries dll_func2
      dll_func23_print_end_wait dll_func23_print_thread dll_func_r85_ink dll_func_r85_files
      dll_func_r85_held_group dll_func41_image_effect dual_deck_listing)
 set(QX_SECOND_TAKES_API library_startup qxux_init)
+# Model 16: the engine's queries, and the waits and end step its print thread shares with the legacy threads.
+list(APPEND QX_SECOND_TAKES_ENGINES dll_func16_queries)
+list(APPEND QX_SECOND_TAKES_API wait_before_job legacy_print/legacy_job)
 # The shared tests that hold for the second build too, compiled into its test program beside the
 # tests of second/: the tables and lists whose rules do not differ between the builds. The other
 # layers' tests are not built a second time.
@@ -99,8 +102,9 @@ function(qx_printctl_build)
   add_library(${core} STATIC ${sources})
   if(with_second)
     set(overrides ${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_headers)
-    qx_second_build_headers(${overrides})
+    qx_second_build_headers(${overrides} header_set)
     target_include_directories(${core} BEFORE PUBLIC ${overrides})
+    target_compile_definitions(${core} PUBLIC QX_SECOND_HEADER_SET=${header_set})
   endif()
   target_include_directories(${core} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR})
   target_compile_definitions(${core} PUBLIC QX_BUILD_PROFILE_${ARG_PROFILE}=1)

@@ -1,12 +1,12 @@
-// Helpers of the print-job tests: a job placed straight into a printer's print list, as the layout
-// stages would leave it, beside the jobs' completion callbacks.
+// Helpers of the print-job tests: the jobs' completion callbacks (job_completion_test_support.h), and
+// a job placed straight into a printer's print list, as the layout stages would leave it.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
-#include "engines/job_completions_test_support.h"
+#include "engines/job_completion_test_support.h"
 #include "fendral.h"
 #include "link/link_globals.h"
 

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "engines/dll_func.h"
+#include "engines/dll_func16.h"
 #include "engines/dll_func23.h"
 #include "engines/dll_func41.h"
 #include "engines/dll_func_r85.h"
@@ -13,7 +14,8 @@ QX_PRINTCTL_BEGIN
 
 std::unique_ptr<CDllFunc> CreateDllFuncObj(int16_t printerID) {
   switch (GetSeriesID(printerID)) {
-    // Series 12 (id 25): model 16.
+    case 12:  // id 25: model 16
+      return std::unique_ptr<CDllFunc>(new (std::nothrow) CDllFunc16());
     case 14:  // ids 31 to 34
       return std::unique_ptr<CDllFunc>(new (std::nothrow) CDllFunc23());
     case 15:  // ids 35 to 38, 2140 to 2143

@@ -11,8 +11,9 @@
 
 #include "engines/dll_func23_test_fixture.h"
 #include "engines/dll_func_factory.h"
+#include "engines/dll_func_r85.h"
 #include "engines/engine_test_support.h"
-#include "engines/job_completions_test_support.h"
+#include "engines/job_completion_test_support.h"
 #include "engines/temp_image_file.h"
 #include "imaging/band_image.h"
 #include "link/printer_info_list.h"

@@ -1,4 +1,5 @@
-// The jobs' completion callbacks as a test waits for them, and the end of the job threads.
+// The completion callbacks of the print-job tests as a test waits for them, and the end of the
+// process's job threads; for the tests of both builds.
 #pragma once
 
 #include <algorithm>
