@@ -19,14 +19,21 @@ include(${CMAKE_CURRENT_LIST_DIR}/second_headers.cmake)
 set(QX_SECOND_SKIPS_LINK model2600/ model52/ usb_sorter_ctrl connect_ps_info_list send_image_print_lock)
 set(QX_SECOND_TAKES_ENGINES print_data print_data_list print_data_effect_copy print_data_derived_records
     temp_image_file engine_startup job_threads dll_func)
+# The 23 family's engine bodies that are the same in both builds, and the search's listing of a
+# two-deck unit.
+list(APPEND QX_SECOND_TAKES_ENGINES dll_func23_info dll_func23_queries dll_func23_readiness dll_func23_search
+     dll_func23_matte dll_func23_image_effect dll_func23_color_convert dll_func23_send_planes
+     dll_func23_print_end_wait dll_func23_print_thread dll_func_r85_ink dll_func_r85_files
+     dll_func_r85_held_group dll_func41_image_effect dual_deck_listing)
 set(QX_SECOND_TAKES_API library_startup qxux_init)
 # The search, connection and identification exports, and the query and setting exports on their road
 # (its routing table is the second build's own, second/query_routes.h).
 list(APPEND QX_SECOND_TAKES_API qxux_search_printers qxux_connection_printers qxu4_get_qxdid_info id_info_listing
      id_info_log printer_identification query_road export_step_log qxu4_status_exports qxu4_setting_exports
      qxu4_paper_exports qxu4_info_exports qxu4_history_exports qxu4_job_exports)
-# The search lists a dual-deck unit as three printers.
-list(APPEND QX_SECOND_TAKES_ENGINES dual_deck_listing)
+# Model 16: the engine's queries, and the waits and end step its print thread shares with the legacy threads.
+list(APPEND QX_SECOND_TAKES_ENGINES dll_func16_queries)
+list(APPEND QX_SECOND_TAKES_API wait_before_job legacy_print/legacy_job)
 # The shared tests that hold for the second build too, compiled into its test program beside the
 # tests of second/: the tables and lists whose rules do not differ between the builds. The other
 # layers' tests are not built a second time.
@@ -100,8 +107,9 @@ function(qx_printctl_build)
   add_library(${core} STATIC ${sources})
   if(with_second)
     set(overrides ${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_headers)
-    qx_second_build_headers(${overrides})
+    qx_second_build_headers(${overrides} header_set)
     target_include_directories(${core} BEFORE PUBLIC ${overrides})
+    target_compile_definitions(${core} PUBLIC QX_SECOND_HEADER_SET=${header_set})
   endif()
   target_include_directories(${core} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR})
   target_compile_definitions(${core} PUBLIC QX_BUILD_PROFILE_${ARG_PROFILE}=1)

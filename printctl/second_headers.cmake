@@ -1,8 +1,11 @@
-# qx_second_build_headers(dir): a header of second/ takes the place of the shared header of the same
-# name in the second build: a forwarding header at the shared one's path is written into `dir`, which
-# the build puts first on its include path. The public header the shared code includes is the second
-# build's own. Files are written only when changed, so that a new configure rebuilds nothing.
-function(qx_second_build_headers dir)
+# qx_second_build_headers(dir set_id): a header of second/ takes the place of the shared header of the
+# same name in the second build: a forwarding header at the shared one's path is written into `dir`,
+# which the build puts first on its include path. The public header the shared code includes is the
+# second build's own. Files are written only when changed, so that a new configure rebuilds nothing.
+# `set_id` names the set of forwarding headers: a compiler cache that compares the headers an object
+# was built from does not see a new one that now comes first on the path, so the set goes into the
+# compile line.
+function(qx_second_build_headers dir set_id)
   set(root ${CMAKE_CURRENT_FUNCTION_LIST_DIR})
   set(written ${dir}/fendral.h)
   file(CONFIGURE OUTPUT ${dir}/fendral.h CONTENT "#include \"pelvant.h\"\n")
@@ -16,6 +19,11 @@ function(qx_second_build_headers dir)
       endif()
     endforeach()
   endforeach()
+  set(names ${written})
+  list(TRANSFORM names REPLACE "^${dir}/" "")
+  list(SORT names)
+  string(MD5 id "${names}")
+  set(${set_id} ${id} PARENT_SCOPE)
   file(GLOB_RECURSE stale ${dir}/*)
   list(REMOVE_ITEM stale ${written})
   if(stale)

@@ -10,6 +10,10 @@ namespace qx::sim {
 namespace {
 
 constexpr int32_t kSheetsBase = 50;
+// The sizes the second build's host reads replies into.
+constexpr size_t kShortReplySize = 8;
+constexpr size_t kCounterReplySize = 12;
+constexpr size_t kFirmwareReplySize = 256;
 constexpr int32_t kStatusReady = 0;
 constexpr int32_t kStatusPrinting = 1;
 const char* const kPlaneArguments[] = {"YPLANE", "MPLANE", "CPLANE"};
@@ -70,14 +74,15 @@ bool Family16::Refuse(const std::string& reason) {
   return false;
 }
 
-void Family16::Answer(const std::string& argument, const std::string& text, FamilyContext& context) {
+void Family16::Answer(const std::string& argument, const std::string& text, size_t fixedSize,
+                      FamilyContext& context) {
   auto it = std::find_if(queries_.begin(), queries_.end(), [&](const auto& q) { return q.first == argument; });
   if (it == queries_.end()) {
     queries_.emplace_back(argument, 1);
   } else {
     ++it->second;
   }
-  context.Reply(Reply16(text));
+  context.Reply(state_.kind == Printer16Kind::kSecondBuild ? FixedReply16(text, fixedSize) : Reply16(text));
 }
 
 bool Family16::OnBulkOut(std::span<const uint8_t> data, FamilyContext& context) {
@@ -113,18 +118,19 @@ bool Family16::OnBulkOut(std::span<const uint8_t> data, FamilyContext& context) 
 
 bool Family16::Serve(const Command16& c, FamilyContext& context) {
   if (c.name == "INFO" && c.argument == "MEDIA") {
-    Answer(c.argument, "MT" + std::to_string(state_.mediaNumber), context);
+    Answer(c.argument, "MT" + std::to_string(state_.mediaNumber), kShortReplySize, context);
   } else if (c.name == "INFO" && c.argument == "FREE_PBUFFER") {
-    Answer(c.argument, "FPB" + std::to_string(FreeBuffers()), context);
+    Answer(c.argument, "FPB" + std::to_string(FreeBuffers()), kShortReplySize, context);
   } else if (c.name == "INFO" && c.argument == "MQTY") {
-    Answer(c.argument, "MQTY" + std::to_string(state_.sheetsLeft + kSheetsBase), context);
+    const int32_t base = state_.kind == Printer16Kind::kSecondBuild ? 0 : kSheetsBase;
+    Answer(c.argument, "MQTY" + std::to_string(state_.sheetsLeft + base), kCounterReplySize, context);
   } else if (c.name == "INFO" && c.argument == "FVER") {
-    Answer(c.argument, state_.firmware, context);
+    Answer(c.argument, state_.firmware, kFirmwareReplySize, context);
   } else if (c.name == "MNT_RD" && c.argument == "COUNTER_LIFE") {
-    Answer(c.argument, "CL" + std::to_string(state_.lifeCounter), context);
+    Answer(c.argument, "CL" + std::to_string(state_.lifeCounter), kCounterReplySize, context);
   } else if (c.name == "STATUS" && c.argument.empty()) {
     const int32_t status = state_.errorStatus ? *state_.errorStatus : jobs_.empty() ? kStatusReady : kStatusPrinting;
-    Answer("STATUS", std::to_string(status), context);
+    Answer("STATUS", std::to_string(status), kShortReplySize, context);
   } else if (c.name == "CNTRL" && c.argument == "START") {
     return Start(context);
   } else {
@@ -181,14 +187,15 @@ bool Family16::Start(FamilyContext& context) {
   print.multiCut = state_.multiCut.value_or(-1);
   print.planes = std::move(planes_);
   planes_.clear();
-  // A print behind another is timed once it begins.
-  jobs_.push_back(Job{print.sequence, jobs_.empty() ? context.nowTicks() : 0});
   if (!state_.printOutputFolder.empty()) {
     std::string error;
     if (!WritePrintPicture16(state_.printOutputFolder, context.identity().serial, &print, &error)) {
       Notice("model 16: picture not written: " + error);
     }
   }
+  // A print behind another is timed once it begins; this one's time runs from when the picture is
+  // written, which is the simulator's work, not the printer's.
+  jobs_.push_back(Job{print.sequence, jobs_.empty() ? context.nowTicks() : 0});
   prints_.push_back(std::move(print));
   return true;
 }

@@ -4,6 +4,11 @@
 // until it has printed: the print time in force after the one before it ended; then the life counter
 // rises.
 //
+// The printer comes in two kinds, as each printer-control build knows it: the full build's answers
+// each query with its text alone and counts its sheets from 50 up; the second build's fills each
+// reply to the size the host reads (8 bytes, 12 for the life counter and the sheets, 256 for the
+// firmware: the text, a CR and zero bytes) and reports its sheets as they are.
+//
 // Faults a test sets: buffers that stay busy for ever (no free buffer is reported and nothing
 // prints), and an error status number reported in place of the printer's own.
 //
@@ -30,12 +35,16 @@ namespace qx::sim {
 inline constexpr uint16_t kVendorId16 = 0x2C51;
 inline constexpr uint16_t kProductId16 = 0x0025;
 inline constexpr const char* kFamilyName16 = "16";
+inline constexpr const char* kFamilyName16Second = "16-second";
+
+enum class Printer16Kind { kFullBuild, kSecondBuild };
 
 struct Printer16State {
+  Printer16Kind kind = Printer16Kind::kFullBuild;
   int32_t mediaNumber = 12;
   int32_t printBuffers = 2;
   uint32_t lifeCounter = 1000;
-  int32_t sheetsLeft = 200;  // reported as this number plus 50
+  int32_t sheetsLeft = 200;  // the full build's kind reports this number plus 50
   std::string firmware = "QX16 F/W 1.00";
   uint32_t printTimeMs = 5000;
   bool buffersStuck = false;             // fault: no buffer ever frees, nothing prints
@@ -94,7 +103,8 @@ class Family16 : public Family {
   bool ServeData(const Intake& intake, FamilyContext& context);
   bool Start(FamilyContext& context);
   bool Refuse(const std::string& reason);
-  void Answer(const std::string& argument, const std::string& text, FamilyContext& context);
+  // `fixedSize`: the reply's size from the second build's kind of printer.
+  void Answer(const std::string& argument, const std::string& text, size_t fixedSize, FamilyContext& context);
 
   mutable std::mutex mutex_;
   Printer16State state_;

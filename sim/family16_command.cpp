@@ -64,6 +64,16 @@ std::vector<uint8_t> Reply16(const std::string& text) {
   return std::vector<uint8_t>(reply.begin(), reply.end());
 }
 
+std::vector<uint8_t> FixedReply16(const std::string& text, size_t size) {
+  if (text.size() + 1 > size) return Reply16(text);
+  std::string padded = text + '\r';
+  padded.resize(size, '\0');
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%08zu", size);
+  const std::string reply = std::string(digits, 8) + padded;
+  return std::vector<uint8_t>(reply.begin(), reply.end());
+}
+
 std::optional<int32_t> DecodeSetting16(std::span<const uint8_t> digits) {
   if (digits.size() != 8) return std::nullopt;
   const auto value = Digits(digits);

@@ -30,6 +30,9 @@ std::optional<Command16> DecodeCommand16(std::span<const uint8_t> block);
 
 // "%08d" of the text's length plus one, the text and a CR.
 std::vector<uint8_t> Reply16(const std::string& text);
+// A reply of exactly `size` bytes after its digits: the text, a CR and zero bytes. A text too long
+// for that is sent as Reply16 sends it.
+std::vector<uint8_t> FixedReply16(const std::string& text, size_t size);
 
 // The eight decimal digits of a setting; none for anything else.
 std::optional<int32_t> DecodeSetting16(std::span<const uint8_t> digits);

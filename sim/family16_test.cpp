@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "clock.h"
+#include "family_catalog.h"
 #include "platform/testing/isolated_env.h"
 
 namespace qx::testing {
@@ -126,6 +127,48 @@ TEST_F(Family16Test, QueriesAreAnsweredInTheirFraming) {
   EXPECT_EQ(3u, printer.unansweredCommands());
 }
 
+TEST_F(Family16Test, TheSecondBuildsKindFillsEachReplyToTheSizeItsHostReads) {
+  printer.Update([](sim::Printer16State& s) {
+    s.kind = sim::Printer16Kind::kSecondBuild;
+    s.mediaNumber = 7;
+    s.sheetsLeft = -5;
+    s.lifeCounter = 4321;
+    s.firmware = "V1.02";
+  });
+  const auto padded = [](const std::string& text, size_t size) {
+    std::string reply = text + '\r';
+    reply.resize(size, '\0');
+    return Digits(size) + reply;
+  };
+  struct Case {
+    const char* name;
+    const char* argument;
+    std::string reply;
+  };
+  const Case cases[] = {
+      {"INFO", "MEDIA", padded("MT7", 8)},
+      {"INFO", "FREE_PBUFFER", padded("FPB2", 8)},
+      {"INFO", "MQTY", padded("MQTY-5", 12)},  // the sheets as they are
+      {"INFO", "FVER", padded("V1.02", 256)},
+      {"MNT_RD", "COUNTER_LIFE", padded("CL4321", 12)},
+      {"STATUS", "", padded("0", 8)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument);
+    EXPECT_EQ(c.reply, Ask(c.name, c.argument));
+  }
+  // A number too long for its size goes out whole, for the host to refuse.
+  printer.Update([](sim::Printer16State& s) { s.lifeCounter = 4000000000u; });
+  EXPECT_EQ("00000013CL4000000000\r", Ask("MNT_RD", "COUNTER_LIFE"));
+
+  // Asked right after the print start, the counters show the print taken and not yet printed.
+  printer.Update([](sim::Printer16State& s) { s.lifeCounter = 10; });
+  SendPrint();
+  EXPECT_EQ(padded("FPB1", 8), Ask("INFO", "FREE_PBUFFER"));
+  EXPECT_EQ(padded("CL10", 12), Ask("MNT_RD", "COUNTER_LIFE"));
+  EXPECT_EQ(padded("1", 8), Ask("STATUS", ""));
+}
+
 TEST_F(Family16Test, SettingsAreKeptAndGoWithThePrint) {
   ASSERT_TRUE(Send(Block("CNTRL", "OVERCOAT", "00000008")));
   ASSERT_TRUE(Send(Text("00000001")));
@@ -234,6 +277,21 @@ TEST_F(Family16Test, APrintIsWrittenAsAPicture) {
   const auto pixel = [&](size_t at) { return std::vector<uint8_t>(rgb.begin() + at, rgb.begin() + at + 3); };
   EXPECT_EQ((std::vector<uint8_t>{3, 2, 1}), pixel(bottomLeft));
   EXPECT_EQ((std::vector<uint8_t>{0x30, 0x20, 0x10}), pixel(0));
+}
+
+TEST(Family16Kinds, TheCatalogNamesThePrinterOfEachKind) {
+  struct Case {
+    const char* name;
+    sim::Printer16Kind kind;
+  };
+  const Case cases[] = {{"16", sim::Printer16Kind::kFullBuild}, {"16-second", sim::Printer16Kind::kSecondBuild}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto family = std::dynamic_pointer_cast<Family16>(sim::MakeFamily(c.name));
+    ASSERT_NE(nullptr, family);
+    EXPECT_EQ(c.kind, family->state().kind);
+    EXPECT_EQ(sim::kProductId16, sim::FamilyProductId(c.name));
+  }
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ const std::vector<std::pair<std::string, Factory>>& Catalog() {
       {"echo", [] { return std::make_shared<EchoFamily>(); }},
       {kSorterFamilyName, [] { return std::make_shared<FamilySorter>(); }},
       {kFamilyName16, [] { return std::make_shared<Family16>(); }},
+      {kFamilyName16Second, [] { return std::make_shared<Family16>(Printer16State{.kind = Printer16Kind::kSecondBuild}); }},
       {kFamilyName2600, [] { return std::make_shared<Family2600>(); }},
       {kFamilyName52, [] { return std::make_shared<Family52>(); }},
   };
@@ -51,7 +52,7 @@ std::shared_ptr<Family> MakeFamily(const std::string& name) {
 
 std::optional<uint16_t> FamilyProductId(const std::string& name) {
   if (name == kSorterFamilyName) return kSorterProductId;
-  if (name == kFamilyName16) return kProductId16;
+  if (name == kFamilyName16 || name == kFamilyName16Second) return kProductId16;
   if (name == kFamilyName2600) return kProductId2600;
   if (name == kFamilyName52) return kProductId52;
   if (auto id = Family23ProductId(name)) return id;

@@ -31,7 +31,8 @@ struct MatteFile {
 constexpr MatteFile kMatteFiles[] = {{"D23MAT02.raw", 1864, 2742}, {"RMATTE01.raw", 1864, 2454},
                                      {"RMATTE02.raw", 1864, 2454}, {"D41MAT01.raw", 1864, 2742},
                                      {"D41MAT02.raw", 1864, 2742}, {"V47MATTE.raw", 1868, 2730},
-                                     {"V47MAT01.raw", 1868, 722}};
+                                     {"V47MAT01.raw", 1868, 722},   {"R85MAT01.raw", 1864, 2454},
+                                     {"R85MAT02.raw", 1864, 2454}};
 constexpr uint16_t kFullMatte = 65535;
 
 

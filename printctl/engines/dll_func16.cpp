@@ -1,20 +1,17 @@
-// Model 16's engine: its model, layouts and the queries each exported call makes on a port of its own.
+// Model 16's engine: its model, layouts, and the counter and firmware queries the full build adds to
+// the shared ones (dll_func16_queries.cpp).
 #include "engines/dll_func16.h"
 
 #include <cstring>
 
 #include "engines/layout_tables.h"
-#include "link/link_globals.h"
-#include "link/log_writer.h"
 #include "link/model_tables.h"
-#include "link/usb_no.h"
 
 QX_PRINTCTL_BEGIN
 
 namespace {
 
 constexpr const char* kModelText16 = "MODEL:QX1600DW;";
-constexpr const char* kCheckPrinterError = "QXU4CheckPrinter(CDllFunc16) Error : ";
 
 }  // namespace
 
@@ -53,101 +50,12 @@ void CDllFunc16::AdjustLayout(PrintJobContext* context) {
   }
 }
 
-int32_t CDllFunc16::GetKAIDinfo(QXDIDinfo* pIDInfo, PrinterInfo* /*printerInfo*/) {
-  if (pIDInfo == nullptr) return Error_FuncParamError;
-  std::memset(pIDInfo->serialNo, 0, sizeof pIDInfo->serialNo);
-  pIDInfo->mediaType = 0;
-  if (!IsUsbNo(pIDInfo->usbNo)) return Error_FuncParamError;
-  CUSBPrinterCtrlBaseMtx link(pIDInfo->usbNo);
-  if (!link.OpenBulk(g_interfaceName.load())) return link.GetLastError();
-  CUSBPrinter16 command;
-  int16_t media = 0;
-  int32_t result = Error_NoError;
-  if (command.GetMediaType(&link, &media)) {
-    pIDInfo->mediaType = static_cast<uint16_t>(media);
-  } else {
-    result = command.GetLastError();
-  }
-  link.ClosePort();
-  return result;
-}
-
-int32_t CDllFunc16::OpenQueryPort(const QXDIDinfo* pIDInfo, CUSBPrinterCtrlBaseMtx& port) {
-  if (!port.OpenPort(g_interfaceName.load())) return port.GetLastError();
-  CUSBPrinter16 command;
-  if (!command.CheckIdInfo(&port, pIDInfo)) return Error_FuncParamError;
-  port.CloseControl();
-  return Error_NoError;
-}
-
-template <class Query>
-int32_t CDllFunc16::RunQuery(const QXDIDinfo* pIDInfo, Query query) {
-  if (pIDInfo == nullptr || !IsUsbNo(pIDInfo->usbNo)) return Error_FuncParamError;
-  CUSBPrinterCtrlBaseMtx port(pIDInfo->usbNo);
-  int32_t result = OpenQueryPort(pIDInfo, port);
-  if (result == Error_NoError) {
-    CUSBPrinter16 command;
-    if (!query(command, &port)) result = command.GetLastError();
-  }
-  port.ClosePort();
-  return result;
-}
-
-int32_t CDllFunc16::Func_QXU4CheckPrinter(QXDStatusInfo* pStInfo, const QXDIDinfo* pIDInfo) {
-  if (pStInfo == nullptr || pIDInfo == nullptr) return Error_FuncParamError;
-  if (!IsUsbNo(pIDInfo->usbNo)) {
-    WriteLog(kLogTrace, "%susbNo > MAX_USBPRINTERNO [usbNo:%d, MAX:%d]\r\n", kCheckPrinterError, pIDInfo->usbNo,
-             kPrinterSlots - 1);
-    return Error_FuncParamError;
-  }
-  CUSBPrinterCtrlBaseMtx port(pIDInfo->usbNo);
-  if (!port.OpenPort(g_interfaceName.load())) {
-    WriteLog(kLogTrace, "%sOpenPort NG\r\n", kCheckPrinterError);
-    return port.GetLastError();
-  }
-  CUSBPrinter16 command;
-  if (!command.CheckIdInfo(&port, pIDInfo)) {
-    WriteLog(kLogTrace, "%sCheckIdInfo NG\r\n", kCheckPrinterError);
-    port.ClosePort();
-    return Error_FuncParamError;
-  }
-  port.CloseControl();
-  const int32_t result = command.ReadStatus(&port, &pStInfo->printerStatus);
-  if (result != Error_NoError) WriteLog(kLogTrace, "%sReadStatus NG\r\n", kCheckPrinterError);
-  port.ClosePort();
-  return result;
-}
-
-int32_t CDllFunc16::Func_QXU4CheckPaperRemain(QX4PaperRemain* pPaperRemain, const QXDIDinfo* pIDInfo) {
-  if (pPaperRemain == nullptr) return Error_FuncParamError;
-  return RunQuery(pIDInfo, [&](CUSBPrinter16& command, CUSBPrinterCtrlBaseMtx* port) {
-    int16_t remain = 0;
-    if (!command.GetPaperRemain(port, &remain)) return false;
-    pPaperRemain->restSheet = static_cast<uint16_t>(remain);
-    // A flag left from an earlier answer would report an empty printer that has paper again.
-    pPaperRemain->restState = remain <= 0 ? 1 : 0;
-    return true;
-  });
-}
-
 int32_t CDllFunc16::Func_QXU4GetTotalPrintCount(int32_t* count, const QXDIDinfo* pIDInfo) {
   if (count == nullptr) return Error_FuncParamError;
   return RunQuery(pIDInfo, [&](CUSBPrinter16& command, CUSBPrinterCtrlBaseMtx* port) {
     uint32_t value = 0;
     if (!command.GetTotalPrintCount(port, &value)) return false;
     *count = static_cast<int32_t>(value);
-    return true;
-  });
-}
-
-int32_t CDllFunc16::Func_QXU4GetMediaType(QX4MediaInfo* pMediaInfo, const QXDIDinfo* pIDInfo) {
-  if (pMediaInfo == nullptr) return Error_FuncParamError;
-  return RunQuery(pIDInfo, [&](CUSBPrinter16& command, CUSBPrinterCtrlBaseMtx* port) {
-    int16_t media = 0;
-    if (!command.GetMediaType(port, &media)) return false;
-    pMediaInfo->mediaType = media;
-    pMediaInfo->mediaCode = static_cast<uint16_t>(media);
-    pMediaInfo->reserved = 0;
     return true;
   });
 }

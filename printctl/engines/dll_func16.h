@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "build_profile.h"
 #include "engines/dll_func23.h"
@@ -60,8 +61,9 @@ class CDllFunc16 : public CDllFunc23 {
   // The road of the queries: the slot, the port (without retry), the device's model, then the bulk
   // pipes alone. 0, or the code of the step that failed.
   int32_t OpenQueryPort(const QXDIDinfo* pIDInfo, CUSBPrinterCtrlBaseMtx& port);
-  template <class Query>
-  int32_t RunQuery(const QXDIDinfo* pIDInfo, Query query);
+  // A query on that road: false from `query` gives the command set's last error.
+  using Query16 = std::function<bool(CUSBPrinter16& command, CUSBPrinterCtrlBaseMtx* port)>;
+  int32_t RunQuery(const QXDIDinfo* pIDInfo, const Query16& query);
   // The transfer of a job whose port is open: the printer's state, a free buffer, the settings and
   // the planes. 0, or the failing step's code (its name in `step`).
   int32_t SendWhenBufferFree(PrintJobContext* context, CUSBPrinter16& command, const char** step);

@@ -93,6 +93,8 @@ class CDllFunc23 : public CDllFunc {
   };
   // Runs the stages of the job and removes it from the shared job list.
   void PrintThreadMain(CPrintData* data, CallbackValues* values);
+  // The engine of the job's printer series, new for its thread; none when memory runs out.
+  static CDllFunc23* CreateThreadEngine(const CPrintData& data);
   // Builds the context from the job's print data, then PrepareJobContext.
   void InitJobContext(CPrintData* data, PrintJobContext* context);
 
@@ -149,6 +151,14 @@ class CDllFunc23 : public CDllFunc {
   int32_t GetMatteImage(const qx::QXImageSize* size, QXDBandImageParams* out, const qx::MatteSpec& spec);
   // Bit 0 of the last flag byte of the printer's shared information, read without lock.
   static bool IsLayoutDisabled(int32_t usbNo);
+  // The job's 24-bit image (its band or sheet) through the image effect into the 48-bit band; the
+  // 24-bit pixels are freed then. False with the step's error in the context.
+  bool ProcessImage(PrintJobContext* context, const QXDBandImageParams& image);
+  // Checks the printer until the job's deck can take it, then sends the job's 48-bit band with its
+  // header and any matte plane (printFlag 1 once sent). False with the step's error in the context.
+  bool SendJobData(PrintJobContext* context);
+  // The print size the printer is asked about before the job is sent, as GetPrintSizeCode gives it.
+  uint32_t PrintSizeToCheck(const QXAPrinterParams& params);
   // Repeats every 500 ms until the deciding deck is idle and the printer can take the job (102
   // past timeOut; kNoTimeOut never ends).
   int32_t CheckStatusBeforeSendImage(CUSBPrinterCtrlBaseMtx* port, CUSBPrinter23* printer,
@@ -173,6 +183,9 @@ class CDllFunc23 : public CDllFunc {
   bool CheckPrinterID(const PrinterInfoBlock23& info) const;
   // The result code of the deck's status (deck 2's for deck 2, else deck 1's); `status` optional.
   static int32_t CheckPrinterStatus(const PrinterInfoBlock23& info, int32_t deck, QXDStatusInfo* status);
+  // The device check of the engine's model on the port; the time-out is for a build that opens the
+  // printer's control channel for it.
+  int32_t CheckModelDevice(CUSBPrinterCtrlBaseMtx* port, int16_t printerID, uint32_t timeOut) const;
 
   // Before a job is registered: whether the printer at record.usbNo (a device slot) can take a print
   // of setP's size on deck `deckSel` now. A printer that is only busy answers 0 with *busy 1. `info`
@@ -219,6 +232,8 @@ class CDllFunc23 : public CDllFunc {
   // member `printerID` from `models` with `optionsValue`. Other ids change nothing else.
   void SetLineModel(int16_t familyDeviceID, const char* modelText, std::span<const LineModel> models,
                     int16_t printerID, uint32_t optionsValue);
+  // The member `printerID` of `models`, with `optionsValue`; other ids change nothing.
+  void SelectLineModel(std::span<const LineModel> models, int16_t printerID, uint32_t optionsValue);
   // The printer id of the block's model character; the dual unit is the next id when `dualFollows`.
   static int16_t PrinterIDFromModelChar(const PrinterInfoBlock23* info, std::span<const LineModelChar> chars,
                                         bool dualFollows);

@@ -1,17 +1,22 @@
 // The effect step of the 23 family's image pipeline: colour conversion, the 8-bit to 16-bit effect
-// with the table file of the print mode, and the reverse and skip decisions of the print header.
+// with the table file of the print mode into the job's 48-bit band, and the reverse and skip
+// decisions of the print header.
 #include "engines/dll_func23.h"
 #include "engines/dll_func23_effect_steps.h"
+#include "engines/print_data.h"
+#include "imaging/band_image.h"
 #include "link/append_text_file.h"
+#include "link/log_writer.h"
+#include "link/qxa_record_versions.h"
 
 QX_PRINTCTL_BEGIN
 
 namespace {
 
-constexpr uint32_t kParamsVersionInkSkip = 211;  // inkSkip is read from records above it
 constexpr int kJudgeReverse = 1;
 constexpr int kJudgeSkip = 2;
 constexpr int kTopDown = 1;
+constexpr uint32_t kReverseSkipOption = 1;  // options: the effect decides reverse and skip
 
 // The print sizes whose regions are judged: 1 "KG", 2 "L", 0 none.
 constexpr int16_t kSizeKG[2] = {1864, 1218};
@@ -44,7 +49,7 @@ void JudgeReverseAndSkip(qx::CImageEffect23& effect, const QXDBandImageParams& b
       *reverseFlag = r != 0 ? 1 : 0;
     }
     if (skipFlag != nullptr) {
-      if (params.ver > kParamsVersionInkSkip && params.inkSkip != 0) {
+      if (params.ver >= kQXAVersionInkSkip && params.inkSkip != 0) {
         *skipFlag = 0;
       } else {
         s = effect.JudgeRegion(&band16, &block, kJudgeSkip, sizeKind, kTopDown, sink);
@@ -72,7 +77,36 @@ int32_t ApplyEffect(const char* tableName, const QXDBandImageParams* band24, QXD
   return Error_NoError;
 }
 
+bool FailImageProc(PrintJobContext* context, int32_t code, const char* step) {
+  context->errCode = code;
+  WriteLog(kLogTrace, "CDllFunc23::PrintThreadA Error : DoImageProc %s\r\n", step);
+  return false;
+}
+
 }  // namespace
+
+bool CDllFunc23::ProcessImage(PrintJobContext* context, const QXDBandImageParams& image) {
+  QXDBandImageParams source = image;
+  if (source.baseAddr == nullptr) return FailImageProc(context, Error_FuncParamError, "CreateBandImage16 NG");
+  DeleteBandImage(&band16);
+  if (CreateBandImage16(&band16, source.bounds, source.rowBytes < 0 ? -1 : 1) == 0) {
+    return FailImageProc(context, Error_MemAllocError, "CreateBandImage16 NG");
+  }
+  context->band16 = &band16;
+
+  const bool decides = (options & kReverseSkipOption) != 0;
+  int16_t printMode = context->effect.printMode;
+  const int32_t result = DoImageEffect(&source, &band16, &context->params, &context->effect, nullptr, &printMode,
+                                       decides ? &context->reverseFlag : nullptr,
+                                       decides ? &context->skipFlag : nullptr);
+  if (result != Error_NoError) return FailImageProc(context, result, "DoImageEffect NG");
+
+  // The 24-bit pixels are no longer needed once the 48-bit band exists.
+  if (context->printData != nullptr) context->printData->DeleteBandImage();
+  qx::DeleteBandImage(&context->sheet);
+  context->effect.printMode = printMode;
+  return true;
+}
 
 int32_t CDllFunc23::DoImageEffect(QXDBandImageParams* band24, QXDBandImageParams* band16,
                                   const QXAPrinterParams* params, const QXAImageEffectParams* piep,

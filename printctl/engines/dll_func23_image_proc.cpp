@@ -3,15 +3,12 @@
 #include "engines/dll_func23.h"
 #include "engines/job_status23.h"
 #include "engines/print_data.h"
-#include "imaging/band_image.h"
 #include "link/link_globals.h"
 #include "link/log_writer.h"
 
 QX_PRINTCTL_BEGIN
 
 namespace {
-
-constexpr uint32_t kReverseSkipOption = 1;  // options: the effect decides reverse and skip
 
 bool Fail(PrintJobContext* context, int32_t code, const char* step) {
   context->errCode = code;
@@ -40,25 +37,7 @@ bool CDllFunc23::DoImageProc(PrintJobContext* context) {
     source = context->printData->GetBandImage();
   }
 
-  if (source.baseAddr == nullptr) return Fail(context, Error_FuncParamError, "CreateBandImage16 NG");
-  DeleteBandImage(&band16);
-  if (CreateBandImage16(&band16, source.bounds, source.rowBytes < 0 ? -1 : 1) == 0) {
-    return Fail(context, Error_MemAllocError, "CreateBandImage16 NG");
-  }
-  context->band16 = &band16;
-
-  const bool decides = (options & kReverseSkipOption) != 0;
-  int16_t printMode = context->effect.printMode;
-  const int32_t result = DoImageEffect(&source, &band16, &context->params, &context->effect, nullptr, &printMode,
-                                       decides ? &context->reverseFlag : nullptr,
-                                       decides ? &context->skipFlag : nullptr);
-  if (result != Error_NoError) return Fail(context, result, "DoImageEffect NG");
-
-  // The 24-bit pixels are no longer needed once the 48-bit band exists.
-  if (context->printData != nullptr) context->printData->DeleteBandImage();
-  if (context->layoutRow != nullptr) DeleteBandImage(&context->sheet);
-  context->effect.printMode = printMode;
-  return true;
+  return ProcessImage(context, source);
 }
 
 QX_PRINTCTL_END

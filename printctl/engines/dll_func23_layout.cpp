@@ -13,7 +13,6 @@ QX_PRINTCTL_BEGIN
 namespace {
 
 constexpr uint32_t kLayoutPart = 0x20;  // flags1: the image is part of a layout
-constexpr uint8_t kLayoutDisabledBit = 0x01;
 
 // What a held group records of its images: the print size, width in the low half.
 int32_t HeldGroupKind(const QXAPrinterParams& params) {
@@ -49,14 +48,6 @@ const LayoutRow* CDllFunc23::GetLayoutInfo(const QXAPrinterParams* params) {
     }
   }
   return found;
-}
-
-bool CDllFunc23::IsLayoutDisabled(int32_t usbNoValue) {
-  if (!IsUsbNo(usbNoValue)) return false;
-  QXDIDinfo record{};
-  record.usbNo = static_cast<int16_t>(usbNoValue);
-  PrinterInfo info{};
-  return g_printerInfoList.GetPrinterInfo(record, info) && (info.flags & kLayoutDisabledBit) != 0;
 }
 
 void CDllFunc23::AdjustLayout(PrintJobContext* context) {

@@ -1,8 +1,10 @@
-// The matte pass of the 23 family: the model's matte file and the matte band of a print.
+// The matte pass of the 23 family: whether a job asks for it, the model's matte file and the matte
+// band of a print.
 #include <cstdio>
 #include <cstring>
 
 #include "engines/dll_func23.h"
+#include "engines/record_checks.h"
 #include "imaging/matte_image.h"
 #include "link/api_error.h"
 
@@ -26,6 +28,13 @@ bool HasExtraRows(const qx::QXImageSize& size) {
 }
 
 }  // namespace
+
+int32_t CDllFunc23::GetMatteType(const QXAImageEffectParams* piep) {
+  if (piep == nullptr || piep->ver < kEffectVersionOvercoat) return 0;
+  if (piep->overcoatMode == kOvercoatMatte1) return 1;
+  if (piep->overcoatMode == kOvercoatMatte2) return 2;
+  return 0;
+}
 
 bool CDllFunc23::GetMatteFileName(int32_t matteType, char* name, size_t nameSize, uint32_t* size) {
   if (matteType != kMatteTypeWithFile || name == nullptr || size == nullptr) return false;

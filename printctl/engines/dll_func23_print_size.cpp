@@ -1,5 +1,4 @@
-// What a 23-family job asks of the printer besides its pixels: the print size it is checked with
-// and whether a matte pass follows.
+// The print size a 23-family job is checked with, and the sizes its printer can print at all.
 #include <algorithm>
 
 #include "engines/dll_func23.h"
@@ -39,6 +38,12 @@ uint32_t* CDllFunc23::GetPrintSizeCode(uint32_t* out, const QXAPrinterParams* pa
   return out;
 }
 
+uint32_t CDllFunc23::PrintSizeToCheck(const QXAPrinterParams& params) {
+  uint32_t size = 0;
+  GetPrintSizeCode(&size, &params);
+  return size;
+}
+
 bool CDllFunc23::IsPrintableSize(const QXAPrinterParams& params) const {
   int16_t width = 0, height = 0;
   for (const LayoutRow& row : layoutTable) {
@@ -47,13 +52,6 @@ bool CDllFunc23::IsPrintableSize(const QXAPrinterParams& params) const {
   }
   const int16_t w = params.printPixel[0], h = params.printPixel[1];
   return w > 0 && h > 0 && w <= width && h <= height;
-}
-
-int32_t CDllFunc23::GetMatteType(const QXAImageEffectParams* piep) {
-  if (piep == nullptr || piep->ver < kEffectVersionOvercoat) return 0;
-  if (piep->overcoatMode == kOvercoatMatte1) return 1;
-  if (piep->overcoatMode == kOvercoatMatte2) return 2;
-  return 0;
 }
 
 QX_PRINTCTL_END

@@ -1,38 +1,14 @@
 // The thread of one print job of the 23 family's engines: an engine of its own for the job's
 // printer runs the stages in order, then the job leaves the shared job list and its print data,
 // and the caller's callback receives the result as the thread's last action.
-#include <new>
-
-#include "engines/dll_func16.h"
 #include "engines/dll_func23.h"
-#include "engines/dll_func41.h"
-#include "engines/dll_func_r85.h"
 #include "engines/job_status23.h"
 #include "engines/job_threads.h"
 #include "engines/print_data.h"
 #include "link/link_globals.h"
 #include "link/log_writer.h"
-#include "link/model_tables.h"
 
 QX_PRINTCTL_BEGIN
-
-namespace {
-
-// The engine of the job's printer series; none when memory runs out.
-CDllFunc23* CreateThreadEngine(int16_t series, uint8_t deckMediaCode) {
-  switch (series) {
-    case 16:
-      return new (std::nothrow) CDllFuncR85(deckMediaCode);
-    case 17:
-      return new (std::nothrow) CDllFunc41();
-    case 18:
-      return new (std::nothrow) CDllFunc16();
-    default:
-      return new (std::nothrow) CDllFunc23();
-  }
-}
-
-}  // namespace
 
 unsigned CDllFunc23::PrintThreadA(void* printData) {
   WriteLog(kLogInfo, "CDllFunc23::PrintThreadA >> START >>\r\n");
@@ -42,7 +18,7 @@ unsigned CDllFunc23::PrintThreadA(void* printData) {
     return 0;
   }
   CallbackValues values;
-  CDllFunc23* engine = CreateThreadEngine(GetSeriesID(data->idInfo.printerID), data->deckMediaCode);
+  CDllFunc23* engine = CreateThreadEngine(*data);
   if (engine != nullptr) {
     data->runningEngine.reset(engine);
     engine->PrintThreadMain(data, &values);
@@ -97,24 +73,5 @@ void CDllFunc23::PrintThreadMain(CPrintData* data, CallbackValues* values) {
              context.copyNumber};
   g_printJobInfoList.DeleteJob(usbNo, jobSeqId);
 }
-
-void CDllFunc23::InitJobContext(CPrintData* data, PrintJobContext* context) {
-  if (data == nullptr || context == nullptr) return;
-  *context = PrintJobContext{};
-  context->printData = data;
-  context->jobSeqId = data->jobSeqId;
-  context->jobNo = data->jobNo;
-  context->errCode = data->errorCode;
-  context->idInfo = data->idInfo;
-  context->idInfo.usbNo = static_cast<int16_t>(GetPhysicalUsbNo(data->idInfo));
-  context->deck = static_cast<int32_t>(deck);
-  context->params = data->printerParamsA;
-  context->effect = data->effectParamsA;
-  context->band16 = &band16;
-  context->layoutRow = GetLayoutInfo(&context->params);
-  PrepareJobContext(context);
-}
-
-void CDllFunc23::PrepareJobContext(PrintJobContext* /*context*/) {}
 
 QX_PRINTCTL_END

@@ -24,6 +24,7 @@ namespace qx::testing {
 
 class Engine23Test : public AttachedEngineTest {
  protected:
+  using AttachedEngineTest::AttachedEngineTest;
   static constexpr const char* kSerial = "E23001";
 
   void SetUp() override {

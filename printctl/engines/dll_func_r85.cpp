@@ -1,7 +1,5 @@
 #include "engines/dll_func_r85.h"
 
-#include <cstdio>
-
 #include "engines/layout_tables.h"
 #include "link/model_tables.h"
 
@@ -48,19 +46,6 @@ void CDllFuncR85::SetLineModel(int16_t familyDeviceID, const char* modelText, st
   CDllFunc23::SetLineModel(familyDeviceID, modelText, models, id, kOptionReverseSkip);
 }
 
-bool CDllFuncR85::FormatMatteFileName(const char* pattern, int16_t width, int16_t height, int32_t matteType,
-                                      char* name, size_t nameSize, uint32_t* size) {
-  if (matteType == 0 || name == nullptr || nameSize == 0 || size == nullptr) return false;
-  const int written = std::snprintf(name, nameSize, pattern, matteType);
-  // A cut name would load another file.
-  if (written < 0 || static_cast<size_t>(written) >= nameSize) {
-    name[0] = '\0';
-    return false;
-  }
-  *size = static_cast<uint16_t>(width) | static_cast<uint32_t>(static_cast<uint16_t>(height)) << 16;
-  return true;
-}
-
 void CDllFuncR85::SetPrinterModel(int16_t id) { SetLineModel(kFamilyDeviceIDR85, kModelTextR85, kModelsR85, id); }
 
 int16_t CDllFuncR85::GetPrinterIDFromInfo(const PrinterInfoBlock23* info) {
@@ -69,19 +54,6 @@ int16_t CDllFuncR85::GetPrinterIDFromInfo(const PrinterInfoBlock23* info) {
 
 bool CDllFuncR85::GetMatteFileName(int32_t matteType, char* name, size_t nameSize, uint32_t* size) {
   return FormatMatteFileName(kMattePatternR85, kMatteSizeR85[0], kMatteSizeR85[1], matteType, name, nameSize, size);
-}
-
-int32_t CDllFuncR85::DoImageEffect(QXDBandImageParams* band24, QXDBandImageParams* band16,
-                                   const QXAPrinterParams* params, const QXAImageEffectParams* piep,
-                                   const int16_t* contrast, int16_t* printModeOut, uint8_t* reverseFlag,
-                                   uint8_t* skipFlag) {
-  // This model has no file of its own for 260: it reads the one of the ordinary modes.
-  const char* const second = effectCsvName2;
-  effectCsvName2 = effectCsvName1;
-  const int32_t result =
-      CDllFunc23::DoImageEffect(band24, band16, params, piep, contrast, printModeOut, reverseFlag, skipFlag);
-  effectCsvName2 = second;
-  return result;
 }
 
 QX_PRINTCTL_END

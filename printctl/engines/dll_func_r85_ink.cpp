@@ -1,7 +1,9 @@
-// The R85 line's maintenance operations: the decks' ink-skip states, the ink skip and the pre-heat.
+// The R85 line's own printer commands: the decks' ink-skip states, the ink skip, the pre-heat, and the
+// count of sheets left once every job the printer holds is printed.
 #include <cstring>
 
 #include "engines/dll_func_r85.h"
+#include "link/link_globals.h"
 
 QX_PRINTCTL_BEGIN
 
@@ -45,6 +47,17 @@ int32_t CDllFuncR85::Func_QXU4InkSkip(const QXDIDinfo* pIDInfo) {
 
 int32_t CDllFuncR85::Func_QXU4PreHeat(const QXDIDinfo* pIDInfo) {
   return SendDeckCommand(pIDInfo, &CUSBPrinter23::PreHeat, true);
+}
+
+int32_t CDllFuncR85::GetMediaRemainAfterAllJobPrinted(uint16_t* remain) {
+  if (remain == nullptr || !port || !printer) return Error_FuncParamError;
+  const bool openHere = !port->IsHandleOpen(CUSBPrinterCtrlBaseMtx::kOutPipeMask | CUSBPrinterCtrlBaseMtx::kInPipeMask);
+  if (openHere && !port->OpenBulk(g_interfaceName.load(), kPrintOpenTimeout)) return port->GetLastError();
+  const int32_t result = printer->GetMediaRemainAfterAllJobPrinted(port.get(), static_cast<int32_t>(deck), remain)
+                             ? Error_NoError
+                             : printer->GetLastError();
+  if (openHere) port->CloseBulk();
+  return result;
 }
 
 QX_PRINTCTL_END

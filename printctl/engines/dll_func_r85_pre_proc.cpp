@@ -36,15 +36,6 @@ bool FailWithContextCode(PrintJobContext* context, const char* step) {
 
 }  // namespace
 
-bool CDllFuncR85::WaitForHeldGroup(PrintJobContext* context) {
-  for (;;) {
-    HeldJobGroup group{};
-    if (!g_printJobInfoList.GetHeldJob(context->idInfo.usbNo, context->deck, &group)) return false;
-    if (!HoldsAny(group) || group.ready != 0) return true;
-    plat::Sleep(kHeldGroupPollMs);
-  }
-}
-
 bool CDllFuncR85::CheckLayoutCount(PrintJobContext* context, int32_t* position) {
   if (context == nullptr) return false;
   if (!WaitForHeldGroup(context)) {
@@ -52,26 +43,6 @@ bool CDllFuncR85::CheckLayoutCount(PrintJobContext* context, int32_t* position) 
     return false;
   }
   return CDllFunc23::CheckLayoutCount(context, position);
-}
-
-bool CDllFuncR85::DoPreProc1_NormalJob(PrintJobContext* context) {
-  if (context == nullptr) return false;
-  if (!WaitForHeldGroup(context)) {
-    context->errCode = Error_Printing_Busy;
-    return false;
-  }
-  return CDllFunc23::DoPreProc1_NormalJob(context);
-}
-
-int32_t CDllFuncR85::GetMediaRemainAfterAllJobPrinted(uint16_t* remain) {
-  if (remain == nullptr || !port || !printer) return Error_FuncParamError;
-  const bool openHere = !port->IsHandleOpen(CUSBPrinterCtrlBaseMtx::kOutPipeMask | CUSBPrinterCtrlBaseMtx::kInPipeMask);
-  if (openHere && !port->OpenBulk(g_interfaceName.load(), kPrintOpenTimeout)) return port->GetLastError();
-  const int32_t result = printer->GetMediaRemainAfterAllJobPrinted(port.get(), static_cast<int32_t>(deck), remain)
-                             ? Error_NoError
-                             : printer->GetLastError();
-  if (openHere) port->CloseBulk();
-  return result;
 }
 
 bool CDllFuncR85::DoPreProc2(PrintJobContext* context) {

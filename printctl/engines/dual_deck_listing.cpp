@@ -1,12 +1,16 @@
 #include "engines/dual_deck_listing.h"
 
 #include <algorithm>
+#include <span>
 
 QX_PRINTCTL_BEGIN
 
 namespace {
 
-constexpr int16_t kDualDeckPrinterIDs[] = {32, 36, 2101, 2121, 2131, 2141};
+constexpr int16_t kFullBuildDualDeckIDs[] = {32, 36, 2101, 2121, 2131, 2141};
+constexpr int16_t kSecondBuildDualDeckIDs[] = {32, 36, 2141};  // its 23 line has no other two-deck unit
+constexpr std::span<const int16_t> kDualDeckPrinterIDs =
+    BuildProfile::kIsSecond ? std::span<const int16_t>(kSecondBuildDualDeckIDs) : kFullBuildDualDeckIDs;
 constexpr uint8_t kNoMediaByte = 0xFF;
 constexpr uint16_t kNoMedia = 0xFFFF;
 
@@ -21,8 +25,7 @@ QXDIDinfo ListedRecord(const QXDIDinfo& unit, int32_t slotOffset, int32_t idOffs
 }  // namespace
 
 bool IsDualDeckPrinterID(int16_t printerID) {
-  return std::find(std::begin(kDualDeckPrinterIDs), std::end(kDualDeckPrinterIDs), printerID) !=
-         std::end(kDualDeckPrinterIDs);
+  return std::find(kDualDeckPrinterIDs.begin(), kDualDeckPrinterIDs.end(), printerID) != kDualDeckPrinterIDs.end();
 }
 
 bool ExpandDualDeckIDInfo(const QXDIDinfo& record, QXDIDinfo out[3]) {

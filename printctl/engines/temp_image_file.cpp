@@ -19,7 +19,11 @@ constexpr size_t kMaxPath = 260;
 // A file of someone else's making must never be written through or read in place of ours.
 constexpr plat::FileOptions kPrivateFile{.ownerOnly = true, .noFollowLink = true};
 
-bool IsPosition(int32_t position) { return position >= 0 && position <= kHeldIdsPerGroup; }
+// The second build holds one image per group: its files are named by slot and group alone.
+constexpr bool kNamesCarryPosition = !BuildProfile::kIsSecond;
+constexpr int32_t kLastPosition = kNamesCarryPosition ? kHeldIdsPerGroup : 0;
+
+bool IsPosition(int32_t position) { return position >= 0 && position <= kLastPosition; }
 
 bool TransferRows(plat::Handle file, const BandLayout& layout, bool write) {
   const uint32_t rowBytes = static_cast<uint32_t>(layout.width) * 3;
@@ -46,7 +50,11 @@ bool MakeTempFilePath(int32_t usbNo, int32_t group, int32_t position, std::strin
   const std::string folder = TempFileFolder();
   if (folder.empty()) return false;
   char name[32];
-  std::snprintf(name, sizeof name, "qxs%04d_%d_%d.tmp", usbNo, group, position);
+  if constexpr (kNamesCarryPosition) {
+    std::snprintf(name, sizeof name, "qxs%04d_%d_%d.tmp", usbNo, group, position);
+  } else {
+    std::snprintf(name, sizeof name, "qx%04d_%d.tmp", usbNo, group);
+  }
   std::string full = folder + name;
   if (full.size() >= kMaxPath) return false;
   *path = std::move(full);
@@ -107,7 +115,7 @@ int32_t DeleteAllTempFiles() {
   int32_t result = 1;
   for (int32_t usbNo = 0; usbNo < kPrinterSlots; ++usbNo) {
     for (int32_t group = 0; group < kHeldGroups; ++group) {
-      for (int32_t position = 0; position <= kHeldIdsPerGroup; ++position) {
+      for (int32_t position = 0; position <= kLastPosition; ++position) {
         std::string path;
         if (!MakeTempFilePath(usbNo, group, position, &path)) return 0;
         if (!plat::DeleteFile(path) && plat::FileExists(path)) result = 0;

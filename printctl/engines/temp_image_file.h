@@ -15,8 +15,9 @@ QX_PRINTCTL_BEGIN
 // Ends in '/'; empty when the folder cannot be had.
 std::string TempFileFolder();
 
-// The full path of the file for (slot 0..31, group 0..2, position 0..5); false for an argument out of range, when
-// the folder is unknown, or when the path would not fit the platform's 260 characters.
+// The full path of the file for (slot 0..31, group 0..2, position 0..5; the second build's only
+// position is 0); false for an argument out of range, when the folder is unknown, or when the path
+// would not fit the platform's 260 characters.
 bool MakeTempFilePath(int32_t usbNo, int32_t group, int32_t position, std::string* path);
 
 // Writes the band (a valid 24-bit band) to a fresh owner-only file; a file that cannot be written

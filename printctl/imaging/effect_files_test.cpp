@@ -46,7 +46,8 @@ TEST(ShippedEffectFilesTest, MatteFilesAreFlatFullCoats) {
   };
   for (const Matte& m : {Matte{"D23MAT02.raw", 1864u * 2742}, Matte{"RMATTE01.raw", 1864u * 2454},
                          Matte{"RMATTE02.raw", 1864u * 2454}, Matte{"D41MAT01.raw", 1864u * 2742},
-                         Matte{"D41MAT02.raw", 1864u * 2742}}) {
+                         Matte{"D41MAT02.raw", 1864u * 2742}, Matte{"R85MAT01.raw", 1864u * 2454},
+                         Matte{"R85MAT02.raw", 1864u * 2454}}) {
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(plat::ReadWholeFile(folder + m.name, &bytes)) << m.name;
     ASSERT_EQ(bytes.size(), 2 * m.samples) << m.name;

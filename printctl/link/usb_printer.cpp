@@ -1,7 +1,6 @@
 #include "link/usb_printer.h"
 
 #include "fendral.h"
-#include "link/printer_id_checks.h"
 
 QX_PRINTCTL_BEGIN
 
@@ -32,10 +31,6 @@ bool CUSBPrinter::Receive(CUSBPrinterCtrlBaseMtx* link, void* buffer, uint32_t l
 bool CUSBPrinter::ReceiveFromPipe(CUSBPrinterCtrlBaseMtx* link, int32_t pipe, void* buffer, uint32_t length,
                                   uint32_t* count) {
   return Moved(link, link != nullptr ? link->ReadPipe(pipe, buffer, length) : 0, length, count);
-}
-
-bool CUSBPrinter::CheckIdInfo(CUSBPrinterCtrlBaseMtx* link, const QXDIDinfo* record) {
-  return printctl::CheckIdInfo(link, record);
 }
 
 QX_PRINTCTL_END

@@ -25,7 +25,9 @@ class CUSBPrinter {
   bool Receive(CUSBPrinterCtrlBaseMtx* link, void* buffer, uint32_t length, uint32_t* count);
   bool ReceiveFromPipe(CUSBPrinterCtrlBaseMtx* link, int32_t pipe, void* buffer, uint32_t length, uint32_t* count);
 
-  // Whether the record's printerID is a model of the family the connected device reports.
+  // Whether the connected device may be addressed with the record: in the full build its printerID
+  // must be a model of the family the device reports, in the second the device's ID must hold this
+  // command set's device-ID text (a refusal keeps the reason as the last error).
   bool CheckIdInfo(CUSBPrinterCtrlBaseMtx* link, const QXDIDinfo* record);
 
   int32_t GetLastError() const { return m_lastError; }

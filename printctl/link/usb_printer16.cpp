@@ -8,13 +8,13 @@
 #include <new>
 
 #include "fendral.h"
+#include "link/usb_printer16_reply.h"
 
 QX_PRINTCTL_BEGIN
 
 namespace {
 
 constexpr uint8_t kEsc = 0x1B;
-constexpr uint8_t kCr = 0x0D;
 constexpr size_t kNameSize = 6;
 constexpr size_t kArgumentSize = 16;
 constexpr size_t kNameAt = 2;
@@ -23,8 +23,9 @@ constexpr size_t kLengthAt = kArgumentAt + kArgumentSize;
 
 constexpr uint32_t kShortReply = 8;
 constexpr uint32_t kCounterReply = 12;
-// The printer counts the remaining sheets from this number up.
-constexpr long long kPaperRemainBase = 50;
+// The printer the full build serves counts the remaining sheets from this number up; the second
+// build takes the number as it stands.
+constexpr long long kPaperRemainBase = BuildProfile::kIsSecond ? 0 : 50;
 
 // Copies `text` into the field, cut to its size, spaces behind it.
 void PutField(uint8_t* field, size_t size, const char* text) {
@@ -94,22 +95,12 @@ bool CUSBPrinter16::ReceiveReply(CUSBPrinterCtrlBaseMtx* link, uint8_t* buffer, 
   uint8_t digits[kLengthDigits];
   if (!Receive(link, digits, kLengthDigits, nullptr)) return false;
   const int64_t length = ParseLengthDigits(digits);
-  if (length < 0 || length > bufferSize) return Fail(Error_Something);
+  if (length < 0 || !ReplyLengthAccepted(length, bufferSize)) return Fail(Error_Something);
   const auto n = static_cast<uint32_t>(length);
   std::unique_ptr<uint8_t[]> text(new (std::nothrow) uint8_t[n == 0 ? 1 : n]);
   if (!text) return Fail(Error_MemAllocError);
   if (n > 0 && !Receive(link, text.get(), n, nullptr)) return false;
-  const void* cr = n > 0 ? std::memchr(text.get(), kCr, n) : nullptr;
-  if (cr != nullptr) {
-    const size_t end = static_cast<const uint8_t*>(cr) - text.get();
-    std::memcpy(buffer, text.get(), end);
-    buffer[end] = '\0';
-    return true;
-  }
-  // Without a CR the text is terminated behind its last byte, so it must leave room for that.
-  if (n >= bufferSize) return Fail(Error_Something);
-  std::memcpy(buffer, text.get(), n);
-  buffer[n] = '\0';
+  if (!TakeReplyText(text.get(), n, buffer, bufferSize)) return Fail(Error_Something);
   return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "build_profile.h"
 #include "link/usb_printer.h"
@@ -36,9 +37,9 @@ class CUSBPrinter16 : public CUSBPrinter {
   // untouched, for a length the eight digits cannot carry.
   static bool MakeCommand(uint8_t* block, const char* name, const char* argument, int64_t length);
   bool SendCommand(CUSBPrinterCtrlBaseMtx* link, const char* name, const char* argument, int64_t length);
-  // One reply into `buffer`: its text up to the first CR, terminated in place of the CR. A reply whose
-  // length digits are not eight decimal digits, which is longer than the buffer, or which would leave
-  // no room for the terminator is refused with last error 1.
+  // One reply into `buffer`, its CR made the terminator. A reply whose length digits are not eight
+  // decimal digits, or which the build's reply rule refuses (link/usb_printer16_reply.h), gives last
+  // error 1.
   bool ReceiveReply(CUSBPrinterCtrlBaseMtx* link, uint8_t* buffer, uint32_t bufferSize);
   // Sends a prepared command and reads its reply, which must open with `prefix` when one is given.
   bool QueryCommand(CUSBPrinterCtrlBaseMtx* link, const uint8_t* block, uint32_t blockLength, uint8_t* reply,
@@ -80,10 +81,21 @@ class CUSBPrinter16 : public CUSBPrinter {
   bool SendSetting(CUSBPrinterCtrlBaseMtx* link, const char* name, const char* argument, int32_t value);
 };
 
+// The print sizes of a multi-cut code, in standard and fine mode.
+struct MultiCutSize {
+  int16_t code;
+  int16_t standard[2];
+  int16_t fine[2];
+};
+// The build's table of them, searched in order.
+std::span<const MultiCutSize> MultiCutSizes();
+
 // True when the effect record asks for the fine (double vertical resolution) mode.
 bool IsFinePrintMode(const QXAImageEffectParams* effect);
-// The printer's multi-cut code for a print: the record's multiCut when it names one, else its size.
+// The printer's multi-cut code for a print: the record's multiCut when it names one, else its size
+// (the full build's rule).
 int16_t GetMultiCutCode(const QXAPrinterParams* params, const int32_t* fine);
+// The code of the first row of MultiCutSizes() of the print's size; 0 when none is.
 int16_t GetMultiCutCodeBySize(const int16_t* printPixel, const int32_t* fine);
 
 QX_PRINTCTL_END

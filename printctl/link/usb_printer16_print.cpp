@@ -1,4 +1,4 @@
-// Model 16's print path: the two settings, the three BMP planes and the print start.
+// Model 16's print path: the settings' commands, the three BMP planes and the print start.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -34,27 +34,6 @@ void PutLe32(uint8_t* at, uint32_t value) {
   PutLe16(at + 2, value >> 16);
 }
 
-struct MultiCutSize {
-  int16_t code;
-  int16_t standard[2];
-  int16_t fine[2];
-};
-constexpr MultiCutSize kMultiCutSizes[] = {
-    {6, {2448, 3036}, {2448, 6072}},  {7, {2448, 3636}, {2448, 7272}},  {8, {2448, 1236}, {2448, 2472}},
-    {9, {2448, 1536}, {2448, 3072}},  {10, {2448, 1836}, {2448, 3672}}, {11, {2448, 2436}, {2448, 4872}},
-    {13, {2448, 2502}, {2448, 5004}}, {14, {2448, 3102}, {2448, 6204}}, {15, {2448, 3702}, {2448, 7404}},
-    {16, {2448, 2802}, {2448, 5604}}, {18, {2448, 3402}, {2448, 6804}}, {20, {2448, 3768}, {2448, 7536}},
-    {21, {2448, 3544}, {2448, 7088}},
-};
-
-// The code a multiCut value names; 0 for one it does not name.
-int16_t MultiCutCodeOfValue(int16_t multiCut) {
-  if ((multiCut >= 3806 && multiCut <= 3811) || (multiCut >= 3813 && multiCut <= 3821)) {
-    return static_cast<int16_t>(multiCut - 3800);
-  }
-  return 0;
-}
-
 }  // namespace
 
 bool IsFinePrintMode(const QXAImageEffectParams* effect) {
@@ -63,19 +42,11 @@ bool IsFinePrintMode(const QXAImageEffectParams* effect) {
 
 int16_t GetMultiCutCodeBySize(const int16_t* printPixel, const int32_t* fine) {
   if (printPixel == nullptr || fine == nullptr || (*fine != 0 && *fine != 1)) return 0;
-  for (const MultiCutSize& row : kMultiCutSizes) {
+  for (const MultiCutSize& row : MultiCutSizes()) {
     const int16_t* size = *fine == 1 ? row.fine : row.standard;
     if (size[0] == printPixel[0] && size[1] == printPixel[1]) return row.code;
   }
   return 0;
-}
-
-int16_t GetMultiCutCode(const QXAPrinterParams* params, const int32_t* fine) {
-  if (params == nullptr) return 0;
-  if (params->multiCut != 0) {
-    if (const int16_t code = MultiCutCodeOfValue(params->multiCut); code != 0) return code;
-  }
-  return GetMultiCutCodeBySize(params->printPixel, fine);
 }
 
 bool CUSBPrinter16::SendSetting(CUSBPrinterCtrlBaseMtx* link, const char* name, const char* argument,
@@ -93,15 +64,6 @@ bool CUSBPrinter16::SetOvercoat(CUSBPrinterCtrlBaseMtx* link, int16_t overcoatMo
 bool CUSBPrinter16::SetMultiCut(CUSBPrinterCtrlBaseMtx* link, const int16_t* code) {
   if (code == nullptr) return Fail(Error_Something);
   return SendSetting(link, "IMAGE", "MULTICUT", *code);
-}
-
-bool CUSBPrinter16::SendPrinterParams(CUSBPrinterCtrlBaseMtx* link, const QXAPrinterParams* params,
-                                      const QXAImageEffectParams* effect) {
-  if (params == nullptr || effect == nullptr) return Fail(Error_Something);
-  const int32_t fine = IsFinePrintMode(effect) ? 1 : 0;
-  const int16_t code = GetMultiCutCode(params, &fine);
-  if (!SetMultiCut(link, &code)) return false;
-  return SetOvercoat(link, effect->overcoatMode);
 }
 
 bool CUSBPrinter16::PrintOut(CUSBPrinterCtrlBaseMtx* link) { return SendCommand(link, "CNTRL", "START", 0); }

@@ -1,6 +1,9 @@
-// The model behind a transport's printer slot, from the USB ids of the device stored for the slot.
+// The model behind a transport's printer slot, from the USB ids of the device stored for the slot,
+// and a command set's check of the record it is asked to address.
 #include "link/device_path_table.h"
 #include "link/model_tables.h"
+#include "link/printer_id_checks.h"
+#include "link/usb_printer.h"
 #include "link/usb_printer_ctrl_base_mtx.h"
 
 QX_PRINTCTL_BEGIN
@@ -27,6 +30,10 @@ bool CUSBPrinterCtrlBaseMtx::GetPrinterID(QXDIDinfo* out) {
   out->usbNo = m_printerIndex;
   out->printerID = id;
   return true;
+}
+
+bool CUSBPrinter::CheckIdInfo(CUSBPrinterCtrlBaseMtx* link, const QXDIDinfo* record) {
+  return printctl::CheckIdInfo(link, record);
 }
 
 QX_PRINTCTL_END

@@ -4,16 +4,24 @@
 #include <new>
 
 #include "engines/dll_func.h"
+#include "engines/dll_func16.h"
+#include "engines/dll_func23.h"
+#include "engines/dll_func41.h"
+#include "engines/dll_func_r85.h"
 #include "link/model_tables.h"
 
 QX_PRINTCTL_BEGIN
 
 std::unique_ptr<CDllFunc> CreateDllFuncObj(int16_t printerID) {
   switch (GetSeriesID(printerID)) {
-    // Series 12 (id 25): model 16.
-    // Series 14 (ids 31 to 34): the 23 family.
-    // Series 15 (ids 35 to 38, 2140 to 2143): the R85 family.
-    // Series 16 (id 44): model 41.
+    case 12:  // id 25: model 16
+      return std::unique_ptr<CDllFunc>(new (std::nothrow) CDllFunc16());
+    case 14:  // ids 31 to 34
+      return std::unique_ptr<CDllFunc>(new (std::nothrow) CDllFunc23());
+    case 15:  // ids 35 to 38, 2140 to 2143
+      return std::unique_ptr<CDllFunc>(new (std::nothrow) CDllFuncR85());
+    case 16:  // id 44
+      return std::unique_ptr<CDllFunc>(new (std::nothrow) CDllFunc41());
     default:  // a series no engine of this build serves
       return nullptr;
   }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "clock.h"
+#include "link/usb_printer.h"
 #include "link/usb_printer_ctrl_base_mtx.h"
 #include "qorvane.h"
 #include "second/device_id_scan.h"
@@ -81,6 +82,17 @@ bool CUSBPrinterCtrlBaseMtx::GetPrinterID(QXDIDinfo* out) {
   out->usbNo = m_printerIndex;
   out->printerID = id;
   return true;
+}
+
+// The record is not looked at: the device must be the command set's model, whatever it is asked to be.
+bool CUSBPrinter::CheckIdInfo(CUSBPrinterCtrlBaseMtx* link, const QXDIDinfo* /*record*/) {
+  if (link == nullptr) {
+    m_lastError = Error_Something;
+    return false;
+  }
+  if (link->CheckDeviceIdText(m_deviceIdText.c_str())) return true;
+  m_lastError = link->GetLastError();
+  return false;
 }
 
 QX_PRINTCTL_END

@@ -1,0 +1,47 @@
+// The working record of one job on its print thread in the second build: what the stages read and
+// leave for each other. In place of the full build's layout rows it carries the two-image sheet.
+#pragma once
+
+#include <cstdint>
+
+#include "build_profile.h"
+#include "pelvant.h"
+
+QX_PRINTCTL_BEGIN
+
+class CPrintData;
+class CUSBPrinterCtrlBaseMtx;
+class CUSBPrinter23;
+
+// The longest temporary-file path a job keeps, with its terminating zero.
+inline constexpr size_t kTempFilePathSize = 260;
+
+struct PrintJobContext {
+  CPrintData* printData = nullptr;
+  int32_t jobSeqId = -1;  // the job's id in the shared job list
+  int32_t jobNo = 0;      // the caller's job number
+  int32_t errCode = 0;
+  int16_t printFlag = 0;     // 1 once the data were sent, 0 again once the print end was confirmed
+  int32_t copyNumber = 0;    // 1 once the job's print is confirmed
+  QXDIDinfo idInfo{};        // usbNo is the device's slot
+  int32_t deck = 0;          // the engine's deck, the job's group number
+  QXAPrinterParams params{};
+  QXAImageEffectParams effect{};
+  // The engine's transfer objects (from PreparePrinter), seen through the context.
+  CUSBPrinterCtrlBaseMtx* port = nullptr;
+  CUSBPrinter23* printer = nullptr;
+  QXDBandImageParams* band16 = nullptr;  // the engine's 48-bit band
+  uint8_t kgx2 = 0;          // the job asks for a two-image sheet its engine composes
+  uint8_t sender = 1;        // 0 while this job's image is held or carried by another job's sheet
+  int16_t sheetSize[2] = {};  // width, height
+  int32_t secondImageOffset = 0;  // the row where the image placed first on the sheet begins
+  QXDBandImageParams sheet{};  // the composed 24-bit sheet; owned, freed by DoPostProc
+  int32_t sheetImageCount = 0;
+  char tempFilePath[kTempFilePathSize] = {};  // empty when the library's folder is unknown
+  int32_t printSlotJob = -1;  // the job whose sheet carries this job's image
+  uint8_t reverseFlag = 1;
+  uint8_t skipFlag = 1;
+  int32_t expectedPrintCount = 0;  // model 16 only
+};
+
+QX_PRINTCTL_END
