@@ -2,6 +2,7 @@
 // printer told before is reset first, and no sorter is linked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "link/device_path_table.h"
 #include "second/pelvant_exports_test_fixture.h"
+#include "sim/fault.h"
 
 namespace qx::testing {
 namespace {
@@ -107,6 +109,85 @@ TEST_F(PelvantSearchTest, TheIdentificationOfNoRecordsRefusesANullArrayOnly) {
       "[I]    [infoNumQX] 0\r\n",
   };
   EXPECT_EQ(empty, LogMessages());
+}
+
+// The record a test expects of one listed printer.
+struct ListedPrinter {
+  int16_t usbNo;
+  int16_t printerID;
+  std::string serial;
+  uint16_t mediaType;
+};
+
+void ExpectListed(const std::vector<ListedPrinter>& expected, const std::vector<QXDIDinfo>& records) {
+  ASSERT_EQ(expected.size(), records.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE("record " + std::to_string(i));
+    EXPECT_EQ(expected[i].usbNo, records[i].usbNo);
+    EXPECT_EQ(expected[i].printerID, records[i].printerID);
+    EXPECT_EQ(expected[i].serial, SerialOf(records[i]));
+    EXPECT_EQ(expected[i].mediaType, records[i].mediaType);
+  }
+}
+
+TEST_F(PelvantSearchTest, OnlyTheR85FamilyIsListedAsItsEngineTellsIt) {
+  ASSERT_TRUE(Add23("SR2140", 2140, [](sim::Printer23Config& c) {
+    c.deck(1).mediaType = 0x02;
+    c.infoExtra = {0x12, 0x34, 0x01};
+  }));
+  AddPrintersOfOtherFamilies();
+  ASSERT_TRUE(Add23("SR2141", 2141, [](sim::Printer23Config& c) {
+    c.deck(1).mediaType = 0x04;
+    c.deck(2).mediaType = 0x05;
+  }));
+  const Listing found = Search();
+  ASSERT_EQ(Error_NoError, found.result);
+  EXPECT_EQ(4 * kRecordSize, found.sizeNeeded);
+  ExpectListed({{0, 2140, "SR2140", 0x02}, {1, 2141, "SR2141", 0x04}, {33, 2143, "SR2141", 0x04},
+                {65, 2142, "SR2141", 0x05}},
+               found.records);
+  // What each printer told, at its device's slot.
+  EXPECT_EQ(0x3412, static_cast<int>(StoredInfo(0).extraInfo));
+  EXPECT_EQ(0x01, StoredInfo(0).flags);
+  EXPECT_EQ(0, StoredInfo(1).flags);
+
+  // The connection lists the same slots, and their identification gives the same records.
+  const Listing connected = Connect();
+  ASSERT_EQ(Error_NoError, connected.result);
+  std::vector<QXDIDinfo> records = connected.records;
+  ASSERT_EQ(6u, records.size());
+  EXPECT_EQ(Error_NoError, QXU4GetQXDIDinfo(records.data(), static_cast<uint32_t>(records.size())));
+  const std::string noSerial(6, '\0');
+  ExpectListed({{0, 2140, "SR2140", 0x02}, {32, -1, noSerial, 0}, {64, -1, noSerial, 0}, {1, 2141, "SR2141", 0x04},
+                {33, 2143, "SR2141", 0x04}, {65, 2142, "SR2141", 0x05}},
+               records);
+}
+
+// A printer that does not answer its identification is still listed, and what is kept for it is the
+// initial information, also where an earlier search had learned more.
+TEST_F(PelvantSearchTest, APrinterThatFailsItsIdentificationIsListedWithItsInitialInformation) {
+  ASSERT_TRUE(Add23("SF2140", 2140, [](sim::Printer23Config& c) { c.infoExtra = {0x12, 0x34, 0x01}; }));
+  ASSERT_EQ(Error_NoError, Search().result);
+  ASSERT_EQ(0x01, StoredInfo(0).flags);
+  Function("SF2140")->InjectFault({sim::FaultKind::FailedTransfer, sim::kOnWrite});
+
+  const Listing found = Search();
+  ASSERT_EQ(Error_NoError, found.result);
+  ASSERT_EQ(1u, found.records.size());
+  EXPECT_EQ(0, found.records[0].usbNo);
+  EXPECT_EQ(0, found.records[0].printerID);  // its exact model not learned
+  EXPECT_EQ(0, StoredInfo(0).flags);
+  EXPECT_EQ(-1, StoredInfo(0).mediaType);
+
+  // Its identification from a list of slots fails too, which the result does not show.
+  MarkStoredInfo(0);
+  QXDIDinfo records[3] = {Record(0, 0), Record(32, 0), Record(64, 0)};
+  ClearLog();
+  EXPECT_EQ(Error_NoError, QXU4GetQXDIDinfo(records, 3));
+  EXPECT_FALSE(IsMarked(0));
+  const std::vector<std::string> lines = LogMessages();
+  EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), "[T]QXU4GetQXDIDinfo Error : GetQXDIDinfo NG [i:0]\r\n"));
+  EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), "[E]QXU4GetQXDIDinfo << END << [0]\r\n"));
 }
 
 }  // namespace
