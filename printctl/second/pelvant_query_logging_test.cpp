@@ -1,11 +1,12 @@
 // The log lines of the second build's status and switch exports, each line with its level, in order,
-// for every way a call on the older series' road can end; the other query exports write none.
+// for every way a call can end; the other query exports write none.
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "api/query_log_lines_test_support.h"
 #include "api/query_probes_test_support.h"
@@ -23,18 +24,25 @@ class PelvantQueryLoggingTest : public PelvantExportsTest {
     record4k = Registered4k("LP0014", 0x0014, 14, &printer4k);
     ASSERT_TRUE(printer4k);
     ASSERT_GE(record4k.usbNo, 0);
+    auto unit = Add23("LR2140", 2140);
+    ASSERT_TRUE(unit);
+    unit->SetDeckStatus(1, {0x20, 0x00, 0, 0, 0, 0});
+    recordR85 = Found("LR2140");
+    ASSERT_EQ(2140, recordR85.printerID);
     ClearLog();
   }
 
   std::shared_ptr<sim::Family4k> printer4k;
   QXDIDinfo record4k{};
+  QXDIDinfo recordR85{};
 };
 
-TEST_F(PelvantQueryLoggingTest, StatusAndSwitchExportsLogEachWayTheOlderRoadEnds) {
+TEST_F(PelvantQueryLoggingTest, StatusAndSwitchExportsLogEachWayACallEnds) {
   constexpr QXDStatusInfo kStatusIn{7, 8, 9, 10};
   const QX4PrinterParams2 params{0x7, 0, 1, 0, 1};
   const OlderRoadRecords records(record4k, 3, 16);
   std::vector<StepCase> cases = OlderRoadStepCases(records, params);
+  cases.push_back({"the engine's result", false, &recordR85, Arrange::kNothing, {0, "", "0", {1, 0, 0, 0}}, {0, "", "0"}});
   const StepLogPrinter printer{Function("LP0014"), printer4k, record4k.usbNo, [this] { ClearLog(); },
                                [this] { return LogMessages(); }};
   ExpectStepLogLines(printer, cases, kStatusIn, params);
