@@ -35,6 +35,25 @@ inline std::string SerialOf(const QXDIDinfo& record) { return std::string(record
 
 using ListingExport = int32_t(QX_CALL*)(QXDIDinfo*, uint32_t, uint32_t*, uint32_t*);
 
+// The record a test expects of one listed printer.
+struct ListedRecord {
+  int16_t usbNo;
+  int16_t printerID;
+  std::string serial;
+  uint16_t mediaType;
+};
+
+inline void ExpectListedRecords(const std::vector<ListedRecord>& expected, const std::vector<QXDIDinfo>& records) {
+  ASSERT_EQ(expected.size(), records.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE("record " + std::to_string(i));
+    EXPECT_EQ(expected[i].usbNo, records[i].usbNo);
+    EXPECT_EQ(expected[i].printerID, records[i].printerID);
+    EXPECT_EQ(expected[i].serial, SerialOf(records[i]));
+    EXPECT_EQ(expected[i].mediaType, records[i].mediaType);
+  }
+}
+
 class PrinterSearchTest : public AttachedLibraryTest {
  protected:
   static constexpr uint16_t kSorterProductId = 0x1000;   // the sorter of the model table

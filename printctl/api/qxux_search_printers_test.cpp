@@ -15,24 +15,6 @@ namespace {
 
 using SearchTest = PrinterSearchTest;
 
-struct Expected {
-  int16_t usbNo;
-  int16_t printerID;
-  std::string serial;
-  uint16_t mediaType;
-};
-
-void ExpectRecords(const std::vector<Expected>& expected, const std::vector<QXDIDinfo>& records) {
-  ASSERT_EQ(expected.size(), records.size());
-  for (size_t i = 0; i < expected.size(); ++i) {
-    SCOPED_TRACE("record " + std::to_string(i));
-    EXPECT_EQ(expected[i].usbNo, records[i].usbNo);
-    EXPECT_EQ(expected[i].printerID, records[i].printerID);
-    EXPECT_EQ(expected[i].serial, SerialOf(records[i]));
-    EXPECT_EQ(expected[i].mediaType, records[i].mediaType);
-  }
-}
-
 const std::string kNoSerial(6, '\0');
 
 TEST_F(SearchTest, AMixedSetIsListedInTheOrderFoundWithWhatEachPrinterReports) {
@@ -61,7 +43,7 @@ TEST_F(SearchTest, AMixedSetIsListedInTheOrderFoundWithWhatEachPrinterReports) {
   ASSERT_EQ(Error_NoError, found.result);
   EXPECT_EQ(8u, found.infoNum);
   EXPECT_EQ(8 * kRecordSize, found.sizeNeeded);
-  ExpectRecords({{0, 2131, "DD2131", 0x02},
+  ExpectListedRecords({{0, 2131, "DD2131", 0x02},
                  {32, 2133, "DD2131", 0x02},
                  {64, 2132, "DD2131", 0x01},
                  {1, 156, "VA0156", 0x03},  // the media code's low nibble
@@ -108,7 +90,7 @@ TEST_F(SearchTest, AZeroSizeCallLearnsTheSizeAndABufferOfThatSizeGetsTheRecords)
   // A larger buffer is cleared behind the records.
   const Listing found = Call(&QXUXSearchPrinters, 4);
   ASSERT_EQ(Error_NoError, found.result);
-  ExpectRecords({{0, 3, kNoSerial, 0}, {1, 3, kNoSerial, 0}}, found.records);
+  ExpectListedRecords({{0, 3, kNoSerial, 0}, {1, 3, kNoSerial, 0}}, found.records);
   // A size that holds the records but no null buffer: refused once the size is known to suffice.
   EXPECT_EQ(Error_FuncParamError, QXUXSearchPrinters(nullptr, 24, &sizeNeeded, &infoNum));
   EXPECT_EQ(2u, infoNum);
@@ -191,7 +173,7 @@ TEST_F(SearchTest, APrinterWhosePipesDoNotOpenIsListedUnaskedAndItsInformationNo
 
   const Listing found = Search();
   ASSERT_EQ(Error_NoError, found.result);
-  ExpectRecords({{0, 0, kNoSerial, 0}, {1, 0, kNoSerial, 0}, {2, 14, kNoSerial, 0}, {3, 0, kNoSerial, 0xFFFF}},
+  ExpectListedRecords({{0, 0, kNoSerial, 0}, {1, 0, kNoSerial, 0}, {2, 14, kNoSerial, 0}, {3, 0, kNoSerial, 0xFFFF}},
                 found.records);
   for (int32_t usbNo = 0; usbNo < 4; ++usbNo) EXPECT_TRUE(IsMarked(usbNo)) << usbNo;
 }
@@ -208,7 +190,7 @@ TEST_F(SearchTest, APrinterThatAnswersItsModelWronglyIsListedAsUnknown) {
   const Listing found = Search();
   ASSERT_EQ(Error_NoError, found.result);
   // Asked nothing more: no serial, no media; the initial information is stored.
-  ExpectRecords({{0, -1, kNoSerial, 0}, {1, -1, kNoSerial, 0}}, found.records);
+  ExpectListedRecords({{0, -1, kNoSerial, 0}, {1, -1, kNoSerial, 0}}, found.records);
   EXPECT_EQ(-1, StoredInfo(0).mediaType);
   EXPECT_EQ(-1, StoredInfo(1).mediaType);
 }
@@ -216,14 +198,14 @@ TEST_F(SearchTest, APrinterThatAnswersItsModelWronglyIsListedAsUnknown) {
 TEST_F(SearchTest, TheSameDevicesKeepTheirSlotsAcrossSearchesAndUnpluggedOnesKeepTheirs) {
   ASSERT_TRUE(AddPrinter("SL0001", kOldestProductId));
   ASSERT_TRUE(Add4k("SL0002", 0x0014, 14));
-  ExpectRecords({{0, 3, kNoSerial, 0}, {1, 14, "SL0002", 0x01}}, Search().records);
+  ExpectListedRecords({{0, 3, kNoSerial, 0}, {1, 14, "SL0002", 0x01}}, Search().records);
 
   ASSERT_TRUE(simulator().RemoveDevice("SL0001"));
   ASSERT_TRUE(AddPrinter("SL0003", kOldestProductId));
-  ExpectRecords({{1, 14, "SL0002", 0x01}, {2, 3, kNoSerial, 0}}, Search().records);
+  ExpectListedRecords({{1, 14, "SL0002", 0x01}, {2, 3, kNoSerial, 0}}, Search().records);
 
   ASSERT_TRUE(AddPrinter("SL0001", kOldestProductId));  // plugged in again, found last
-  ExpectRecords({{1, 14, "SL0002", 0x01}, {2, 3, kNoSerial, 0}, {0, 3, kNoSerial, 0}}, Search().records);
+  ExpectListedRecords({{1, 14, "SL0002", 0x01}, {2, 3, kNoSerial, 0}, {0, 3, kNoSerial, 0}}, Search().records);
 }
 
 TEST_F(SearchTest, ADeviceFindsNoSlotInAFullPathTableAndIsSkipped) {
@@ -235,7 +217,7 @@ TEST_F(SearchTest, ADeviceFindsNoSlotInAFullPathTableAndIsSkipped) {
   ASSERT_TRUE(AddPrinter("FULL02", kOldestProductId));
   const Listing found = Search();
   ASSERT_EQ(Error_NoError, found.result);
-  ExpectRecords({{31, 3, kNoSerial, 0}}, found.records);
+  ExpectListedRecords({{31, 3, kNoSerial, 0}}, found.records);
 
   ASSERT_TRUE(simulator().RemoveDevice("FULL01"));
   uint32_t sizeNeeded = 0, infoNum = 0;
@@ -251,14 +233,14 @@ TEST_F(SearchTest, ADualDeckUnitFoundWhen31RecordsAreListedBringsAll34) {
   ASSERT_EQ(34u, found.infoNum);
   EXPECT_EQ(34 * kRecordSize, found.sizeNeeded);
   EXPECT_EQ(30, found.records[30].usbNo);
-  ExpectRecords({{31, 2101, "DD2101", 0x01}, {63, 2103, "DD2101", 0x01}, {95, 2102, "DD2101", 0x01}},
+  ExpectListedRecords({{31, 2101, "DD2101", 0x01}, {63, 2103, "DD2101", 0x01}, {95, 2102, "DD2101", 0x01}},
                 std::vector<QXDIDinfo>(found.records.begin() + 31, found.records.end()));
 
   // The connection search lists the unit's slot with both deck slots as well.
   const Listing listed = Connect();
   ASSERT_EQ(Error_NoError, listed.result);
   ASSERT_EQ(34u, listed.infoNum);
-  ExpectRecords({{31, 0, kNoSerial, 0}, {63, 0, kNoSerial, 0}, {95, 0, kNoSerial, 0}},
+  ExpectListedRecords({{31, 0, kNoSerial, 0}, {63, 0, kNoSerial, 0}, {95, 0, kNoSerial, 0}},
                 std::vector<QXDIDinfo>(listed.records.begin() + 31, listed.records.end()));
 }
 
@@ -272,7 +254,7 @@ TEST_F(SearchTest, ASorterLinkSurvivesASearchWithoutTheSorter) {
   ASSERT_TRUE(AddPrinterWithSorter("PS0181", 0x0180, 0x9999, std::make_shared<sim::Family4k>(181)));
   const Listing found = Search();
   ASSERT_EQ(Error_NoError, found.result);
-  ExpectRecords({{0, 181, "PS0181", 0x01}}, found.records);
+  ExpectListedRecords({{0, 181, "PS0181", 0x01}}, found.records);
   EXPECT_EQ(1, Link(0).usbNo);
   EXPECT_EQ(1000, Link(0).printerID);
 }
@@ -375,7 +357,7 @@ class R85SearchTest : public PrinterSearchTest {
   }
 };
 
-const std::vector<Expected> kMembers = {
+const std::vector<ListedRecord> kMembers = {
     {0, 36, "RD0036", 0x03},  {32, 38, "RD0036", 0x03}, {64, 37, "RD0036", 0x04},
     {1, 2140, "RS2140", 0x05}, {2, 44, "FS0044", 0x06},  {3, 2300, "FS2300", 0xFFFF},
 };
@@ -384,7 +366,7 @@ TEST_F(R85SearchTest, EachMemberIsFoundAsWhatItReportsAndTheDualUnitAsThreePrint
   AddMembers();
   const Listing found = Search();
   ASSERT_EQ(Error_NoError, found.result);
-  ExpectRecords(kMembers, found.records);
+  ExpectListedRecords(kMembers, found.records);
 }
 
 TEST_F(R85SearchTest, TheIdentificationExportAsksEachMemberOfTheConnectedRecords) {
@@ -400,7 +382,7 @@ TEST_F(R85SearchTest, TheIdentificationExportAsksEachMemberOfTheConnectedRecords
   for (const QXDIDinfo& r : records) {
     if (r.printerID != -1) printers.push_back(r);
   }
-  ExpectRecords(kMembers, printers);
+  ExpectListedRecords(kMembers, printers);
 }
 
 }  // namespace

@@ -111,25 +111,6 @@ TEST_F(PelvantSearchTest, TheIdentificationOfNoRecordsRefusesANullArrayOnly) {
   EXPECT_EQ(empty, LogMessages());
 }
 
-// The record a test expects of one listed printer.
-struct ListedPrinter {
-  int16_t usbNo;
-  int16_t printerID;
-  std::string serial;
-  uint16_t mediaType;
-};
-
-void ExpectListed(const std::vector<ListedPrinter>& expected, const std::vector<QXDIDinfo>& records) {
-  ASSERT_EQ(expected.size(), records.size());
-  for (size_t i = 0; i < expected.size(); ++i) {
-    SCOPED_TRACE("record " + std::to_string(i));
-    EXPECT_EQ(expected[i].usbNo, records[i].usbNo);
-    EXPECT_EQ(expected[i].printerID, records[i].printerID);
-    EXPECT_EQ(expected[i].serial, SerialOf(records[i]));
-    EXPECT_EQ(expected[i].mediaType, records[i].mediaType);
-  }
-}
-
 TEST_F(PelvantSearchTest, OnlyTheR85FamilyIsListedAsItsEngineTellsIt) {
   ASSERT_TRUE(Add23("SR2140", 2140, [](sim::Printer23Config& c) {
     c.deck(1).mediaType = 0x02;
@@ -143,7 +124,7 @@ TEST_F(PelvantSearchTest, OnlyTheR85FamilyIsListedAsItsEngineTellsIt) {
   const Listing found = Search();
   ASSERT_EQ(Error_NoError, found.result);
   EXPECT_EQ(4 * kRecordSize, found.sizeNeeded);
-  ExpectListed({{0, 2140, "SR2140", 0x02}, {1, 2141, "SR2141", 0x04}, {33, 2143, "SR2141", 0x04},
+  ExpectListedRecords({{0, 2140, "SR2140", 0x02}, {1, 2141, "SR2141", 0x04}, {33, 2143, "SR2141", 0x04},
                 {65, 2142, "SR2141", 0x05}},
                found.records);
   // What each printer told, at its device's slot.
@@ -158,7 +139,7 @@ TEST_F(PelvantSearchTest, OnlyTheR85FamilyIsListedAsItsEngineTellsIt) {
   ASSERT_EQ(6u, records.size());
   EXPECT_EQ(Error_NoError, QXU4GetQXDIDinfo(records.data(), static_cast<uint32_t>(records.size())));
   const std::string noSerial(6, '\0');
-  ExpectListed({{0, 2140, "SR2140", 0x02}, {32, -1, noSerial, 0}, {64, -1, noSerial, 0}, {1, 2141, "SR2141", 0x04},
+  ExpectListedRecords({{0, 2140, "SR2140", 0x02}, {32, -1, noSerial, 0}, {64, -1, noSerial, 0}, {1, 2141, "SR2141", 0x04},
                 {33, 2143, "SR2141", 0x04}, {65, 2142, "SR2141", 0x05}},
                records);
 }
