@@ -133,6 +133,11 @@ struct FullBuild {
   static constexpr bool kIdentifiesByDeviceId = false;    // model from the device-ID text, not the USB ids
   static constexpr bool kHasPrintPartNumbers = true;      // print-list entries carry a layout part number
   static constexpr std::size_t kUsbIdTableRows = 21;
+
+  // Series rules of the 4k command set.
+  static constexpr bool k4kServesSeries12 = true;       // series 12 is of the 4k series
+  static constexpr uint32_t kMultipanelVersion = 210;   // first print-parameter version of a multipanel print
+  static constexpr bool kOvercoatPageNeedsMode = false;  // page 0x20 announces the over-coat only for a given mode
 };
 
 struct SecondBuild {
@@ -195,6 +200,10 @@ struct SecondBuild {
   static constexpr bool kIdentifiesByDeviceId = true;
   static constexpr bool kHasPrintPartNumbers = false;
   static constexpr std::size_t kUsbIdTableRows = 1;
+
+  static constexpr bool k4kServesSeries12 = false;  // series 12 is model 16
+  static constexpr uint32_t kMultipanelVersion = 101;
+  static constexpr bool kOvercoatPageNeedsMode = true;
 };
 
 // Number of printer slots (usbNo 0..31) of every per-printer table.

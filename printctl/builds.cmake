@@ -12,6 +12,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/second_headers.cmake)
 # compiled a second time that the library does not hold. Headers of second/ take the place of the
 # shared headers of the same name (second_headers.cmake).
 set(QX_SECOND_SKIPS_LINK model2600/ model52/ usb_sorter_ctrl connect_ps_info_list send_image_print_lock)
+# The 4k command set's operations that the second build's class has not.
+list(APPEND QX_SECOND_SKIPS_LINK usb_printer_ctrl4k_contrast usb_printer_ctrl4k_memory_wait usb_printer_ctrl4k_info_full)
 set(QX_SECOND_TAKES_ENGINES print_data print_data_list print_data_effect_copy print_data_derived_records
     temp_image_file engine_startup job_threads dll_func)
 set(QX_SECOND_TAKES_API library_startup qxux_init)
