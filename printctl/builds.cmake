@@ -3,6 +3,11 @@
 # The second build takes a file of second/ in place of the shared file of the same name.
 
 set(QX_PRINTCTL_DIRS link engines api)
+# The fuzz harnesses take apart what printers and files send, which the link layer parses: a fuzz
+# build compiles that layer and, of engines/, the process's global objects and what they hold (a
+# harness of another layer adds its own file).
+set(QX_FUZZ_TAKES_ENGINES process_globals print_data print_data_list print_data_effect_copy
+    print_data_derived_records print_data_qxa record_checks temp_image_file dll_func dll_func_slots)
 include(${CMAKE_CURRENT_LIST_DIR}/second_headers.cmake)
 
 # What the second build takes of the shared layers. Of link/ it takes everything but the models and
@@ -21,7 +26,8 @@ set(QX_SECOND_TAKES_API library_startup qxux_init)
 # tests of second/: the tables and lists whose rules do not differ between the builds. The other
 # layers' tests are not built a second time.
 set(QX_SECOND_SHARED_TESTS link/device_path_table link/job_no_table link/print_frame_table link/printer_info_block23
-    link/usb_devices link/log_writer)
+    link/usb_devices link/log_writer link/usb_printer23 link/usb_printer23_decoders link/usb_printer23_sim
+    link/usb_printer23_image)
 
 function(qx_collect_printctl_sources out with_second)
   set(result)
@@ -33,6 +39,17 @@ function(qx_collect_printctl_sources out with_second)
   file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(APPEND result ${found})
   list(FILTER result EXCLUDE REGEX "(_test|_fuzz|dll_main)\\.cpp$")
+  if(QX_FUZZ AND NOT with_second)
+    list(FILTER result EXCLUDE REGEX "/api/")
+    set(kept)
+    foreach(file ${result})
+      if(file MATCHES "/engines/(.*)\\.cpp$" AND NOT CMAKE_MATCH_1 IN_LIST QX_FUZZ_TAKES_ENGINES)
+        continue()
+      endif()
+      list(APPEND kept ${file})
+    endforeach()
+    set(result ${kept})
+  endif()
   if(with_second)
     foreach(skip ${QX_SECOND_SKIPS_LINK})
       list(FILTER result EXCLUDE REGEX "/link/${skip}")

@@ -334,7 +334,7 @@ TEST_F(Printer23ImageTest, APrintNeedsItsRecordsAndTheOutPipe) {
   EXPECT_EQ(Error_FuncParamError, printer.GetLastError());
   EXPECT_TRUE(Sent().empty());
 
-  ASSERT_TRUE(link->ClosePipe(1));
+  ASSERT_TRUE(link->ClosePipe(printctl::BuildProfile::kOutPipe));
   CUSBPrinter23 fresh;
   EXPECT_FALSE(fresh.SendImagePrint(link.get(), image.band(), nullptr, &params, &effect, 0, 0, 1, 0, 0, 0));
   EXPECT_EQ(Error_Something, fresh.GetLastError());

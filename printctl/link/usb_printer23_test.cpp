@@ -18,6 +18,10 @@ using printctl::CUSBPrinterCtrlBaseMtx;
 using printctl::JobStatus23;
 using printctl::PrinterInfoBlock23;
 
+// The build's bulk pipes: commands are written on the one and replies read on the other.
+constexpr int32_t kCommandOutPipe = printctl::BuildProfile::kOutPipe;
+constexpr int32_t kCommandInPipe = printctl::BuildProfile::kInPipe;
+
 using Call23 = std::function<bool(CUSBPrinter23&, CUSBPrinterCtrlBaseMtx*)>;
 
 struct WriteCase {
@@ -147,7 +151,7 @@ TEST_F(Printer23CommandTest, EachQueryFailsWithTheLinksErrorOnAShortReply) {
 TEST_F(Printer23CommandTest, CommandsNeedTheirPipesOpenAndSendNothingWithout) {
   // Only the out pipe: a command that only writes goes out, one that reads does not.
   ASSERT_TRUE(link->CloseBulk());
-  ASSERT_TRUE(link->OpenPipe(1, printctl::g_interfaceName.load()));
+  ASSERT_TRUE(link->OpenPipe(kCommandOutPipe, printctl::g_interfaceName.load()));
   PrinterInfoBlock23 block{};
   EXPECT_FALSE(printer.GetPrinterInfo(link.get(), 0, &block));
   EXPECT_EQ(Error_Something, printer.GetLastError());
@@ -156,8 +160,8 @@ TEST_F(Printer23CommandTest, CommandsNeedTheirPipesOpenAndSendNothingWithout) {
   EXPECT_EQ(1u, Sent().size());
 
   // Only the in pipe, or no link at all: nothing goes out.
-  ASSERT_TRUE(link->ClosePipe(1));
-  ASSERT_TRUE(link->OpenPipe(2, printctl::g_interfaceName.load()));
+  ASSERT_TRUE(link->ClosePipe(kCommandOutPipe));
+  ASSERT_TRUE(link->OpenPipe(kCommandInPipe, printctl::g_interfaceName.load()));
   CUSBPrinter23 other;
   EXPECT_FALSE(other.PreHeat(link.get(), 1));
   EXPECT_EQ(Error_Something, other.GetLastError());
@@ -170,8 +174,8 @@ TEST_F(Printer23CommandTest, CommandsNeedTheirPipesOpenAndSendNothingWithout) {
 TEST_F(Printer23CommandTest, TheLinksPipeSettingsDoNotMatter) {
   ASSERT_TRUE(link->CloseBulk());
   ASSERT_TRUE(link->SetPipes(0, 3));
-  ASSERT_TRUE(link->OpenPipe(1, printctl::g_interfaceName.load()));
-  ASSERT_TRUE(link->OpenPipe(2, printctl::g_interfaceName.load()));
+  ASSERT_TRUE(link->OpenPipe(kCommandOutPipe, printctl::g_interfaceName.load()));
+  ASSERT_TRUE(link->OpenPipe(kCommandInPipe, printctl::g_interfaceName.load()));
   family->AnswerNextWrite({0xE4, 0x56, 0x34, 0x00, 0x00, 0x2A});
   uint16_t remain = 0;
   EXPECT_TRUE(printer.GetMediaRemainAfterAllJobPrinted(link.get(), 2, &remain));

@@ -9,6 +9,9 @@
 #include "link/printer_id_checks.h"
 #include "link/usb_printer_ctrl_base_mtx.h"
 #include "second/device_id_scan.h"
+#include "sim/family4k.h"
+#include "sim/family4k_models.h"
+#include "sim/family_oldest.h"
 #include "sim/scripted_family.h"
 #include "usbif/control_code.h"
 
@@ -51,8 +54,7 @@ TEST_F(DeviceIdIdentificationTest, TheModelIsTheOneItsDeviceIdNames) {
       {"cut short", DeviceIdAnswer("MFG:QX;" + model.substr(0, 12)), -1, Error_DeviceNotFound},
       {"more than 256 bytes, the model beyond them", DeviceIdAnswer(std::string(260, 'x') + model), -1,
        Error_DeviceNotFound},
-      {"more than 256 bytes, the model within them", DeviceIdAnswer("MFG:QX;" + model + std::string(300, 'x')), 18,
-       0},
+      {"more than 256 bytes, the model within them", DeviceIdAnswer("MFG:QX;" + model + std::string(300, 'x')), 18, 0},
       {"an unknown model", DeviceIdAnswer("MFG:QX;MDL:QX9000D;"), -1, Error_DeviceNotFound},
   };
   // Each read takes the next answer.
@@ -129,6 +131,43 @@ TEST_F(DeviceIdIdentificationTest, TheIdentityCheckComparesTheRecordWithTheDevic
     EXPECT_EQ(CheckIdInfo(&port, &record), c.passes) << c.printerID;
   }
   EXPECT_FALSE(CheckIdInfo(&port, nullptr));
+}
+
+// The simulator's printers answer their own models' device-ID texts: each is identified as the model
+// it simulates, and one that answers no device ID is not identified.
+class SimulatedModelIdentificationTest : public testing::AttachedLinkTest {
+ protected:
+  // The printer id the second build reads from the device ID of the printer `family` simulates.
+  int16_t IdentifiedAs(const std::string& serial, uint16_t productId, std::shared_ptr<sim::Family> family) {
+    auto function = AddPrinter(serial, productId, std::move(family));
+    if (!function) return -2;
+    const int32_t slot = RegisterDevicePath(function->devicePath().c_str(), function->hardwareId().c_str());
+    if (slot < 0) return -2;
+    CUSBPrinterCtrlBaseMtx port(static_cast<int16_t>(slot));
+    if (!port.OpenControl("USB")) return -2;
+    QXDIDinfo info{-1, -1, {}, 0};
+    const bool found = port.GetPrinterID(&info);
+    port.CloseControl();
+    return found ? info.printerID : -1;
+  }
+};
+
+TEST_F(SimulatedModelIdentificationTest, EachSimulatedModelIsTheOneItsDeviceIdNames) {
+  int serial = 0;
+  for (const sim::Printer4kModel& model : sim::Printer4kModels()) {
+    if (model.deviceId == nullptr) continue;
+    SCOPED_TRACE(model.printerID);
+    EXPECT_EQ(IdentifiedAs("4K" + std::to_string(++serial), model.productId,
+                           std::make_shared<sim::Family4k>(model.printerID)),
+              model.printerID);
+  }
+  for (int16_t id = 1; id <= 6; ++id) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(
+        IdentifiedAs("OL" + std::to_string(id), static_cast<uint16_t>(id), std::make_shared<sim::FamilyOldest>(id)),
+        id);
+  }
+  EXPECT_EQ(IdentifiedAs("OL0007", 7, std::make_shared<sim::FamilyOldest>(7)), -1);
 }
 
 }  // namespace
