@@ -138,6 +138,13 @@ struct FullBuild {
   static constexpr bool k4kServesSeries12 = true;       // series 12 is of the 4k series
   static constexpr uint32_t kMultipanelVersion = 210;   // first print-parameter version of a multipanel print
   static constexpr bool kOvercoatPageNeedsMode = false;  // page 0x20 announces the over-coat only for a given mode
+
+  // Rules of the older series' print threads.
+  static constexpr int16_t kLegacyPanelSeries = 12;      // the over-coat series of thread_QXA4Print
+  static constexpr uint32_t kMatteEffectVersion = 1;     // first effect-record version of a matte job
+  static constexpr int16_t kSeries7FinePrinterID = 0;    // series-7 model sharpened as in fine mode; 0: none
+  static constexpr uint16_t kMediaPresetsCodeBit = 0x40;  // printerCode01 bit of series 10's media presets
+  static constexpr bool kFreesPixelsEarly = false;       // a job's 24-bit pixels are freed once used
 };
 
 struct SecondBuild {
@@ -204,6 +211,12 @@ struct SecondBuild {
   static constexpr bool k4kServesSeries12 = false;  // series 12 is model 16
   static constexpr uint32_t kMultipanelVersion = 101;
   static constexpr bool kOvercoatPageNeedsMode = true;
+
+  static constexpr int16_t kLegacyPanelSeries = 13;
+  static constexpr uint32_t kMatteEffectVersion = 103;
+  static constexpr int16_t kSeries7FinePrinterID = 18;
+  static constexpr uint16_t kMediaPresetsCodeBit = 0x80;
+  static constexpr bool kFreesPixelsEarly = true;
 };
 
 // Number of printer slots (usbNo 0..31) of every per-printer table.

@@ -104,6 +104,8 @@ class CUSBPrinterCtrl4k : public CUSBPrinterCtrlBaseMtx {
 
   // Print-out and memory.
   bool PrintOut_4k(int16_t printerID);
+  // The matte print-out of the printer, in the build's own form of the command.
+  bool SendMattePrintOut(int16_t printerID);
   bool MemoryClear();
   bool ReleaseMemory();
 

@@ -44,6 +44,8 @@ bool CUSBPrinterCtrl4k::PrintOutSorterMode(int32_t sorterCount, uint16_t value) 
 
 bool CUSBPrinterCtrl4k::PrintOutMatteOP() { return SendPrintCommand('X'); }
 
+bool CUSBPrinterCtrl4k::SendMattePrintOut(int16_t) { return PrintOutMatteOP(); }
+
 bool CUSBPrinterCtrl4k::PrintJobCancel() {
   if (!NeedsOutPipe()) return false;
   const uint8_t frame[] = {kEsc, 'q', 'u', 'i', 't', '1'};

@@ -20,4 +20,6 @@ bool CUSBPrinterCtrl4k::SendPrintCommand(const char* command) {
 
 bool CUSBPrinterCtrl4k::PrintOutMatteOP(int16_t id) { return SendPrintLetter(id == kMattePrinterID ? 'V' : 0x00); }
 
+bool CUSBPrinterCtrl4k::SendMattePrintOut(int16_t id) { return PrintOutMatteOP(id); }
+
 QX_PRINTCTL_END
