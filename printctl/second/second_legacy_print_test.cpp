@@ -19,6 +19,7 @@
 #include "engines/job_completions_test_support.h"
 #include "engines/print_data.h"
 #include "engines/print_data_list.h"
+#include "image_filter.h"
 #include "link/device_path_table.h"
 #include "link/job_info_table.h"
 #include "link/link_globals.h"
@@ -27,6 +28,7 @@
 #include "sim/family4k.h"
 #include "sim/family4k_models.h"
 #include "sim/family_oldest.h"
+#include "wmam_utility.h"
 
 namespace qx::testing {
 namespace {
@@ -320,6 +322,107 @@ TEST_F(SecondLegacyPrintTest, EachRefusalHasItsCodeAndLineAndLeavesNothingBehind
     }
   }
   EXPECT_TRUE(Completions::Jobs().empty());
+}
+
+// The 12-bit page of series 10 and 13: series 10 takes the plain presets unless its printer code has
+// bit 0x80, series 13 always the media's, and a matte or multipanel page the over-coat preset; the
+// page is what the filter chain's gamma and WMAM steps give.
+TEST_F(SecondLegacyPrintTest, TheTwelveBitPageTakesThePresetsOfItsPrinterMediaAndPage) {
+  QXAPrinterParams panels = PrinterParams(101, 40, 24);
+  panels.flags1 = 0x800;
+  panels.multipanel = 1;
+  struct Case {
+    const char* serial;
+    int16_t model;
+    PrinterInfo info;
+    QXAPrinterParams setP;
+    int16_t overcoatMode;
+    int presetCode;  // the code of the media presets; -1: series 10's plain presets
+  } cases[] = {
+      {"WA0022", 22, {0x02, 0x40, 0, 0, 0}, PrinterParams(100, 40, 24), -1, -1},
+      {"WB0022", 22, {0x02, 0x80, 0, 0, 0}, PrinterParams(100, 40, 24), -1, 257},
+      {"WC0026", 26, {0x02, 0, 0, 0, 0}, PrinterParams(100, 40, 24), -1, 257},
+      {"WD0026", 26, {0x02, 0x180, 64, 0, 0}, PrinterParams(100, 40, 24), 258, 259},
+      {"WE0026", 26, {0x02, 0x180, 64, 0, 0}, panels, -1, 259},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.serial);
+    Completions::Clear();
+    const QXDIDinfo printer = Printer(c.serial, c.model);
+    StoredInfo(printer.usbNo) = c.info;
+    QXAImageEffectParams piep = DefaultEffect(103);
+    piep.sharpness0 = 3;
+    piep.gamma = 258;
+    piep.printMode = 257;
+    piep.overcoatMode = c.overcoatMode;
+    CallerBand image(40, 24, 40 * 3);
+    for (size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = static_cast<uint8_t>((i * 53) % 241);
+    ASSERT_EQ(Error_NoError, SecondPrint(&c.setP, &image.band, &piep, 2, &printer));
+    ASSERT_TRUE(Completions::WaitFor(1));
+    ASSERT_TRUE(JobThreadsEnd());
+    ASSERT_EQ(0, Completions::Jobs().back().errCode);
+
+    WMAMParams params{};
+    const int gammaIndex = GetGammaIndex(piep.gamma);
+    if (c.presetCode < 0) {
+      SetWMAMParams(&params, gammaIndex, nullptr, piep.sharpness0);
+    } else {
+      SetWMAMParamsByMedia(&params, gammaIndex, nullptr, piep.sharpness0, c.presetCode, c.info.mediaType);
+    }
+    std::vector<uint8_t> page = image.pixels;
+    QXDBandImageParams band = image.band;
+    band.baseAddr = page.data();
+    std::vector<uint16_t> samples(40 * 24 * 3);
+    QXDBandImageParams band16 = band;
+    band16.baseAddr = reinterpret_cast<uint8_t*>(samples.data());
+    band16.rowBytes = 40 * 6;
+    CImageFilter chain;
+    ASSERT_EQ(0, chain.DoConvert(&band, nullptr, nullptr, &params.aptm, 0));
+    ASSERT_EQ(0, chain.DoWMAM(&band, &band16, &params, QXImageSize{40, 24}));
+
+    const sim::Print4kRecord record = Family(static_cast<size_t>(&c - cases))->printRecord();
+    ASSERT_EQ(1u, record.prints.size()) << (record.refusals.empty() ? "" : record.refusals.back().reason);
+    const std::vector<sim::Plane4k>& planes = record.prints[0].planes;
+    ASSERT_EQ(3u, planes.size());
+    EXPECT_EQ(kDepth16, planes[0].depth);
+    EXPECT_EQ(0u, DifferingSamples(planes, samples.data(), 40, 24));
+  }
+}
+
+TEST_F(SecondLegacyPrintTest, AMattePageGetsItsMattePlaneAndPrinter26sMattePrintOut) {
+  QXAPrinterParams panels = PrinterParams(101, 64, 40);
+  panels.flags1 = 0x800;
+  panels.multipanel = 1;
+  const struct {
+    const char* serial;
+    QXAPrinterParams setP;
+    uint16_t matteWidth, matteHeight;  // the plane's size: the page's, or the panel matte's whole
+  } cases[] = {
+      {"MA0026", PrinterParams(100, 64, 40), 64, 40},
+      {"MB0026", panels, 1868, 722},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.serial);
+    Completions::Clear();
+    const QXDIDinfo printer = Printer(c.serial, 26);
+    StoredInfo(printer.usbNo) = PrinterInfo{0x02, 0x180, 64, 0, 0};
+    QXAImageEffectParams matte = DefaultEffect(103);
+    matte.overcoatMode = 258;
+    CallerBand image(64, 40, 64 * 3);
+    ASSERT_EQ(Error_NoError, SecondPrint(&c.setP, &image.band, &matte, 9, &printer));
+    ASSERT_TRUE(Completions::WaitFor(1));
+    ASSERT_TRUE(JobThreadsEnd());
+    EXPECT_EQ(0, Completions::Jobs().back().errCode);
+    const sim::Print4kRecord record = Family(static_cast<size_t>(&c - cases))->printRecord();
+    ASSERT_EQ(1u, record.prints.size()) << (record.refusals.empty() ? "" : record.refusals.back().reason);
+    const sim::ReceivedPrint4k& print = record.prints[0];
+    EXPECT_EQ('V', print.printOut);
+    ASSERT_TRUE(print.matte.has_value());
+    EXPECT_EQ(kDepth16, print.matte->depth);
+    EXPECT_EQ(c.matteWidth, print.matte->width);
+    EXPECT_EQ(c.matteHeight, print.matte->height);
+    ExpectNothingRegistered(printer.usbNo);
+  }
 }
 
 // The series-4 thread takes the printer for the job's only when its device ID names exactly that model.
