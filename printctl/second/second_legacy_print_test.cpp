@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "api/legacy_print/legacy_image12.h"
@@ -150,6 +151,56 @@ TEST_F(SecondLegacyPrintTest, ALegacyThreadPrintsTheBandWithThePrintersOwnPrintO
   EXPECT_TRUE(Logged("[I]QXUASendImagePrint2 >> START >>"));
   EXPECT_TRUE(Logged("[I]    [sendOnPrn] 0"));
   EXPECT_TRUE(Logged("[E]QXUASendImagePrint2 << END << [0]"));
+}
+
+// The job ahead is gone at the second build's free status: two jobs on one printer both print, in
+// order, whether the second may follow the first into the printer's other frame or must wait for it.
+// A job of the second export that holds the printer's whole memory has no one queued behind it.
+TEST_F(SecondLegacyPrintTest, JobsOnOnePrinterPrintInTheOrderTheyCame) {
+  const struct {
+    const char* serial;
+    int16_t model;
+    int32_t sendOnPrn;  // -1: the first export
+    std::vector<int32_t> printed;
+  } cases[] = {
+      {"JA0016", 16, -1, {1, 2}},
+      {"JB0016", 16, 1, {1, 2}},
+      {"JC0019", 19, -1, {1, 2}},
+      {"JD0016", 16, 0, {1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.serial);
+    Completions::Clear();
+    const QXDIDinfo printer = Printer(c.serial, c.model);
+    // Sheets long enough (half a second real) that the second job reaches the printer while the
+    // first prints.
+    Family(static_cast<size_t>(&c - cases))->Update([](sim::Printer4kState& s) { s.print.sheetTimeMs = 50000; });
+    QXAPrinterParams setP = PrinterParams(100, 32, 20);
+    setP.flags1 = 0x01;
+    setP.printCount = 2;
+    CallerBand first(32, 20, 32 * 3);
+    CallerBand second(16, 20, 16 * 3);
+    for (const auto& [band, nJid] : {std::pair{&first.band, 1}, std::pair{&second.band, 2}}) {
+      const int32_t result = c.sendOnPrn < 0 ? SecondPrint(&setP, band, nullptr, nJid, &printer)
+                                             : SecondPrint2(&setP, band, nullptr, c.sendOnPrn, nJid, &printer);
+      EXPECT_EQ(nJid <= static_cast<int32_t>(c.printed.size()) ? Error_NoError : Error_Printing_Busy, result) << nJid;
+    }
+    ASSERT_TRUE(JobThreadsEnd());
+
+    std::vector<int32_t> finals;  // the jobs whose final call came, in order
+    for (const CompletedJob& call : Completions::Jobs()) {
+      EXPECT_EQ(0, call.errCode) << call.jobId;
+      if (call.copyNumber == 2) finals.push_back(call.jobId);
+    }
+    EXPECT_EQ(c.printed, finals);
+    const sim::Print4kRecord record = Family(static_cast<size_t>(&c - cases))->printRecord();
+    ASSERT_EQ(c.printed.size(), record.prints.size()) << (record.refusals.empty() ? "" : record.refusals.back().reason);
+    EXPECT_EQ(32, record.prints[0].planes.at(0).width);
+    if (c.printed.size() == 2) {
+      EXPECT_EQ(16, record.prints[1].planes.at(0).width);
+    }
+    ExpectNothingRegistered(printer.usbNo);
+  }
 }
 
 // Once the 12-bit band is made the job's pixels are gone: the band keeps its place but no address,
