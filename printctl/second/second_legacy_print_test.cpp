@@ -157,16 +157,21 @@ TEST_F(SecondLegacyPrintTest, ALegacyThreadPrintsTheBandWithThePrintersOwnPrintO
 // order, whether the second may follow the first into the printer's other frame or must wait for it.
 // A job of the second export that holds the printer's whole memory has no one queued behind it.
 TEST_F(SecondLegacyPrintTest, JobsOnOnePrinterPrintInTheOrderTheyCame) {
+  QXAImageEffectParams twoFrameMode = DefaultEffect(103);
+  twoFrameMode.overcoatMode = -1;
+  twoFrameMode.printMode = 258;
   const struct {
     const char* serial;
     int16_t model;
     int32_t sendOnPrn;  // -1: the first export
+    const QXAImageEffectParams* firstEffect;
     std::vector<int32_t> printed;
   } cases[] = {
-      {"JA0016", 16, -1, {1, 2}},
-      {"JB0016", 16, 1, {1, 2}},
-      {"JC0019", 19, -1, {1, 2}},
-      {"JD0016", 16, 0, {1}},
+      {"JA0016", 16, -1, nullptr, {1, 2}},
+      {"JB0016", 16, 1, nullptr, {1, 2}},
+      {"JC0019", 19, -1, nullptr, {1, 2}},
+      {"JD0016", 16, 0, nullptr, {1}},
+      {"JE0016", 16, -1, &twoFrameMode, {1, 2}},  // behind a job of both frames
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.serial);
@@ -181,8 +186,9 @@ TEST_F(SecondLegacyPrintTest, JobsOnOnePrinterPrintInTheOrderTheyCame) {
     CallerBand first(32, 20, 32 * 3);
     CallerBand second(16, 20, 16 * 3);
     for (const auto& [band, nJid] : {std::pair{&first.band, 1}, std::pair{&second.band, 2}}) {
-      const int32_t result = c.sendOnPrn < 0 ? SecondPrint(&setP, band, nullptr, nJid, &printer)
-                                             : SecondPrint2(&setP, band, nullptr, c.sendOnPrn, nJid, &printer);
+      const QXAImageEffectParams* piep = nJid == 1 ? c.firstEffect : nullptr;
+      const int32_t result = c.sendOnPrn < 0 ? SecondPrint(&setP, band, piep, nJid, &printer)
+                                             : SecondPrint2(&setP, band, piep, c.sendOnPrn, nJid, &printer);
       EXPECT_EQ(nJid <= static_cast<int32_t>(c.printed.size()) ? Error_NoError : Error_Printing_Busy, result) << nJid;
     }
     ASSERT_TRUE(JobThreadsEnd());
