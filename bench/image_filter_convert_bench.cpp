@@ -19,7 +19,7 @@ void BM_ImageFilterConvert(benchmark::State& state) {
   std::vector<uint8_t> lut(768);
   for (size_t i = 0; i < lut.size(); ++i) lut[i] = static_cast<uint8_t>(255 - i % 256);
   auto params = std::make_unique<WMAMParams>();
-  SetWMAMParamsByMedia(params.get(), 0, nullptr, 6, 0, 0);
+  SetWMAMParamsByMedia(params.get(), 0, nullptr, 6, 0, 0, 0x80);
   for (auto _ : state) {
     CImageFilter filter;
     filter.DoConvert(band.band(), grid.data(), lut.data(), &params->aptm, 0);

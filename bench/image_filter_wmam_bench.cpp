@@ -15,7 +15,7 @@ void BM_ImageFilterWMAM(benchmark::State& state) {
   BenchBand band(kSheetWidth, kSheetHeight);
   BenchBand out(kSheetWidth, kSheetHeight, 6);
   auto params = std::make_unique<WMAMParams>();
-  SetWMAMParamsByMedia(params.get(), 1, nullptr, 5, 0, 0x80);
+  SetWMAMParamsByMedia(params.get(), 1, nullptr, 5, 0, 0x80, 0x80);
   for (auto _ : state) {
     CImageFilter filter;
     if (filter.DoWMAM(band.band(), out.band(), params.get(), QXImageSize{kSheetWidth, kSheetHeight}) != 0) {

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "sim/family23.h"
@@ -17,9 +18,11 @@ struct ExampleRun {
   std::string output;  // stdout and stderr
 };
 
-// Runs an example with `args` (and `env` assignments before it), as the shell would.
+// Runs an example with `args` (and `env` assignments before it), as the shell would; `name` is one of
+// the built examples, or a program's full path.
 ExampleRun RunExample(const std::string& name, const std::string& args, const std::string& env = {}) {
-  const std::string command = env + " " + QX_EXAMPLES_BIN "/" + name + " " + args + " 2>&1";
+  const std::string program = name.starts_with("/") ? name : QX_EXAMPLES_BIN "/" + name;
+  const std::string command = env + " " + program + " " + args + " 2>&1";
   ExampleRun run;
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
@@ -33,8 +36,8 @@ ExampleRun RunExample(const std::string& name, const std::string& args, const st
 
 class ExamplesTest : public SimulatorTest {
  protected:
-  std::shared_ptr<sim::Family23> AddPrinter23(const std::string& serial) {
-    auto family = sim::MakeFamily23("23");
+  std::shared_ptr<sim::Family23> AddPrinter23(const std::string& serial, const std::string& line = "23") {
+    auto family = sim::MakeFamily23(line);
     EXPECT_NE(simulator().AddDevice({serial, {sim::MakeFunctionSpec23(family)}}), nullptr);
     return family;
   }
@@ -74,7 +77,8 @@ TEST_F(ExamplesTest, WithNoSimulatorAtThePathTheExamplesSaySo) {
 TEST_F(ExamplesTest, PrintPictureHasUsageText) {
   const ExampleRun help = RunExample("print_picture", "--help");
   EXPECT_EQ(help.exitCode, 0);
-  EXPECT_NE(help.output.find("usage: print_picture [--printer N] [picture.bmp]"), std::string::npos) << help.output;
+  EXPECT_NE(help.output.find("usage: print_picture [--pelvant] [--printer N] [picture.bmp]"), std::string::npos)
+      << help.output;
   const ExampleRun bad = RunExample("print_picture", "--printer x");
   EXPECT_EQ(bad.exitCode, 2);
   EXPECT_NE(bad.output.find("usage:"), std::string::npos) << bad.output;
@@ -96,6 +100,34 @@ TEST_F(ExamplesTest, PrintPictureListsThePrintersAndPrintsOnTheOneChosen) {
   EXPECT_EQ(none.exitCode, 1);
   EXPECT_NE(none.output.find("there is no printer 3: 2 found"), std::string::npos) << none.output;
   EXPECT_EQ(second->record().receivedPrints, 1u);
+}
+
+// The second library serves the R85 family; the program takes it from beside itself.
+TEST_F(ExamplesTest, PrintPictureThroughPelvantPrintsOnAnR85Printer) {
+  auto printer = AddPrinter23("5C0085", "r85");
+  const ExampleRun run = RunExample("print_picture", "--pelvant");
+  if (run.output.find("Pelvant has no ") != std::string::npos) {
+    GTEST_SKIP() << "the second library does not print yet: " << run.output;
+  }
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("printing through Pelvant"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("printer(s):\n  1: slot 0, "), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("print ended: result 0 (no error)"), std::string::npos) << run.output;
+  EXPECT_EQ(printer->record().receivedPrints, 1u);
+}
+
+// Not through the search path: a copy of the program elsewhere does not find the library, even on
+// the loader's path.
+TEST_F(ExamplesTest, PrintPictureTakesPelvantOnlyFromBesideItself) {
+  TempFolder elsewhere;
+  const std::string copy = elsewhere.path() + "print_picture";
+  std::filesystem::copy_file(QX_EXAMPLES_BIN "/print_picture", copy);
+  std::filesystem::permissions(copy, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+  AddPrinter23("5C0085", "r85");
+  const ExampleRun run = RunExample(copy, "--pelvant", "LD_LIBRARY_PATH=" QX_EXAMPLES_BIN);
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  EXPECT_NE(run.output.find("cannot load " + elsewhere.path() + "libpelvant.so"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("printer(s):"), std::string::npos) << run.output;
 }
 
 }  // namespace

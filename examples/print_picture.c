@@ -1,6 +1,6 @@
-/* Prints one picture on a printer, through the printer-control library's public header only:
- * initialise, search and list the printers, send the picture, wait for the completion callback, report
- * its result. See Usage below. */
+/* Prints one picture on a printer, through a printer-control library's public header only: initialise,
+ * search and list the printers, send the picture, wait for the completion callback, report its result.
+ * Fendral by default, Pelvant when asked (pelvant_library.c). See Usage below. */
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -9,6 +9,8 @@
 
 #include "bmp_reader.h"
 #include "fendral.h"
+#include "pelvant_library.h"
+#include "print_library.h"
 #include "simulator_check.h"
 
 enum { kCardWidth = 1864, kCardHeight = 1228 };
@@ -21,12 +23,14 @@ static const int32_t kBusy2 = 104;
 
 static void Usage(FILE* to) {
   fprintf(to,
-          "usage: print_picture [--printer N] [picture.bmp]\n"
-          "Prints one picture through the printer-control library and reports the result.\n"
+          "usage: print_picture [--pelvant] [--printer N] [picture.bmp]\n"
+          "Prints one picture through a printer-control library and reports the result.\n"
           "  picture.bmp   an uncompressed 24-bit bitmap, 2 to 8000 pixels a side; its size is the print\n"
           "                size (an odd width or height loses its last column or row). Without one the\n"
           "                program draws a test card of %d x %d pixels.\n"
           "  --printer N   the Nth printer of the list the search prints (default: 1, the first)\n"
+          "  --pelvant     print through Pelvant, the library for the smaller set of models, in place of\n"
+          "                Fendral\n"
           "  --help        this text\n"
           "The printers are found through the USB libraries (QX_USB_SIM: the simulator's socket).\n",
           kCardWidth, kCardHeight);
@@ -53,11 +57,11 @@ static void Report(const char* what, int32_t code) { fprintf(stderr, "%s: %d, %s
 
 /* Searches until the chosen printer (1 the first) is not listed busy (printer id 0), or the retries
  * are spent. The list is calloc'ed; NULL with a message when there is none. */
-static QXDIDinfo* Search(long chosen, uint32_t* count) {
+static QXDIDinfo* Search(const PrintLibrary* library, long chosen, uint32_t* count) {
   for (int attempt = 0;; ++attempt) {
     uint32_t needed = 0;
     *count = 0;
-    int32_t result = QXUXSearchPrinters(NULL, 0, &needed, count);
+    int32_t result = library->searchPrinters(NULL, 0, &needed, count);
     if (*count == 0 || needed == 0) {
       if (result == 0 || result == 100) {
         fprintf(stderr, "no printer found\n");
@@ -68,7 +72,7 @@ static QXDIDinfo* Search(long chosen, uint32_t* count) {
       return NULL;
     }
     QXDIDinfo* printers = calloc(needed / sizeof(QXDIDinfo) + 1, sizeof(QXDIDinfo));
-    result = printers ? QXUXSearchPrinters(printers, needed, &needed, count) : 202;
+    result = printers ? library->searchPrinters(printers, needed, &needed, count) : 202;
     if (result != 0 || *count == 0) {
       Report("QXUXSearchPrinters", result);
       free(printers);
@@ -105,6 +109,20 @@ static void QX_CALL OnPrintEnded(int32_t errCode, int16_t printFlag, int16_t usb
   mtx_unlock(&g_job.lock);
 }
 
+static int32_t SendThroughFendral(const BmpPicture* picture, PrintCompletionCallback done, const QXDIDinfo* printer) {
+  QXAPrinterParams params;
+  memset(&params, 0, sizeof params);
+  params.ver = 100;
+  params.printPixel[0] = (int16_t)picture->width;
+  params.printPixel[1] = (int16_t)picture->height;
+  params.printCount = 1;
+  params.multiCut = 0;
+  const QXDBandImageParams band = PictureBand(picture);
+  return QXUASendImagePrint(&params, &band, NULL, 1, done, 1, printer);
+}
+
+static const PrintLibrary kFendral = {"Fendral", QXUXInit, QXUXSearchPrinters, SendThroughFendral};
+
 /* A test card: colour ramps with a grey border, so that a turned or mirrored print shows. */
 static int DrawCard(BmpPicture* out) {
   out->width = kCardWidth;
@@ -131,12 +149,15 @@ static int DrawCard(BmpPicture* out) {
 int main(int argc, char** argv) {
   const char* path = NULL;
   long chosen = 1;
+  int pelvant = 0;
   for (int i = 1; i < argc; ++i) {
     if (strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "-h") == 0) {
       Usage(stdout);
       return 0;
     }
-    if (strcmp(argv[i], "--printer") == 0) {
+    if (strcmp(argv[i], "--pelvant") == 0) {
+      pelvant = 1;
+    } else if (strcmp(argv[i], "--printer") == 0) {
       char* end = NULL;
       chosen = i + 1 < argc ? strtol(argv[++i], &end, 10) : 0;
       if (end == NULL || *end != '\0' || chosen < 1) {
@@ -163,13 +184,22 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  int32_t result = QXUXInit();
+  PrintLibrary library = kFendral;
+  if (pelvant) {
+    const char* problem = BindPelvant(&library);
+    if (problem != NULL) {
+      fprintf(stderr, "%s\n", problem);
+      return 1;
+    }
+  }
+  printf("printing through %s\n", library.name);
+  int32_t result = library.init();
   if (result != 0) {
     Report("QXUXInit", result);
     return 1;
   }
   uint32_t count = 0;
-  QXDIDinfo* printers = Search(chosen, &count);
+  QXDIDinfo* printers = Search(&library, chosen, &count);
   if (printers == NULL) return 1;
   printf("%u printer(s):\n", count);
   for (uint32_t i = 0; i < count; ++i) {
@@ -188,26 +218,10 @@ int main(int argc, char** argv) {
   printf("printing %d x %d pixels on printer %ld (slot %d, printer id %d)\n", picture.width, picture.height, chosen,
          printer->usbNo, printer->printerID);
 
-  QXAPrinterParams params;
-  memset(&params, 0, sizeof params);
-  params.ver = 100;
-  params.printPixel[0] = (int16_t)picture.width;
-  params.printPixel[1] = (int16_t)picture.height;
-  params.printCount = 1;
-  params.multiCut = 0;
-
-  QXDBandImageParams band;
-  band.baseAddr = picture.pixels;
-  band.rowBytes = picture.stride;
-  band.bounds.left = 0;
-  band.bounds.top = 0;
-  band.bounds.right = picture.width;
-  band.bounds.bottom = picture.height;
-
   mtx_init(&g_job.lock, mtx_plain);
   cnd_init(&g_job.done);
   for (int attempt = 0;; ++attempt) {
-    result = QXUASendImagePrint(&params, &band, NULL, 1, OnPrintEnded, 1, printer);
+    result = library.sendPicture(&picture, OnPrintEnded, printer);
     if ((result != kBusy1 && result != kBusy2) || attempt == kBusyRetries) break;
     thrd_sleep(&(struct timespec){.tv_sec = 1}, NULL); /* the printer is busy: ask again */
   }

@@ -111,4 +111,13 @@ QX_API int32_t QX_CALL QXUASendImagePrint2(const QXAPrinterParams* setP, const Q
                                            const QXAImageEffectParams* piep, int32_t memClear, int32_t sendOnPrn,
                                            PrintCompletionCallback pfncb, int32_t nJid, const QXDIDinfo* pIDInfo);
 
+/* Scales the 24-bit band pSrcBandImage into the caller's band pDstBandImage, whose pixels within its
+ * bounds are overwritten: a smaller width or height is reduced by area averages, otherwise the band is
+ * enlarged by bilinear interpolation with the first and last rows and columns on the source's. Each
+ * band's rows are taken from its top row by the sign of its rowBytes, so the two may differ in row
+ * order. 201, with the destination untouched, for a missing record, a record without pixels, with a
+ * rowBytes of 0 or shorter than 3 x width, with empty bounds, or sizes too large to scale; 202 when
+ * there is no memory to scale with. */
+QX_API int32_t QX_CALL QXUAImageScale(const QXDBandImageParams* pSrcBandImage, QXDBandImageParams* pDstBandImage);
+
 #endif

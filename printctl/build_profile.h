@@ -145,6 +145,11 @@ struct FullBuild {
   static constexpr int16_t kSeries7FinePrinterID = 0;    // series-7 model sharpened as in fine mode; 0: none
   static constexpr uint16_t kMediaPresetsCodeBit = 0x40;  // printerCode01 bit of series 10's media presets
   static constexpr bool kFreesPixelsEarly = false;       // a job's 24-bit pixels are freed once used
+
+  // Imaging rules: the printer series (of the build's numbering) handed the built-in 3D colour grid, and
+  // the bits of a printer's media flags that must read 128 for the WMAM presets of common block 2.
+  static constexpr std::array<int32_t, 3> kSeriesWith3DColorTable = {10, 12, 13};
+  static constexpr int32_t kMediaFlagsBlock2Mask = 0x80;  // bit 7, whatever the others
 };
 
 struct SecondBuild {
@@ -217,6 +222,9 @@ struct SecondBuild {
   static constexpr int16_t kSeries7FinePrinterID = 18;
   static constexpr uint16_t kMediaPresetsCodeBit = 0x80;
   static constexpr bool kFreesPixelsEarly = true;
+
+  static constexpr std::array<int32_t, 2> kSeriesWith3DColorTable = {10, 13};
+  static constexpr int32_t kMediaFlagsBlock2Mask = 0xF0;  // of the upper four bits only bit 7
 };
 
 // Number of printer slots (usbNo 0..31) of every per-printer table.

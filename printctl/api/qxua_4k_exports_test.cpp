@@ -199,7 +199,8 @@ TEST_F(QxuaExports4kTest, The12BitPathPrintsThePageOfItsRecords) {
     if (c.presets == 0) {
       SetWMAMParams(params.get(), gammaIndex, nullptr, level);
     } else {
-      SetWMAMParamsByMedia(params.get(), gammaIndex, nullptr, level, c.presets, InfoOf(p).mediaType);
+      SetWMAMParamsByMedia(params.get(), gammaIndex, nullptr, level, c.presets, InfoOf(p).mediaType,
+                           printctl::BuildProfile::kMediaFlagsBlock2Mask);
     }
     QXDBandImageParams page{};
     ASSERT_EQ(1, CreateCopyPaperSize(&page, &band.band, width, height));

@@ -117,7 +117,8 @@ int32_t SendImage12(const ExportStepLog& log, CUSBPrinterCtrl4k& controller, con
   std::unique_ptr<qx::ColorTable3D> table;
   if (choice.selection >= 0) {
     table.reset(new (std::nothrow) qx::ColorTable3D());
-    if (!table || !qx::Get3DColorTable(table->data(), choice.selection, series)) {
+    if (!table ||
+        !qx::Get3DColorTable(table->data(), choice.selection, series, BuildProfile::kSeriesWith3DColorTable)) {
       return refuse(Error_Something, "Get3DColorTable NG");
     }
   }
@@ -133,7 +134,8 @@ int32_t SendImage12(const ExportStepLog& log, CUSBPrinterCtrl4k& controller, con
     if (info.mediaType == -1) return refuse(Error_FuncParamError, "mediaType NG");
     int code = piep != nullptr ? piep->printMode : kWmamCodeDefault;
     if (series == 12 && AsksMultipanel(setP)) code = kWmamCodeMultipanel;
-    qx::SetWMAMParamsByMedia(params.get(), gammaIndex, gammaTable, choice.sharpness0, code, info.mediaType);
+    qx::SetWMAMParamsByMedia(params.get(), gammaIndex, gammaTable, choice.sharpness0, code, info.mediaType,
+                             BuildProfile::kMediaFlagsBlock2Mask);
   }
 
   const int16_t width = setP.printPixel[0];

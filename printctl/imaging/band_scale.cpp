@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "area_spans.h"
 #include "band_layout.h"
 #include "parallel_rows.h"
 
@@ -60,28 +61,14 @@ std::vector<Sample> BilinearSamples(int32_t count, int64_t step, int32_t sourceS
 }
 
 // The source pixels each destination index covers, with their overlaps in hundredths of a pixel.
-struct Spans {
-  std::vector<int32_t> first;   // first source pixel of each destination index
-  std::vector<size_t> begin;    // its weights are weights[begin[j] .. begin[j + 1])
-  std::vector<int32_t> weights;
-  std::vector<int64_t> total;   // the span's length: the sum of its weights
-
-  Spans(int32_t count, int64_t step, int32_t sourceSize) {
-    const int64_t limit = int64_t{100} * sourceSize;
-    for (int32_t j = 0; j < count; ++j) {
-      const int64_t from = (int64_t{j} * step) >> 8;
-      const int64_t to = std::min((int64_t{j + 1} * step) >> 8, limit);
-      first.push_back(static_cast<int32_t>(from / 100));
-      begin.push_back(weights.size());
-      for (int64_t k = from / 100; k * 100 < to; ++k) {
-        weights.push_back(static_cast<int32_t>(std::min(to, k * 100 + 100) - std::max(from, k * 100)));
-      }
-      total.push_back(to - from);
-    }
-    begin.push_back(weights.size());
+AreaSpans StepSpans(int32_t count, int64_t step, int32_t sourceSize) {
+  const int64_t limit = int64_t{100} * sourceSize;
+  AreaSpans spans;
+  for (int32_t j = 0; j < count; ++j) {
+    spans.Add((int64_t{j} * step) >> 8, std::min((int64_t{j + 1} * step) >> 8, limit));
   }
-  size_t size() const { return first.size(); }
-};
+  return spans;
+}
 
 // n / d for a quotient of at most a few hundred: a multiplication by the reciprocal, corrected to the
 // exact integer quotient (the estimate is off by at most one).
@@ -155,8 +142,8 @@ int ReduceImage(const QXDBandImageParams* band, QXDBandImageParams* to, int perc
   if (ready <= 0) {
     return ready == 0 ? 1 : 0;
   }
-  const Spans columns(job.columns, job.step, job.src.width);
-  const Spans rows(job.rows, job.step, job.src.height);
+  const AreaSpans columns = StepSpans(job.columns, job.step, job.src.width);
+  const AreaSpans rows = StepSpans(job.rows, job.step, job.src.height);
   const size_t lineSize = static_cast<size_t>(job.columns) * 3;
   std::vector<double> columnReciprocals;
   for (int64_t total : columns.total) {
@@ -177,20 +164,7 @@ int ReduceImage(const QXDBandImageParams* band, QXDBandImageParams* to, int perc
       for (size_t r = first; r < last; ++r) {
         const int32_t sourceRow = rows.first[static_cast<size_t>(i)] + static_cast<int32_t>(r - first);
         if (sourceRow != weighedRow) {
-          const uint8_t* s = job.SourceRow(sourceRow);
-          for (size_t j = 0; j < columns.size(); ++j) {
-            const uint8_t* p = s + static_cast<size_t>(columns.first[j]) * 3;
-            int32_t b = 0, g = 0, rd = 0;
-            for (size_t k = columns.begin[j]; k < columns.begin[j + 1]; ++k, p += 3) {
-              const int32_t wc = columns.weights[k];
-              b += wc * p[0];
-              g += wc * p[1];
-              rd += wc * p[2];
-            }
-            weighed[j * 3] = b;
-            weighed[j * 3 + 1] = g;
-            weighed[j * 3 + 2] = rd;
-          }
+          columns.WeighRow(job.SourceRow(sourceRow), weighed.data());
           weighedRow = sourceRow;
         }
         const int64_t wr = rows.weights[r];

@@ -1,5 +1,6 @@
 #include "color_table_3d_loader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -35,8 +36,9 @@ bool Load3DColorTableFile(uint8_t* buffer, const char* path) {
   return true;
 }
 
-bool Get3DColorTable(uint8_t* buffer, int /*colorTableSelection*/, int printerSeries) {
-  if (printerSeries != 10 && printerSeries != 12 && printerSeries != 13) {
+bool Get3DColorTable(uint8_t* buffer, int /*colorTableSelection*/, int printerSeries,
+                     std::span<const int32_t> seriesWithGrid) {
+  if (std::find(seriesWithGrid.begin(), seriesWithGrid.end(), printerSeries) == seriesWithGrid.end()) {
     return false;
   }
   return Load3DColorTableResource(buffer, kColorTable3DExportId);

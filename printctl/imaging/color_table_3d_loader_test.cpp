@@ -58,15 +58,23 @@ TEST(ColorTable3DLoaderTest, ResourcesAreCopiedUnchangedWhenWhole) {
   EXPECT_EQ(buffer[0], 0);
 }
 
-TEST(ColorTable3DLoaderTest, Get3DColorTableServesSeries10To13But11) {
+// The full build serves its series 10, 12 and 13, the second build its series 10 and 13.
+TEST(ColorTable3DLoaderTest, Get3DColorTableServesTheSeriesListed) {
   qx::testing::TestResources resources;
   resources.Add(kColorTable3DExportId, Counting(kColorTable3DSize, 7));
+  const int32_t fullBuildSeries[] = {10, 12, 13};
+  const int32_t secondBuildSeries[] = {10, 13};
   for (int series : {9, 10, 11, 12, 13, 14}) {
-    ColorTable3D buffer;
-    buffer.fill(0);
-    const bool served = series == 10 || series == 12 || series == 13;
-    EXPECT_EQ(Get3DColorTable(buffer.data(), 2, series), served) << series;
-    EXPECT_EQ(buffer[0], served ? 7 : 0) << series;
+    for (const bool second : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "series " << series << (second ? " of the second build" : ""));
+      ColorTable3D buffer;
+      buffer.fill(0);
+      const bool served = series == 10 || series == 13 || (series == 12 && !second);
+      const std::span<const int32_t> listed = second ? std::span<const int32_t>(secondBuildSeries)
+                                                     : std::span<const int32_t>(fullBuildSeries);
+      EXPECT_EQ(Get3DColorTable(buffer.data(), 2, series, listed), served);
+      EXPECT_EQ(buffer[0], served ? 7 : 0);
+    }
   }
 }
 

@@ -83,7 +83,7 @@ TEST(WMAMPresetTable, NeutralValuesLeaveTheGammaLookupAsItIs) {
   for (const Case& c : cases) {
     auto params = std::make_unique<WMAMParams>();
     ASSERT_EQ(SetWMAMParamsByMedia(params.get(), c.gammaIndex, nullptr, static_cast<int16_t>(c.level), c.code,
-                                   c.flags),
+                                   c.flags, 0x80),
               1);
     for (bool flat : {true, false}) {
       Band24 band(80, 20, true);

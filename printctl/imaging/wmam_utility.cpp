@@ -30,11 +30,11 @@ int CWMAMUtility::SelectPreset(int type) {
   return 1;
 }
 
-int CWMAMUtility::SelectPresetByMedia(int code, int mediaFlags) {
+int CWMAMUtility::SelectPresetByMedia(int code, int mediaFlags, int block2Mask) {
   if (code == kOvercoatCodeLast) {
     m_block = &m_table->block3;
     m_gammaSet = &m_table->block3Gamma;
-  } else if ((mediaFlags & kMediaFlagBlock2) != 0) {
+  } else if ((mediaFlags & block2Mask) == kMediaFlagBlock2) {
     m_block = &m_table->block2;
     m_gammaSet = &m_table->block2Gamma;
   } else {
@@ -119,12 +119,12 @@ int SetWMAMParams(WMAMParams* params, int gammaIndex, const uint16_t* gammaTable
 }
 
 int SetWMAMParamsByMedia(WMAMParams* params, int gammaIndex, const uint16_t* gammaTable, int16_t level, int code,
-                         int mediaFlags) {
+                         int mediaFlags, int block2Mask) {
   CWMAMUtility utility;
   if (static_cast<uint32_t>(gammaIndex) > 3) {
     utility.SelectPreset(0);
   } else {
-    utility.SelectPresetByMedia(code, mediaFlags);
+    utility.SelectPresetByMedia(code, mediaFlags, block2Mask);
   }
   return FillWMAMParams(&utility, params, gammaIndex, gammaTable, level);
 }

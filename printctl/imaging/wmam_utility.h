@@ -19,8 +19,9 @@ class CWMAMUtility {
 
   // Common block 0 with gamma set 1 for type 1, set 2 for type 2, set 0 for any other type. -> 1
   int SelectPreset(int type);
-  // Code 259: block 3; else media flags bit 7: block 2; else block 1; each with its gamma set. -> 1
-  int SelectPresetByMedia(int code, int mediaFlags);
+  // Code 259: block 3; else media flags whose bits under `block2Mask` read 128: block 2 (bit 7 alone
+  // for a mask of 128); else block 1; each with its gamma set. The builds test the flags apart. -> 1
+  int SelectPresetByMedia(int code, int mediaFlags, int block2Mask);
 
   // The getters return 0 without a selection (and, for the level-driven ones, for a level outside
   // -1..9), else 1.
@@ -49,7 +50,7 @@ int FillWMAMParams(CWMAMUtility* utility, WMAMParams* params, int gammaIndex, co
 int SetWMAMParams(WMAMParams* params, int gammaIndex, const uint16_t* gammaTable, int16_t level);
 // The media's block for gamma indexes 0..3, block 0 with gamma set 0 above.
 int SetWMAMParamsByMedia(WMAMParams* params, int gammaIndex, const uint16_t* gammaTable, int16_t level, int code,
-                         int mediaFlags);
+                         int mediaFlags, int block2Mask);
 // The value itself up to 256, else value - 257.
 int GetGammaIndex(int value);
 

@@ -74,12 +74,18 @@ TEST(WMAMUtility, SelectsBlockAndGammaSet) {
     EXPECT_EQ(u.SelectPreset(c.type), 1);
     ExpectSelection(u, c.set, 0);
   }
+  // The full build chooses block 2 by bit 7 alone (mask 0x80), the second build when bit 7 is the only
+  // one of the upper four bits (mask 0xF0).
   struct MediaCase {
-    int code, flags, block;
-  } byMedia[] = {{259, 0, 3}, {259, 0x80, 3}, {0, 0x80, 2}, {258, 0x180, 2}, {0, 0x7F, 1}, {260, 0, 1}};
+    int code, flags, mask, block;
+  } byMedia[] = {{259, 0, 0x80, 3},    {259, 0x80, 0x80, 3}, {0, 0x80, 0x80, 2},   {258, 0x180, 0x80, 2},
+                 {0, 0xC0, 0x80, 2},   {0, 0x7F, 0x80, 1},   {260, 0, 0x80, 1},    {0, 0x80, 0xF0, 2},
+                 {0, 0x18F, 0xF0, 2},  {0, 0xC0, 0xF0, 1},   {0, 0x90, 0xF0, 1},   {0, 0x7F, 0xF0, 1},
+                 {259, 0x90, 0xF0, 3}};
   for (const MediaCase& c : byMedia) {
+    SCOPED_TRACE(::testing::Message() << c.code << ", " << c.flags << ", mask " << c.mask);
     CWMAMUtility u(*table);
-    EXPECT_EQ(u.SelectPresetByMedia(c.code, c.flags), 1);
+    EXPECT_EQ(u.SelectPresetByMedia(c.code, c.flags, c.mask), 1);
     ExpectSelection(u, c.block + 2, c.block);
   }
 }
@@ -108,7 +114,7 @@ TEST(WMAMUtility, GettersNeedASelectionAndALevelOfTheTable) {
 TEST(WMAMUtility, SharpeningFromTheBlockByLevel) {
   const auto table = MakeTable();
   CWMAMUtility u(*table);
-  u.SelectPresetByMedia(0, 0);
+  u.SelectPresetByMedia(0, 0, 0x80);
   AptMParams p{};
   p.rampFlag = 1;
   ASSERT_EQ(u.GetAptMParams(&p, 4), 1);
@@ -130,7 +136,7 @@ TEST(WMAMUtility, SharpeningFromTheBlockByLevel) {
 TEST(WMAMUtility, FilterCoefficientsWithStrengthOnD) {
   const auto table = MakeTable();
   CWMAMUtility u(*table);
-  u.SelectPresetByMedia(259, 0);
+  u.SelectPresetByMedia(259, 0, 0x80);
   auto section = std::make_unique<WMamSection>();
   ASSERT_EQ(u.GetWMamParams(section.get(), 9), 1);  // strength 1.0
   EXPECT_EQ(section->A[5], 3005);
@@ -207,11 +213,11 @@ TEST(WMAMUtility, SettersSelectFromTheBuiltInTable) {
   } media[] = {{2, 259, 0, &t.block3Gamma}, {3, 0, 0x80, &t.block2Gamma}, {0, 0, 0, &t.block1Gamma},
                {5, 259, 0x80, &t.block0Gamma[0]}, {-2, 259, 0, &t.block0Gamma[0]}};
   for (const MediaCase& c : media) {
-    ASSERT_EQ(SetWMAMParamsByMedia(p.get(), c.index, nullptr, 3, c.code, c.flags), 1);
+    ASSERT_EQ(SetWMAMParamsByMedia(p.get(), c.index, nullptr, 3, c.code, c.flags, 0x80), 1);
     ExpectBuiltInSet(*p, *c.set);
   }
   std::vector<uint16_t> own(768, 1234);
-  ASSERT_EQ(SetWMAMParamsByMedia(p.get(), 4, own.data(), 3, 259, 0), 1);
+  ASSERT_EQ(SetWMAMParamsByMedia(p.get(), 4, own.data(), 3, 259, 0, 0x80), 1);
   EXPECT_EQ(p->gamma.gammaTable[1][17], 1234);
   EXPECT_EQ(p->gamma.startOffset, t.block0.startOffset);
 }

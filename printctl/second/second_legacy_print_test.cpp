@@ -424,7 +424,8 @@ TEST_F(SecondLegacyPrintTest, TheTwelveBitPageTakesThePresetsOfItsPrinterMediaAn
     if (c.presetCode < 0) {
       SetWMAMParams(&params, gammaIndex, nullptr, piep.sharpness0);
     } else {
-      SetWMAMParamsByMedia(&params, gammaIndex, nullptr, piep.sharpness0, c.presetCode, c.info.mediaType);
+      // Block 2 of the second build's presets is for media flags whose upper four bits read 128.
+      SetWMAMParamsByMedia(&params, gammaIndex, nullptr, piep.sharpness0, c.presetCode, c.info.mediaType, 0xF0);
     }
     std::vector<uint8_t> page = image.pixels;
     QXDBandImageParams band = image.band;

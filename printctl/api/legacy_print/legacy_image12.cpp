@@ -44,7 +44,8 @@ int32_t RunImage12(CPrintData& job, const Image12Steps& steps, QXDBandImageParam
   const int16_t selection = job.GetDLLColorTabel();
   const int16_t sharpness0 = job.GetSharpness0();
   ColorTable3D grid{};
-  if (selection >= 0 && !Get3DColorTable(grid.data(), selection, steps.series)) {
+  if (selection >= 0 &&
+      !Get3DColorTable(grid.data(), selection, steps.series, BuildProfile::kSeriesWith3DColorTable)) {
     return trace.Fail("Get3DColorTable", Error_Something);
   }
 
@@ -56,7 +57,8 @@ int32_t RunImage12(CPrintData& job, const Image12Steps& steps, QXDBandImageParam
   } else {
     const bool overcoatPreset = steps.matte || (steps.multipanelPreset && IsMultipanelJob(job));
     SetWMAMParamsByMedia(&params, gammaIndex, gammaTable, sharpness0,
-                         overcoatPreset ? kWmamCodeOvercoat : piep.printMode, info.mediaType);
+                         overcoatPreset ? kWmamCodeOvercoat : piep.printMode, info.mediaType,
+                         BuildProfile::kMediaFlagsBlock2Mask);
   }
 
   const QXRect& r = job.band.bounds;

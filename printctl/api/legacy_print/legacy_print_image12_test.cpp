@@ -53,7 +53,8 @@ TEST_F(LegacyPrintTest, TheTwelveBitPageTakesThePresetsOfItsPrinterMediaAndPage)
     if (c.presetCode < 0) {
       SetWMAMParams(&params, gammaIndex, nullptr, piep.sharpness0);
     } else {
-      SetWMAMParamsByMedia(&params, gammaIndex, nullptr, piep.sharpness0, c.presetCode, c.info.mediaType);
+      SetWMAMParamsByMedia(&params, gammaIndex, nullptr, piep.sharpness0, c.presetCode, c.info.mediaType,
+                           printctl::BuildProfile::kMediaFlagsBlock2Mask);
     }
     std::vector<uint8_t> page = image.pixels;
     QXDBandImageParams band = image.band;

@@ -1,0 +1,51 @@
+// The imaging rules this build states apart from the full build, as its callers pass them on.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "build_profile.h"
+#include "color_resources.h"
+#include "color_table_3d_loader.h"
+#include "color_test_resources.h"
+#include "wmam_utility.h"
+
+namespace qx::printctl {
+namespace {
+
+// Series 12 of this build is model 16, which takes no built-in grid.
+TEST(SecondImagingRulesTest, TheBuiltInGridServesSeries10And13) {
+  qx::testing::TestResources resources;
+  resources.Add(kColorTable3DExportId, std::vector<uint8_t>(kColorTable3DSize, 9));
+  for (int series : {9, 10, 11, 12, 13, 14}) {
+    SCOPED_TRACE(series);
+    ColorTable3D buffer{};
+    const bool served = series == 10 || series == 13;
+    EXPECT_EQ(Get3DColorTable(buffer.data(), 0, series, BuildProfile::kSeriesWith3DColorTable), served);
+    EXPECT_EQ(buffer[0], served ? 9 : 0);
+  }
+}
+
+// Block 2 needs bit 7 as the only one of the upper four bits of the media flags; the full build looks at
+// bit 7 alone.
+TEST(SecondImagingRulesTest, MediaFlagsChooseBlock2OnlyWithBit7AloneOfTheUpperFour) {
+  const WMAMPresetTable& table = GetWMAMPresetTable();
+  ASSERT_NE(table.block1Gamma.levels[0][128], table.block2Gamma.levels[0][128]);
+  struct Case {
+    int code, flags;
+    const WMAMGammaSet* set;
+  } const cases[] = {{0, 0x80, &table.block2Gamma}, {0, 0x18F, &table.block2Gamma}, {0, 0xC0, &table.block1Gamma},
+                     {0, 0x90, &table.block1Gamma}, {0, 0xA3, &table.block1Gamma}, {259, 0xC0, &table.block3Gamma}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags);
+    auto params = std::make_unique<WMAMParams>();
+    ASSERT_EQ(SetWMAMParamsByMedia(params.get(), 0, nullptr, 3, c.code, c.flags, BuildProfile::kMediaFlagsBlock2Mask),
+              1);
+    for (int b = 0; b < 3; ++b) {
+      for (int i = 0; i < 256; i += 17) EXPECT_EQ(params->gamma.gammaTable[b][i], c.set->levels[2 - b][i]);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qx::printctl
