@@ -20,7 +20,6 @@
 #include "engines/job_completions_test_support.h"
 #include "engines/print_data.h"
 #include "engines/print_data_list.h"
-#include "image_filter.h"
 #include "link/device_path_table.h"
 #include "link/job_info_table.h"
 #include "link/link_globals.h"
@@ -427,16 +426,8 @@ TEST_F(SecondLegacyPrintTest, TheTwelveBitPageTakesThePresetsOfItsPrinterMediaAn
       // Block 2 of the second build's presets is for media flags whose upper four bits read 128.
       SetWMAMParamsByMedia(&params, gammaIndex, nullptr, piep.sharpness0, c.presetCode, c.info.mediaType, 0xF0);
     }
-    std::vector<uint8_t> page = image.pixels;
-    QXDBandImageParams band = image.band;
-    band.baseAddr = page.data();
-    std::vector<uint16_t> samples(40 * 24 * 3);
-    QXDBandImageParams band16 = band;
-    band16.baseAddr = reinterpret_cast<uint8_t*>(samples.data());
-    band16.rowBytes = 40 * 6;
-    CImageFilter chain;
-    ASSERT_EQ(0, chain.DoConvert(&band, nullptr, nullptr, &params.aptm, 0));
-    ASSERT_EQ(0, chain.DoWMAM(&band, &band16, &params, QXImageSize{40, 24}));
+    const std::vector<uint16_t> samples = FilterChainPage16(image.pixels, image.band, params, 40, 24);
+    ASSERT_FALSE(samples.empty());
 
     const sim::Print4kRecord record = Family(static_cast<size_t>(&c - cases))->printRecord();
     ASSERT_EQ(1u, record.prints.size()) << (record.refusals.empty() ? "" : record.refusals.back().reason);

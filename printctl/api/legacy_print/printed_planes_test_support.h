@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "image_filter.h"
+#include "imaging_types.h"
 #include "sim/family4k_print_record.h"
+#include "wmam_utility.h"
 
 namespace qx::testing {
 
@@ -28,6 +31,25 @@ size_t DifferingSamples(const std::vector<sim::Plane4k>& planes, const Sample* p
     }
   }
   return differing;
+}
+
+// The 16-bit page the filter chain's sharpening and WMAM steps make of a band of `width` x `height`
+// pixels with `params`, bottom row first; empty when a step fails.
+inline std::vector<uint16_t> FilterChainPage16(const std::vector<uint8_t>& pixels, const QXDBandImageParams& band,
+                                               WMAMParams& params, int16_t width, int16_t height) {
+  std::vector<uint8_t> page = pixels;
+  QXDBandImageParams source = band;
+  source.baseAddr = page.data();
+  std::vector<uint16_t> samples(static_cast<size_t>(width) * height * 3);
+  QXDBandImageParams band16 = source;
+  band16.baseAddr = reinterpret_cast<uint8_t*>(samples.data());
+  band16.rowBytes = width * 6;
+  CImageFilter chain;
+  if (chain.DoConvert(&source, nullptr, nullptr, &params.aptm, 0) != 0 ||
+      chain.DoWMAM(&source, &band16, &params, QXImageSize{width, height}) != 0) {
+    return {};
+  }
+  return samples;
 }
 
 }  // namespace qx::testing
