@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,29 @@ namespace qx::testing {
 namespace {
 
 using printctl::CUSBPrinterCtrl4k;
+
+// Whether a call that `Probe` makes compiles on the second build's controller.
+template <class Probe>
+constexpr bool kSecondCtrl4kHas = std::is_invocable_v<Probe, CUSBPrinterCtrl4k&>;
+
+// The operations the second build's printers do not have are not in its class, and the two whose
+// shape differs take the second build's arguments only.
+static_assert(!kSecondCtrl4kHas<decltype([](auto& c) -> decltype(c.PrintJobCancel(), void()) {})>);
+static_assert(!kSecondCtrl4kHas<decltype([](auto& c) -> decltype(c.SetPrinerSharpnessOff(), void()) {})>);
+static_assert(!kSecondCtrl4kHas<decltype([](auto& c) -> decltype(c.SetContrastTable(nullptr), void()) {})>);
+static_assert(!kSecondCtrl4kHas<decltype([](auto& c) -> decltype(c.GetContrastTable(nullptr), void()) {})>);
+static_assert(!kSecondCtrl4kHas<decltype([](auto& c) -> decltype(c.SetPrinterNumber(nullptr), void()) {})>);
+static_assert(!kSecondCtrl4kHas<decltype([](auto& c) -> decltype(c.GetPrinterNumber(nullptr), void()) {})>);
+static_assert(!kSecondCtrl4kHas<decltype([](auto& c) -> decltype(c.SendPrintCommandEx('U', 0, nullptr), void()) {})>);
+static_assert(!kSecondCtrl4kHas<decltype([](auto& c) -> decltype(c.PrintOutSorterMode(1, 0), void()) {})>);
+static_assert(!kSecondCtrl4kHas<decltype([](auto& c) -> decltype(c.GetTotalPrintCount(nullptr), void()) {})>);
+static_assert(!kSecondCtrl4kHas<decltype([](auto& c) -> decltype(c.WaitForMemory(0, 0), void()) {})>);
+static_assert(!kSecondCtrl4kHas<decltype([](auto& c) -> decltype(c.PrintOutAndWait(0, 0), void()) {})>);
+static_assert(!kSecondCtrl4kHas<decltype([](auto& c) -> decltype(c.PrintOutMatteOP(), void()) {})>);
+static_assert(!kSecondCtrl4kHas<decltype([](auto& c) -> decltype(c.SendPrintCommand('Z'), void()) {})>);
+static_assert(kSecondCtrl4kHas<decltype([](auto& c) -> decltype(c.PrintOutMatteOP(int16_t{26}), void()) {})>);
+static_assert(kSecondCtrl4kHas<decltype([](auto& c) -> decltype(c.SendPrintCommand("Z"), void()) {})>);
+static_assert(kSecondCtrl4kHas<decltype([](auto& c) -> decltype(c.GetTotalPrintCount2(nullptr), void()) {})>);
 
 QXAImageEffectParams Second4kEffects(uint32_t ver, int16_t overcoatMode) {
   QXAImageEffectParams e{};
