@@ -134,6 +134,18 @@ struct FullBuild {
   static constexpr bool kHasPrintPartNumbers = true;      // print-list entries carry a layout part number
   static constexpr std::size_t kUsbIdTableRows = 21;
 
+  // Series rules of the 4k command set.
+  static constexpr bool k4kServesSeries12 = true;       // series 12 is of the 4k series
+  static constexpr uint32_t kMultipanelVersion = 210;   // first print-parameter version of a multipanel print
+  static constexpr bool kOvercoatPageNeedsMode = false;  // page 0x20 announces the over-coat only for a given mode
+
+  // Rules of the older series' print threads.
+  static constexpr int16_t kLegacyPanelSeries = 12;      // the over-coat series of thread_QXA4Print
+  static constexpr uint32_t kMatteEffectVersion = 1;     // first effect-record version of a matte job
+  static constexpr int16_t kSeries7FinePrinterID = 0;    // series-7 model sharpened as in fine mode; 0: none
+  static constexpr uint16_t kMediaPresetsCodeBit = 0x40;  // printerCode01 bit of series 10's media presets
+  static constexpr bool kFreesPixelsEarly = false;       // a job's 24-bit pixels are freed once used
+
   // Imaging rules: the printer series (of the build's numbering) handed the built-in 3D colour grid, and
   // the bits of a printer's media flags that must read 128 for the WMAM presets of common block 2.
   static constexpr std::array<int32_t, 3> kSeriesWith3DColorTable = {10, 12, 13};
@@ -200,6 +212,16 @@ struct SecondBuild {
   static constexpr bool kIdentifiesByDeviceId = true;
   static constexpr bool kHasPrintPartNumbers = false;
   static constexpr std::size_t kUsbIdTableRows = 1;
+
+  static constexpr bool k4kServesSeries12 = false;  // series 12 is model 16
+  static constexpr uint32_t kMultipanelVersion = 101;
+  static constexpr bool kOvercoatPageNeedsMode = true;
+
+  static constexpr int16_t kLegacyPanelSeries = 13;
+  static constexpr uint32_t kMatteEffectVersion = 103;
+  static constexpr int16_t kSeries7FinePrinterID = 18;
+  static constexpr uint16_t kMediaPresetsCodeBit = 0x80;
+  static constexpr bool kFreesPixelsEarly = true;
 
   static constexpr std::array<int32_t, 2> kSeriesWith3DColorTable = {10, 13};
   static constexpr int32_t kMediaFlagsBlock2Mask = 0xF0;  // of the upper four bits only bit 7

@@ -12,10 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "api/library_test_fixture.h"
-#include "files.h"
+#include "api/logged_library_test_fixture.h"
 #include "fendral.h"
-#include "link/log_settings.h"
 #include "link/qxddat_section.h"
 #include "sim/family23.h"
 #include "sim/family4k.h"
@@ -34,26 +32,12 @@ inline std::string SerialOf(const QXDIDinfo& record) { return std::string(record
 
 using ListingExport = int32_t(QX_CALL*)(QXDIDinfo*, uint32_t, uint32_t*, uint32_t*);
 
-class PrinterSearchTest : public AttachedLibraryTest {
+class PrinterSearchTest : public LoggedLibraryTest {
  protected:
   static constexpr uint16_t kSorterProductId = 0x1000;   // the sorter of the model table
   static constexpr uint16_t kOldestProductId = 0x0003;   // model 3 of the oldest series
   static constexpr uint16_t kUnlistedProductId = 0x9999;
   static constexpr uint32_t kRecordSize = sizeof(QXDIDinfo);
-
-  void SetUp() override {
-    AttachedLibraryTest::SetUp();
-    QXUXInit();
-    savedLog_ = printctl::g_logSettings;
-    printctl::g_logSettings.output = true;
-    std::snprintf(printctl::g_logSettings.fileName, sizeof printctl::g_logSettings.fileName, "%s",
-                  logFile().c_str());
-    printctl::g_logSettings.level = 2;
-  }
-  void TearDown() override {
-    printctl::g_logSettings = savedLog_;
-    AttachedLibraryTest::TearDown();
-  }
 
   // A unit of the 23 family by its printer id (single or dual-deck), changed by `configure`.
   std::shared_ptr<sim::Family23> Add23(const std::string& serial, int printerId,
@@ -101,28 +85,6 @@ class PrinterSearchTest : public AttachedLibraryTest {
     StoredInfo(usbNo) = printctl::PrinterInfo{0x5A5A, 0x5A5A, 0x5A, 0x5A5A, 0x5A};
   }
   static bool IsMarked(int32_t usbNo) { return StoredInfo(usbNo).mediaType == 0x5A5A; }
-
-  std::string logFile() const { return logFolder_.path() + "search.log"; }
-  // The log's messages, each without its time prefix.
-  std::vector<std::string> LogMessages() const {
-    std::vector<uint8_t> data;
-    std::vector<std::string> lines;
-    if (!plat::ReadWholeFile(logFile(), &data)) return lines;
-    const std::string text(data.begin(), data.end());
-    constexpr size_t kTimePrefix = sizeof("2026/12/14 09:26:13.045  ") - 1;
-    for (size_t start = 0; start < text.size();) {
-      size_t end = text.find("\r\n", start);
-      end = end == std::string::npos ? text.size() : end + 2;
-      lines.push_back(end - start > kTimePrefix ? text.substr(start + kTimePrefix, end - start - kTimePrefix) : "");
-      start = end;
-    }
-    return lines;
-  }
-  void ClearLog() const { plat::WriteWholeFile(logFile(), "", 0); }
-
- private:
-  TempFolder logFolder_;
-  printctl::LogSettings savedLog_;
 };
 
 }  // namespace qx::testing

@@ -89,11 +89,11 @@ QX_CHILD_BODY(KeepsBothBuildsApart) {
 QX_CHILD_BODY(LoadsTheSecondBuildAlone) {
   plat::LibraryHandle second = plat::LoadLibraryPath(BuiltPath("Pelvant.dll"));
   if (second == nullptr) return 1;
-  if (plat::GetProcAddress(second, "QXUXInit") == nullptr || plat::GetProcAddress(second, "QXUXInit2") == nullptr) {
-    return 2;
+  for (const char* name : {"QXUXInit", "QXUXInit2", "QXUASendImagePrint", "QXUASendImagePrint2"}) {
+    if (plat::GetProcAddress(second, name) == nullptr) return 2;
   }
   // The full build's exports and the library's own classes stay inside.
-  for (const char* name : {"QXUASendImagePrint", "PSCheckSorter", "QXU4PrintJobCancel", "SetVenderProductID",
+  for (const char* name : {"PSCheckSorter", "QXU4PrintJobCancel", "SetVenderProductID",
                            "_ZN2qx8printctl7pelvant19CPrintJobInfoList23C1Ev"}) {
     if (plat::GetProcAddress(second, name) != nullptr) return 3;
   }
@@ -104,7 +104,7 @@ QX_CHILD_BODY(LoadsTheSecondBuildAlone) {
 
 using PelvantLibraryTest = IsolatedTest;
 
-TEST_F(PelvantLibraryTest, LoadsAloneWithOnlyItsStartUpExports) {
+TEST_F(PelvantLibraryTest, LoadsAloneWithOnlyItsOwnExports) {
   EXPECT_EQ(0, RunInChild("LoadsTheSecondBuildAlone"));
 }
 
