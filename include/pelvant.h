@@ -143,6 +143,24 @@ QX_API int32_t QX_CALL QXU4PreHeat(const QXDIDinfo* pIDInfo);
 QX_API int32_t QX_CALL QXU4ChangeInitialSetting(int32_t setting1, int32_t setting2, int32_t* written,
                                                 const QXDIDinfo* pIDInfo);
 
+/* Queues a print of the band image on the printer of pIDInfo with the print parameters setP and the
+ * optional image-effect parameters piep. The library copies the records and the pixels, so the caller
+ * may free them when the call returns. 0 means the job's thread runs: the job's result arrives later
+ * through pfncb (when given), called once on that thread as its last action. 100 when the printer is
+ * no longer connected, 102 while the printer's job queue is full, 201 for missing or invalid
+ * arguments, 202 when memory runs out, 301 or 302 when the printer cannot give the matte over-coat,
+ * 1018 for a printer series the library cannot print on, or the engine's own result. */
+QX_API int32_t QX_CALL QXUASendImagePrint(const QXAPrinterParams* setP, const QXDBandImageParams* pBandImage,
+                                          const QXAImageEffectParams* piep, int32_t memClear,
+                                          PrintCompletionCallback pfncb, int32_t nJid, const QXDIDinfo* pIDInfo);
+
+/* As QXUASendImagePrint. On the older printer series the job is queued only in the first two places
+ * of the printer's queue (a third job is refused with 102), and with sendOnPrn 0 it takes the printer's
+ * whole memory. */
+QX_API int32_t QX_CALL QXUASendImagePrint2(const QXAPrinterParams* setP, const QXDBandImageParams* pBandImage,
+                                           const QXAImageEffectParams* piep, int32_t memClear, int32_t sendOnPrn,
+                                           PrintCompletionCallback pfncb, int32_t nJid, const QXDIDinfo* pIDInfo);
+
 /* Scales the 24-bit band pSrcBandImage into the caller's band pDstBandImage, whose pixels within its
  * bounds are overwritten: a smaller width or height is reduced by area averages, otherwise the band is
  * enlarged by bilinear interpolation with the first and last rows and columns on the source's. Each

@@ -138,6 +138,8 @@ struct FullBuild {
                                           .asksOnAfterUnknownCode = true};
   // The label of the status record's third field in the log.
   static constexpr std::string_view kStatusField3Label = "detail2";
+  // The 4k printers' total print count is read as their second counter (else as the access-mode-2 one).
+  static constexpr bool kTotalCountIsCounter2 = false;
 
   // Bulk pipes of the printers' command sets.
   static constexpr int32_t kOutPipe = 1;
@@ -152,6 +154,18 @@ struct FullBuild {
   static constexpr bool kIdentifiesByDeviceId = false;    // model from the device-ID text, not the USB ids
   static constexpr bool kHasPrintPartNumbers = true;      // print-list entries carry a layout part number
   static constexpr std::size_t kUsbIdTableRows = 21;
+
+  // Series rules of the 4k command set.
+  static constexpr bool k4kServesSeries12 = true;       // series 12 is of the 4k series
+  static constexpr uint32_t kMultipanelVersion = 210;   // first print-parameter version of a multipanel print
+  static constexpr bool kOvercoatPageNeedsMode = false;  // page 0x20 announces the over-coat only for a given mode
+
+  // Rules of the older series' print threads.
+  static constexpr int16_t kLegacyPanelSeries = 12;      // the over-coat series of thread_QXA4Print
+  static constexpr uint32_t kMatteEffectVersion = 1;     // first effect-record version of a matte job
+  static constexpr int16_t kSeries7FinePrinterID = 0;    // series-7 model sharpened as in fine mode; 0: none
+  static constexpr uint16_t kMediaPresetsCodeBit = 0x40;  // printerCode01 bit of series 10's media presets
+  static constexpr bool kFreesPixelsEarly = false;       // a job's 24-bit pixels are freed once used
 
   // Imaging rules: the printer series (of the build's numbering) handed the built-in 3D colour grid, and
   // the bits of a printer's media flags that must read 128 for the WMAM presets of common block 2.
@@ -215,6 +229,7 @@ struct SecondBuild {
                                           .reportsEngineFailure = false,
                                           .asksOnAfterUnknownCode = false};
   static constexpr std::string_view kStatusField3Label = "reserved2";
+  static constexpr bool kTotalCountIsCounter2 = true;
 
   static constexpr int32_t kOutPipe = 0;
   static constexpr int32_t kInPipe = 1;
@@ -227,6 +242,16 @@ struct SecondBuild {
   static constexpr bool kIdentifiesByDeviceId = true;
   static constexpr bool kHasPrintPartNumbers = false;
   static constexpr std::size_t kUsbIdTableRows = 1;
+
+  static constexpr bool k4kServesSeries12 = false;  // series 12 is model 16
+  static constexpr uint32_t kMultipanelVersion = 101;
+  static constexpr bool kOvercoatPageNeedsMode = true;
+
+  static constexpr int16_t kLegacyPanelSeries = 13;
+  static constexpr uint32_t kMatteEffectVersion = 103;
+  static constexpr int16_t kSeries7FinePrinterID = 18;
+  static constexpr uint16_t kMediaPresetsCodeBit = 0x80;
+  static constexpr bool kFreesPixelsEarly = true;
 
   static constexpr std::array<int32_t, 2> kSeriesWith3DColorTable = {10, 13};
   static constexpr int32_t kMediaFlagsBlock2Mask = 0xF0;  // of the upper four bits only bit 7

@@ -17,6 +17,9 @@ include(${CMAKE_CURRENT_LIST_DIR}/second_headers.cmake)
 # compiled a second time that the library does not hold. Headers of second/ take the place of the
 # shared headers of the same name (second_headers.cmake).
 set(QX_SECOND_SKIPS_LINK model2600/ model52/ usb_sorter_ctrl connect_ps_info_list send_image_print_lock)
+# The 4k command set's operations that the second build's class has not.
+list(APPEND QX_SECOND_SKIPS_LINK usb_printer_ctrl4k_contrast usb_printer_ctrl4k_memory_wait
+     usb_printer_ctrl4k_info_full)
 set(QX_SECOND_TAKES_ENGINES print_data print_data_list print_data_effect_copy print_data_derived_records
     temp_image_file engine_startup job_threads dll_func)
 # The 23 family's engine bodies that are the same in both builds, and the search's listing of a
@@ -31,9 +34,13 @@ set(QX_SECOND_TAKES_API library_startup qxux_init)
 list(APPEND QX_SECOND_TAKES_API qxux_search_printers qxux_connection_printers qxu4_get_qxdid_info id_info_listing
      id_info_log printer_identification query_road export_step_log qxu4_status_exports qxu4_setting_exports
      qxu4_paper_exports qxu4_info_exports qxu4_history_exports qxu4_job_exports)
-# Model 16: the engine's queries, and the waits and end step its print thread shares with the legacy threads.
+# Model 16: the engine's queries (its print thread shares the waits and end step of the legacy threads).
 list(APPEND QX_SECOND_TAKES_ENGINES dll_func16_queries)
-list(APPEND QX_SECOND_TAKES_API wait_before_job legacy_print/legacy_job)
+# The older series' print threads and what the send-image-print exports share with the full build.
+list(APPEND QX_SECOND_TAKES_API legacy_print/legacy_job legacy_print/legacy_ctrl4k legacy_print/legacy_image12
+     legacy_print/legacy_image24 legacy_print/legacy_matte legacy_print/legacy_turn legacy_print/thread_qxa4_print
+     legacy_print/thread_qxa4_print_series4 legacy_print/thread_qxa4_print_series8 wait_before_job qxux_road
+     legacy_print/legacy_job_start send_image_print_log)
 # The shared tests that hold for the second build too, compiled into its test program beside the
 # tests of second/: the tables and lists whose rules do not differ between the builds. The other
 # layers' tests are not built a second time.

@@ -24,8 +24,8 @@ case "$mode" in
     dir="$root/build/tsan"
     opts=(-DQX_BUILD_TESTS=ON -DQX_TSAN=ON)
     # The shared state of the processes (section, mutexes, lists, tables, busy ports, send lock) and
-    # the print path from the export down to the job threads; only their test programs are built.
-    targets=(platform_tests fendral_link_tests fendral_engines_tests fendral_api_tests)
+    # the print path from the export down to the job threads, in both builds; only their test programs are built.
+    targets=(platform_tests fendral_link_tests fendral_engines_tests fendral_api_tests pelvant_second_tests)
     suites="NamedMutexTest|SharedSectionTest"
     suites+="|SharedStateProcessTest|SharedListsTest|PrintJobListTest|CanAppendPrintJob|RegisterLimitTest"
     suites+="|JobInfoTableTest|RegistJobInfoTest|DeleteJobInfoTest|JobNoTableTest|AllocJobNoTest"
@@ -34,6 +34,8 @@ case "$mode" in
     suites+="|JobThreadsDetachTest|DetachWithJobTest|SendImagePrintExportTest|Model16ExportsTest|Model16PrintTest"
     suites+="|Print2600Test|QueryModel2600Test|Print52Test|QueryModel52Test"
     suites+="|Qxu4PrintTest|QxuaExports4kTest|LegacyPrintTest|LegacySorterPrintTest|Series4PrintTest|OlderRoadTest"
+    # The second build's own: two jobs on one sheet, its older series' threads, a job waiting its turn.
+    suites+="|TwoImageSheetTest|SecondLegacyPrintTest|WaitJobNoFirstTest"
     select=(-R "^($suites)\\.")
     if [ -f "$root/scripts/tsan.supp" ]; then
       export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp${TSAN_OPTIONS:+ $TSAN_OPTIONS}"

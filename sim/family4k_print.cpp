@@ -41,7 +41,13 @@ uint8_t ModelLetter(int16_t printerID) {
   switch (printerID) {
     case 14: return 'M';
     case 15: return 'A';
+    case 16: return 'W';
+    case 17: return 'F';
+    case 18: return 'G';
     case 19: return 'Q';
+    case 20: return 'H';
+    case 22:
+    case 26: return 'L';
     case 131: return 'E';
     case 141: return 'I';
     case 151:
@@ -54,6 +60,9 @@ uint8_t ModelLetter(int16_t printerID) {
     default: return 0;
   }
 }
+
+// Model 26 takes its matte print-out under a letter of its own.
+uint8_t MattePrintOutLetter(int16_t printerID) { return printerID == 26 ? 'V' : kMattePrintOut; }
 
 uint8_t ContrastId(const Printer4kState& state) { return SeriesOf(state) == kSeries8 ? 'Q' : 0xFF; }
 
@@ -197,7 +206,7 @@ bool Printing4k::OnImageHeader(std::span<const uint8_t> data, const Printer4kSta
 }
 
 bool Printing4k::OnPrintOut(uint8_t letter, FamilyContext& context, Printer4kState* state) {
-  if (letter == kMattePrintOut) {
+  if (letter == MattePrintOutLetter(state->printerID)) {
     if (!pending_.awaitingMatte || !pending_.matte) return Refuse("matte print-out without a matte plane");
     return Start(letter, std::nullopt, context, state);
   }

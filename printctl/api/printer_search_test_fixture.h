@@ -9,14 +9,11 @@
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "api/library_test_fixture.h"
-#include "files.h"
+#include "api/logged_library_test_fixture.h"
 #include "fendral.h"
-#include "link/log_capture_test_support.h"
 #include "link/qxddat_section.h"
 #include "sim/family23.h"
 #include "sim/family4k.h"
@@ -54,22 +51,12 @@ inline void ExpectListedRecords(const std::vector<ListedRecord>& expected, const
   }
 }
 
-class PrinterSearchTest : public AttachedLibraryTest {
+class PrinterSearchTest : public LoggedLibraryTest {
  protected:
   static constexpr uint16_t kSorterProductId = 0x1000;   // the sorter of the model table
   static constexpr uint16_t kOldestProductId = 0x0003;   // model 3 of the oldest series
   static constexpr uint16_t kUnlistedProductId = 0x9999;
   static constexpr uint32_t kRecordSize = sizeof(QXDIDinfo);
-
-  void SetUp() override {
-    AttachedLibraryTest::SetUp();
-    QXUXInit();
-    log_.emplace();
-  }
-  void TearDown() override {
-    log_.reset();
-    AttachedLibraryTest::TearDown();
-  }
 
   // A unit of the 23 family by its printer id (single or dual-deck), changed by `configure`.
   std::shared_ptr<sim::Family23> Add23(const std::string& serial, int printerId,
@@ -121,14 +108,6 @@ class PrinterSearchTest : public AttachedLibraryTest {
     StoredInfo(usbNo) = printctl::PrinterInfo{0x5A5A, 0x5A5A, 0x5A, 0x5A5A, 0x5A};
   }
   static bool IsMarked(int32_t usbNo) { return StoredInfo(usbNo).mediaType == 0x5A5A; }
-
-  std::string logFile() const { return log_->file(); }
-  // The log's messages, each without its time prefix.
-  std::vector<std::string> LogMessages() const { return log_->Messages(); }
-  void ClearLog() const { log_->Clear(); }
-
- private:
-  std::optional<LogCapture> log_;
 };
 
 }  // namespace qx::testing

@@ -16,7 +16,14 @@ QX_API int32_t QX_CALL QXU4GetTotalPrintCount(int32_t* count, const QXDIDinfo* p
   return RouteQuery(
       query_routes::kGetTotalPrintCount, *pIDInfo,
       [&](CDllFunc& engine) { return engine.Func_QXU4GetTotalPrintCount(count, pIDInfo); },
-      [&](CUSBPrinterCtrl4k& controller) { return CommandResult(controller, controller.GetTotalPrintCount(count)); });
+      // Generic, so that only the counter read of the build's own command set is compiled.
+      [&](auto& controller) {
+        if constexpr (BuildProfile::kTotalCountIsCounter2) {
+          return CommandResult(controller, controller.GetTotalPrintCount2(count));
+        } else {
+          return CommandResult(controller, controller.GetTotalPrintCount(count));
+        }
+      });
 }
 
 QX_API int32_t QX_CALL QXU4WarningPaperRest(QX4PaperRest* pPaperRest, const QXDIDinfo* pIDInfo) {

@@ -1,17 +1,15 @@
 // The one export that prints an image on a printer of any series: the model engines' series hand
 // the job to the printer's engine; the older series are driven from here.
-#include <cinttypes>
 #include <memory>
 
 #include "api/qxua_send_image_print_older.h"
+#include "api/send_image_print_log.h"
 #include "engines/dll_func.h"
 #include "engines/dll_func_factory.h"
 #include "engines/record_checks.h"
 #include "fendral.h"
 #include "link/log_writer.h"
 #include "link/model_tables.h"
-#include "link/record_formatters.h"
-#include "link/usb_no.h"
 
 QX_PRINTCTL_BEGIN
 
@@ -20,25 +18,6 @@ namespace {
 // The printer series the model engines serve.
 constexpr int16_t kFirstEngineSeries = 15;
 constexpr int16_t kLastEngineSeries = 20;
-// Long enough for the longest record line.
-constexpr size_t kRecordTextSize = 2048;
-
-void LogArguments(const QXAPrinterParams* setP, const QXDBandImageParams* pBandImage,
-                  const QXAImageEffectParams* piep, int32_t memClear, PrintCompletionCallback pfncb, int32_t nJid,
-                  const QXDIDinfo* pIDInfo) {
-  char text[kRecordTextSize];
-  FormatQXAPrinterParams(setP, text, sizeof text);
-  WriteLog(kLogInfo, "    [setP] %s\r\n", text);
-  FormatQXDBandImageParams(pBandImage, text, sizeof text);
-  WriteLog(kLogInfo, "    [pBandImage] %s\r\n", text);
-  FormatQXAImageEffectParams(piep, text, sizeof text);
-  WriteLog(kLogInfo, "    [piep] %s\r\n", text);
-  WriteLog(kLogInfo, "    [memClear] %d\r\n", memClear);
-  WriteLog(kLogInfo, "    [pfncb] %" PRIdPTR "\r\n", PointerValue(reinterpret_cast<const void*>(pfncb)));
-  WriteLog(kLogInfo, "    [nJid] %d\r\n", nJid);
-  FormatQXDIDinfo(pIDInfo, text, sizeof text);
-  WriteLog(kLogInfo, "    [pIDInfo] %s\r\n", text);
-}
 
 int32_t SendImagePrintA(const QXAPrinterParams* setP, const QXDBandImageParams* pBandImage,
                         const QXAImageEffectParams* piep, int32_t memClear, PrintCompletionCallback pfncb,
@@ -64,7 +43,7 @@ QX_API int32_t QX_CALL QXUASendImagePrint(const QXAPrinterParams* setP, const QX
                                           PrintCompletionCallback pfncb, int32_t nJid, const QXDIDinfo* pIDInfo) {
   using namespace qx::printctl;
   WriteLog(kLogInfo, "QXUASendImagePrint >> START >>\r\n");
-  LogArguments(setP, pBandImage, piep, memClear, pfncb, nJid, pIDInfo);
+  LogSendImagePrintArguments(setP, pBandImage, piep, memClear, nullptr, pfncb, nJid, pIDInfo);
   const int32_t result = SendImagePrintA(setP, pBandImage, piep, memClear, pfncb, nJid, pIDInfo);
   WriteLog(kLogError, "QXUASendImagePrint << END << [%d]\r\n", result);
   return result;

@@ -1,15 +1,13 @@
 #include "api/qxua_send_image_print_older.h"
 
 #include <cinttypes>
-#include <cstdarg>
-#include <cstdio>
 #include <new>
 
 #include "api/legacy_print/legacy_image12.h"
-#include "api/legacy_print/legacy_job.h"
+#include "api/legacy_print/legacy_job_start.h"
 #include "api/legacy_print/legacy_threads.h"
+#include "api/send_image_print_log.h"
 #include "engines/engine_globals.h"
-#include "engines/job_threads.h"
 #include "engines/print_data.h"
 #include "engines/print_data_list.h"
 #include "engines/record_checks.h"
@@ -45,42 +43,33 @@ bool WantsMultipanel(const QXAPrinterParams& setP) {
   return (setP.flags1 & kFlagMultipanel) != 0 && setP.multipanel != 0;
 }
 
-int32_t Refuse(int32_t code, const char* format, ...) __attribute__((format(printf, 2, 3)));
-int32_t Refuse(int32_t code, const char* format, ...) {
-  char text[256];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  WriteLog(kLogTrace, "SendImagePrintA Error : %s\r\n", text);
-  return code;
-}
-
 // The series' own rules: the page and the sorter's job number, matte and multipanel support.
 int32_t CheckSeriesRules(int16_t series, const QXAPrinterParams& setP, const QXAImageEffectParams* piep,
                          int32_t nJid, const QXDIDinfo& printer) {
   if (IsCanvasSeries(series) && (setP.printPixel[0] < kMinCanvasWidth || setP.printPixel[1] < 1)) {
-    return Refuse(Error_FuncParamError, "CheckParam NG [printPixel:(%d,%d)]", setP.printPixel[0], setP.printPixel[1]);
+    return RefuseSendImagePrint(Error_FuncParamError, "CheckParam NG [printPixel:(%d,%d)]", setP.printPixel[0],
+                                setP.printPixel[1]);
   }
   if (series == 13 && (nJid < 1 || nJid > kMaxSorterJobNo)) {
-    return Refuse(Error_FuncParamError, "JobNo NG [nJid:%d]", nJid);
+    return RefuseSendImagePrint(Error_FuncParamError, "JobNo NG [nJid:%d]", nJid);
   }
   if (!IsPanelSeries(series)) return 0;
   PrinterInfo info;
   if (!g_printerInfoList.GetPrinterInfo(printer, info)) InitPrinterInfo(info);
   if (WantsMatte(piep) && (info.mediaType & kMediaTypeMatteReady) == 0) {
     if ((info.printerCode01 & kCodeMatte) == 0) {
-      return Refuse(kResultMatteNotSupported, "Matte Not Supported [mediaType:%d, printerCode01:%d]", info.mediaType,
-                    info.printerCode01);
+      return RefuseSendImagePrint(kResultMatteNotSupported, "Matte Not Supported [mediaType:%d, printerCode01:%d]",
+                                  info.mediaType, info.printerCode01);
     }
     if (info.mediaBackInfo < kMatteBackInfo) {
-      return Refuse(kResultMatteMediaNotSupported,
-                    "Matte Not Supported [mediaType:%d, printerCode01:%d, mediaBackInfo:%d]", info.mediaType,
-                    info.printerCode01, info.mediaBackInfo);
+      return RefuseSendImagePrint(kResultMatteMediaNotSupported,
+                                  "Matte Not Supported [mediaType:%d, printerCode01:%d, mediaBackInfo:%d]",
+                                  info.mediaType, info.printerCode01, info.mediaBackInfo);
     }
   }
   if (WantsMultipanel(setP) && (info.printerCode01 & kCodeMultipanel) == 0) {
-    return Refuse(Error_FuncParamError, "Multipanel Not Supported [printerCode01:%d]", info.printerCode01);
+    return RefuseSendImagePrint(Error_FuncParamError, "Multipanel Not Supported [printerCode01:%d]",
+                                info.printerCode01);
   }
   return 0;
 }
@@ -110,38 +99,6 @@ plat::ThreadProc ThreadOf(int16_t series) {
   }
 }
 
-// The registered job filled and its thread started: 0 once it runs, else the failure's code.
-int32_t FillAndStart(CPrintData& job, int16_t series, const QXAPrinterParams* setP, const QXDBandImageParams* band,
-                     const QXAImageEffectParams* piep) {
-  if (const int32_t failed = job.SetPrinterParams_A(setP); failed != 0) {
-    return Refuse(failed, "SetPrinterParams_A NG");
-  }
-  if (piep != nullptr) {
-    if (const int32_t failed = job.SetImageEffectParams_A(piep, series); failed != 0) {
-      return Refuse(failed, "SetImageEffectParams_A NG");
-    }
-  }
-  if (IsCanvasSeries(series)) {
-    if (const int32_t failed = job.SetBandImagePaperSize(band, setP); failed != 0) {
-      return Refuse(failed, "SetBandImagePaperSize NG");
-    }
-  } else if (const int32_t failed = job.SetBandImage(band); failed != 0) {
-    return Refuse(failed, "SetBandImage NG");
-  }
-  const plat::ThreadProc thread = ThreadOf(series);
-  if (thread == nullptr) return Refuse(Error_NotSupported, "Not Supported [SeriesID:%d]", series);
-  job.errorCode = 0;
-  // Counted before it starts, so that a detach never misses a thread about to run.
-  AddJobThread(&job);
-  const plat::Handle handle = StartLegacyThread(thread, &job);
-  if (handle == plat::kInvalidHandle) {
-    CancelJobThread(&job);
-    return Refuse(Error_Something, "CreateThread NG");
-  }
-  plat::CloseHandle(handle);
-  return 0;
-}
-
 }  // namespace
 
 int32_t SendImagePrintOlderSeries(const QXAPrinterParams* setP, const QXDBandImageParams* pBandImage,
@@ -149,31 +106,31 @@ int32_t SendImagePrintOlderSeries(const QXAPrinterParams* setP, const QXDBandIma
                                   int32_t nJid, const QXDIDinfo* pIDInfo) {
   if (!CheckQXDBandImageParams(pBandImage) || pIDInfo == nullptr || !IsUsbNo(pIDInfo->usbNo) ||
       !CheckQXAPrinterParams(setP, pIDInfo->printerID)) {
-    return Refuse(Error_FuncParamError,
+    return RefuseSendImagePrint(Error_FuncParamError,
                   "CheckParam NG [pBandImage:%" PRIdPTR ", pIDInfo:%" PRIdPTR ", setP:%" PRIdPTR "]",
                   PointerValue(pBandImage), PointerValue(pIDInfo), PointerValue(setP));
   }
   if (piep != nullptr && !CheckQXAImageEffectParams(piep)) {
-    return Refuse(Error_FuncParamError, "CheckQXAImageEffectParams NG");
+    return RefuseSendImagePrint(Error_FuncParamError, "CheckQXAImageEffectParams NG");
   }
   const int16_t series = GetSeriesID(pIDInfo->printerID);
   if (const int32_t refused = CheckSeriesRules(series, *setP, piep, nJid, *pIDInfo); refused != 0) return refused;
 
-  if (!IsConnectPrinter(pIDInfo->usbNo)) return Refuse(Error_DeviceNotFound, "IsConnectPrinter NG");
+  if (!IsConnectPrinter(pIDInfo->usbNo)) return RefuseSendImagePrint(Error_DeviceNotFound, "IsConnectPrinter NG");
   QXDIDinfo sorter{};
   if (series == 13 && (!g_connectPSInfoList.GetConnectPSInfo(*pIDInfo, sorter) || !IsConnectPrinter(sorter.usbNo))) {
-    return Refuse(Error_DeviceNotFound, "IsConnectSorter NG");
+    return RefuseSendImagePrint(Error_DeviceNotFound, "IsConnectSorter NG");
   }
 
   const int32_t usedFrameNum = UsedFrames(series, *setP, piep, pIDInfo->printerID);
   int32_t jobSeqId = 0;
   if (!RegistJobInfo(*pIDInfo, jobSeqId, usedFrameNum)) {
-    return Refuse(Error_Printing_Busy, "RegistJobInfo NG [usedFrameNum:%d]", usedFrameNum);
+    return RefuseSendImagePrint(Error_Printing_Busy, "RegistJobInfo NG [usedFrameNum:%d]", usedFrameNum);
   }
   CPrintData* job = new (std::nothrow) CPrintData();
   if (job == nullptr) {
     DeleteJobInfo(pIDInfo->usbNo, jobSeqId);
-    return Refuse(Error_MemAllocError, "MemoryAlloc NG [pprtdt:%d]", 0);
+    return RefuseSendImagePrint(Error_MemAllocError, "MemoryAlloc NG [pprtdt:%d]", 0);
   }
   g_printDataList.Add(job);
   job->jobSeqId = jobSeqId;
@@ -182,7 +139,8 @@ int32_t SendImagePrintOlderSeries(const QXAPrinterParams* setP, const QXDBandIma
   job->jobNo = nJid;
   job->SetSorterIDInfo(series == 13 ? &sorter : nullptr);
   job->memClear = memClear;
-  if (const int32_t failed = FillAndStart(*job, series, setP, pBandImage, piep); failed != 0) {
+  if (const int32_t failed = FillAndStartLegacyJob(*job, series, setP, pBandImage, piep, ThreadOf(series));
+      failed != 0) {
     // Nothing stays registered, and nobody is called back, for a job that never ran.
     DeleteJobInfo(pIDInfo->usbNo, jobSeqId);
     g_printDataList.Remove(job);

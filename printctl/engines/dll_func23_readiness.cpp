@@ -99,7 +99,8 @@ bool CDllFunc23::PreparePrinter(const QXDIDinfo& idInfo, int32_t& errCode) {
     errCode = Error_MemAllocError;
     return false;
   }
-  if (const int32_t result = CheckModelDevice(port.get(), idInfo.printerID, kPrintOpenTimeout); result != Error_NoError) {
+  if (const int32_t result = CheckModelDevice(port.get(), idInfo.printerID, kPrintOpenTimeout);
+      result != Error_NoError) {
     errCode = result;
     return false;
   }

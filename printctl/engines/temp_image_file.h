@@ -1,5 +1,6 @@
-// The files in which a layout job's image waits until the job that prints the sheet takes it: one per printer slot, group (deck) and position on the sheet, holding the image's
-// rows from the top down as blue, green, red bytes, with no header and no padding.
+// The files in which a layout job's image waits until the job that prints the sheet takes it: one per
+// printer slot, group (deck) and position on the sheet, holding the image's rows from the top down as
+// blue, green, red bytes, with no header and no padding.
 #pragma once
 
 #include <cstdint>

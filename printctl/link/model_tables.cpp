@@ -113,4 +113,17 @@ int32_t GetFrameCount(int16_t printerID) {
   }
 }
 
+uint8_t GetPrintOutLetter(int16_t printerID) {
+  switch (printerID) {
+    case 14: return 'M';
+    case 15: return 'A';
+    case 19: return 'Q';
+    case 131: return 'E';
+    case 141: return 'I';
+    case 151: case 156: return 'G';
+    case 170: case 173: case 174: case 180: case 183: return 'N';
+    default: return 0x00;
+  }
+}
+
 QX_PRINTCTL_END

@@ -62,6 +62,8 @@ constexpr bool IsIdentifiedByCode(int16_t seriesID) { return seriesID == 12 || s
 bool IsExpectedPrinterCode(int16_t printerID, int32_t value);
 // Print frames one job occupies in the printer's memory.
 int32_t GetFrameCount(int16_t printerID);
+// The letter of a 4k printer's print-out command; 0x00 for a model without one of its own.
+uint8_t GetPrintOutLetter(int16_t printerID);
 
 // Printers that work with a sorter, and which sorter type (1 or 2; 0 for other printers).
 bool IsSorterPrinter(int16_t printerID);

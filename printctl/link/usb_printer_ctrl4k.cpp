@@ -102,9 +102,10 @@ uint32_t CUSBPrinterCtrl4k::GetInfoWaitTime(int16_t printerID) {
   switch (GetSeriesID(printerID)) {
     case 8:
     case 10:
-    case 12:
     case 13:
       return 50;
+    case 12:
+      return BuildProfile::k4kServesSeries12 ? 50 : 5000;
     default:
       return 5000;
   }

@@ -71,15 +71,12 @@ class CUSBPrinterCtrl4k : public CUSBPrinterCtrlBaseMtx {
   bool SetTestMode(const int32_t* flag);
 
   // Counters and information.
-  bool GetTotalPrintCount(int32_t* count);
   bool GetTotalPrintCount2(int32_t* count);
   bool GetFWInfo(QX4FWInfo* info);
   bool GetMediaInfo(QX4MediaBytes* media);
   bool GetMediaType(int16_t* mediaType);
   bool WarningPaperRest(QX4PaperRest* rest);
   bool CheckPaperRemain(QX4PaperRemain* remain);
-  bool SetPrinterNumber(const QX4PrinterNumber* number);
-  bool GetPrinterNumber(QX4PrinterNumber* number);
   // Six characters, not terminated.
   bool Get_iSerialNumber(char* serial);
   bool ReadErrorHistory(QX4ErrorHistoryEntry* entries);
@@ -92,12 +89,6 @@ class CUSBPrinterCtrl4k : public CUSBPrinterCtrlBaseMtx {
   bool SendPrinterParamsA(const QXAPrinterParams* setP, const QXAImageEffectParams* piep);
   bool SendPrinterParams47(const QXAPrinterParams* setP, const QXAImageEffectParams* piep, const int16_t* printerID);
   bool SendPrinterParams2(const QX4PrinterParams2* params);
-  bool SetPrinerSharpnessOff();
-
-  // Contrast tables: three 256-byte tables in order.
-  static constexpr uint32_t kContrastTableSize = 768;
-  bool SetContrastTable(const uint8_t* tables);
-  bool GetContrastTable(uint8_t* tables);
 
   // Image planes, bottom row first, each behind its 12-byte header.
   static constexpr uint32_t kImageHeaderSize = 12;
@@ -111,28 +102,18 @@ class CUSBPrinterCtrl4k : public CUSBPrinterCtrlBaseMtx {
   bool SendImagePixelBMP4k12bit(const QXDBandImageParams* band, int32_t split);
   bool SendMatteImage(const QXDBandImageParams* band);
 
-  // Print-out, memory and cancel.
-  static uint8_t PrintOutLetter(int16_t printerID);
+  // Print-out and memory.
   bool PrintOut_4k(int16_t printerID);
-  bool SendPrintCommand(char command);
-  bool SendPrintCommandEx(char command, uint16_t value, int16_t* result);
-  bool PrintOutSorterMode(int32_t sorterCount, uint16_t value);
-  bool PrintOutMatteOP();
-  bool PrintOutAndWait(uint16_t before, int16_t printerID);
+  // The matte print-out of the printer, in the build's own form of the command.
+  bool SendMattePrintOut(int16_t printerID);
   bool MemoryClear();
   bool ReleaseMemory();
-  bool PrintJobCancel();
 
   // Following a print to its end.
   int32_t GetPrintedCount() const;
   bool WaitforPrintEndA(uint16_t before, uint16_t after);
-  bool WaitForMemory(uint16_t before, uint16_t after);
 
   // Decoders of the replies, for the operations above.
-  // E4 'P' letter 00 and a non-zero 16-bit result (stored when the reply is one).
-  static bool DecodePrintCommandReply(const uint8_t* reply, uint8_t letter, int16_t* result);
-  // E4 'R' id and the 768 table bytes (copied out when the reply is one).
-  static bool DecodeContrastTableReply(const uint8_t* reply, uint8_t id, uint8_t* tables);
   static int32_t DecodeBcdCounter(const uint8_t* digits);
   static void DecodeErrorHistory(const uint8_t* reply, QX4ErrorHistoryEntry* entries);
   // UTF-16LE characters in the system's narrow encoding, terminated; `out` holds `outSize` bytes.
@@ -153,7 +134,17 @@ class CUSBPrinterCtrl4k : public CUSBPrinterCtrlBaseMtx {
   ProgressCallback progressCallback = nullptr;
   int32_t userData = 0;
 
+  // What the two builds' classes do not share: the operations of one build alone and those whose
+  // shape differs. The second build's header of this name takes the place of the full build's.
+#include "link/usb_printer_ctrl4k_build_ops.h"
+
  protected:
+  // The print-end and memory waits reopen the printer at this period, for at most this long.
+  static constexpr uint32_t kWaitStartPause = 20;
+  static constexpr uint32_t kReopenPeriod = 400;
+  static constexpr uint32_t kReopenTimeout = 80000;
+  // ESC P letter 00: the print-out and print commands.
+  bool SendPrintLetter(uint8_t letter);
   // False with last error 1 when the pipes are not open.
   bool NeedsBothPipes();
   bool NeedsOutPipe();
@@ -163,8 +154,6 @@ class CUSBPrinterCtrl4k : public CUSBPrinterCtrlBaseMtx {
   // ESC W followed by the 48-byte page.
   bool WriteParameterPage(const uint8_t* page);
   bool IsSeries8() const;
-  // The table id of the contrast commands: 'Q' for series 8, else 0xFF.
-  uint8_t ContrastTableId() const;
   // Sends a command written as it is; false when it did not all go out.
   bool WriteCommand(const uint8_t* command, uint32_t length);
   // The three planes or the matte plane: `planes` sample offsets of `sampleBytes`-byte samples in

@@ -1,9 +1,11 @@
-// The contrast tables of the 4k series: written whole, and read back as the printer holds them.
+// The full build's tone settings of the 4k series: the contrast tables, written whole and read back
+// as the printer holds them, and the printer's own sharpening switched off.
 #include <cstring>
 #include <memory>
 #include <new>
 
 #include "clock.h"
+#include "link/model_tables.h"
 #include "link/usb_printer_ctrl4k.h"
 
 QX_PRINTCTL_BEGIN
@@ -66,6 +68,16 @@ bool CUSBPrinterCtrl4k::DecodeContrastTableReply(const uint8_t* reply, uint8_t i
   if (reply[0] != kReplyLead || reply[1] != 'R' || reply[2] != id) return false;
   std::memcpy(tables, reply + kReplyHead, kContrastTableSize);
   return true;
+}
+
+bool CUSBPrinterCtrl4k::SetPrinerSharpnessOff() {
+  const int16_t series = GetSeriesID(printerID);
+  if (series != 5 && series != 6 && series != 8) return true;
+  if (!NeedsOutPipe()) return false;
+  uint8_t page[kInfoBlockSize] = {0x22, '.'};
+  page[3] = 0x80;
+  page[8] = series == 8 ? 0x20 : 0x00;
+  return WriteParameterPage(page);
 }
 
 QX_PRINTCTL_END

@@ -1,5 +1,5 @@
-// The information reads of the 4k series: counters, firmware, media, paper, printer number, serial
-// number and error history.
+// The information reads of the 4k series: counter, firmware, media, paper, serial number and error
+// history.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -16,8 +16,6 @@ constexpr uint32_t kBlockWait = 50;
 constexpr uint32_t kFailedWritePause = 10;
 constexpr uint32_t kPaperWarningSettle = 1000;
 
-constexpr uint8_t kPrinterNumberIndex = 16;
-constexpr uint16_t kPrinterNumberSize = 10;
 constexpr uint8_t kSerialNumberIndex = 110;
 constexpr uint16_t kSerialDataSize = 24;
 constexpr uint32_t kSerialDataOffset = 12;
@@ -45,21 +43,6 @@ int32_t CUSBPrinterCtrl4k::DecodeBcdCounter(const uint8_t* digits) {
   int32_t value = 0;
   for (int i = 0; i < 3; ++i) value = value * 100 + (digits[i] >> 4) * 10 + (digits[i] & 0x0F);
   return value;
-}
-
-bool CUSBPrinterCtrl4k::GetTotalPrintCount(int32_t* count) {
-  if (count == nullptr) {
-    m_lastError = kErrorNullPointer4k;
-    return false;
-  }
-  *count = 0;
-  if (!NeedsBothPipes()) return false;
-  uint8_t block[kInfoBlockSize];
-  // The counter shows in the '#' block only in access mode 2.
-  const bool ok = SetAccessMode(2) && ReadInfo(block, kCounterBlock, GetInfoWaitTime(printerID));
-  if (ok) *count = DecodeBcdCounter(block + 3);
-  const bool normal = SetAccessMode(0);
-  return ok && normal;
 }
 
 bool CUSBPrinterCtrl4k::GetTotalPrintCount2(int32_t* count) {
@@ -151,27 +134,6 @@ bool CUSBPrinterCtrl4k::CheckPaperRemain(QX4PaperRemain* remain) {
   if (!ReadInfo(block, kPaperBlock, kBlockWait)) return false;
   ReadPaperRest(block, remain);
   return true;
-}
-
-bool CUSBPrinterCtrl4k::SetPrinterNumber(const QX4PrinterNumber* number) {
-  if (number == nullptr) {
-    m_lastError = kErrorNullPointer4k;
-    return false;
-  }
-  if (!NeedsOutPipe()) return false;
-  uint8_t command[6 + kPrinterNumberSize] = {kEsc, 'E', 'S', 0x90, 0x00, kPrinterNumberSize};
-  std::memcpy(command + 6, number->number, kPrinterNumberSize);
-  return Write(command, sizeof(command)) == sizeof(command);
-}
-
-bool CUSBPrinterCtrl4k::GetPrinterNumber(QX4PrinterNumber* number) {
-  if (number == nullptr) {
-    m_lastError = kErrorNullPointer4k;
-    return false;
-  }
-  std::memset(number->number, 0xFF, sizeof(number->number));
-  if (!NeedsBothPipes()) return false;
-  return ReadData(reinterpret_cast<uint8_t*>(number->number), kPrinterNumberIndex, kPrinterNumberSize);
 }
 
 void CUSBPrinterCtrl4k::ConvertToAnsi(const uint8_t* utf16, uint32_t characters, char* out, uint32_t outSize) {

@@ -59,6 +59,13 @@ bool IsSeriesOf(int16_t series, std::initializer_list<int16_t> list) {
 
 bool IsGiven(int16_t effectField) { return effectField != kDefault; }
 
+// Series 12 counts only where the 4k series serves it.
+bool IsSeries12Of4k(int16_t series) { return BuildProfile::k4kServesSeries12 && series == 12; }
+// The newer printers of the series, which take the print mode and cuts of their own.
+bool IsNewerSeries(int16_t series) { return series == 10 || series == 13 || IsSeries12Of4k(series); }
+// The printers of the over-coat and multipanel pages.
+bool IsPanelSeries(int16_t series) { return series == 13 || IsSeries12Of4k(series); }
+
 Page SizePage(const int16_t* printPixel) {
   Page page(0x20);
   page.b[3] = 0x0A;
@@ -129,8 +136,8 @@ bool CUSBPrinterCtrl4k::SendPrinterParams4k(const QX4PrinterParams* p, int16_t i
       return false;
     }
   }
-  const bool newer = IsSeriesOf(series, {10, 12, 13});
-  if ((manyCuts && !IsSeriesOf(series, {7, 9, 10, 12, 13})) ||
+  const bool newer = IsNewerSeries(series);
+  if ((manyCuts && !IsSeriesOf(series, {7, 9}) && !newer) ||
       (!newer && (f & kFlagPrintMode) && p->printMode > 1)) {
     m_lastError = Error_FuncParamError;
     return false;
@@ -146,7 +153,7 @@ bool CUSBPrinterCtrl4k::SendPrinterParams4k(const QX4PrinterParams* p, int16_t i
   }
   if (f & kFlagMultiCut) {
     print.b[5] |= 0x02;
-    if (series != 5 && id != kPrinterID18) PutCuts(&print, p->multiCutNum, IsSeriesOf(series, {12, 13}));
+    if (series != 5 && id != kPrinterID18) PutCuts(&print, p->multiCutNum, IsPanelSeries(series));
   }
   if (f & kFlagOverCoat) PutOverCoat(&print, p->overCoat, 0x40, true);
   if ((f & kFlagMirror) && !newer) PutMirror(&print, p->mirror);
@@ -255,12 +262,12 @@ bool CUSBPrinterCtrl4k::SendPrinterParams47(const QXAPrinterParams* setP, const 
   const int16_t series = GetSeriesID(*printerIDp);
 
   Page size = SizePage(setP->printPixel);
-  if (series == 12 || series == 13) {
-    if (piep->ver >= 103) {
+  if (IsPanelSeries(series)) {
+    if (piep->ver >= 103 && (!BuildProfile::kOvercoatPageNeedsMode || IsGiven(piep->overcoatMode))) {
       size.b[4] = 0x90;
       if (piep->overcoatMode == 258) size.b[16] = 1;
     }
-    if (setP->ver >= 210 && (f & kFlagMultipanel)) {
+    if (setP->ver >= BuildProfile::kMultipanelVersion && (f & kFlagMultipanel)) {
       size.b[4] |= 0x08;
       if (setP->multipanel != 0) size.b[20] = 1;
     }
@@ -306,16 +313,6 @@ bool CUSBPrinterCtrl4k::SendPrinterParams2(const QX4PrinterParams2* p) {
     page.b[3] |= 0x10;
     page.b[11] = p->TransferOnPrinting != 0 ? 1 : 0;
   }
-  return WriteParameterPage(page.b);
-}
-
-bool CUSBPrinterCtrl4k::SetPrinerSharpnessOff() {
-  const int16_t series = GetSeriesID(printerID);
-  if (series != 5 && series != 6 && series != 8) return true;
-  if (!NeedsOutPipe()) return false;
-  Page page(0x22);
-  page.b[3] = 0x80;
-  page.b[8] = series == 8 ? 0x20 : 0x00;
   return WriteParameterPage(page.b);
 }
 

@@ -15,17 +15,6 @@ namespace {
 
 using printctl::CUSBPrinterCtrl4k;
 
-// The 50-byte block of page `name` with page bytes set at their positions.
-Bytes PageBlock(uint8_t name, std::initializer_list<std::pair<size_t, uint8_t>> bytes = {}) {
-  Bytes block(50, 0);
-  block[0] = 0x1B;
-  block[1] = 'W';
-  block[2] = name;
-  block[3] = '.';
-  for (const auto& [at, value] : bytes) block[2 + at] = value;
-  return block;
-}
-
 Bytes Table(size_t n) {
   Bytes table(n);
   for (size_t i = 0; i < n; ++i) table[i] = static_cast<uint8_t>(0xA0 + i);
@@ -110,10 +99,10 @@ TEST_F(Ctrl4kParamsTest, ThePagesOfANewerSeriesPrinter) {
   p.printMode = 2;
   ASSERT_TRUE(ctrl->SendPrinterParams4k(&p, 180));
   EXPECT_EQ((std::vector<Bytes>{
-                PageBlock(0x20, {{3, 0x0A}, {4, 0x10}, {12, 0x07}, {13, 0x34}, {14, 0x04}, {15, 0xD8}}),
-                PageBlock(0x21, {{3, 0x80}, {5, 0x22}, {6, 0x08}, {7, 0x01}, {8, 0x40}, {27, 0x02}, {30, 0x81},
+                PageBlock4k(0x20, {{3, 0x0A}, {4, 0x10}, {12, 0x07}, {13, 0x34}, {14, 0x04}, {15, 0xD8}}),
+                PageBlock4k(0x21, {{3, 0x80}, {5, 0x22}, {6, 0x08}, {7, 0x01}, {8, 0x40}, {27, 0x02}, {30, 0x81},
                                  {36, 0x80}, {47, 0x01}}),
-                PageBlock(0x22),
+                PageBlock4k(0x22),
             }),
             Sent());
 }
@@ -132,9 +121,9 @@ TEST_F(Ctrl4kParamsTest, ThePagesAndSharpeningTableOfTheOldestSeries) {
   p.printMode = 1;
   ASSERT_TRUE(ctrl->SendPrinterParams4k(&p, 14));
   EXPECT_EQ((std::vector<Bytes>{
-                PageBlock(0x20, {{3, 0x0A}, {4, 0x10}}),
-                PageBlock(0x21, {{5, 0x02}, {6, 0x08}, {7, 0x03}, {36, 0x80}, {46, 0x10}, {47, 0x01}}),
-                PageBlock(0x22, {{3, 0xF0}, {8, 0x08}, {9, 0x01}, {10, 0x02}, {11, 0x01}}),
+                PageBlock4k(0x20, {{3, 0x0A}, {4, 0x10}}),
+                PageBlock4k(0x21, {{5, 0x02}, {6, 0x08}, {7, 0x03}, {36, 0x80}, {46, 0x10}, {47, 0x01}}),
+                PageBlock4k(0x22, {{3, 0xF0}, {8, 0x08}, {9, 0x01}, {10, 0x02}, {11, 0x01}}),
                 SharpnessBlock(table),
             }),
             Sent());
@@ -223,9 +212,9 @@ TEST_F(Ctrl4kParamsTest, ThePagesOfTheAInterface) {
   e.ContrastTabel = 258;
   ASSERT_TRUE(ctrl->SendPrinterParamsA(&setP, &e));
   EXPECT_EQ((std::vector<Bytes>{
-                PageBlock(0x20, {{3, 0x0A}, {4, 0x10}, {12, 0x01}, {13, 0x02}, {14, 0x03}, {15, 0x04}}),
-                PageBlock(0x21, {{3, 0x80}, {5, 0x20}, {7, 0x02}, {8, 0x02}, {27, 50}, {46, 0x10}}),
-                PageBlock(0x22, {{3, 0xF0}, {8, 0x30}, {9, 0x00}, {10, 0x01}, {11, 0x01}}),
+                PageBlock4k(0x20, {{3, 0x0A}, {4, 0x10}, {12, 0x01}, {13, 0x02}, {14, 0x03}, {15, 0x04}}),
+                PageBlock4k(0x21, {{3, 0x80}, {5, 0x20}, {7, 0x02}, {8, 0x02}, {27, 50}, {46, 0x10}}),
+                PageBlock4k(0x22, {{3, 0xF0}, {8, 0x30}, {9, 0x00}, {10, 0x01}, {11, 0x01}}),
                 SharpnessBlock(table),
             }),
             Sent());
@@ -318,11 +307,11 @@ TEST_F(Ctrl4kParamsTest, ThePagesOfTheOlderSeriesPrintThreads) {
     e.overcoatMode = 258;
     e.printMode = 259;
     ASSERT_TRUE(ctrl->SendPrinterParams47(&setP, &e, &c.printerID));
-    Bytes page20 = PageBlock(0x20);
+    Bytes page20 = PageBlock4k(0x20);
     for (const auto& [at, value] : c.page20) page20[2 + at] = value;
     EXPECT_EQ((std::vector<Bytes>{
                   page20,
-                  PageBlock(0x21, {{3, 0x80}, {5, 0x22}, {6, 0x08}, {7, 0x01}, {27, 3}, {30, 0x85}, {36, 0x80},
+                  PageBlock4k(0x21, {{3, 0x80}, {5, 0x22}, {6, 0x08}, {7, 0x01}, {27, 3}, {30, 0x85}, {36, 0x80},
                                    {47, 0x01}}),
               }),
               Sent());
@@ -334,9 +323,9 @@ TEST_F(Ctrl4kParamsTest, MechanismSwitchesFollowTheSeries) {
     int16_t printerID;
     Bytes page;
   } cases[] = {
-      {19, PageBlock(0x26, {{3, 0x20}, {10, 1}})},
-      {141, PageBlock(0x26, {{3, 0x60}, {9, 1}, {10, 1}})},
-      {180, PageBlock(0x26, {{3, 0x70}, {9, 1}, {10, 1}, {11, 1}})},
+      {19, PageBlock4k(0x26, {{3, 0x20}, {10, 1}})},
+      {141, PageBlock4k(0x26, {{3, 0x60}, {9, 1}, {10, 1}})},
+      {180, PageBlock4k(0x26, {{3, 0x70}, {9, 1}, {10, 1}, {11, 1}})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.printerID);
@@ -352,9 +341,9 @@ TEST_F(Ctrl4kParamsTest, SharpnessIsSwitchedOffOnlyWhereThePrinterSharpens) {
     int16_t printerID;
     std::vector<Bytes> frames;
   } cases[] = {
-      {14, {PageBlock(0x22, {{3, 0x80}})}},
-      {131, {PageBlock(0x22, {{3, 0x80}})}},
-      {19, {PageBlock(0x22, {{3, 0x80}, {8, 0x20}})}},
+      {14, {PageBlock4k(0x22, {{3, 0x80}})}},
+      {131, {PageBlock4k(0x22, {{3, 0x80}})}},
+      {19, {PageBlock4k(0x22, {{3, 0x80}, {8, 0x20}})}},
       {180, {}},
   };
   for (const auto& c : cases) {
@@ -366,7 +355,7 @@ TEST_F(Ctrl4kParamsTest, SharpnessIsSwitchedOffOnlyWhereThePrinterSharpens) {
 }
 
 TEST_F(Ctrl4kParamsTest, AShortPageWriteEndsTheParametersAtOnce) {
-  family->RefuseFrame(PageBlock(0x21));
+  family->RefuseFrame(PageBlock4k(0x21));
   QX4PrinterParams p{};
   EXPECT_FALSE(ctrl->SendPrinterParams4k(&p, 180));
   EXPECT_EQ(Error_Busy, ctrl->GetLastError());

@@ -44,6 +44,17 @@ inline Bytes StatusBlock4k(uint8_t stage, uint16_t sheets, uint8_t flags, uint16
                            {16, flags}});
 }
 
+// The 50-byte block that writes parameter page `name`, with page bytes set at their positions.
+inline Bytes PageBlock4k(uint8_t name, std::initializer_list<std::pair<size_t, uint8_t>> bytes = {}) {
+  Bytes block(50, 0);
+  block[0] = 0x1B;
+  block[1] = 'W';
+  block[2] = name;
+  block[3] = '.';
+  for (const auto& [at, value] : bytes) block[2 + at] = value;
+  return block;
+}
+
 // A scripted printer that can also refuse particular frames, wherever they come in a sequence.
 class Scripted4kPrinter : public sim::ScriptedFamily {
  public:

@@ -1,6 +1,5 @@
-// The two waits that follow a 4k-series print after its print-out: until the print has ended, and
-// until the job's print frame in the printer's memory is free again. Both reopen the printer for
-// each poll, so that other callers can reach it in between.
+// The wait that follows a 4k-series print after its print-out until the print has ended. It reopens
+// the printer for each poll, so that other callers can reach it in between.
 #include <cstring>
 
 #include "clock.h"
@@ -13,13 +12,9 @@ QX_PRINTCTL_BEGIN
 
 namespace {
 
-constexpr uint32_t kWaitStartPause = 20;
 constexpr uint32_t kStatusWait = 50;
-constexpr uint32_t kReopenPeriod = 400;
-constexpr uint32_t kReopenTimeout = 80000;
 constexpr uint32_t kProgressTimeout = 180000;
 constexpr uint32_t kPrintEndPollPause = 100;
-constexpr uint32_t kFramePollPause = 500;
 constexpr const char* kInterfaceName = "USB";
 
 constexpr uint8_t kFrame1 = 0x80;
@@ -127,55 +122,6 @@ bool CUSBPrinterCtrl4k::OpenBulkElsewhere(int16_t ownIndex, const char* devicePa
   m_printerIndex = ownIndex;
   if (anyBusy || devices != GetUsbDeviceCount()) m_lastError = kErrorPortBusy;
   return false;
-}
-
-bool CUSBPrinterCtrl4k::WaitForMemory(uint16_t before, uint16_t after) {
-  plat::Sleep(kWaitStartPause);
-  char devicePath[kDevicePathSize];
-  GetDevicePath(devicePath);
-  const int16_t ownIndex = m_printerIndex;
-  ClosePort();
-  uint32_t start = plat::GetTickCount();
-  bool frameBusy = false;
-  uint32_t frameBusySince = 0;
-  for (;;) {
-    const bool opened = OpenBulkAt(ownIndex, devicePath) ||
-                        (m_lastError != kErrorPortBusy && OpenBulkElsewhere(ownIndex, devicePath));
-    if (!opened) {
-      if (plat::GetTickCount() - start > kReopenTimeout) {
-        m_lastError = kErrorPortBusy;
-        return false;
-      }
-      if (m_lastError != kErrorPortBusy) return false;
-      plat::Sleep(kReopenPeriod);
-      continue;
-    }
-
-    const int32_t code = ReadStatus(nullptr);
-    if (code != Error_NoError && code != kStatusWarning) {
-      CloseBulk();
-      return false;
-    }
-    uint16_t flags = 0;
-    if (!GetMemoryStatusData(&flags)) {
-      CloseBulk();
-      return false;
-    }
-    CloseBulk();
-    if (IsFrameReleased(before, after, static_cast<uint8_t>(flags))) return true;
-
-    // The clock restarts for the reopen, so a frame that is never freed needs a bound of its own.
-    if (!frameBusy) {
-      frameBusy = true;
-      frameBusySince = plat::GetTickCount();
-    }
-    plat::Sleep(kFramePollPause);
-    if (plat::GetTickCount() - frameBusySince > kReopenTimeout) {
-      m_lastError = kErrorPortBusy;
-      return false;
-    }
-    start = plat::GetTickCount();
-  }
 }
 
 QX_PRINTCTL_END

@@ -78,4 +78,18 @@ int32_t GetFrameCount(int16_t printerID) {
   }
 }
 
+uint8_t GetPrintOutLetter(int16_t printerID) {
+  switch (printerID) {
+    case 14: return 'M';
+    case 15: return 'A';
+    case 16: return 'W';
+    case 17: return 'F';
+    case 18: return 'G';
+    case 19: return 'Q';
+    case 20: return 'H';
+    case 22: case 26: return 'L';
+    default: return 0x00;
+  }
+}
+
 QX_PRINTCTL_END

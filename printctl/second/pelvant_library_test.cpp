@@ -89,8 +89,8 @@ QX_CHILD_BODY(KeepsBothBuildsApart) {
 QX_CHILD_BODY(LoadsTheSecondBuildAlone) {
   plat::LibraryHandle second = plat::LoadLibraryPath(BuiltPath("Pelvant.dll"));
   if (second == nullptr) return 1;
-  if (plat::GetProcAddress(second, "QXUXInit") == nullptr || plat::GetProcAddress(second, "QXUXInit2") == nullptr) {
-    return 2;
+  for (const char* name : {"QXUXInit", "QXUXInit2", "QXUASendImagePrint", "QXUASendImagePrint2"}) {
+    if (plat::GetProcAddress(second, name) == nullptr) return 2;
   }
   // The search, status and setting exports.
   for (const char* name : {"QXUXSearchPrinters", "QXUXConnectionPrinters", "QXU4GetQXDIDinfo", "QXU4CheckPrinter",
@@ -106,7 +106,7 @@ QX_CHILD_BODY(LoadsTheSecondBuildAlone) {
     if (plat::GetProcAddress(second, name) != nullptr) return 13;
   }
   // The full build's exports and the library's own classes stay inside.
-  for (const char* name : {"QXUASendImagePrint", "PSCheckSorter", "QXU4PrintJobCancel", "SetVenderProductID",
+  for (const char* name : {"PSCheckSorter", "QXU4PrintJobCancel", "SetVenderProductID",
                            "_ZN2qx8printctl7pelvant19CPrintJobInfoList23C1Ev"}) {
     if (plat::GetProcAddress(second, name) != nullptr) return 3;
   }
@@ -117,7 +117,7 @@ QX_CHILD_BODY(LoadsTheSecondBuildAlone) {
 
 using PelvantLibraryTest = IsolatedTest;
 
-TEST_F(PelvantLibraryTest, LoadsAloneWithItsOwnExportsOnly) {
+TEST_F(PelvantLibraryTest, LoadsAloneWithOnlyItsOwnExports) {
   EXPECT_EQ(0, RunInChild("LoadsTheSecondBuildAlone"));
 }
 

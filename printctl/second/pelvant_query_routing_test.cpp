@@ -54,6 +54,7 @@ const std::map<OlderKind, OlderPrinter>& OlderPrinters() {
 // What the 4k printers hand back.
 constexpr uint16_t kOlderSheets = 77;
 constexpr uint32_t kOlderCount = 654321;
+constexpr uint32_t kOlderCount2 = 4321;  // the second counter: this build's total print count
 constexpr int64_t kOlderFirmware = 400017;
 constexpr int64_t kOlderMediaCode = 0x84;
 constexpr int32_t kOlderHistoryCount = 7;
@@ -89,8 +90,9 @@ const std::vector<OlderRow>& OlderRows() {
       {"QXU4CheckPaperRemain", CheckPaperRemain, OlderKind::kSeries8, kRefused, kAny},
       {"QXU4CheckPaperRemain", CheckPaperRemain, OlderKind::kOldest, kRefused, kAny},
       // Model 16 has no counter, firmware query or history of its own here.
-      {"QXU4GetTotalPrintCount", GetTotalPrintCount, OlderKind::kHistory, kDone, kOlderCount},
-      {"QXU4GetTotalPrintCount", GetTotalPrintCount, OlderKind::kSeries8, kDone, kOlderCount},
+      // The total print count is the 4k printers' second counter here.
+      {"QXU4GetTotalPrintCount", GetTotalPrintCount, OlderKind::kHistory, kDone, kOlderCount2},
+      {"QXU4GetTotalPrintCount", GetTotalPrintCount, OlderKind::kSeries8, kDone, kOlderCount2},
       {"QXU4GetTotalPrintCount", GetTotalPrintCount, OlderKind::kModel16, kRefused, kAny},
       {"QXU4GetFWInfo", GetFWInfo, OlderKind::kContrast, kDone, kOlderFirmware},
       {"QXU4GetFWInfo", GetFWInfo, OlderKind::kModel16, kRefused, kAny},
@@ -135,6 +137,7 @@ class PelvantQueryRoutingTest : public PelvantExportsTest {
         family->Update([](sim::Printer4kState& s) {
           s.paperRemain = kOlderSheets;
           s.totalPrintCount = kOlderCount;
+          s.totalPrintCount2 = kOlderCount2;
           s.firmware[0] = "400017";
           s.mediaType = static_cast<uint8_t>(kOlderMediaCode);
           s.errorHistory = {{0x21, 0x43, kOlderHistoryCount}};

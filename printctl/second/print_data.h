@@ -1,5 +1,5 @@
-// One print job inside the second library: its own copies of the caller's records, pixels and tables, the
-// working objects of its image processing, its callback and its place in the shared job list. The
+// One print job inside the second library: its own copies of the caller's records, pixels and tables,
+// the working objects of its image processing, its callback and its place in the shared job list. The
 // submitting call fills it, the job's thread owns it until the job ends; whatever it still holds is
 // freed with it, so a job deleted at any point leaves nothing behind.
 #pragma once
@@ -116,7 +116,8 @@ class CPrintData {
   std::unique_ptr<CColorConv3D> colorConv3D;
   std::unique_ptr<CAptM> aptM;
   std::unique_ptr<CShortMam> shortMam;
-  // The series controllers a job's thread keeps while it runs (oldest series, 4 series). Their classes all derive from the transport, whose destructor closes what is open.
+  // The series controllers a job's thread keeps while it runs (oldest series, 4 series). Their
+  // classes all derive from the transport, whose destructor closes what is open.
   std::unique_ptr<CUSBPrinterCtrlBaseMtx> legacyCtrl;
   int16_t colorTable = -1;
   QXUXCompletionCallback legacyCallback3 = nullptr;

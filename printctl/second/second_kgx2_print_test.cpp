@@ -17,6 +17,8 @@
 #include "engines/temp_image_file.h"
 #include "imaging/band_image.h"
 #include "link/printer_info_list.h"
+#include "link/qxddat_section.h"
+#include "pelvant.h"
 #include "platform/files.h"
 
 namespace qx::testing {
@@ -124,6 +126,32 @@ TEST_F(TwoImageSheetTest, AnImageOfItsOwnPrintsAsItIs) {
   EXPECT_EQ(printed.prints.back().height, 1228);
   EXPECT_EQ(printed.prints.back().header.multiCut, 0);
   EXPECT_FALSE(TempFileExists());
+}
+
+// The engines' printers take both exports alike: neither the mode nor sendOnPrn reaches them, and the
+// older series' job table is not used.
+TEST_F(TwoImageSheetTest, BothSendImagePrintExportsHandAJobToTheEngine) {
+  AddPrinter(35);
+  QXAPrinterParams setP = PrinterParams(103, 1864, 1228);
+  QXAImageEffectParams effect = DefaultEffect(103);
+  effect.overcoatMode = -1;
+  QXDBandImageParams band{};
+  ASSERT_EQ(CreateBandImage(&band, QXRect{0, 0, 1864, 1228}, -1), 1);
+  std::memset(band.baseAddr, 90, static_cast<size_t>(1864) * 3 * 1228);
+  ASSERT_EQ(QXUASendImagePrint(&setP, &band, &effect, 0, &Completions::Callback, 1, &record), Error_NoError)
+      << LogText();
+  ASSERT_TRUE(Completions::WaitFor(1)) << LogText();
+  ASSERT_EQ(QXUASendImagePrint2(&setP, &band, &effect, 0, 0, &Completions::Callback, 2, &record), Error_NoError)
+      << LogText();
+  ASSERT_TRUE(Completions::WaitFor(2)) << LogText();
+  DeleteBandImage(&band);
+  for (const int32_t nJid : {1, 2}) {
+    SCOPED_TRACE(nJid);
+    EXPECT_EQ(JobOf(nJid).errCode, Error_NoError);
+    EXPECT_EQ(JobOf(nJid).copyNumber, 1);
+  }
+  EXPECT_EQ(family->record().receivedPrints, 2u);
+  for (const printctl::JobInfo& info : printctl::GetQxddat()->JobInfoTable[slot]) EXPECT_EQ(info.jobNo, -1);
 }
 
 TEST_F(TwoImageSheetTest, TwoJobsOfOneSizePrintOnOneSheet) {

@@ -16,7 +16,7 @@ QX_PRINTCTL_BEGIN
 namespace {
 
 constexpr int16_t kSeries10 = 10;
-constexpr uint16_t kCodeMediaPresets = 0x40;
+constexpr uint16_t kCodeMediaPresets = BuildProfile::kMediaPresetsCodeBit;
 constexpr int16_t kDefaultGamma = -1;
 constexpr uint32_t kEffectVersionGammaTable = 101;
 
@@ -29,7 +29,7 @@ int32_t FilterFailed(CPrintData& job, const char* step, int32_t result, const Le
 }  // namespace
 
 bool IsMatteJob(const CPrintData& job) {
-  return job.effectParamsA.ver != 0 && job.effectParamsA.overcoatMode == kOvercoatMatte;
+  return job.effectParamsA.ver >= BuildProfile::kMatteEffectVersion && job.effectParamsA.overcoatMode == kOvercoatMatte;
 }
 
 bool IsMultipanelJob(const CPrintData& job) {
@@ -84,6 +84,8 @@ int32_t RunImage12(CPrintData& job, const Image12Steps& steps, QXDBandImageParam
   const int filtered = filter->DoWMAM(&job.band, band16, &params, page);
   if (filtered != 0) return FilterFailed(job, "DoWMAM", filtered, trace);
   job.DeleteCImageFilterObj();
+  // Only the 16-bit band goes on; the band keeps its bounds but no longer any pixels.
+  if constexpr (BuildProfile::kFreesPixelsEarly) job.DeleteBandImage();
   return 0;
 }
 

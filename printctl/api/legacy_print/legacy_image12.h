@@ -14,11 +14,12 @@ QX_PRINTCTL_BEGIN
 // The preset code of a matte or multipanel page.
 inline constexpr int kWmamCodeOvercoat = 259;
 inline constexpr int16_t kOvercoatMatte = 258;
-inline constexpr uint32_t kMultipanelVersion = 210;
+inline constexpr uint32_t kMultipanelVersion = BuildProfile::kMultipanelVersion;
 inline constexpr uint32_t kFlagMultipanel = 0x800;
 
+// An effect record of the build's matte version that asks for the matte over-coat.
 bool IsMatteJob(const CPrintData& job);
-// A series-12 or 13 page of several panels.
+// A page of several panels.
 bool IsMultipanelJob(const CPrintData& job);
 
 struct Image12Steps {
@@ -31,7 +32,8 @@ struct Image12Steps {
   bool multipanelPreset = false;
 };
 
-// 0 and `band16` describing the job's 16-bit band; else the step's code.
+// 0 and `band16` describing the job's 16-bit band; else the step's code. Where the build frees a job's
+// pixels once used, the 24-bit copy is gone afterwards and the band has no pixels.
 int32_t RunImage12(CPrintData& job, const Image12Steps& steps, QXDBandImageParams* band16, const LegacyTrace& trace);
 
 QX_PRINTCTL_END

@@ -84,7 +84,8 @@ Image24Steps Steps24ForSeries(const CPrintData& job, int16_t series, const QX4Pr
   if (level >= 0) {
     steps.level = level;
     if ((series == 5 || series == 6) && params.printMode == kPrintModeFine) steps.level += 10;
-    if (series == 7) steps.level += params.printMode != 0 ? 10 : 20;
+    const bool fineSeries7 = params.printMode != 0 || job.idInfo.printerID == BuildProfile::kSeries7FinePrinterID;
+    if (series == 7) steps.level += fineSeries7 ? 10 : 20;
   }
   steps.lineLevel = job.GetLineSharpness();
   return steps;

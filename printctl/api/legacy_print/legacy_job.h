@@ -18,8 +18,9 @@ inline constexpr int32_t kJobImageDone = 3;
 inline constexpr int32_t kJobSending = 4;
 inline constexpr int32_t kJobPrintOutSent = 5;
 inline constexpr int32_t kJobAheadSorting = 6;
-inline constexpr int32_t kJobWaitingForEnd = 7;
-inline constexpr int32_t kJobGone = 10;
+inline constexpr int32_t kJobWaitingForEnd = BuildProfile::kJobStatus.waitingForPrintEnd;
+// What the job ahead reads once it is gone, or when there is none.
+inline constexpr int32_t kJobGone = BuildProfile::kJobStatus.free;
 
 inline constexpr uint32_t kWaitImageTimeout = 60000;
 inline constexpr uint32_t kWaitSendTimeout = 600000;

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "api/legacy_print/legacy_print_test_fixture.h"
-#include "image_filter.h"
 #include "wmam_utility.h"
 
 namespace qx::testing {
@@ -56,16 +55,8 @@ TEST_F(LegacyPrintTest, TheTwelveBitPageTakesThePresetsOfItsPrinterMediaAndPage)
       SetWMAMParamsByMedia(&params, gammaIndex, nullptr, piep.sharpness0, c.presetCode, c.info.mediaType,
                            printctl::BuildProfile::kMediaFlagsBlock2Mask);
     }
-    std::vector<uint8_t> page = image.pixels;
-    QXDBandImageParams band = image.band;
-    band.baseAddr = page.data();
-    std::vector<uint16_t> samples(40 * 24 * 3);
-    QXDBandImageParams band16 = band;
-    band16.baseAddr = reinterpret_cast<uint8_t*>(samples.data());
-    band16.rowBytes = 40 * 6;
-    CImageFilter chain;
-    ASSERT_EQ(0, chain.DoConvert(&band, nullptr, nullptr, &params.aptm, 0));
-    ASSERT_EQ(0, chain.DoWMAM(&band, &band16, &params, QXImageSize{40, 24}));
+    const std::vector<uint16_t> samples = FilterChainPage16(image.pixels, image.band, params, 40, 24);
+    ASSERT_FALSE(samples.empty());
 
     const sim::Print4kRecord record = Family(static_cast<size_t>(&c - cases))->printRecord();
     ASSERT_EQ(1u, record.prints.size());

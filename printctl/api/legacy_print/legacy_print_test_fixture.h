@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "api/legacy_print/printed_planes_test_support.h"
 #include "api/printer_search_test_fixture.h"
 #include "engines/engine_test_support.h"
 #include "engines/print_job_test_support.h"
@@ -20,30 +21,9 @@
 
 namespace qx::testing {
 
-inline constexpr uint8_t kDepth16 = 0x10;  // the image header's depth code of 16-bit planes
-
 // Printer value 1 of series 10, 12 and 13: multi-panel and matte over-coat.
 inline constexpr uint16_t kCodeMultipanel = 0x80;
 inline constexpr uint16_t kCodeMatte = 0x100;
-
-// The samples of three printed planes (rows from the top) that differ from a page in memory (bottom row
-// first, three samples a pixel). 8-bit planes come red, green, blue from blue, green, red pixels;
-// 16-bit planes in the pixels' own order.
-template <class Sample>
-size_t DifferingSamples(const std::vector<sim::Plane4k>& planes, const Sample* page, int width, int height) {
-  constexpr bool kReversed = sizeof(Sample) == 1;
-  size_t differing = 0;
-  for (int y = 0; y < height; ++y) {
-    const Sample* row = page + static_cast<size_t>(height - 1 - y) * width * 3;
-    for (int x = 0; x < width; ++x) {
-      for (int p = 0; p < 3; ++p) {
-        const Sample expected = row[x * 3 + (kReversed ? 2 - p : p)];
-        if (planes.at(p).samples.at(static_cast<size_t>(y) * width + x) != expected) ++differing;
-      }
-    }
-  }
-  return differing;
-}
 
 class LegacyPrintTest : public PrinterSearchTest {
  protected:

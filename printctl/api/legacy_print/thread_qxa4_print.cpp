@@ -1,6 +1,6 @@
-// The print thread of series 5, 6, 7, 9, 10 and 12: the image for the series (24-bit or 12-bit), the
-// order against the printer's other jobs, the memory and job-number rules of two-frame printing, the
-// transfer, and the wait for the print's end.
+// The print thread of series 5, 6, 7, 9, 10 and the over-coat series (12; 13 in the second build): the
+// image for the series (24-bit or 12-bit), the order against the printer's other jobs, the memory and
+// job-number rules of two-frame printing, the transfer, and the wait for the print's end.
 #include "api/legacy_print/legacy_ctrl4k.h"
 #include "api/legacy_print/legacy_image12.h"
 #include "api/legacy_print/legacy_image24.h"
@@ -24,7 +24,9 @@ constexpr uint32_t kSlotMovePause = 200;
 constexpr uint32_t kSlotMoveTimeout = 30000;
 constexpr uint16_t kFrames = kMemoryFrameA | kMemoryFrameB;
 
-bool Uses12Bit(int16_t series) { return series == 10 || series == 12; }
+constexpr int16_t kPanelSeries = BuildProfile::kLegacyPanelSeries;
+
+bool Uses12Bit(int16_t series) { return series == 10 || series == kPanelSeries; }
 
 // A job that shares the printer's two frames holds the second job number until the job ahead of it
 // has ended; it gives the printer a moment to move it up.
@@ -47,14 +49,14 @@ int32_t PrepareImage(CPrintData& job, int16_t series, bool matte, QXDBandImagePa
   Image12Steps steps;
   steps.series = series;
   steps.matte = matte;
-  steps.multipanelPreset = series == 12;
+  steps.multipanelPreset = series == kPanelSeries;
   return RunImage12(job, steps, band16, trace);
 }
 
 int32_t SendJob(CPrintData& job, CUSBPrinterCtrl4k& ctrl, int16_t series, bool matte,
                 const QXDBandImageParams& band16, const LegacyTrace& trace) {
   const int16_t printerID = job.idInfo.printerID;
-  if (series == 12) {
+  if (series == kPanelSeries) {
     QXAImageEffectParams defaults;
     const QXAImageEffectParams* piep = EffectRecordForPages(job, &defaults);
     if (!ctrl.SendPrinterParams47(&job.printerParamsA, piep, &printerID)) {
@@ -68,8 +70,10 @@ int32_t SendJob(CPrintData& job, CUSBPrinterCtrl4k& ctrl, int16_t series, bool m
     const bool sent = ctrl.SendImagePixelBMP4k12bit(&band16, 0);
     job.DeleteWMAMBuf();
     if (!sent) return trace.Fail("SendImagePixelBMP4k12bit", ctrl.GetLastError());
-  } else if (!ctrl.SendImagePixelBMP4k(&job.band)) {
-    return trace.Fail("SendImagePixelBMP4k", ctrl.GetLastError());
+  } else {
+    const bool sent = ctrl.SendImagePixelBMP4k(&job.band);
+    if constexpr (BuildProfile::kFreesPixelsEarly) job.DeleteBandImage();
+    if (!sent) return trace.Fail("SendImagePixelBMP4k", ctrl.GetLastError());
   }
   if (matte) {
     if (!ctrl.PrintOut_4k(printerID)) return trace.Fail("PrintOut_4k", ctrl.GetLastError());
@@ -81,7 +85,7 @@ int32_t SendJob(CPrintData& job, CUSBPrinterCtrl4k& ctrl, int16_t series, bool m
 
 int32_t RunJob(CPrintData& job, LegacyJobState& s, const LegacyTrace& trace) {
   const int16_t series = GetSeriesID(job.idInfo.printerID);
-  const bool matte = series == 12 && IsMatteJob(job);
+  const bool matte = series == kPanelSeries && IsMatteJob(job);
   const int32_t usbNo = job.idInfo.usbNo;
 
   if (!WaitJobAhead(job, kJobImageDone, kWaitImageTimeout)) return trace.Timeout("WaitBeforeJob");
@@ -113,7 +117,8 @@ int32_t RunJob(CPrintData& job, LegacyJobState& s, const LegacyTrace& trace) {
   TakePrinterJobNo(job, *ctrl, (wms0 & kFrames) != 0, s);
   uint16_t wms1 = 0;
   if (!ctrl->GetMemoryStatusData(&wms1)) return trace.Fail("GetMemoryStatusData2", ctrl->GetLastError());
-  const bool printedOut = matte ? ctrl->PrintOutMatteOP() : ctrl->PrintOut_4k(job.idInfo.printerID);
+  const int16_t printerID = job.idInfo.printerID;
+  const bool printedOut = matte ? ctrl->SendMattePrintOut(printerID) : ctrl->PrintOut_4k(printerID);
   ctrl->ClosePort();
   if (!printedOut) return trace.Fail(matte ? "PrintOutMatteOP" : "PrintOut_4k", ctrl->GetLastError());
 

@@ -33,6 +33,7 @@ int32_t RunJob(CPrintData& job, LegacyJobState& s, const LegacyTrace& trace) {
   if (!ctrl->SendPrinterParamsA(&job.printerParamsA, piep)) return Fail(*ctrl);
   if (const int32_t failed = ClearMemoryIfAsked(job, *ctrl, trace); failed != 0) return failed;
   if (!ctrl->SendImagePixelBMP4k(&job.band)) return Fail(*ctrl);
+  if constexpr (BuildProfile::kFreesPixelsEarly) job.DeleteBandImage();
   plat::Sleep(kAfterImagePause);
   ctrl->CloseControl();
   if (const int32_t failed = StatusLetsJobGoOn(*ctrl, "ReadStatus2", trace); failed != 0) return failed;

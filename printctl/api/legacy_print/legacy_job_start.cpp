@@ -1,0 +1,46 @@
+#include "api/legacy_print/legacy_job_start.h"
+
+#include "api/legacy_print/legacy_job.h"
+#include "api/send_image_print_log.h"
+#include "engines/job_threads.h"
+
+QX_PRINTCTL_BEGIN
+
+namespace {
+
+bool IsCanvasSeries(int16_t series) { return series == 10 || series == 12 || series == 13; }
+
+}  // namespace
+
+int32_t FillAndStartLegacyJob(CPrintData& job, int16_t series, const QXAPrinterParams* setP,
+                              const QXDBandImageParams* band, const QXAImageEffectParams* piep,
+                              plat::ThreadProc thread) {
+  if (const int32_t failed = job.SetPrinterParams_A(setP); failed != 0) {
+    return RefuseSendImagePrint(failed, "SetPrinterParams_A NG");
+  }
+  if (piep != nullptr) {
+    if (const int32_t failed = job.SetImageEffectParams_A(piep, series); failed != 0) {
+      return RefuseSendImagePrint(failed, "SetImageEffectParams_A NG");
+    }
+  }
+  if (IsCanvasSeries(series)) {
+    if (const int32_t failed = job.SetBandImagePaperSize(band, setP); failed != 0) {
+      return RefuseSendImagePrint(failed, "SetBandImagePaperSize NG");
+    }
+  } else if (const int32_t failed = job.SetBandImage(band); failed != 0) {
+    return RefuseSendImagePrint(failed, "SetBandImage NG");
+  }
+  if (thread == nullptr) return RefuseSendImagePrint(Error_NotSupported, "Not Supported [SeriesID:%d]", series);
+  job.errorCode = 0;
+  // Counted before it starts, so that a detach never misses a thread about to run.
+  AddJobThread(&job);
+  const plat::Handle handle = StartLegacyThread(thread, &job);
+  if (handle == plat::kInvalidHandle) {
+    CancelJobThread(&job);
+    return RefuseSendImagePrint(Error_Something, "CreateThread NG");
+  }
+  plat::CloseHandle(handle);
+  return 0;
+}
+
+QX_PRINTCTL_END
