@@ -106,9 +106,6 @@ TEST_F(ExamplesTest, PrintPictureListsThePrintersAndPrintsOnTheOneChosen) {
 TEST_F(ExamplesTest, PrintPictureThroughPelvantPrintsOnAnR85Printer) {
   auto printer = AddPrinter23("5C0085", "r85");
   const ExampleRun run = RunExample("print_picture", "--pelvant");
-  if (run.output.find("Pelvant has no ") != std::string::npos) {
-    GTEST_SKIP() << "the second library does not print yet: " << run.output;
-  }
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find("printing through Pelvant"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("printer(s):\n  1: slot 0, "), std::string::npos) << run.output;

@@ -5,8 +5,16 @@
 
 #include "print_library.h"
 
+#ifdef __cplusplus
+extern "C" {
+#endif
+
 /* Loads the library and fills `out` with its exports. NULL on success, else what is missing (the
  * text lives until the next call). */
 const char* BindPelvant(PrintLibrary* out);
+
+#ifdef __cplusplus
+}
+#endif
 
 #endif

@@ -9,6 +9,7 @@
 
 #include "bmp_reader.h"
 #include "fendral.h"
+#include "fendral_library.h"
 #include "pelvant_library.h"
 #include "print_library.h"
 #include "simulator_check.h"
@@ -110,15 +111,7 @@ static void QX_CALL OnPrintEnded(int32_t errCode, int16_t printFlag, int16_t usb
 }
 
 static int32_t SendThroughFendral(const BmpPicture* picture, PrintCompletionCallback done, const QXDIDinfo* printer) {
-  QXAPrinterParams params;
-  memset(&params, 0, sizeof params);
-  params.ver = 100;
-  params.printPixel[0] = (int16_t)picture->width;
-  params.printPixel[1] = (int16_t)picture->height;
-  params.printCount = 1;
-  params.multiCut = 0;
-  const QXDBandImageParams band = PictureBand(picture);
-  return QXUASendImagePrint(&params, &band, NULL, 1, done, 1, printer);
+  return SendPictureThroughFendral(QXUASendImagePrint, picture, done, printer);
 }
 
 static const PrintLibrary kFendral = {"Fendral", QXUXInit, QXUXSearchPrinters, SendThroughFendral};
