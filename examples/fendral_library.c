@@ -27,16 +27,8 @@ static int32_t SendThroughBoundFendral(const BmpPicture* picture, PrintCompletio
 }
 
 const char* BindFendral(PrintLibrary* out) {
-  void* library = LoadBesideProgram("libfendral.so", g_problem, sizeof g_problem);
-  if (library == NULL) return g_problem;
-  void* init = BindExport(library, "Fendral", "QXUXInit", g_problem, sizeof g_problem);
-  void* search = init ? BindExport(library, "Fendral", "QXUXSearchPrinters", g_problem, sizeof g_problem) : NULL;
-  void* send = search ? BindExport(library, "Fendral", "QXUASendImagePrint", g_problem, sizeof g_problem) : NULL;
-  if (send == NULL) return g_problem;
-  out->name = "Fendral";
-  /* dlsym's object pointers as function pointers (POSIX guarantees the two convert). */
-  memcpy(&out->init, &init, sizeof init);
-  memcpy(&out->searchPrinters, &search, sizeof search);
+  void* send = NULL;
+  if (!BindPrintLibrary("libfendral.so", "Fendral", out, &send, g_problem, sizeof g_problem)) return g_problem;
   memcpy(&g_sendImagePrint, &send, sizeof send);
   out->sendPicture = SendThroughBoundFendral;
   return NULL;

@@ -31,8 +31,23 @@ void* LoadBesideProgram(const char* fileName, char* problem, size_t size) {
   return library;
 }
 
-void* BindExport(void* library, const char* libraryName, const char* name, char* problem, size_t size) {
+static void* BindExport(void* library, const char* libraryName, const char* name, char* problem, size_t size) {
   void* function = dlsym(library, name);
   if (function == NULL) snprintf(problem, size, "%s has no %s", libraryName, name);
   return function;
+}
+
+int BindPrintLibrary(const char* fileName, const char* name, PrintLibrary* out, void** send, char* problem,
+                     size_t size) {
+  void* library = LoadBesideProgram(fileName, problem, size);
+  if (library == NULL) return 0;
+  void* init = BindExport(library, name, "QXUXInit", problem, size);
+  void* search = init ? BindExport(library, name, "QXUXSearchPrinters", problem, size) : NULL;
+  *send = search ? BindExport(library, name, "QXUASendImagePrint", problem, size) : NULL;
+  if (*send == NULL) return 0;
+  out->name = name;
+  /* dlsym's object pointers as function pointers (POSIX guarantees the two convert). */
+  memcpy(&out->init, &init, sizeof init);
+  memcpy(&out->searchPrinters, &search, sizeof search);
+  return 1;
 }

@@ -4,6 +4,8 @@
 
 #include <stddef.h>
 
+#include "print_library.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -13,8 +15,11 @@ extern "C" {
  * `problem` (of `size` bytes) telling why. */
 void* LoadBesideProgram(const char* fileName, char* problem, size_t size);
 
-/* The export `name` of `library`, or NULL with `problem` naming what `libraryName` lacks. */
-void* BindExport(void* library, const char* libraryName, const char* name, char* problem, size_t size);
+/* Loads `fileName` beside the program and binds its QXUXInit and QXUXSearchPrinters into `out` (named
+ * `name`), and its QXUASendImagePrint into *send, which only the library's own record filler may call.
+ * 0 with `problem` telling what is missing. */
+int BindPrintLibrary(const char* fileName, const char* name, PrintLibrary* out, void** send, char* problem,
+                     size_t size);
 
 #ifdef __cplusplus
 }

@@ -26,16 +26,8 @@ static int32_t SendThroughPelvant(const BmpPicture* picture, PrintCompletionCall
 }
 
 const char* BindPelvant(PrintLibrary* out) {
-  void* library = LoadBesideProgram("libpelvant.so", g_problem, sizeof g_problem);
-  if (library == NULL) return g_problem;
-  void* init = BindExport(library, "Pelvant", "QXUXInit", g_problem, sizeof g_problem);
-  void* search = init ? BindExport(library, "Pelvant", "QXUXSearchPrinters", g_problem, sizeof g_problem) : NULL;
-  void* send = search ? BindExport(library, "Pelvant", "QXUASendImagePrint", g_problem, sizeof g_problem) : NULL;
-  if (send == NULL) return g_problem;
-  out->name = "Pelvant";
-  /* dlsym's object pointers as function pointers (POSIX guarantees the two convert). */
-  memcpy(&out->init, &init, sizeof init);
-  memcpy(&out->searchPrinters, &search, sizeof search);
+  void* send = NULL;
+  if (!BindPrintLibrary("libpelvant.so", "Pelvant", out, &send, g_problem, sizeof g_problem)) return g_problem;
   memcpy(&g_sendImagePrint, &send, sizeof send);
   out->sendPicture = SendThroughPelvant;
   return NULL;
