@@ -1,5 +1,6 @@
-// A model-16 print handed over by the send-image-print exports of the second build: the core registers
-// the job, gives it model 16's print data and starts model 16's thread.
+// Model 16 through the second build's exports: a print handed over by the send-image-print exports
+// (the core registers the job, gives it model 16's print data and starts model 16's thread), and the
+// queries its engine answers or its series does not offer.
 #include <gtest/gtest.h>
 
 #include "link/qxddat_section.h"
@@ -43,6 +44,40 @@ TEST_F(Model16SendImagePrintTest, BothExportsPrintOnModel16ThroughItsThread) {
       EXPECT_EQ(-1, info.jobNo);
     }
   }
+}
+
+TEST_F(Model16SecondTest, TheQueryExportsReachModel16sEngineOrAreNotOffered) {
+  const QXDIDinfo record = AddPrinter16([](sim::Printer16State& s) { s.sheetsLeft = 37; });
+  ASSERT_GE(record.usbNo, 0);
+  QXDStatusInfo status{};
+  EXPECT_EQ(Error_NoError, QXU4CheckPrinter(&status, &record));
+  QX4PaperRemain remain{};
+  EXPECT_EQ(Error_NoError, QXU4CheckPaperRemain(&remain, &record));
+  EXPECT_EQ(37, remain.restSheet);
+  QX4MediaInfo media{};
+  EXPECT_EQ(Error_NoError, QXU4GetMediaType(&media, &record));
+  EXPECT_FALSE(device16->bulkOutTransfers().empty());
+
+  // What series 12 does not offer is refused before anything is sent.
+  device16->ClearRecord();
+  int32_t count = 0;
+  QX4FWInfo firmware{};
+  uint8_t history[QX4_ERROR_HISTORY_SIZE] = {};
+  uint8_t inkSkip[QX4_INK_SKIP_SIZE] = {};
+  const struct {
+    const char* name;
+    int32_t result;
+  } notOffered[] = {
+      {"QXU4GetTotalPrintCount", QXU4GetTotalPrintCount(&count, &record)},
+      {"QXU4GetFWInfo", QXU4GetFWInfo(&firmware, &record)},
+      {"QXU4GetErrorHistory", QXU4GetErrorHistory(history, &record)},
+      {"QXU3PrintOutorClear", QXU3PrintOutorClear(1, &record)},
+      {"QXU4CheckInkSkip", QXU4CheckInkSkip(inkSkip, &record)},
+      {"QXU4InkSkip", QXU4InkSkip(&record)},
+      {"QXU4PreHeat", QXU4PreHeat(&record)},
+  };
+  for (const auto& c : notOffered) EXPECT_EQ(Error_NotSupported, c.result) << c.name;
+  EXPECT_TRUE(device16->bulkOutTransfers().empty());
 }
 
 }  // namespace
