@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "build_profile.h"
+#include "engines/dll_func_device_id.h"
 #include "pelvant.h"
 
 QX_PRINTCTL_BEGIN
@@ -15,14 +16,6 @@ QX_PRINTCTL_BEGIN
 class CPrintData;
 class CUSBPrinterCtrlBaseMtx;
 struct PrinterInfo;
-
-// The vendor id, product id and device-ID model entry ("MDL:...;") an engine's model answers to.
-struct DllFuncDeviceID {
-  uint16_t vendorId;
-  uint16_t productId;
-  char modelText[32];  // zero-padded
-};
-static_assert(sizeof(DllFuncDeviceID) == 36);
 
 class CDllFunc {
  public:

@@ -1,12 +1,9 @@
 // The second build's two send-image-print exports and the core they share: the engines' series hand
 // the job to the printer's engine, the older series are driven from here. The second export differs
 // only in how an older series' job takes the printer's memory.
-#include <memory>
-
 #include "api/qxua_send_image_print_older.h"
+#include "api/send_image_print_engine.h"
 #include "api/send_image_print_log.h"
-#include "engines/dll_func.h"
-#include "engines/dll_func_factory.h"
 #include "link/log_writer.h"
 #include "link/model_tables.h"
 #include "pelvant.h"
@@ -26,12 +23,7 @@ int32_t SendImagePrintA(const QXAPrinterParams* setP, const QXDBandImageParams* 
   if (series < kFirstEngineSeries || series > kLastEngineSeries) {
     return SendImagePrintOlderSeries(setP, pBandImage, piep, memClear, pfncb, nJid, pIDInfo, mode, sendOnPrn);
   }
-  std::unique_ptr<CDllFunc> engine = CreateDllFuncObj(pIDInfo->printerID);
-  if (!engine) {
-    WriteLog(kLogTrace, "SendImagePrintA Error : CreateDllFuncObj NG [pDllFuncObj:%d]\r\n", 0);
-    return Error_FuncParamError;
-  }
-  return engine->Func_QXUASendImagePrint(setP, pBandImage, piep, memClear, pfncb, nJid, pIDInfo);
+  return SendImagePrintThroughEngine(setP, pBandImage, piep, memClear, pfncb, nJid, pIDInfo);
 }
 
 }  // namespace
