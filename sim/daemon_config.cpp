@@ -102,6 +102,24 @@ bool ParseFunction(std::string_view text, FunctionSpec* function, std::string* e
   return true;
 }
 
+// An optional "driver=<printer|qormant>" after a device's serial.
+bool ParseDriver(std::string_view* rest, DeviceDriver* driver, std::string* problem) {
+  std::string_view peek = TrimLeft(*rest);
+  constexpr std::string_view kKey = "driver=";
+  if (peek.substr(0, kKey.size()) != kKey) return true;
+  const std::string_view name = NextWord(&peek).substr(kKey.size());
+  if (name == "printer") {
+    *driver = DeviceDriver::kPrinter;
+  } else if (name == "qormant") {
+    *driver = DeviceDriver::kQormant;
+  } else {
+    *problem = "unknown driver \"" + std::string(name) + "\" (printer or qormant)";
+    return false;
+  }
+  *rest = peek;
+  return true;
+}
+
 }  // namespace
 
 bool ParseConfigLines(const std::vector<std::string>& lines, DaemonConfig* config, std::string* error) {
@@ -116,10 +134,11 @@ bool ParseConfigLines(const std::vector<std::string>& lines, DaemonConfig* confi
       if (config->socketPath.empty()) problem = "socket needs a path";
     } else if (keyword == "device") {
       const std::string serial(NextWord(&rest));
+      DeviceDriver driver = DeviceDriver::kPrinter;
       if (serial.empty()) {
         problem = "device needs a serial";
-      } else {
-        config->devices.push_back({serial, {}});
+      } else if (ParseDriver(&rest, &driver, &problem)) {
+        config->devices.push_back({serial, {}, driver});
         device = &config->devices.back();
       }
     } else if (keyword == "output") {
@@ -187,11 +206,12 @@ bool ParseDaemonArguments(const std::vector<std::string>& args, DaemonConfig* co
       std::string_view rest(value);
       const std::string serial(NextWord(&rest));
       FunctionSpec function;
-      if (serial.empty() || !ParseFunction(rest, &function, error)) {
+      DeviceDriver driver = DeviceDriver::kPrinter;
+      if (serial.empty() || !ParseDriver(&rest, &driver, error) || !ParseFunction(rest, &function, error)) {
         *error = "--device \"" + value + "\": " + (serial.empty() ? "needs a serial" : *error);
         return false;
       }
-      config->devices.push_back({serial, {}});
+      config->devices.push_back({serial, {}, driver});
       config->devices.back().functions.push_back(std::move(function));
     }
   }
@@ -241,13 +261,15 @@ std::string DaemonUsage() {
   }
   std::string families;
   for (const auto& [id, names] : byId) families += "  " + id + (id.size() < 4 ? " " : "") + "  " + names + "\n";
-  return "usage: qx-printer-sim [--socket PATH] [--config FILE] [--output FOLDER] [--device \"SERIAL FAMILY "
-         "VID:PID [rev=RRRR] [id=DEVICE-ID]\"]...\n"
+  return "usage: qx-printer-sim [--socket PATH] [--config FILE] [--output FOLDER] [--device \"SERIAL "
+         "[driver=DRIVER] FAMILY VID:PID [rev=RRRR] [id=DEVICE-ID]\"]...\n"
          "Serves virtual printers at a local socket and prints its path; ends on SIGTERM or SIGINT.\n"
          "Config file lines: \"socket PATH\", \"output FOLDER\" (an existing folder where printers that\n"
-         "take prints write a PNG of each), \"device SERIAL\", and below it one or more\n"
+         "take prints write a PNG of each), \"device SERIAL [driver=DRIVER]\", and below it one or more\n"
          "\"function FAMILY VID:PID [rev=RRRR] [id=DEVICE-ID]\" (several make a composite device).\n"
          "Ids are hexadecimal; the device-ID text runs to the end of the line.\n"
+         "A device is installed with one driver: \"printer\" (the default; seen by Qorvane, not by\n"
+         "Qormant) or \"qormant\" (seen by Qormant, not by Qorvane); the printer-control libraries see both.\n"
          "Families, after the product id each serves (\"any\": a plain device that answers every\n"
          "transfer with the same bytes):\n" +
          families;

@@ -2,12 +2,16 @@
 //
 // Config file, one statement a line ("#" starts a comment line):
 //   socket <path>                       where to listen (a --socket flag wins)
-//   device <serial>                     starts a device; the function lines below belong to it
+//   device <serial> [driver=<printer|qormant>]
+//                                       starts a device; the function lines below belong to it. Its
+//                                       driver decides which interface libraries see it (default
+//                                       printer: not Qormant; qormant: not Qorvane)
 //   function <family> <vid>:<pid> [rev=<rrrr>] [id=<device-ID text to the end of the line>]
 //   output <folder to the end of the line>  where the printers that take prints write a PNG of
 //                                       each (an --output flag wins; the folder must exist)
 // Flags:
-//   --socket <path>   --config <file>   --device "<serial> <family> <vid>:<pid> [rev=..] [id=..]"
+//   --socket <path>   --config <file>
+//   --device "<serial> [driver=..] <family> <vid>:<pid> [rev=..] [id=..]"
 //   --output <folder>   --help
 // Ids are hexadecimal. A printer family takes only the product id it serves (see --help); the plain
 // device ("echo") any. A device with several function lines is a composite device (printer and

@@ -19,7 +19,7 @@ TEST(DaemonConfigTest, ReadsDevicesAndTheirFunctions) {
                                 "",
                                 "device 5A1234",
                                 "  function echo 7F3E:0101 rev=0200 id=MFG:QX;MDL:QX4000D ;",
-                                "device 7K3321",
+                                "device 7K3321 driver=qormant",
                                 "function echo 7f3e:131",
                                 "\tfunction echo 2C51:03E8 id=MDL:SORTER;"},
                                &config, &error))
@@ -34,7 +34,9 @@ TEST(DaemonConfigTest, ReadsDevicesAndTheirFunctions) {
   EXPECT_EQ(a.functions[0].revision, 0x0200);
   EXPECT_EQ(a.functions[0].deviceId, "MFG:QX;MDL:QX4000D ;");  // blanks inside the text stay
   EXPECT_NE(dynamic_cast<EchoFamily*>(a.functions[0].family.get()), nullptr);
+  EXPECT_EQ(a.driver, DeviceDriver::kPrinter);
   const DeviceSpec& b = config.devices[1];
+  EXPECT_EQ(b.driver, DeviceDriver::kQormant);
   ASSERT_EQ(b.functions.size(), 2u);
   EXPECT_EQ(b.functions[0].productId, 0x0131);
   EXPECT_EQ(b.functions[0].revision, 0x0100);
@@ -56,6 +58,7 @@ TEST(DaemonConfigTest, NamesTheLineOfAMistake) {
       {{"device 5A", "function echo 7F3E:0101 rev=XY"}, "line 2: unexpected \"rev=XY\""},
       {{"device 5A", "function echo 7F3E:0101 colour=red"}, "line 2: unexpected \"colour=red\""},
       {{"", "device"}, "line 2: device needs a serial"},
+      {{"device 5A driver=usb", "function echo 7F3E:0101"}, "line 1: unknown driver \"usb\" (printer or qormant)"},
       {{"socket"}, "line 1: socket needs a path"},
       {{"printer 5A"}, "line 1: unknown statement \"printer\""},
       {{"device 5A", "device 6B", "function echo 7F3E:0101"}, "device 5A has no function"},
@@ -77,20 +80,24 @@ TEST(DaemonConfigTest, FlagsAddDevicesAndTheSocketFlagWins) {
   DaemonConfig config;
   std::string error;
   ASSERT_TRUE(ParseDaemonArguments({"--socket", "/tmp/from-flag.sock", "--config", file, "--device",
-                                    "6B0001 echo 7F3E:0102 id=MDL:QX470D;"},
+                                    "6B0001 echo 7F3E:0102 id=MDL:QX470D;", "--device",
+                                    "6B0002 driver=qormant echo 7F3E:2140"},
                                    &config, &error))
       << error;
   EXPECT_EQ(config.socketPath, "/tmp/from-flag.sock");
-  ASSERT_EQ(config.devices.size(), 2u);
+  ASSERT_EQ(config.devices.size(), 3u);
   EXPECT_EQ(config.devices[0].serial, "5A1234");
   EXPECT_EQ(config.devices[0].functions[0].productId, 0x0101);
   EXPECT_EQ(config.devices[1].serial, "6B0001");
   EXPECT_EQ(config.devices[1].functions[0].deviceId, "MDL:QX470D;");
+  EXPECT_EQ(config.devices[1].driver, DeviceDriver::kPrinter);
+  EXPECT_EQ(config.devices[2].driver, DeviceDriver::kQormant);
+  EXPECT_EQ(config.devices[2].functions[0].productId, 0x2140);
   EXPECT_FALSE(config.help);
 
   const std::vector<std::string> bad[] = {
       {"--config", folder.path() + "missing.conf"}, {"--socket"}, {"--verbose"}, {"--device", "5A1234"},
-      {"--device", ""}};
+      {"--device", ""}, {"--device", "5A1234 driver= echo 7F3E:0101"}};
   for (const auto& args : bad) {
     DaemonConfig c;
     error.clear();

@@ -12,10 +12,12 @@ std::string MakeHardwareId(uint16_t vendorId, uint16_t productId, uint16_t revis
   return text;
 }
 
-std::string MakeDevicePath(uint16_t vendorId, uint16_t productId, const std::string& instance) {
+std::string MakeDevicePath(uint16_t vendorId, uint16_t productId, const std::string& instance,
+                           DeviceDriver driver) {
   char ids[24];
   std::snprintf(ids, sizeof ids, "vid_%04x&pid_%04x", vendorId, productId);
-  return std::string("\\\\?\\usb#") + ids + "#" + instance + "#" + kInterfaceClassGuid;
+  return std::string("\\\\?\\usb#") + ids + "#" + instance + "#" +
+         (driver == DeviceDriver::kQormant ? kQormantInterfaceClassGuid : kInterfaceClassGuid);
 }
 
 VirtualDevice::VirtualDevice(DeviceSpec spec) : serial_(std::move(spec.serial)) {
@@ -27,7 +29,7 @@ VirtualDevice::VirtualDevice(DeviceSpec spec) : serial_(std::move(spec.serial)) 
     identity.serial = serial_;
     identity.hardwareId = f.hardwareId.empty() ? MakeHardwareId(f.vendorId, f.productId, f.revision)
                                                : f.hardwareId;
-    identity.devicePath = MakeDevicePath(f.vendorId, f.productId, serial_ + "&" + std::to_string(i));
+    identity.devicePath = MakeDevicePath(f.vendorId, f.productId, serial_ + "&" + std::to_string(i), spec.driver);
     identity.deviceId = f.deviceId;
     std::shared_ptr<Family> family = f.family ? f.family : std::make_shared<EchoFamily>();
     functions_.push_back(

@@ -16,6 +16,11 @@ namespace qx::sim {
 
 // The device-interface class of the printers' driver.
 inline constexpr const char* kInterfaceClassGuid = "{5c1e0b27-94ad-4f63-b8d2-e07a31c96f45}";
+// That of the driver the adjustment tool's Qormant comes with. A real device is installed with one
+// driver, so it is seen through the interface libraries of that driver only.
+inline constexpr const char* kQormantInterfaceClassGuid = "{8d3f61a4-2b7c-4e95-a0d6-93c4e1b25f07}";
+
+enum class DeviceDriver { kPrinter, kQormant };
 inline constexpr uint16_t kDefaultVendorId = 0x7F3E;
 
 struct FunctionSpec {
@@ -32,12 +37,14 @@ struct FunctionSpec {
 struct DeviceSpec {
   std::string serial;                 // e.g. "5A1234"
   std::vector<FunctionSpec> functions;  // at least one
+  DeviceDriver driver = DeviceDriver::kPrinter;
 };
 
 // "USB\VID_7F3E&PID_0101&REV_0100"
 std::string MakeHardwareId(uint16_t vendorId, uint16_t productId, uint16_t revision);
-// "\\?\usb#vid_7f3e&pid_0101#5A1234&0#{5c1e0b27-94ad-4f63-b8d2-e07a31c96f45}"
-std::string MakeDevicePath(uint16_t vendorId, uint16_t productId, const std::string& instance);
+// "\\?\usb#vid_7f3e&pid_0101#5A1234&0#{5c1e0b27-94ad-4f63-b8d2-e07a31c96f45}"; the class is the driver's.
+std::string MakeDevicePath(uint16_t vendorId, uint16_t productId, const std::string& instance,
+                           DeviceDriver driver = DeviceDriver::kPrinter);
 
 class VirtualDevice {
  public:

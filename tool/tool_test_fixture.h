@@ -33,7 +33,7 @@ class ToolPrinterTest : public SimulatorTest {
   std::shared_ptr<sim::Family23> AddR85(sim::Printer23Config config = {}, const std::string& serial = "5A1234") {
     config.line = sim::Line23::kR85;
     auto family = std::make_shared<sim::Family23>(std::move(config));
-    sim::DeviceSpec spec{serial, {sim::MakeFunctionSpec23(family)}};
+    sim::DeviceSpec spec{serial, {sim::MakeFunctionSpec23(family)}, driverOfNewDevices()};
     EXPECT_EQ(spec.functions[0].productId, tool::CUSBPrinterCtrl::kProductId);
     EXPECT_NE(simulator().AddDevice(std::move(spec)), nullptr);
     return family;

@@ -19,6 +19,7 @@ const Frame kFrame = {0x1B, 0x45, 0x57, 0x55};
 class UsbPrinterCtrlTest : public ToolPrinterTest {};
 
 TEST_F(UsbPrinterCtrlTest, OpensThroughQormantFirst) {
+  SetDriverOfNewDevices(sim::DeviceDriver::kQormant);
   AddR85();
   CUSBPrinterCtrl link;
   ASSERT_TRUE(link.Open());
@@ -45,6 +46,7 @@ TEST_F(UsbPrinterCtrlTest, FallsBackToQorvaneAndKeepsThePathItFound) {
 }
 
 TEST_F(UsbPrinterCtrlTest, OpenFailsOnAnOpenLinkWithError1) {
+  SetDriverOfNewDevices(sim::DeviceDriver::kQormant);
   AddR85();
   CUSBPrinterCtrl link;
   ASSERT_TRUE(link.Open());
@@ -74,15 +76,18 @@ TEST_F(UsbPrinterCtrlTest, NoPrinterOfTheModelOpensNothing) {
 TEST_F(UsbPrinterCtrlTest, CountsThePrintersOfTheModelThroughEachLibrary) {
   AddR85({}, "R85001");
   AddPrinter("OTHER1", 0x2100);
+  SetDriverOfNewDevices(sim::DeviceDriver::kQormant);
   AddR85({}, "R85002");
+  AddR85({}, "R85003");
+  AddPrinter("OTHER2", 0x2100);
   CUSBPrinterCtrl link;
+  // Each printer is seen through the library of the driver it is installed with, and counts once.
   EXPECT_EQ(link.CountViaQormant(), 2);
-  EXPECT_EQ(link.CountViaQorvane(), 2);
-  // The simulator shows every printer to both libraries.
-  EXPECT_EQ(link.GetPrinterCount(), 4);
+  EXPECT_EQ(link.CountViaQorvane(), 1);
+  EXPECT_EQ(link.GetPrinterCount(), 3);
   CUSBPrinterCtrl qorvaneOnly(noQormant_);
   EXPECT_EQ(qorvaneOnly.CountViaQormant(), 0);
-  EXPECT_EQ(qorvaneOnly.GetPrinterCount(), 2);
+  EXPECT_EQ(qorvaneOnly.GetPrinterCount(), 1);
   // Counting leaves nothing open on the printers.
   EXPECT_FALSE(link.IsBulkHandleOpen(0));
 }

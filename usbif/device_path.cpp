@@ -33,10 +33,21 @@ std::optional<PipePath> SplitPipePath(std::string_view path) {
   return PipePath{std::string(path.substr(0, slash)), std::string(path.substr(slash + 1))};
 }
 
-bool IsPrinterInterfacePath(std::string_view devicePath) {
+namespace {
+
+bool EndsInClass(std::string_view devicePath, std::string_view interfaceClass) {
   auto part = ClassPart(devicePath);
   return part && part->second + 1 == devicePath.size() &&
-         EqualsIgnoringCase(devicePath.substr(part->first), kPrinterInterfaceClass);
+         EqualsIgnoringCase(devicePath.substr(part->first), interfaceClass);
+}
+
+}  // namespace
+
+bool IsPrinterInterfacePath(std::string_view devicePath) { return EndsInClass(devicePath, kPrinterInterfaceClass); }
+
+bool HasInterfaceClassOf(std::string_view devicePath, unsigned classes) {
+  return ((classes & kTakesPrinterClass) != 0 && EndsInClass(devicePath, kPrinterInterfaceClass)) ||
+         ((classes & kTakesQormantClass) != 0 && EndsInClass(devicePath, kQormantInterfaceClass));
 }
 
 }  // namespace qx::usb

@@ -1,4 +1,5 @@
-// Qorbel's exports: Qorvane's pipe names, restricted to the vendor and product ids it was given.
+// Qorbel's exports: Qorvane's pipe names, restricted to the vendor and product ids it was given. It
+// serves the printers of both drivers.
 #include "qorbel.h"
 
 #include "usb_interface_library.h"
@@ -12,7 +13,8 @@ qx::usb::VendorProductList& Filter() {
 }
 
 const qx::usb::UsbInterfaceLibrary& UsbLibrary() {
-  static const qx::usb::UsbInterfaceLibrary library(qx::usb::kPipes01And02, &Filter());
+  static const qx::usb::UsbInterfaceLibrary library(qx::usb::kPipes01And02, &Filter(),
+                                                     qx::usb::kTakesPrinterClass | qx::usb::kTakesQormantClass);
   return library;
 }
 

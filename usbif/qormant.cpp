@@ -1,5 +1,5 @@
 // Qormant's exports: pipes "PIPE00" (out) and "PIPE01" (in), restricted to the vendor and products it
-// was given.
+// was given, over the devices of its own driver only.
 #include "qormant.h"
 
 #include "usb_interface_library.h"
@@ -13,7 +13,7 @@ qx::usb::VendorProductChoice& Filter() {
 }
 
 const qx::usb::UsbInterfaceLibrary& UsbLibrary() {
-  static const qx::usb::UsbInterfaceLibrary library(qx::usb::kPipes00And01, &Filter());
+  static const qx::usb::UsbInterfaceLibrary library(qx::usb::kPipes00And01, &Filter(), qx::usb::kTakesQormantClass);
   return library;
 }
 

@@ -13,6 +13,7 @@ using ::testing::ElementsAre;
 class QormantTest : public MixedPrintersTest {
  protected:
   void SetUp() override {
+    SetDriverOfNewDevices(sim::DeviceDriver::kQormant);
     MixedPrintersTest::SetUp();
     ASSERT_TRUE(library_.loaded());
     ASSERT_TRUE(setVendor_ && setProducts_ && openCont_ && openBulk_ && control_ && count_);

@@ -6,7 +6,7 @@
 namespace {
 
 const qx::usb::UsbInterfaceLibrary& UsbLibrary() {
-  static const qx::usb::UsbInterfaceLibrary library(qx::usb::kPipes01And02, nullptr);
+  static const qx::usb::UsbInterfaceLibrary library(qx::usb::kPipes01And02, nullptr, qx::usb::kTakesPrinterClass);
   return library;
 }
 

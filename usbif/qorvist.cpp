@@ -1,4 +1,4 @@
-// Qorvist's exports: every interface of the printers' class, pipes "PIPE00" (out) and "PIPE01" (in).
+// Qorvist's exports: every printer interface of both drivers, pipes "PIPE00" (out) and "PIPE01" (in).
 #include "qorvist.h"
 
 #include "usb_interface_library.h"
@@ -6,7 +6,8 @@
 namespace {
 
 const qx::usb::UsbInterfaceLibrary& UsbLibrary() {
-  static const qx::usb::UsbInterfaceLibrary library(qx::usb::kPipes00And01, nullptr);
+  static const qx::usb::UsbInterfaceLibrary library(qx::usb::kPipes00And01, nullptr,
+                                                     qx::usb::kTakesPrinterClass | qx::usb::kTakesQormantClass);
   return library;
 }
 

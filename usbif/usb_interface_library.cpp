@@ -26,7 +26,7 @@ UsbInterfaceLibrary::InterfaceSet UsbInterfaceLibrary::BuildInterfaceSet() const
     return set;
   }
   for (auto& device : set.backend->Enumerate()) {
-    if (IsPrinterInterfacePath(device.devicePath) && (filter_ == nullptr || filter_->Admits(device))) {
+    if (HasInterfaceClassOf(device.devicePath, classes_) && (filter_ == nullptr || filter_->Admits(device))) {
       set.interfaces.push_back(std::move(device));
     }
   }
@@ -96,13 +96,16 @@ plat::Handle UsbInterfaceLibrary::OpenAdmittedPath(const char* path, const char*
   if (path == nullptr) {
     return plat::kInvalidHandle;
   }
+  auto split = SplitPipePath(path);
+  if (!split || !HasInterfaceClassOf(split->devicePath, classes_)) {
+    return plat::kInvalidHandle;  // another driver's device
+  }
   if (filter_ == nullptr) {
     auto backend = SelectDeviceBackend();
     return backend ? OpenDevicePath(*backend, path, pipeName) : plat::kInvalidHandle;
   }
   InterfaceSet set = BuildInterfaceSet();
-  auto split = SplitPipePath(path);
-  bool admitted = split && std::any_of(set.interfaces.begin(), set.interfaces.end(), [&](const DeviceInterface& d) {
+  bool admitted = std::any_of(set.interfaces.begin(), set.interfaces.end(), [&](const DeviceInterface& d) {
                     return EqualsIgnoringCase(d.devicePath, split->devicePath);
                   });
   return admitted ? OpenDevicePath(*set.backend, path, pipeName) : plat::kInvalidHandle;

@@ -10,6 +10,7 @@
 
 #include "device_backend.h"
 #include "device_filter.h"
+#include "device_path.h"
 #include "pipe_names.h"
 #include "platform/handle.h"
 #include "qx_types.h"
@@ -21,8 +22,10 @@ inline constexpr size_t kPathBufferSize = 256;
 
 class UsbInterfaceLibrary {
  public:
-  // `filter` may be null (every interface of the class); it must outlive this object.
-  UsbInterfaceLibrary(PipeNames pipes, const DeviceFilter* filter) : pipes_(pipes), filter_(filter) {}
+  // `filter` may be null (every interface of the classes); it must outlive this object. `classes`:
+  // the interface classes the library's driver serves (InterfaceClassBits).
+  UsbInterfaceLibrary(PipeNames pipes, const DeviceFilter* filter, unsigned classes)
+      : pipes_(pipes), filter_(filter), classes_(classes) {}
 
   plat::Handle OpenCont(int32_t index) const;
   plat::Handle OpenCont2(int32_t index, char* outPath) const;
@@ -37,7 +40,7 @@ class UsbInterfaceLibrary {
   int32_t GetDeviceInfo(int32_t index, char* hardwareId, char* path) const;
 
  private:
-  // The present interfaces of the printers' class that the filter admits, with the back end they
+  // The present interfaces of the library's classes that the filter admits, with the back end they
   // came from (none: no devices).
   struct InterfaceSet {
     std::unique_ptr<DeviceBackend> backend;
@@ -59,6 +62,7 @@ class UsbInterfaceLibrary {
 
   const PipeNames pipes_;
   const DeviceFilter* const filter_;
+  const unsigned classes_;
 };
 
 }  // namespace qx::usb

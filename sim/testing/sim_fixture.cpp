@@ -26,7 +26,11 @@ void SimulatorTest::TearDown() {
 std::shared_ptr<sim::DeviceFunction> SimulatorTest::AddPrinter(const std::string& serial, uint16_t productId,
                                                                std::shared_ptr<sim::Family> family,
                                                                const std::string& deviceId) {
-  auto device = simulator_.AddDevice(serial, productId, std::move(family), deviceId);
+  sim::DeviceSpec spec{serial, {sim::FunctionSpec{}}, driver_};
+  spec.functions[0].productId = productId;
+  spec.functions[0].family = std::move(family);
+  spec.functions[0].deviceId = deviceId;
+  auto device = simulator_.AddDevice(std::move(spec));
   return device ? device->function(0) : nullptr;
 }
 
@@ -44,6 +48,7 @@ std::shared_ptr<sim::VirtualDevice> SimulatorTest::AddPrinterWithSorter(const st
                                                                         std::shared_ptr<sim::Family> sorterFamily) {
   sim::DeviceSpec spec;
   spec.serial = serial;
+  spec.driver = driver_;
   spec.functions.resize(2);
   spec.functions[0].productId = printerProductId;
   spec.functions[0].family = std::move(printerFamily);

@@ -51,10 +51,14 @@ class SimulatorTest : public IsolatedTest {
                                                            uint16_t sorterProductId,
                                                            std::shared_ptr<sim::Family> printerFamily = nullptr,
                                                            std::shared_ptr<sim::Family> sorterFamily = nullptr);
+  // The driver the devices added from now on are installed with (at first the printers' driver).
+  void SetDriverOfNewDevices(sim::DeviceDriver driver) { driver_ = driver; }
+  sim::DeviceDriver driverOfNewDevices() const { return driver_; }
   // The function of a device added earlier (null when there is none).
   std::shared_ptr<sim::DeviceFunction> Function(const std::string& serial, size_t index = 0) const;
 
  private:
+  sim::DeviceDriver driver_ = sim::DeviceDriver::kPrinter;
   TempFolder folder_;
   sim::Simulator simulator_;
   std::optional<std::string> oldUsbSim_;

@@ -17,7 +17,7 @@ class MixedPrintersTest : public SimulatorTest {
   void SetUp() override {
     SimulatorTest::SetUp();
     first_ = AddPrinter("SER001", 0x0101, nullptr, "MDL:ONE;");
-    sim::DeviceSpec spec{"SER002", {sim::FunctionSpec{}}};
+    sim::DeviceSpec spec{"SER002", {sim::FunctionSpec{}}, driverOfNewDevices()};
     spec.functions[0].vendorId = kOtherVendor;
     spec.functions[0].deviceId = "MDL:TWO;";
     other_ = simulator().AddDevice(spec)->function(0);
