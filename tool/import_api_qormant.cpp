@@ -28,7 +28,7 @@ CImportApi_Qormant::~CImportApi_Qormant() { Free(); }
 
 bool CImportApi_Qormant::Load() {
   if (m_hModule != nullptr) return true;
-  m_hModule = plat::LoadLibrary(kLibraryName);
+  m_hModule = plat::LoadLibrary(m_libraryName);
   if (m_hModule == nullptr) return false;
   SetVenderID = Bind<SetVenderIDProc>(m_hModule, "SetVenderID");
   SetProductID = Bind<SetProductIDProc>(m_hModule, "SetProductID");

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
 
 #include "platform/library.h"
 #include "qx_types.h"
@@ -21,7 +23,8 @@ class CImportApi_Qormant {
  public:
   static constexpr const char* kLibraryName = "Qormant.dll";
 
-  CImportApi_Qormant() = default;
+  // `libraryName`: another name only for tests of a missing library.
+  explicit CImportApi_Qormant(std::string libraryName = kLibraryName) : m_libraryName(std::move(libraryName)) {}
   // Frees the library.
   virtual ~CImportApi_Qormant();
   CImportApi_Qormant(const CImportApi_Qormant&) = delete;
@@ -39,6 +42,9 @@ class CImportApi_Qormant {
   UsbOpenContProc* UsbOpenCont = nullptr;
   UsbOpenBulkProc* UsbOpenBulk = nullptr;
   UsbDeviceIoControlProc* UsbDeviceIoControl = nullptr;  // bound, never called
+
+ private:
+  std::string m_libraryName;
 };
 
 // The tool's binding, loaded at start-up and freed when the process ends.

@@ -1,0 +1,15 @@
+// The About box, opened from the system menu.
+#pragma once
+
+#include "tool/ui/dialog.h"
+#include "tool_resources.h"
+
+namespace qx::tool {
+
+class CAboutDlg : public ui::CDialog {
+ public:
+  static constexpr int32_t IDD = IDD_ABOUTBOX;
+  explicit CAboutDlg(ui::UiContext& ui) : ui::CDialog(ui, IDD) {}
+};
+
+}  // namespace qx::tool

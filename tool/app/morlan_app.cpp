@@ -1,0 +1,33 @@
+#include "morlan_app.h"
+
+#include "morlan_dlg.h"
+#include "platform/named_mutex.h"
+#include "tool_resources.h"
+
+namespace qx::tool {
+
+CMorlanApp::CMorlanApp(ui::UiContext& ui, CImportApi_Qormant& qormant) : ui::CWinApp(ui), m_qormant(qormant) {}
+
+CMorlanApp::~CMorlanApp() {
+  if (m_hMutex != plat::kInvalidHandle) plat::CloseHandle(m_hMutex);
+}
+
+bool CMorlanApp::InitInstance() {
+  // Owned by this copy from the start; a copy that cannot own it is the second one.
+  m_hMutex = plat::CreateMutex(kToolMutexName);
+  if (m_hMutex == plat::kInvalidHandle) return false;
+  const plat::WaitResult owned = plat::WaitForSingleObject(m_hMutex, 0);
+  if (owned != plat::WaitResult::Acquired && owned != plat::WaitResult::Abandoned) return false;
+
+  if (!m_qormant.Load()) {
+    ui_.backend.MessageBox(nullptr, "Qormant.dll Not Found.", "Error", ui::MB_OK | ui::MB_ICONWARNING);
+    return false;
+  }
+  CMorlanDlg dlg(ui_, m_qormant);
+  m_pMainWnd = &dlg;
+  dlg.DoModal();
+  m_pMainWnd = nullptr;
+  return false;
+}
+
+}  // namespace qx::tool

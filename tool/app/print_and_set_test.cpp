@@ -1,0 +1,172 @@
+// Print and Set from the main dialog: the pre-check's refusals, the pattern printed through the library
+// of the printer's driver, the adjustment written, and the dialog back at rest after each.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "app_test_fixture.h"
+#include "progress_dlg.h"
+
+namespace qx::testing {
+namespace {
+
+namespace ui = tool::ui;
+
+const Frame kSetTestModeOn = {0x1B, 0x76, 0x54, 0x45, 0x53, 0x54, 0x4F, 0x4E};
+
+class PrintAndSetTest : public ToolAppTest {
+ protected:
+  // After an operation: no progress window, both buttons back, the focus on the button clicked.
+  void ExpectAtRest(ui::ScriptedWindow& main, int32_t focus) {
+    EXPECT_EQ(backend_.FindWindow(tool::IDD_PROGRESS), nullptr);
+    EXPECT_TRUE(main.IsWindowEnabled());
+    EXPECT_TRUE(main.IsItemEnabled(tool::IDC_PRINT));
+    EXPECT_TRUE(main.IsItemEnabled(tool::IDC_SET));
+    EXPECT_EQ(main.GetFocusItem(), focus);
+  }
+  size_t PrintsTaken(const std::shared_ptr<sim::Family23>& family) const { return family->record().prints.size(); }
+};
+
+TEST_F(PrintAndSetTest, PrintsThePatternThroughTheLibraryOfTheDriversPrinter) {
+  for (sim::DeviceDriver driver : {sim::DeviceDriver::kQormant, sim::DeviceDriver::kPrinter}) {
+    SCOPED_TRACE(driver == sim::DeviceDriver::kQormant ? "Qormant's driver" : "the printers' driver");
+    SetDriverOfNewDevices(driver);
+    auto family = AddR85({}, "R85PRN");
+    RunTool([&](ui::ScriptedWindow& main, tool::CMorlanDlg&) {
+      EXPECT_TRUE(backend_.Click(&main, tool::IDC_PRINT));
+      ExpectAtRest(main, tool::IDC_PRINT);
+    });
+    EXPECT_EQ(MessageIds(), std::vector<int32_t>{});
+    ASSERT_EQ(PrintsTaken(family), 1u);
+    const sim::ReceivedPrint23& print = family->record().prints[0];
+    EXPECT_GT(print.width, 0);
+    EXPECT_GT(print.height, 0);
+    simulator().RemoveDevice("R85PRN");
+    backend_.AnswerMessageBoxes({});
+  }
+}
+
+TEST_F(PrintAndSetTest, ThePreCheckRefusesWithItsMessage) {
+  const struct {
+    const char* name;
+    std::function<void(PrintAndSetTest&)> arrange;
+    int32_t message;
+  } cases[] = {
+      {"no printer", [](PrintAndSetTest&) {}, tool::kMessageNotConnected},
+      {"one printer behind each library",
+       [](PrintAndSetTest& t) {
+         t.AddR85({}, "R85A");
+         t.SetDriverOfNewDevices(sim::DeviceDriver::kQormant);
+         t.AddR85({}, "R85B");
+       },
+       tool::kMessageTwoOrMorePrinters},
+      {"a job under way",
+       [](PrintAndSetTest& t) { t.AddR85({}, "R85A")->SetDeckStatus(1, {0x20, 0, 0, 0, 0, 0}); },
+       tool::kMessagePrinterWorking},
+      {"an error",
+       [](PrintAndSetTest& t) { t.AddR85({}, "R85A")->SetDeckStatus(1, {0, 0, 0, 0x01, 0, 0}); },
+       tool::kMessagePrinterError},
+      {"an error beats a job under way",
+       [](PrintAndSetTest& t) { t.AddR85({}, "R85A")->SetDeckStatus(1, {0x20, 0, 0, 0, 0, 0x02}); },
+       tool::kMessagePrinterError},
+      {"only a warning",
+       [](PrintAndSetTest& t) { t.AddR85({}, "R85A")->SetDeckStatus(1, {0, 0, 0x40, 0, 0, 0}); }, 0},
+  };
+  for (const auto& c : cases) {
+    for (int32_t button : {tool::IDC_PRINT, tool::IDC_SET}) {
+      SCOPED_TRACE(std::string(c.name) + (button == tool::IDC_PRINT ? ", Print" : ", Set"));
+      c.arrange(*this);
+      const size_t before = backend_.messageBoxes().size();
+      RunTool([&](ui::ScriptedWindow& main, tool::CMorlanDlg&) {
+        EXPECT_TRUE(backend_.Click(&main, button));
+        ExpectAtRest(main, button);
+      });
+      const std::vector<int32_t> ids = MessageIds();
+      if (c.message == 0) {
+        // The check passed: Print printed without a word, Set ended with its notice.
+        EXPECT_EQ(ids.size(), before + (button == tool::IDC_SET ? 1 : 0));
+      } else {
+        ASSERT_EQ(ids.size(), before + 1);
+        EXPECT_EQ(ids.back(), c.message);
+        const auto& box = backend_.messageBoxes().back();
+        EXPECT_EQ(box.caption, "Error");
+        EXPECT_EQ(box.type, ui::MB_OK | ui::MB_ICONWARNING);
+        EXPECT_EQ(box.ownerTemplateId, tool::IDD_MORLAN_DIALOG);
+        if (auto family = Function("R85A")) {
+          // Nothing but the wake-up and the information request reached the printer.
+          for (const Frame& f : family->bulkOutTransfers()) EXPECT_NE(f, kSetTestModeOn);
+        }
+      }
+    }
+    simulator().RemoveDevice("R85A");
+    simulator().RemoveDevice("R85B");
+  }
+}
+
+TEST_F(PrintAndSetTest, APrinterThatStaysBusyPastTheWaitIsATimeOut) {
+  AddR85({}, "R85A")->SetBusy(true);
+  RunTool([&](ui::ScriptedWindow& main, tool::CMorlanDlg&) {
+    EXPECT_TRUE(backend_.Click(&main, tool::IDC_PRINT));
+    ExpectAtRest(main, tool::IDC_PRINT);
+  });
+  EXPECT_EQ(MessageIds(), std::vector<int32_t>{tool::kMessageTimeOut});
+}
+
+TEST_F(PrintAndSetTest, SetWritesTheChosenPatternsValuesAndShowsTheNotice) {
+  sim::Printer23Config config;
+  config.adjustment.items = {0, 0, 0};
+  auto family = AddR85(config, "R85A");
+  RunTool([&](ui::ScriptedWindow& main, tool::CMorlanDlg&) {
+    EXPECT_TRUE(backend_.Click(&main, 1003));  // label [1]
+    EXPECT_TRUE(backend_.Click(&main, tool::IDC_SET));
+    ExpectAtRest(main, tool::IDC_SET);
+  });
+  EXPECT_EQ(family->config().adjustment.items, (std::array<int8_t, 3>{0, 9, 0}));
+  EXPECT_FALSE(family->config().adjustment.testMode);
+  ASSERT_EQ(MessageIds(), std::vector<int32_t>{tool::kMessageUpdated});
+  EXPECT_EQ(backend_.messageBoxes()[0].caption, "Update");
+  EXPECT_EQ(backend_.messageBoxes()[0].type, ui::MB_OK);
+}
+
+TEST_F(PrintAndSetTest, AClickMadeWhileSetRunsDoesNotRunItAgain) {
+  auto family = AddR85({}, "R85A");
+  RunTool([&](ui::ScriptedWindow& main, tool::CMorlanDlg&) {
+    // The second click waits in the input queue while the first one's Set runs.
+    backend_.PostClick(&main, tool::IDC_SET);
+    EXPECT_TRUE(backend_.Click(&main, tool::IDC_SET));
+    EXPECT_EQ(backend_.pendingEventCount(), 0u);
+  });
+  size_t sessions = 0;
+  for (const Frame& f : family->bulkOutTransfers()) sessions += f == kSetTestModeOn ? 1 : 0;
+  EXPECT_EQ(sessions, 1u);
+  EXPECT_EQ(MessageIds(), std::vector<int32_t>{tool::kMessageUpdated});
+}
+
+TEST_F(PrintAndSetTest, TheProgressWindowIgnoresEnterAndOnlyNotesCancel) {
+  RunTool([&](ui::ScriptedWindow& main, tool::CMorlanDlg& dlg) {
+    dlg.OpenProgress(tool::kMessagePrinting);
+    ui::ScriptedWindow* progress = backend_.FindWindow(tool::IDD_PROGRESS);
+    ASSERT_NE(progress, nullptr);
+    EXPECT_EQ(progress->GetCaption(), "print");
+    EXPECT_EQ(progress->GetItemText(tool::IDC_STATUS), resources_.LoadString(tool::kMessagePrinting));
+    for (int32_t id : {tool::IDC_PERCENT, tool::IDC_PROGRESS_BAR, ui::IDCANCEL}) {
+      EXPECT_FALSE(progress->IsItemVisible(id)) << id;
+    }
+    EXPECT_FALSE(main.IsWindowEnabled());
+    EXPECT_FALSE(backend_.Click(&main, tool::IDC_PRINT));  // the main dialog takes no input meanwhile
+
+    backend_.PressEnter(progress);
+    EXPECT_EQ(backend_.FindWindow(tool::IDD_PROGRESS), progress);
+    backend_.PressEscape(progress);
+    EXPECT_EQ(backend_.FindWindow(tool::IDD_PROGRESS), progress);
+    EXPECT_TRUE(dlg.progress()->CheckCancelButton());
+    EXPECT_FALSE(dlg.progress()->CheckCancelButton());
+
+    dlg.CloseProgress();
+    EXPECT_EQ(backend_.FindWindow(tool::IDD_PROGRESS), nullptr);
+    EXPECT_TRUE(main.IsWindowEnabled());
+  });
+}
+
+}  // namespace
+}  // namespace qx::testing
