@@ -5,10 +5,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -23,6 +26,7 @@ namespace {
 using ::testing::ElementsAre;
 
 constexpr int32_t kQtTemplate = 20;
+constexpr int32_t kQtDefaultTemplate = 21;
 constexpr int32_t kQtIcon = 9;
 constexpr int32_t kQtButton = 100;
 constexpr int32_t kQtFarButton = 101;  // twice the first button's place
@@ -50,8 +54,18 @@ class QtTestResources : public Resources {
                 {ControlKind::kProgressBar, kQtBar, "", {70, 80, 60, 8}, kStyleHidden, 0},
                 {ControlKind::kIcon, IDC_STATIC, "", {120, 10, 20, 20}, 0, kQtIcon},
                 {ControlKind::kFrame, IDC_STATIC, "", {5, 55, 150, 40}, 0, 0}}};
+    withDefault_ = {kQtDefaultTemplate,
+                    "With default",
+                    100,
+                    40,
+                    kDialogSystemMenu,
+                    {{ControlKind::kPushButton, kQtButton, "Go", {5, 5, 30, 14}, kStyleDefault | kStyleTabStop, 0},
+                     {ControlKind::kPushButton, kQtFarButton, "Other", {40, 5, 30, 14}, kStyleTabStop, 0}}};
   }
-  const DialogTemplate* FindDialog(int32_t id) const override { return id == kQtTemplate ? &dialog_ : nullptr; }
+  const DialogTemplate* FindDialog(int32_t id) const override {
+    if (id == kQtDefaultTemplate) return &withDefault_;
+    return id == kQtTemplate ? &dialog_ : nullptr;
+  }
   std::string LoadString(int32_t, int32_t) const override { return ""; }
   Icon LoadIcon(int32_t id) const override {
     if (id != kQtIcon) return {};
@@ -60,11 +74,12 @@ class QtTestResources : public Resources {
 
  private:
   DialogTemplate dialog_;
+  DialogTemplate withDefault_;
 };
 
 class QtTestDialog : public CDialog {
  public:
-  explicit QtTestDialog(UiContext& ui) : CDialog(ui, kQtTemplate) {}
+  explicit QtTestDialog(UiContext& ui, int32_t templateId = kQtTemplate) : CDialog(ui, templateId) {}
   MessageMap map;
   std::vector<std::string> log;
   bool closesOnOk = false;
@@ -199,6 +214,119 @@ INSTANTIATE_TEST_SUITE_P(
                       QtKeyCase{"Escape", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }, "cancel"},
                       QtKeyCase{"CloseBox", [](QWidget* w) { w->close(); }, "cancel"}),
     [](const ::testing::TestParamInfo<QtKeyCase>& info) { return info.param.name; });
+
+TEST_F(QtBackendTest, EnterSendsTheDefaultButtonWhereverTheFocusIsAndNothingWhileItIsDisabled) {
+  QtTestDialog dialog(ui, kQtDefaultTemplate);
+  std::vector<int32_t> commands;
+  dialog.map = {OnCommandRange(1, 1000, [&](int32_t id) { commands.push_back(id); })};
+  ASSERT_TRUE(dialog.Create(nullptr));
+  QtWindow* window = dialog.qtWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window->widget()));
+  dialog.GotoDlgCtrl(kQtFarButton);
+  QTest::keyClick(window->Control(kQtFarButton), Qt::Key_Return);
+  dialog.EnableDlgItem(kQtButton, false);
+  QTest::keyClick(window->Control(kQtFarButton), Qt::Key_Return);
+  EXPECT_THAT(commands, ElementsAre(kQtButton));
+  EXPECT_TRUE(dialog.log.empty());
+}
+
+// Picks the entry of `text` in the popup menu that opens next.
+void PickQtMenuEntry(const QString& text, QStringList& seen) {
+  QTimer::singleShot(50, [text, &seen] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr) {
+      ADD_FAILURE() << "no menu opened";
+      return;
+    }
+    for (QAction* action : menu->actions()) {
+      seen.push_back(action->isSeparator() ? QStringLiteral("-") : action->text());
+      if (action->text() == text) menu->setActiveAction(action);
+    }
+    QTest::keyClick(menu, Qt::Key_Return);
+  });
+}
+
+TEST_F(QtBackendTest, TheSystemMenuOpensByKeyAndByContextMenuAndSendsItsEntries) {
+  QtTestDialog dialog(ui);
+  std::vector<int32_t> sysCommands;
+  dialog.map = {OnMessage(Message::kSysCommand, [&](int32_t id) { sysCommands.push_back(id); })};
+  ASSERT_TRUE(dialog.Create(nullptr));
+  ASSERT_TRUE(dialog.AppendSystemMenu(0, ""));
+  ASSERT_TRUE(dialog.AppendSystemMenu(16, "&About..."));
+  QWidget* widget = dialog.qtWindow()->widget();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(widget));
+
+  QStringList seen;
+  PickQtMenuEntry("&About...", seen);
+  QTest::keyClick(widget, Qt::Key_Space, Qt::AltModifier);
+  EXPECT_EQ(seen, QStringList({"Close", "-", "&About..."}));
+  seen.clear();
+  PickQtMenuEntry("Close", seen);
+  QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5), widget->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(widget, &menuEvent);
+  EXPECT_THAT(sysCommands, ElementsAre(16, SC_CLOSE));
+}
+
+TEST_F(QtBackendTest, AMessageBoxIsOwnedByTheDialogsWindowWithTheAskedIconAndButtons) {
+  QtTestDialog dialog(ui);
+  ASSERT_TRUE(dialog.Create(nullptr));
+  QWidget* owner = dialog.qtWindow()->widget();
+  struct Seen {
+    QWidget* parent = nullptr;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString text;
+    QString caption;
+    bool hasCancel = false;
+  } seen;
+  auto answerWith = [&seen](QMessageBox::StandardButton button) {
+    QTimer::singleShot(50, [&seen, button] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr) {
+        ADD_FAILURE() << "no message box opened";
+        return;
+      }
+      seen = {box->parentWidget(), box->icon(), box->text(), box->windowTitle(),
+              box->button(QMessageBox::Cancel) != nullptr};
+      box->button(button)->click();
+    });
+  };
+
+  answerWith(QMessageBox::Cancel);
+  EXPECT_EQ(dialog.MessageBox("Line one\nline two", "Error", MB_OKCANCEL | MB_ICONWARNING), IDCANCEL);
+  EXPECT_EQ(seen.parent, owner);
+  EXPECT_EQ(seen.icon, QMessageBox::Warning);
+  EXPECT_EQ(seen.text, "Line one\nline two");
+  EXPECT_EQ(seen.caption, "Error");
+  EXPECT_TRUE(seen.hasCancel);
+
+  answerWith(QMessageBox::Ok);
+  EXPECT_EQ(backend.MessageBox(nullptr, "Done", "Update", MB_OK | MB_ICONINFORMATION), IDOK);
+  EXPECT_EQ(seen.parent, nullptr);
+  EXPECT_EQ(seen.icon, QMessageBox::Information);
+  EXPECT_FALSE(seen.hasCancel);
+}
+
+TEST_F(QtBackendTest, MinimisingAndRestoringPaintTheWindow) {
+  QtTestDialog dialog(ui);
+  int paints = 0;
+  std::vector<bool> iconic;
+  dialog.map = {OnMessage(Message::kPaint, [&](int32_t) {
+    ++paints;
+    iconic.push_back(dialog.IsIconic());
+  })};
+  ASSERT_TRUE(dialog.Create(nullptr));
+  QWidget* widget = dialog.qtWindow()->widget();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(widget));
+  QCoreApplication::processEvents();
+  int before = paints;
+  widget->setWindowState(Qt::WindowMinimized);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return paints > before; }, 2000));
+  EXPECT_TRUE(dialog.IsIconic());
+  before = paints;
+  widget->setWindowState(Qt::WindowNoState);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return paints > before; }, 2000));
+  EXPECT_FALSE(dialog.IsIconic());
+}
 
 TEST_F(QtBackendTest, AModalWindowEndsWithTheResultOfItsDialog) {
   QtTestDialog dialog(ui);
