@@ -10,4 +10,11 @@ const ControlTemplate* DialogTemplate::Find(int32_t controlId) const {
   return nullptr;
 }
 
+const ControlTemplate* DialogTemplate::FindDefaultButton() const {
+  for (const ControlTemplate& control : controls) {
+    if (control.kind == ControlKind::kPushButton && (control.style & kStyleDefault) != 0) return &control;
+  }
+  return nullptr;
+}
+
 }  // namespace qx::tool::ui

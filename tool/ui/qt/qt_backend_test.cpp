@@ -380,5 +380,18 @@ TEST_F(QtBackendTest, AWindowDestroyedByItsOwnClickGoesSafely) {
   EXPECT_TRUE(widget.isNull());
 }
 
+TEST_F(QtBackendTest, AnOwnedWindowOutlivesItsOwnersWindow) {
+  QtTestDialog owner(ui);
+  QtTestDialog owned(ui, kQtDefaultTemplate);
+  ASSERT_TRUE(owner.Create(nullptr));
+  ASSERT_TRUE(owned.Create(&owner));
+  EXPECT_EQ(owned.qtWindow()->widget()->parentWidget(), owner.qtWindow()->widget());
+  EXPECT_TRUE(owner.DestroyWindow());
+  ASSERT_NE(owned.qtWindow()->widget(), nullptr);
+  owned.SetDlgItemText(kQtButton, "Still here");
+  EXPECT_EQ(owned.GetDlgItemText(kQtButton), "Still here");
+  EXPECT_TRUE(owned.DestroyWindow());
+}
+
 }  // namespace
 }  // namespace qx::tool::ui

@@ -182,6 +182,10 @@ QtWindow::~QtWindow() {
   if (widget_ == nullptr) return;  // went with its owner's window
   widget_->Detach();
   widget_->hide();
+  // The windows it owns stay with their own dialogs.
+  for (QtDialogWidget* owned : widget_->findChildren<QtDialogWidget*>(Qt::FindDirectChildrenOnly)) {
+    owned->setParent(nullptr, owned->windowFlags());
+  }
   // A window destroyed from one of its own events goes once that event is done.
   if (DeliveryScope::Active()) {
     widget_->deleteLater();
@@ -401,14 +405,9 @@ void QtWindow::AppendSystemMenu(int32_t id, const std::string& text) {
 }
 
 void QtWindow::Enter() {
-  int32_t command = IDOK;
-  for (const Item& item : items_) {
-    if (item.control->kind == ControlKind::kPushButton && (item.control->style & kStyleDefault) != 0) {
-      if (!item.widget->isEnabled()) return;
-      command = item.control->id;
-      break;
-    }
-  }
+  const ControlTemplate* button = dialog_.FindDefaultButton();
+  if (button != nullptr && !IsItemEnabled(button->id)) return;
+  int32_t command = button != nullptr ? button->id : IDOK;
   widget_->Command(command);
 }
 

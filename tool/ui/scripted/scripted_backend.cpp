@@ -256,14 +256,9 @@ bool ScriptedBackend::Click(ScriptedWindow* window, int32_t id) {
 
 bool ScriptedBackend::PressEnter(ScriptedWindow* window) {
   if (window == nullptr || !window->shown_ || !window->enabled_) return false;
-  int32_t command = IDOK;
-  for (const ScriptedControl& control : window->controls_) {
-    if (control.control->kind == ControlKind::kPushButton && (control.control->style & kStyleDefault) != 0) {
-      if (!control.enabled) return false;
-      command = control.control->id;
-      break;
-    }
-  }
+  const ControlTemplate* button = window->dialog_.FindDefaultButton();
+  if (button != nullptr && !window->IsItemEnabled(button->id)) return false;
+  int32_t command = button != nullptr ? button->id : IDOK;
   if (window->events_ != nullptr) window->events_->OnWindowCommand(command);
   return true;
 }
