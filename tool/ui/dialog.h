@@ -145,10 +145,17 @@ class CDialog : public WindowEvents {
   void OnWindowPaint() override;
   bool MakeWindow(CDialog* owner);
 
+  // The window of the owner a window is made for: the given one, else the program's main window.
+  BackendWindow* OwnerWindow(CDialog* owner) const;
+
   UiContext& ui_;
   int32_t templateId_;
   std::unique_ptr<BackendWindow> window_;
   bool modal_ = false;
+  bool loopRunning_ = false;
+  // EndDialog before the modal loop started (in OnInitDialog): the loop is not run.
+  bool endRequested_ = false;
+  int32_t endResult_ = 0;
 };
 
 // The application object: its InitInstance decides whether the program runs on.

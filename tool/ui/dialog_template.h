@@ -61,6 +61,8 @@ struct DialogTemplate {
 
   // The control of `id`, or null.
   const ControlTemplate* Find(int32_t controlId) const;
+  // The push button Enter presses, or null when Enter is IDOK.
+  const ControlTemplate* FindDefaultButton() const;
 };
 
 }  // namespace qx::tool::ui

@@ -69,6 +69,9 @@ class BackendWindow {
   // During OnWindowPaint only: erase the background and draw `icon` at (x, y) of the client area.
   virtual void EraseBackground() = 0;
   virtual void DrawIcon(int32_t x, int32_t y, const Icon& icon) = 0;
+  // Gives every icon control of the template that shows `icon.id` its pixels (icon controls have no
+  // id of their own to be named by).
+  virtual void SetControlIcons(const Icon& icon) = 0;
   // A separator when `id` is 0.
   virtual void AppendSystemMenu(int32_t id, const std::string& text) = 0;
   virtual bool HasSystemMenu() const = 0;

@@ -1,0 +1,70 @@
+#include "qt_backend.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QPixmap>
+
+#include "qt_window.h"
+
+namespace qx::tool::ui {
+
+QtBackend::~QtBackend() {
+  // Windows destroyed from their own events wait for the loop; no loop runs after the back end.
+  if (QCoreApplication::instance() != nullptr) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+std::unique_ptr<BackendWindow> QtBackend::CreateDialogWindow(const DialogTemplate& dialog, BackendWindow* owner,
+                                                             WindowEvents* events) {
+  if (QCoreApplication::instance() == nullptr) return nullptr;
+  return std::make_unique<QtWindow>(dialog, dynamic_cast<QtWindow*>(owner), events);
+}
+
+int32_t QtBackend::RunModal(BackendWindow& window) {
+  auto& qtWindow = static_cast<QtWindow&>(window);
+  QtDialogWidget* widget = qtWindow.widget();
+  if (widget == nullptr) return -1;
+  widget->setWindowModality(widget->parentWidget() != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+  qtWindow.ended_ = false;
+  qtWindow.Show();
+  QEventLoop loop;
+  qtWindow.loop_ = &loop;
+  loop.exec(QEventLoop::DialogExec);
+  qtWindow.loop_ = nullptr;
+  return qtWindow.result_;
+}
+
+void QtBackend::EndModal(BackendWindow& window, int32_t result) {
+  auto& qtWindow = static_cast<QtWindow&>(window);
+  if (qtWindow.loop_ == nullptr || qtWindow.ended_) return;
+  qtWindow.ended_ = true;
+  qtWindow.result_ = result;
+  qtWindow.loop_->exit(0);
+}
+
+void QtBackend::PumpPendingEvents() { QCoreApplication::processEvents(); }
+
+int32_t QtBackend::MessageBox(BackendWindow* owner, const std::string& text, const std::string& caption,
+                              uint32_t type) {
+  auto* qtOwner = dynamic_cast<QtWindow*>(owner);
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  if ((type & 0xF0) == MB_ICONWARNING) icon = QMessageBox::Warning;
+  if ((type & 0xF0) == MB_ICONINFORMATION) icon = QMessageBox::Information;
+  bool withCancel = (type & 0xF) == MB_OKCANCEL;
+  QMessageBox box(icon, QString::fromStdString(caption), QString::fromStdString(text),
+                  withCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok,
+                  qtOwner != nullptr ? qtOwner->widget() : nullptr);
+  box.setTextFormat(Qt::PlainText);
+  return box.exec() == QMessageBox::Cancel ? IDCANCEL : IDOK;
+}
+
+bool QtBackend::GrabWindow(BackendWindow& window, const std::string& pngPath) {
+  auto* qtWindow = dynamic_cast<QtWindow*>(&window);
+  if (qtWindow == nullptr || qtWindow->widget() == nullptr) return false;
+  QPixmap picture = qtWindow->widget()->grab();
+  return !picture.isNull() && picture.save(QString::fromStdString(pngPath), "PNG");
+}
+
+std::unique_ptr<WindowBackend> MakeQtBackend() { return std::make_unique<QtBackend>(); }
+
+}  // namespace qx::tool::ui
