@@ -37,6 +37,7 @@ class PatternRetryTest : public FakeLibraryTest {
 TEST_F(PatternRetryTest, ABusyLibraryIsCalledASecondApartAndTheAcceptedJobWaitedForOnce) {
   fake->sendAnswers = {kSendLockBusy, kSendLockBusy, kSendLockBusy, 0};
   fake->jobMs = 2000;
+  fake->lingerMs = 2000;
   EXPECT_TRUE(PrintThrough<CImportApi_Fendral>());
   EXPECT_TRUE(shown.empty());
   const std::vector<FakeSend> sends = Sends();

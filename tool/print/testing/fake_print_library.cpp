@@ -19,6 +19,7 @@ struct Job {
   PrintCompletionCallback callback;
   FakeCompletion completion;
   uint32_t jobMs;
+  uint32_t lingerMs;
   plat::Handle release;
   plat::Handle calledBack;  // set once the callback returned (kBeforeReturn)
 };
@@ -32,6 +33,7 @@ uint32_t RunJob(void* arg) {
     ++g_library.callbacks;
   }
   if (job->callback) job->callback(0, 0, 0, 1, 1);
+  plat::Sleep(job->lingerMs);
   if (job->calledBack != plat::kInvalidHandle)
     plat::SetEvent(job->calledBack);
   else
@@ -70,8 +72,8 @@ QX_FAKE_EXPORT int32_t QX_CALL QXUASendImagePrint(const void* setP, const QXDBan
                                                   int32_t memClear, PrintCompletionCallback callback, int32_t jobId,
                                                   const QXDIDinfo* printer) {
   using namespace qx;
-  auto* job =
-      new testing::Job{callback, testing::FakeCompletion::kOnJobThread, 0, plat::kInvalidHandle, plat::kInvalidHandle};
+  auto* job = new testing::Job{
+      callback, testing::FakeCompletion::kOnJobThread, 0, 0, plat::kInvalidHandle, plat::kInvalidHandle};
   int32_t answer = 0;
   {
     std::lock_guard<std::mutex> hold(g_library.lock);
@@ -88,6 +90,7 @@ QX_FAKE_EXPORT int32_t QX_CALL QXUASendImagePrint(const void* setP, const QXDBan
     if (!answers.empty()) answer = answers[std::min(g_library.sends.size(), answers.size()) - 1];
     job->completion = g_library.completion;
     job->jobMs = g_library.jobMs;
+    job->lingerMs = g_library.lingerMs;
     job->release = g_library.releaseHeldJobs;
   }
   if (answer != 0) {

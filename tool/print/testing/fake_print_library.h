@@ -37,6 +37,7 @@ struct FakePrintLibrary {
   std::vector<int32_t> sendAnswers;  // one a call, the last repeated; none: 0
   FakeCompletion completion = FakeCompletion::kOnJobThread;
   uint32_t jobMs = 0;
+  uint32_t lingerMs = 0;  // the job's thread stays in the library this long after calling back
   plat::Handle releaseHeldJobs = plat::kInvalidHandle;  // a manual-reset event
   // What happened.
   uint32_t initCalls = 0;
@@ -53,6 +54,7 @@ struct FakePrintLibrary {
     sendAnswers.clear();
     completion = FakeCompletion::kOnJobThread;
     jobMs = 0;
+    lingerMs = 0;
     releaseHeldJobs = plat::kInvalidHandle;
     initCalls = 0;
     searchCalls = 0;
