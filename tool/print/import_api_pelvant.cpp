@@ -1,71 +1,32 @@
 #include "import_api_pelvant.h"
 
-#include <cstring>
-
+#include "pattern_records.h"
 #include "qx_records.h"
 
-// This library's records, in this binding's namespace: the other library's records have the same names.
+// The library's public header in this binding's namespace: the other library's records have the same
+// names.
 namespace qx::tool::Pelvant {
 #include "pelvant.h"
 }  // namespace qx::tool::Pelvant
 
 namespace qx::tool::Pelvant {
 
-namespace {
-
 // Never deleted: a job that outlived its print may still call back, up to the end of the process.
-PrintCompletionState& Completion() {
+PrintCompletionState& PelvantLibrary::Completion() {
   static PrintCompletionState* state = new PrintCompletionState;
   return *state;
 }
 
-}  // namespace
-
-void QX_CALL OnPrintComplete(int32_t, int16_t, int16_t, int32_t, int32_t) { CompletePrint(Completion()); }
-
-CImportApi_Pelvant::CImportApi_Pelvant(ui::CDialog* owner)
-    : m_pOwner(owner), showMessage_(OwnerMessages(owner)), patternPath_(AdjustPatternPath()) {}
-
-CImportApi_Pelvant::~CImportApi_Pelvant() { Free(); }
-
-bool CImportApi_Pelvant::Load() { return LoadBinding(*this); }
-
-void CImportApi_Pelvant::Free() { FreeBinding(*this, jobUnended_); }
-
-bool CImportApi_Pelvant::SearchFirstPrinter(QXDIDinfo* found) {
-  return tool::SearchFirstPrinter(QXUXSearchPrinters, found);
+void QX_CALL OnPrintComplete(int32_t, int16_t, int16_t, int32_t, int32_t) {
+  CompletePrint(PelvantLibrary::Completion());
 }
 
-bool CImportApi_Pelvant::PrintAdjustPattern() {
-  const int32_t message = PrintAdjustPatternSteps(*this, patternPath_);
-  if (message != 0) showMessage_(message);
-  return message == 0;
-}
-
-int32_t CImportApi_Pelvant::SendImagePrint(const QXDBandImageParams& band, const QXDIDinfo& printer) {
+int32_t PelvantLibrary::Send(SendImagePrintProc* send, const QXDBandImageParams& band, const QXDIDinfo& printer) {
   QXAPrinterParams params;
-  std::memset(&params, 0, sizeof params);
-  params.ver = 103;
-  params.flags1 = 0xA0;
-  params.printPixel[0] = static_cast<int16_t>(band.bounds.right);
-  params.printPixel[1] = static_cast<int16_t>(band.bounds.bottom);
-  params.printCount = 1;
-  params.overCoat = 1;
   QXAImageEffectParams effect;
-  std::memset(&effect, 0, sizeof effect);
-  effect.ver = 104;
-  effect.ColorTabel = -1;
-  effect.DLLColorTabel = -1;
-  effect.ContrastTabel = -1;
-  effect.sharpness0 = 4;
-  effect.gamma = -1;
-  effect.printMode = 257;
-  effect.overcoatMode = 257;
-  const PrintWaitOutcome outcome = SubmitAndWait(Completion(), [&] {
-    return QXUASendImagePrint ? QXUASendImagePrint(&params, &band, &effect, 1, &OnPrintComplete, 1, &printer) : 1;
-  });
-  jobUnended_ = jobUnended_ || outcome.jobUnended;
-  return outcome.result;
+  FillPatternRecords(band, {103, 0xA0, 104}, &params,
+                     &effect);  // the whole record of version 104, its table pointers 0
+  return send(&params, &band, &effect, 1, &OnPrintComplete, 1, &printer);
 }
 
 }  // namespace qx::tool::Pelvant

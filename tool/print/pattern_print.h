@@ -1,6 +1,5 @@
-// What the two printer-control bindings share: the printer search, the submission of the pattern
-// with its wait for the job's end, and the steps of the pattern print. The bindings differ only in
-// their parameter records and their completion state.
+// What the two printer-control bindings share: the printer search, and the submission of the pattern
+// with its wait for the job's end. The bindings differ only in their records and completion state.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +7,6 @@
 #include <string>
 
 #include "pattern_bitmap.h"
-#include "platform/library.h"
 #include "print_completion.h"
 #include "qx_records.h"
 #include "tool_messages.h"
@@ -53,49 +51,5 @@ struct PrintWaitOutcome {
 // Calls `submit` (the library's send, 1 without it) until it is not busy, and after an accepted
 // submission waits for the job's end and then for its thread.
 PrintWaitOutcome SubmitAndWait(PrintCompletionState& state, const std::function<int32_t()>& submit);
-
-// The pattern print's steps over a binding; 0 when printed, else the message to show.
-template <class Binding>
-int32_t PrintAdjustPatternSteps(Binding& binding, const std::string& patternPath) {
-  if (!binding.Load()) return kMessageFailed;
-  if (binding.QXUXInit != nullptr) binding.QXUXInit();
-  QXDIDinfo printer{};
-  if (!binding.SearchFirstPrinter(&printer)) return kMessageFailed;
-  PatternBitmap bitmap;
-  if (!ReadPatternBitmapFile(patternPath, &bitmap)) return kMessageFailed;
-  const int32_t result = binding.SendImagePrint(PatternBand(bitmap), printer);
-  if (result == kPrintTimedOut) return kMessageTimeOut;
-  return result == 0 ? 0 : kMessageFailed;
-}
-
-}  // namespace qx::tool
-
-namespace qx::tool {
-
-// Load and Free of a binding: its three entry points, looked up by name.
-template <class Binding>
-void FreeBinding(Binding& binding, bool keepLoaded) {
-  if (binding.m_hModule != nullptr && !keepLoaded) plat::FreeLibrary(binding.m_hModule);
-  binding.m_hModule = nullptr;
-  binding.QXUXInit = nullptr;
-  binding.QXUXSearchPrinters = nullptr;
-  binding.QXUASendImagePrint = nullptr;
-}
-
-template <class Binding>
-bool LoadBinding(Binding& binding) {
-  if (binding.m_hModule != nullptr) return true;
-  // Beside the program only: the search path could hand over any library of that name.
-  binding.m_hModule = plat::LoadLibrary(Binding::kLibraryName);
-  if (binding.m_hModule == nullptr) return false;
-  binding.QXUXInit = reinterpret_cast<InitProc*>(plat::GetProcAddress(binding.m_hModule, "QXUXInit"));
-  binding.QXUXSearchPrinters =
-      reinterpret_cast<SearchPrintersProc*>(plat::GetProcAddress(binding.m_hModule, "QXUXSearchPrinters"));
-  binding.QXUASendImagePrint = reinterpret_cast<decltype(binding.QXUASendImagePrint)>(
-      plat::GetProcAddress(binding.m_hModule, "QXUASendImagePrint"));
-  if (binding.QXUXInit && binding.QXUXSearchPrinters && binding.QXUASendImagePrint) return true;
-  FreeBinding(binding, false);
-  return false;
-}
 
 }  // namespace qx::tool

@@ -69,10 +69,7 @@ TEST_F(PatternPrintTest, ACompletionBeforeTheSendReturnsStillEndsTheWait) {
 TEST_F(PatternPrintTest, ARefusedSubmissionIsNotWaitedForAndFails) {
   for (const int32_t answer : {201, 202, 100, 1018}) {
     SCOPED_TRACE(answer);
-    fake->Reset();
-    fake->printers = {PrinterRecord(0, 35)};
-    fake->sendAnswers = {answer};
-    shown.clear();
+    Rescript({answer});
     uint32_t elapsed = 0;
     EXPECT_FALSE(PrintThrough<CImportApi_Fendral>(&elapsed));
     EXPECT_EQ(std::vector<int32_t>{tool::kMessageFailed}, shown);
@@ -85,15 +82,11 @@ TEST_F(PatternPrintTest, ARefusedSubmissionIsNotWaitedForAndFails) {
 TEST_F(PatternPrintTest, APrinterThatStaysBusyTimesOutAfterTheBound) {
   for (const int32_t busy : {102, kSendLockBusy}) {
     SCOPED_TRACE(busy);
-    fake->Reset();
-    fake->printers = {PrinterRecord(0, 35)};
-    fake->sendAnswers = {busy};
-    shown.clear();
+    Rescript({busy});
     CImportApi_Fendral binding(nullptr);
     Bind(binding);
-    uint32_t elapsed = plat::GetTickCount();
-    EXPECT_FALSE(binding.PrintAdjustPattern());
-    elapsed = plat::GetTickCount() - elapsed;
+    uint32_t elapsed = 0;
+    EXPECT_FALSE(PrintWith(binding, &elapsed));
     EXPECT_EQ(std::vector<int32_t>{tool::kMessageTimeOut}, shown);
     EXPECT_GE(elapsed, tool::kBusyRetryLimitMs);
     const size_t calls = Sends().size();
@@ -119,9 +112,8 @@ TEST_F(PatternPrintTest, AJobThatNeverEndsTimesOutAndKeepsTheLibraryLoaded) {
   {
     CImportApi_Fendral binding(nullptr);
     Bind(binding);
-    uint32_t elapsed = plat::GetTickCount();
-    EXPECT_FALSE(binding.PrintAdjustPattern());
-    elapsed = plat::GetTickCount() - elapsed;
+    uint32_t elapsed = 0;
+    EXPECT_FALSE(PrintWith(binding, &elapsed));
     EXPECT_EQ(std::vector<int32_t>{tool::kMessageTimeOut}, shown);
     EXPECT_GE(elapsed, tool::kJobEndWaitMs);
     EXPECT_TRUE(binding.jobUnended());
@@ -164,8 +156,8 @@ TEST_F(PatternPrintTest, ThePatternGoesToTheFirstPrinterOfTheR85Family) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    fake->Reset();
-    shown.clear();
+    Rescript();
+    fake->printers.clear();
     for (size_t i = 0; i < c.printerIds.size(); ++i) {
       fake->printers.push_back(PrinterRecord(static_cast<int16_t>(i), c.printerIds[i]));
     }
@@ -208,8 +200,7 @@ TEST_F(PatternPrintTest, EachLibraryGetsTheBitmapAsItsBandAndItsOwnRecords) {
                         {"Pelvant", &FakeLibraryTest::PrintThrough<CImportApi_Pelvant>, 103, 0xA0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    fake->Reset();
-    fake->printers = {PrinterRecord(0, 35)};
+    Rescript();
     EXPECT_TRUE((this->*c.print)(nullptr));
     EXPECT_TRUE(JobThreadsEnded());
     const std::vector<FakeSend> sends = Sends();

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "import_api_fendral.h"
@@ -68,16 +69,29 @@ class FakeLibraryTest : public IsolatedTest {
     binding.SetPatternPath(patternPath);
   }
 
-  // Prints through a fresh binding of `Binding` and frees it; its result. `elapsed` gets the print's
-  // time in the platform's ticks.
+  // The stand-in afresh with one R85 printer and the send's answers, and no message shown yet.
+  void Rescript(std::vector<int32_t> sendAnswers = {}) {
+    fake->Reset();
+    fake->printers = {PrinterRecord(0, 35)};
+    fake->sendAnswers = std::move(sendAnswers);
+    shown.clear();
+  }
+
+  // Prints through the bound binding; its result. `elapsed` gets the print's time in the platform's
+  // ticks.
   template <class Binding>
-  bool PrintThrough(uint32_t* elapsed = nullptr) {
-    Binding binding(nullptr);
-    Bind(binding);
+  bool PrintWith(Binding& binding, uint32_t* elapsed = nullptr) {
     const uint32_t start = plat::GetTickCount();
     const bool printed = binding.PrintAdjustPattern();
     if (elapsed != nullptr) *elapsed = plat::GetTickCount() - start;
     return printed;
+  }
+  // The same through a fresh binding of `Binding`, freed afterwards.
+  template <class Binding>
+  bool PrintThrough(uint32_t* elapsed = nullptr) {
+    Binding binding(nullptr);
+    Bind(binding);
+    return PrintWith(binding, elapsed);
   }
 
   std::vector<FakeSend> Sends() {
