@@ -3,10 +3,14 @@
 #include "pattern_bitmap.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 
+#include "platform/testing/child_process.h"
 #include "platform/testing/isolated_env.h"
 #include "testing/bitmap_file.h"
 
@@ -92,6 +96,46 @@ TEST(PatternBitmapTest, AMissingFileIsRefused) {
   TempFolder folder;
   tool::PatternBitmap bitmap;
   EXPECT_FALSE(tool::ReadPatternBitmapFile(folder.path() + "image/adjptn1.bmp", &bitmap));
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitizedBuild = true;  // the sanitizers' allocators end the program on a refused allocation
+#elif defined(__has_feature)
+constexpr bool kSanitizedBuild = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer);
+#else
+constexpr bool kSanitizedBuild = false;
+#endif
+
+// Reads the bitmap at args[0] with at most 256 MB more address space than the child has: 0 when it is
+// refused with nothing read.
+QX_CHILD_BODY(ReadBitmapWithLittleMemory) {
+  std::ifstream statm("/proc/self/statm");
+  uint64_t pages = 0;
+  if (args.size() != 1 || !(statm >> pages)) return 2;
+  const rlimit limit{pages * 4096 + (256ull << 20), pages * 4096 + (256ull << 20)};
+  if (setrlimit(RLIMIT_AS, &limit) != 0) return 3;
+  tool::PatternBitmap bitmap;
+  return !tool::ReadPatternBitmapFile(args[0], &bitmap) && bitmap.pixels.empty() ? 0 : 1;
+}
+
+TEST(PatternBitmapTest, ABitmapTooLargeForMemoryIsRefused) {
+  if (kSanitizedBuild) GTEST_SKIP() << "the sanitizers do not let an allocation fail";
+  // A sparse file of almost 2 GB whose pixels are all there: only the buffer for them fails.
+  TempFolder folder;
+  const std::string path = folder.path() + "large.bmp";
+  BitmapFields fields;
+  fields.width = 1;
+  fields.height = 1;
+  std::vector<uint8_t> headers = BitmapBytes(fields);
+  headers.resize(54);
+  const uint64_t block = uint64_t{60000} * 32767;  // 20000 pixels wide, 32767 high
+  const uint32_t size = static_cast<uint32_t>(54 + block);
+  for (int i = 0; i < 4; ++i) headers[2 + i] = static_cast<uint8_t>(size >> (8 * i));
+  for (int i = 0; i < 4; ++i) headers[18 + i] = static_cast<uint8_t>(20000 >> (8 * i));
+  for (int i = 0; i < 4; ++i) headers[22 + i] = static_cast<uint8_t>(32767 >> (8 * i));
+  ASSERT_TRUE(plat::WriteWholeFile(path, headers.data(), headers.size()));
+  std::filesystem::resize_file(path, size);
+  EXPECT_EQ(0, RunInChild("ReadBitmapWithLittleMemory", {path}));
 }
 
 }  // namespace
