@@ -11,6 +11,7 @@
 
 #include "morlan_app.h"
 #include "morlan_dlg.h"
+#include "tool/tool_messages.h"
 #include "tool/tool_test_fixture.h"
 #include "tool/ui/scripted/scripted_backend.h"
 #include "tool_resources.h"

@@ -49,33 +49,34 @@ TEST_F(PrintAndSetTest, PrintsThePatternThroughTheLibraryOfTheDriversPrinter) {
 TEST_F(PrintAndSetTest, ThePreCheckRefusesWithItsMessage) {
   const struct {
     const char* name;
-    std::function<void(PrintAndSetTest&)> arrange;
+    std::function<void()> arrange;
     int32_t message;
   } cases[] = {
-      {"no printer", [](PrintAndSetTest&) {}, tool::kMessageNotConnected},
+      {"no printer", [] {}, tool::kMessageNotConnected},
       {"one printer behind each library",
-       [](PrintAndSetTest& t) {
-         t.AddR85({}, "R85A");
-         t.SetDriverOfNewDevices(sim::DeviceDriver::kQormant);
-         t.AddR85({}, "R85B");
+       [this] {
+         AddR85({}, "R85A");
+         SetDriverOfNewDevices(sim::DeviceDriver::kQormant);
+         AddR85({}, "R85B");
+         SetDriverOfNewDevices(sim::DeviceDriver::kPrinter);
        },
        tool::kMessageTwoOrMorePrinters},
       {"a job under way",
-       [](PrintAndSetTest& t) { t.AddR85({}, "R85A")->SetDeckStatus(1, {0x20, 0, 0, 0, 0, 0}); },
+       [this] { AddR85({}, "R85A")->SetDeckStatus(1, {0x20, 0, 0, 0, 0, 0}); },
        tool::kMessagePrinterWorking},
       {"an error",
-       [](PrintAndSetTest& t) { t.AddR85({}, "R85A")->SetDeckStatus(1, {0, 0, 0, 0x01, 0, 0}); },
+       [this] { AddR85({}, "R85A")->SetDeckStatus(1, {0, 0, 0, 0x01, 0, 0}); },
        tool::kMessagePrinterError},
       {"an error beats a job under way",
-       [](PrintAndSetTest& t) { t.AddR85({}, "R85A")->SetDeckStatus(1, {0x20, 0, 0, 0, 0, 0x02}); },
+       [this] { AddR85({}, "R85A")->SetDeckStatus(1, {0x20, 0, 0, 0, 0, 0x02}); },
        tool::kMessagePrinterError},
       {"only a warning",
-       [](PrintAndSetTest& t) { t.AddR85({}, "R85A")->SetDeckStatus(1, {0, 0, 0x40, 0, 0, 0}); }, 0},
+       [this] { AddR85({}, "R85A")->SetDeckStatus(1, {0, 0, 0x40, 0, 0, 0}); }, 0},
   };
   for (const auto& c : cases) {
+    c.arrange();
     for (int32_t button : {tool::IDC_PRINT, tool::IDC_SET}) {
       SCOPED_TRACE(std::string(c.name) + (button == tool::IDC_PRINT ? ", Print" : ", Set"));
-      c.arrange(*this);
       const size_t before = backend_.messageBoxes().size();
       RunTool([&](ui::ScriptedWindow& main, tool::CMorlanDlg&) {
         EXPECT_TRUE(backend_.Click(&main, button));
@@ -92,10 +93,8 @@ TEST_F(PrintAndSetTest, ThePreCheckRefusesWithItsMessage) {
         EXPECT_EQ(box.caption, "Error");
         EXPECT_EQ(box.type, ui::MB_OK | ui::MB_ICONWARNING);
         EXPECT_EQ(box.ownerTemplateId, tool::IDD_MORLAN_DIALOG);
-        if (auto family = Function("R85A")) {
-          // Nothing but the wake-up and the information request reached the printer.
-          for (const Frame& f : family->bulkOutTransfers()) EXPECT_NE(f, kSetTestModeOn);
-        }
+        // Nothing but the wake-up and the information request reached the printer.
+        for (const Frame& f : Sent("R85A")) EXPECT_NE(f, kSetTestModeOn);
       }
     }
     simulator().RemoveDevice("R85A");
@@ -137,7 +136,7 @@ TEST_F(PrintAndSetTest, AClickMadeWhileSetRunsDoesNotRunItAgain) {
     EXPECT_EQ(backend_.pendingEventCount(), 0u);
   });
   size_t sessions = 0;
-  for (const Frame& f : family->bulkOutTransfers()) sessions += f == kSetTestModeOn ? 1 : 0;
+  for (const Frame& f : Sent("R85A")) sessions += f == kSetTestModeOn ? 1 : 0;
   EXPECT_EQ(sessions, 1u);
   EXPECT_EQ(MessageIds(), std::vector<int32_t>{tool::kMessageUpdated});
 }
