@@ -7,7 +7,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 bin="$root/build/demo/bin"
 
 work=$(mktemp -d)
-trap 'kill "$sim_pid" 2>/dev/null || true; wait "$sim_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+tool_pid=""
+trap 'kill "$sim_pid" $tool_pid 2>/dev/null || true; wait "$sim_pid" $tool_pid 2>/dev/null || true; rm -rf "$work"' EXIT
 prints="$root/build/demo/prints"
 mkdir -p "$prints"
 "$bin/qx-printer-sim" --socket "$work/sim.sock" --config "$root/sim/demo/demo.conf" --output "$prints" \
@@ -31,5 +32,17 @@ if [ -n "$sheet" ]; then
   echo "the printed sheet: $sheet"
 else
   echo "no sheet was printed"
+fi
+
+# The adjustment tool on a display: its own simulator with one QX-R85, until its window is closed.
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x "$bin/sarnet" ]; then
+  "$bin/qx-printer-sim" --socket "$work/tool.sock" --config "$root/sim/demo/tool.conf" --output "$prints" \
+    >"$work/tool.out" &
+  tool_pid=$!
+  for _ in $(seq 100); do [ -S "$work/tool.sock" ] && break; sleep 0.05; done
+  echo "the adjustment tool: Print, pick a number, Set; close its window to end the demo"
+  QX_USB_SIM="$work/tool.sock" "$bin/sarnet" || true
+else
+  echo "the adjustment tool needs a display: QX_USB_SIM=<socket> $bin/sarnet"
 fi
 exit "$status"
