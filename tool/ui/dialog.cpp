@@ -53,8 +53,9 @@ int32_t CDialog::DoModal(CDialog* owner) {
     result = ui_.backend.RunModal(*window_);
     loopRunning_ = false;
   }
-  // The owner is enabled before its modal window goes, so that it is the window activated next.
-  if (ownerDisabled) ownerWindow->EnableWindow(true);
+  // The owner is enabled before its modal window goes, so that it is the window activated next
+  // (unless the owner's window went meanwhile).
+  if (ownerDisabled && OwnerWindow(owner) == ownerWindow) ownerWindow->EnableWindow(true);
   if (window_ != nullptr) {
     Dispatch(Message::kDestroy);
     window_.reset();

@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPointer>
 
 #include "qt_window.h"
 
@@ -51,11 +52,15 @@ int32_t QtBackend::MessageBox(BackendWindow* owner, const std::string& text, con
   if ((type & 0xF0) == MB_ICONWARNING) icon = QMessageBox::Warning;
   if ((type & 0xF0) == MB_ICONINFORMATION) icon = QMessageBox::Information;
   bool withCancel = (type & 0xF) == MB_OKCANCEL;
-  QMessageBox box(icon, QString::fromStdString(caption), QString::fromStdString(text),
-                  withCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok,
-                  qtOwner != nullptr ? qtOwner->widget() : nullptr);
-  box.setTextFormat(Qt::PlainText);
-  return box.exec() == QMessageBox::Cancel ? IDCANCEL : IDOK;
+  // The box goes with its owner's window should that be destroyed while the box is open.
+  QPointer<QMessageBox> box = new QMessageBox(icon, QString::fromStdString(caption), QString::fromStdString(text),
+                                              withCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok,
+                                              qtOwner != nullptr ? qtOwner->widget() : nullptr);
+  box->setTextFormat(Qt::PlainText);
+  int answer = box->exec();
+  if (box == nullptr) return withCancel ? IDCANCEL : IDOK;
+  delete box.data();
+  return answer == QMessageBox::Cancel ? IDCANCEL : IDOK;
 }
 
 bool QtBackend::GrabWindow(BackendWindow& window, const std::string& pngPath) {

@@ -306,6 +306,20 @@ TEST_F(QtBackendTest, AMessageBoxIsOwnedByTheDialogsWindowWithTheAskedIconAndBut
   EXPECT_FALSE(seen.hasCancel);
 }
 
+TEST_F(QtBackendTest, AMessageBoxWhoseOwnerIsDestroyedGoesWithItAndAnswersCancel) {
+  QtTestDialog dialog(ui);
+  ASSERT_TRUE(dialog.Create(nullptr));
+  QPointer<QMessageBox> opened;
+  QTimer::singleShot(50, [&] {
+    opened = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    dialog.DestroyWindow();
+  });
+  EXPECT_EQ(dialog.MessageBox("Question", "Error", MB_OKCANCEL), IDCANCEL);
+  EXPECT_FALSE(dialog.IsWindowOpen());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(opened.isNull());
+}
+
 TEST_F(QtBackendTest, MinimisingAndRestoringPaintTheWindow) {
   QtTestDialog dialog(ui);
   int paints = 0;

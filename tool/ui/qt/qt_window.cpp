@@ -92,18 +92,22 @@ void QtDialogWidget::SysCommand(int32_t id) {
 
 void QtDialogWidget::ShowSystemMenu(const QPoint& globalPosition) {
   if (!TakesInput() || !window_->HasSystemMenu()) return;
-  QMenu menu(this);
-  menu.addAction(QStringLiteral("Close"))->setData(SC_CLOSE);
+  // The window may be destroyed while its menu is open, and the menu with it.
+  QPointer<QtDialogWidget> self(this);
+  QPointer<QMenu> menu = new QMenu(this);
+  menu->addAction(QStringLiteral("Close"))->setData(SC_CLOSE);
   for (const QtWindow::MenuEntry& entry : window_->systemMenu_) {
     if (entry.id == 0) {
-      menu.addSeparator();
+      menu->addSeparator();
     } else {
-      menu.addAction(ToQString(entry.text))->setData(entry.id);
+      menu->addAction(ToQString(entry.text))->setData(entry.id);
     }
   }
-  QPointer<QtDialogWidget> self(this);
-  QAction* chosen = menu.exec(globalPosition);
-  if (chosen != nullptr && self != nullptr) SysCommand(chosen->data().toInt());
+  QAction* chosen = menu->exec(globalPosition);
+  if (menu == nullptr) return;
+  int32_t id = chosen != nullptr ? chosen->data().toInt() : 0;
+  delete menu.data();
+  if (id != 0 && self != nullptr) SysCommand(id);
 }
 
 bool QtDialogWidget::event(QEvent* event) {
@@ -182,9 +186,10 @@ QtWindow::~QtWindow() {
   if (widget_ == nullptr) return;  // went with its owner's window
   widget_->Detach();
   widget_->hide();
-  // The windows it owns stay with their own dialogs.
-  for (QtDialogWidget* owned : widget_->findChildren<QtDialogWidget*>(Qt::FindDirectChildrenOnly)) {
-    owned->setParent(nullptr, owned->windowFlags());
+  // The windows it owns stay with their own dialogs (a message box goes with it). The dialog class
+  // has no meta-object of its own, so only a C++ cast tells it from the other dialogs.
+  for (QDialog* child : widget_->findChildren<QDialog*>(Qt::FindDirectChildrenOnly)) {
+    if (auto* owned = dynamic_cast<QtDialogWidget*>(child)) owned->setParent(nullptr, owned->windowFlags());
   }
   // A window destroyed from one of its own events goes once that event is done.
   if (DeliveryScope::Active()) {

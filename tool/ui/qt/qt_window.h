@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QImage>
+#include <QPixmap>
 #include <QPointer>
 #include <map>
 #include <vector>

@@ -118,6 +118,19 @@ TEST_F(DialogModalTest, AModalDialogWithoutOwnerBelongsToTheMainWindow) {
   EXPECT_TRUE(mainDialog.IsWindowEnabled());
 }
 
+TEST_F(DialogModalTest, AnOwnerWhoseWindowWentDuringTheModalLoopIsLeftAlone) {
+  UiPanelDialog owner(ui);
+  ASSERT_TRUE(owner.Create(nullptr));
+  UiPanelDialog box(ui, kInnerTemplate);
+  backend.Then([&] {
+    EXPECT_TRUE(owner.DestroyWindow());
+    box.EndDialog(IDOK);
+  });
+  EXPECT_EQ(box.DoModal(&owner), IDOK);
+  EXPECT_FALSE(owner.IsWindowOpen());
+  EXPECT_TRUE(backend.OpenWindows().empty());
+}
+
 // What a dialog does with the input no row of its map takes.
 struct DefaultInputCase {
   const char* name;
