@@ -6,6 +6,8 @@
 
 #include "app_test_fixture.h"
 #include "progress_dlg.h"
+#include "tool/print/pattern_bitmap.h"
+#include "tool/print/pattern_print.h"
 
 namespace qx::testing {
 namespace {
@@ -38,9 +40,12 @@ TEST_F(PrintAndSetTest, PrintsThePatternThroughTheLibraryOfTheDriversPrinter) {
     });
     EXPECT_EQ(MessageIds(), std::vector<int32_t>{});
     ASSERT_EQ(PrintsTaken(family), 1u);
-    const sim::ReceivedPrint23& print = family->record().prints[0];
-    EXPECT_GT(print.width, 0);
-    EXPECT_GT(print.height, 0);
+    const sim::ReceivedPrint23 print = family->record().prints[0];
+    // The pattern beside the program, whole.
+    tool::PatternBitmap pattern;
+    ASSERT_TRUE(tool::ReadPatternBitmapFile(tool::AdjustPatternPath(), &pattern));
+    EXPECT_EQ(print.width, pattern.width);
+    EXPECT_EQ(print.height, pattern.height);
     simulator().RemoveDevice("R85PRN");
     backend_.AnswerMessageBoxes({});
   }
