@@ -62,7 +62,9 @@ TEST(PatternBitmapTest, RowBytesRoundUpToFourBytes) {
     EXPECT_EQ(c.rowBytes, bitmap.rowBytes);
     EXPECT_EQ(static_cast<size_t>(c.rowBytes) * 3, bitmap.pixels.size());
     // The padding is read with the row, so the next row starts one stride on.
-    if (c.width * 3 % 4 != 0) EXPECT_EQ(0xEE, bitmap.pixels[static_cast<size_t>(c.rowBytes) - 1]);
+    if (c.width * 3 % 4 != 0) {
+      EXPECT_EQ(0xEE, bitmap.pixels[static_cast<size_t>(c.rowBytes) - 1]);
+    }
     EXPECT_EQ(1, bitmap.pixels[static_cast<size_t>(c.rowBytes) + 1]);
   }
 }
