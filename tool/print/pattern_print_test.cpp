@@ -52,7 +52,7 @@ TEST_F(PatternRetryTest, ABusyLibraryIsCalledASecondApartAndTheAcceptedJobWaited
   ASSERT_EQ(1u, jobs.size());
   uint32_t code = 1;
   EXPECT_TRUE(plat::GetExitCodeThread(jobs[0], &code));
-  EXPECT_EQ(1u, fake->callbacks);
+  EXPECT_EQ(1u, Callbacks());
 }
 
 using PatternPrintTest = FakeLibraryTest;
@@ -134,7 +134,7 @@ TEST_F(PatternPrintTest, AJobThatNeverEndsTimesOutAndKeepsTheLibraryLoaded) {
   // The held job's late completion finds its state, and the next print of its binding starts afresh.
   plat::SetEvent(release);
   EXPECT_TRUE(JobThreadsEnded());
-  EXPECT_EQ(2u, fake->callbacks);
+  EXPECT_EQ(2u, Callbacks());
   EXPECT_TRUE(PrintThrough<CImportApi_Fendral>());
   EXPECT_TRUE(shown.empty());
   EXPECT_TRUE(JobThreadsEnded());
