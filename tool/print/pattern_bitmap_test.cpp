@@ -62,7 +62,9 @@ TEST(PatternBitmapTest, RowBytesRoundUpToFourBytes) {
     EXPECT_EQ(c.rowBytes, bitmap.rowBytes);
     EXPECT_EQ(static_cast<size_t>(c.rowBytes) * 3, bitmap.pixels.size());
     // The padding is read with the row, so the next row starts one stride on.
-    if (c.width * 3 % 4 != 0) EXPECT_EQ(0xEE, bitmap.pixels[static_cast<size_t>(c.rowBytes) - 1]);
+    if (c.width * 3 % 4 != 0) {
+      EXPECT_EQ(0xEE, bitmap.pixels[static_cast<size_t>(c.rowBytes) - 1]);
+    }
     EXPECT_EQ(1, bitmap.pixels[static_cast<size_t>(c.rowBytes) + 1]);
   }
 }
@@ -112,7 +114,8 @@ QX_CHILD_BODY(ReadBitmapWithLittleMemory) {
   std::ifstream statm("/proc/self/statm");
   uint64_t pages = 0;
   if (args.size() != 1 || !(statm >> pages)) return 2;
-  const rlimit limit{pages * 4096 + (256ull << 20), pages * 4096 + (256ull << 20)};
+  const rlim_t bytes = static_cast<rlim_t>(pages * 4096 + (256ull << 20));
+  const rlimit limit{bytes, bytes};
   if (setrlimit(RLIMIT_AS, &limit) != 0) return 3;
   tool::PatternBitmap bitmap;
   return !tool::ReadPatternBitmapFile(args[0], &bitmap) && bitmap.pixels.empty() ? 0 : 1;

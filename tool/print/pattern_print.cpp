@@ -60,10 +60,11 @@ bool SearchFirstPrinter(SearchPrintersProc* search, QXDIDinfo* found) {
   if (search == nullptr) return false;
   uint32_t needed = 0;
   uint32_t count = 0;
-  int32_t result = search(nullptr, 0, &needed, &count);
+  search(nullptr, 0, &needed, &count);  // learns the count: 1 for the missing buffer
   if (count == 0) return false;
   std::vector<QXDIDinfo> records(count, QXDIDinfo{});
-  result = search(records.data(), static_cast<uint32_t>(records.size() * sizeof(QXDIDinfo)), &needed, &count);
+  const int32_t result =
+      search(records.data(), static_cast<uint32_t>(records.size() * sizeof(QXDIDinfo)), &needed, &count);
   if (result != 0) return false;
   // The second call may list fewer printers than the first counted.
   for (size_t i = 0; i < records.size() && i < count; ++i) {

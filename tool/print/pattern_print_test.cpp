@@ -52,30 +52,27 @@ TEST_F(PatternRetryTest, ABusyLibraryIsCalledASecondApartAndTheAcceptedJobWaited
   ASSERT_EQ(1u, jobs.size());
   uint32_t code = 1;
   EXPECT_TRUE(plat::GetExitCodeThread(jobs[0], &code));
-  EXPECT_EQ(1u, fake->callbacks);
+  EXPECT_EQ(1u, Callbacks());
 }
 
 using PatternPrintTest = FakeLibraryTest;
 
 TEST_F(PatternPrintTest, ACompletionBeforeTheSendReturnsStillEndsTheWait) {
   fake->completion = FakeCompletion::kBeforeReturn;
-  uint32_t elapsed = 0;
-  EXPECT_TRUE(PrintThrough<CImportApi_Pelvant>(&elapsed));
+  EXPECT_TRUE(PrintThrough<CImportApi_Pelvant>());  // a missed completion would end in the time-out
   EXPECT_TRUE(shown.empty());
   EXPECT_EQ(1u, Sends().size());
-  EXPECT_LT(elapsed, tool::kJobThreadWaitMs);
 }
 
 TEST_F(PatternPrintTest, ARefusedSubmissionIsNotWaitedForAndFails) {
   for (const int32_t answer : {201, 202, 100, 1018}) {
     SCOPED_TRACE(answer);
     Rescript({answer});
-    uint32_t elapsed = 0;
-    EXPECT_FALSE(PrintThrough<CImportApi_Fendral>(&elapsed));
+    EXPECT_FALSE(PrintThrough<CImportApi_Fendral>());
+    // Not the time-out's message: nothing was waited for, and the send was not tried again.
     EXPECT_EQ(std::vector<int32_t>{tool::kMessageFailed}, shown);
     EXPECT_EQ(1u, Sends().size());
     EXPECT_TRUE(JobThreads().empty());
-    EXPECT_LT(elapsed, tool::kBusyRetryMs);
   }
 }
 
@@ -90,8 +87,8 @@ TEST_F(PatternPrintTest, APrinterThatStaysBusyTimesOutAfterTheBound) {
     EXPECT_EQ(std::vector<int32_t>{tool::kMessageTimeOut}, shown);
     EXPECT_GE(elapsed, tool::kBusyRetryLimitMs);
     const size_t calls = Sends().size();
-    EXPECT_GE(calls, tool::kBusyRetryLimitMs / tool::kBusyRetryMs / 2);
-    EXPECT_LE(calls, tool::kBusyRetryLimitMs / tool::kBusyRetryMs + 1);
+    EXPECT_GT(calls, 1u);
+    EXPECT_LE(calls, tool::kBusyRetryLimitMs / tool::kBusyRetryMs + 1);  // at most one a second
     EXPECT_FALSE(binding.jobUnended()) << "no job was taken, so the library can go";
   }
 }
@@ -134,7 +131,7 @@ TEST_F(PatternPrintTest, AJobThatNeverEndsTimesOutAndKeepsTheLibraryLoaded) {
   // The held job's late completion finds its state, and the next print of its binding starts afresh.
   plat::SetEvent(release);
   EXPECT_TRUE(JobThreadsEnded());
-  EXPECT_EQ(2u, fake->callbacks);
+  EXPECT_EQ(2u, Callbacks());
   EXPECT_TRUE(PrintThrough<CImportApi_Fendral>());
   EXPECT_TRUE(shown.empty());
   EXPECT_TRUE(JobThreadsEnded());

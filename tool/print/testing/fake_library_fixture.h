@@ -98,6 +98,10 @@ class FakeLibraryTest : public IsolatedTest {
     std::lock_guard<std::mutex> hold(fake->lock);
     return fake->sends;
   }
+  uint32_t Callbacks() {
+    std::lock_guard<std::mutex> hold(fake->lock);
+    return fake->callbacks;
+  }
   std::vector<plat::Handle> JobThreads() {
     std::lock_guard<std::mutex> hold(fake->lock);
     return fake->jobThreads;
