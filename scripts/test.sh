@@ -24,8 +24,10 @@ case "$mode" in
     dir="$root/build/tsan"
     opts=(-DQX_BUILD_TESTS=ON -DQX_TSAN=ON)
     # The shared state of the processes (section, mutexes, lists, tables, busy ports, send lock) and
-    # the print path from the export down to the job threads, in both builds; only their test programs are built.
-    targets=(platform_tests fendral_link_tests fendral_engines_tests fendral_api_tests pelvant_second_tests)
+    # the print path from the export down to the job threads, in both builds, and the tool's wait for its
+    # print; only their test programs are built.
+    targets=(platform_tests fendral_link_tests fendral_engines_tests fendral_api_tests pelvant_second_tests
+      sarnet_print_tests)
     suites="NamedMutexTest|SharedSectionTest"
     suites+="|SharedStateProcessTest|SharedListsTest|PrintJobListTest|CanAppendPrintJob|RegisterLimitTest"
     suites+="|JobInfoTableTest|RegistJobInfoTest|DeleteJobInfoTest|JobNoTableTest|AllocJobNoTest"
@@ -36,6 +38,8 @@ case "$mode" in
     suites+="|Qxu4PrintTest|QxuaExports4kTest|LegacyPrintTest|LegacySorterPrintTest|Series4PrintTest|OlderRoadTest"
     # The second build's own: two jobs on one sheet, its older series' threads, a job waiting its turn.
     suites+="|TwoImageSheetTest|SecondLegacyPrintTest|WaitJobNoFirstTest"
+    # The tool's wait for a print's end, released from the library's job thread.
+    suites+="|PatternPrintTest|PatternRetryTest"
     select=(-R "^($suites)\\.")
     if [ -f "$root/scripts/tsan.supp" ]; then
       export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp${TSAN_OPTIONS:+ $TSAN_OPTIONS}"
