@@ -16,8 +16,10 @@ void AttachEngines() {
 
 void DetachEngines() {
   // The print data of a job whose thread still runs must not be freed under it.
-  WaitForRunningJobThreads(kJobThreadsDetachWait);
+  const bool ended = WaitForRunningJobThreads(kJobThreadsDetachWait);
   g_printDataList.DeleteAll();
+  // A library unloaded before the process ends takes nothing of its own heap with it.
+  if (ended) ReleaseJobThreadRecords();
 }
 
 bool WaitForRunningJobThreads(uint32_t timeOut) {

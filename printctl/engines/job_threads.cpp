@@ -9,6 +9,7 @@
 #include "engines/engine_globals.h"
 #include "engines/print_data.h"
 #include "handle.h"
+#include "never_destroyed.h"
 
 QX_PRINTCTL_BEGIN
 
@@ -33,8 +34,8 @@ struct JobThreads {
 
 // Never destroyed: a thread that outlives the library's detach at process exit still ends through it.
 JobThreads& State() {
-  static JobThreads* state = new JobThreads();
-  return *state;
+  static plat::NeverDestroyed<JobThreads> state;
+  return state.get();
 }
 
 }  // namespace
@@ -112,6 +113,12 @@ void LeaveJobDataToRunningThreads() {
     g_printDataList.Withdraw(t.data);
     t.leftToThread = true;
   }
+}
+
+void ReleaseJobThreadRecords() {
+  JobThreads& s = State();
+  std::lock_guard<std::mutex> guard(s.lock);
+  if (s.running == 0 && s.threads.empty()) std::vector<JobThread>().swap(s.threads);
 }
 
 void ResetJobThreadsDetach() {

@@ -33,6 +33,8 @@ bool WaitForJobThreads(uint32_t timeOut);
 // leaves them to the threads, which delete them at their end.
 void LeaveJobDataToRunningThreads();
 // Attach: callbacks are called again. Threads a previous detach left running stay counted.
+// Frees the record list's memory when no job thread runs (at detach, once they all ended).
+void ReleaseJobThreadRecords();
 void ResetJobThreadsDetach();
 
 QX_PRINTCTL_END

@@ -11,6 +11,7 @@
 #include "critical_section.h"
 #include "files.h"
 #include "handle.h"
+#include "never_destroyed.h"
 #include "link/format_text.h"
 #include "link/log_settings.h"
 #include "link/private_file.h"
@@ -22,8 +23,8 @@ namespace {
 // The lock itself outlives the library's detach, so that a print thread still writing when the
 // lock is deleted finds it marked deleted rather than gone.
 plat::CriticalSection& LogLock() {
-  static plat::CriticalSection* lock = new plat::CriticalSection;
-  return *lock;
+  static plat::NeverDestroyed<plat::CriticalSection> lock;
+  return lock.get();
 }
 std::atomic<bool> g_logLockCreated{false};
 

@@ -34,6 +34,9 @@ class ToolAppTest : public ToolPrinterTest {
     });
     const int32_t code = app.Run();
     ui_.app = nullptr;
+    // A program that ended before its main dialog showed leaves the step behind; it must not reach
+    // the next run.
+    untakenSteps_ = backend_.DropPendingSteps();
     return code;
   }
 
@@ -52,6 +55,7 @@ class ToolAppTest : public ToolPrinterTest {
   }
 
   tool::ui::ScriptedBackend backend_;
+  size_t untakenSteps_ = 0;  // of the last RunTool
   tool::ToolResources resources_;
   tool::ui::UiContext ui_{backend_, resources_};
 };

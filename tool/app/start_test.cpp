@@ -31,7 +31,7 @@ TEST_F(ToolStartTest, ASecondCopyEndsWithoutAWindowOrAWord) {
   bool mainShown = false;
   EXPECT_EQ(RunTool([&](tool::ui::ScriptedWindow&, tool::CMorlanDlg&) { mainShown = true; }), 0);
   EXPECT_FALSE(mainShown);
-  EXPECT_EQ(backend_.pendingStepCount(), 1u);
+  EXPECT_EQ(untakenSteps_, 1u);
   EXPECT_TRUE(backend_.messageBoxes().empty());
 
   plat::SetEvent(release);
@@ -48,6 +48,7 @@ TEST_F(ToolStartTest, WithoutQormantItSaysSoAndEnds) {
   bool mainShown = false;
   EXPECT_EQ(RunTool([&](tool::ui::ScriptedWindow&, tool::CMorlanDlg&) { mainShown = true; }, missing), 0);
   EXPECT_FALSE(mainShown);
+  EXPECT_EQ(untakenSteps_, 1u);
   ASSERT_EQ(backend_.messageBoxes().size(), 1u);
   const auto& box = backend_.messageBoxes()[0];
   EXPECT_EQ(box.text, "Qormant.dll Not Found.");

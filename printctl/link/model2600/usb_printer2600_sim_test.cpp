@@ -20,6 +20,8 @@ using printctl::PrinterJobStatus;
 
 class Printer2600SimTest : public AttachedLinkTest {
  protected:
+  // The wake-up's 20 s bound is one real second at this scale: room for a few polls on a loaded machine.
+  Printer2600SimTest() : AttachedLinkTest(20) {}
   void SetUp() override {
     AttachedLinkTest::SetUp();
     QXUXInit();

@@ -173,6 +173,12 @@ class ScriptedBackend : public WindowBackend {
   // The steps of the test, taken in order by whichever modal loop is innermost.
   void Then(std::function<void()> step);
   size_t pendingStepCount() const { return steps_.size(); }
+  // Drops the steps no modal loop took (a program that ended before its window showed); how many.
+  size_t DropPendingSteps() {
+    const size_t n = steps_.size();
+    steps_.clear();
+    return n;
+  }
   // The template ids of the modal loops that ran out of steps before they were ended (each answered -1).
   const std::vector<int32_t>& stalledModalLoops() const { return stalled_; }
 
