@@ -25,10 +25,6 @@ unsigned int TimeoutMs() {
   return static_cast<unsigned int>(std::clamp<int64_t>(ms, 1, std::numeric_limits<unsigned int>::max()));
 }
 
-std::mutex claimsMutex;
-// The interfaces the process holds, by path; an entry outlives its claim only until the next open.
-std::map<std::string, std::weak_ptr<ClaimedInterface>> claims;
-
 }  // namespace
 
 class ClaimedInterface {
@@ -43,7 +39,17 @@ class ClaimedInterface {
   }
   libusb_device_handle* const handle;
   const PrinterEndpoints endpoints;
+  uint32_t channels = 0;  // under claimsMutex
 };
+
+namespace {
+
+// The interfaces the process holds, by path. Claims are made and released under the lock, so an open
+// never meets an interface another thread is still giving back.
+std::mutex claimsMutex;
+std::map<std::string, std::shared_ptr<ClaimedInterface>> claims;
+
+}  // namespace
 
 std::shared_ptr<LibusbChannel> LibusbChannel::Open(libusb_device* device, const std::string& devicePath,
                                                    const PrinterEndpoints& endpoints, Endpoint endpoint) {
@@ -52,7 +58,7 @@ std::shared_ptr<LibusbChannel> LibusbChannel::Open(libusb_device* device, const 
     return nullptr;
   }
   std::lock_guard lock(claimsMutex);
-  std::shared_ptr<ClaimedInterface> claim = claims[devicePath].lock();
+  std::shared_ptr<ClaimedInterface>& claim = claims[devicePath];
   if (!claim) {
     libusb_device_handle* handle = nullptr;
     if (libusb_open(device, &handle) != LIBUSB_SUCCESS) {
@@ -66,15 +72,18 @@ std::shared_ptr<LibusbChannel> LibusbChannel::Open(libusb_device* device, const 
       claims.erase(devicePath);
       return nullptr;
     }
-    // The last handle's close releases the claim under the lock, so a new open never meets an
-    // interface still being given back.
-    claim = std::shared_ptr<ClaimedInterface>(new ClaimedInterface(handle, endpoints), [](ClaimedInterface* gone) {
-      std::lock_guard releasing(claimsMutex);
-      delete gone;
-    });
-    claims[devicePath] = claim;
+    claim = std::make_shared<ClaimedInterface>(handle, endpoints);
   }
-  return std::shared_ptr<LibusbChannel>(new LibusbChannel(std::move(claim), endpoint));
+  ++claim->channels;
+  return std::shared_ptr<LibusbChannel>(new LibusbChannel(devicePath, claim, endpoint));
+}
+
+LibusbChannel::~LibusbChannel() {
+  std::lock_guard lock(claimsMutex);
+  if (--claim_->channels == 0) {
+    claims.erase(devicePath_);
+  }
+  claim_.reset();
 }
 
 bool LibusbChannel::Bulk(uint8_t address, unsigned char* data, uint32_t size, uint32_t* count) {

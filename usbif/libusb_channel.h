@@ -31,6 +31,9 @@ class LibusbChannel : public plat::HandleObject {
   static std::shared_ptr<LibusbChannel> Open(libusb_device* device, const std::string& devicePath,
                                              const PrinterEndpoints& endpoints, Endpoint endpoint);
 
+  // The last channel on an interface releases it.
+  ~LibusbChannel() override;
+
   bool Read(void* buffer, uint32_t size, uint32_t* got) override;
   bool Write(const void* data, uint32_t size, uint32_t* written) override;
   // The device-ID read only (the printer class's GET_DEVICE_ID request, its answer as the printer
@@ -39,11 +42,12 @@ class LibusbChannel : public plat::HandleObject {
                  uint32_t* returned) override;
 
  private:
-  LibusbChannel(std::shared_ptr<ClaimedInterface> claim, Endpoint endpoint)
-      : claim_(std::move(claim)), endpoint_(endpoint) {}
+  LibusbChannel(std::string devicePath, std::shared_ptr<ClaimedInterface> claim, Endpoint endpoint)
+      : devicePath_(std::move(devicePath)), claim_(std::move(claim)), endpoint_(endpoint) {}
   bool Bulk(uint8_t address, unsigned char* data, uint32_t size, uint32_t* count);
 
-  const std::shared_ptr<ClaimedInterface> claim_;
+  const std::string devicePath_;
+  std::shared_ptr<ClaimedInterface> claim_;
   const Endpoint endpoint_;
 };
 
