@@ -111,6 +111,27 @@ TEST_F(LibusbEmulatedTest, StatusReadCrossesTheControlChannelAndBothPipes) {
   EXPECT_EQ(printer_->kernelDriverDetaches(), 2);
 }
 
+TEST_F(LibusbEmulatedTest, HandlesOpenedAndClosedFromManyThreadsShareOneClaim) {
+  PlugIn("C23004");
+  const std::string path = ExpectedPath("C23004&0");
+  constexpr int kThreads = 4, kRounds = 15;
+  std::vector<std::future<int>> opened;
+  for (int t = 0; t < kThreads; ++t) {
+    opened.push_back(std::async(std::launch::async, [&] {
+      int count = 0;
+      for (int i = 0; i < kRounds; ++i) {
+        ScopedHandle h(UsbOpenBulk3("PIPE01", path.c_str()));
+        count += h.valid() ? 1 : 0;
+      }
+      return count;
+    }));
+  }
+  for (auto& f : opened) EXPECT_EQ(f.get(), kRounds);
+  // Every claim was given back: the kernel's driver holds the interface again.
+  EXPECT_TRUE(printer_->kernelDriverBound());
+  EXPECT_GE(printer_->kernelDriverDetaches(), 1);
+}
+
 TEST_F(LibusbEmulatedTest, AReadTheDeviceNeverAnswersEndsAtTheTransferBound) {
   PlugIn("C23002");
   ScopedHandle in(UsbOpenBulk3("PIPE02", ExpectedPath("C23002&0").c_str()));

@@ -152,7 +152,7 @@ class EmulatedUsbPrinter::Device {
           driverBound_ = false;
           ++detaches_;
         } else if (code == USBDEVFS_CONNECT) {
-          if (claimed_) return fail(EBUSY);
+          if (claimant_ != nullptr) return fail(EBUSY);
           driverBound_ = true;
         } else {
           return fail(ENOTTY);
@@ -160,11 +160,13 @@ class EmulatedUsbPrinter::Device {
         return;
       }
       case USBDEVFS_CLAIMINTERFACE:
-        if (driverBound_) return fail(EBUSY);
-        claimed_ = true;
+        // One open of the node at a time holds the interface, and not while a kernel driver does.
+        if (driverBound_ || (claimant_ != nullptr && claimant_ != client)) return fail(EBUSY);
+        claimant_ = client;
         return;
       case USBDEVFS_RELEASEINTERFACE:
-        claimed_ = false;
+        if (claimant_ != client) return fail(EINVAL);
+        claimant_ = nullptr;
         return;
       case USBDEVFS_SETINTERFACE:
       case USBDEVFS_SETCONFIGURATION:
@@ -285,7 +287,7 @@ class EmulatedUsbPrinter::Device {
   mutable std::mutex mutex_;
   bool removed_ = false;
   bool driverBound_ = true;
-  bool claimed_ = false;
+  UMockdevIoctlClient* claimant_ = nullptr;
   int detaches_ = 0;
   std::map<UMockdevIoctlClient*, Queues> queues_;
 };
