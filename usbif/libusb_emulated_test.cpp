@@ -35,9 +35,10 @@ class LibusbEmulatedTest : public IsolatedTest {
   }
   void TearDown() override { ::unsetenv("QX_USB_TRANSFER_TIMEOUT_MS"); }
   // The printer plugged in with `serial` (none: empty).
-  void PlugIn(const std::string& serial) {
+  void PlugIn(const std::string& serial, uint8_t printerInterface = 0) {
     device_ = std::make_unique<sim::VirtualDevice>(sim::DeviceSpec{serial.empty() ? "-" : serial, {spec_}});
-    printer_ = std::make_unique<EmulatedUsbPrinter>(device_->function(0), spec_.vendorId, spec_.productId, serial);
+    printer_ = std::make_unique<EmulatedUsbPrinter>(device_->function(0), spec_.vendorId, spec_.productId, serial,
+                                                    printerInterface);
   }
   std::string ExpectedPath(const std::string& instance) const {
     char ids[24];
@@ -51,11 +52,18 @@ class LibusbEmulatedTest : public IsolatedTest {
   std::unique_ptr<EmulatedUsbPrinter> printer_;
 };
 
-TEST_F(LibusbEmulatedTest, SearchFindsThePrinterByItsSerialOrElseItsPort) {
-  for (const std::string serial : {"C23001", ""}) {
-    PlugIn(serial);
-    const std::string instance = (serial.empty() ? printer_->portPath() : serial) + "&0";
-    ASSERT_EQ(UsbGetDeviceNum(), 1) << serial;
+TEST_F(LibusbEmulatedTest, SearchFindsEachPrinterInterfaceByItsSerialOrElseItsPort) {
+  const struct {
+    std::string serial;
+    uint8_t printerInterface;
+  } cases[] = {{"C23001", 0}, {"", 0}, {"C23005", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.serial + " interface " + std::to_string(c.printerInterface));
+    PlugIn(c.serial, c.printerInterface);
+    const std::string instance =
+        (c.serial.empty() ? printer_->portPath() : c.serial) + "&" + std::to_string(c.printerInterface);
+    // The composite device's other interface is no printer's.
+    ASSERT_EQ(UsbGetDeviceNum(), 1);
     char hardwareId[QX_USB_PATH_BUFFER] = {};
     char path[QX_USB_PATH_BUFFER] = {};
     EXPECT_EQ(UsbGetDeviceInfo(0, hardwareId, path), 1);
@@ -63,8 +71,17 @@ TEST_F(LibusbEmulatedTest, SearchFindsThePrinterByItsSerialOrElseItsPort) {
     std::snprintf(expectedId, sizeof expectedId, "USB\\VID_%04X&PID_%04X&REV_0100", spec_.vendorId, spec_.productId);
     EXPECT_STREQ(hardwareId, expectedId);
     EXPECT_EQ(path, ExpectedPath(instance));
+    {
+      // The device-ID request names the printer's interface.
+      ScopedHandle control(UsbOpenCont3(path));
+      ASSERT_TRUE(control.valid());
+      uint8_t id[256] = {};
+      uint32_t returned = 0;
+      EXPECT_EQ(UsbDeviceIoControl(control.get(), 0, nullptr, 0, id, sizeof id, &returned), 1);
+      EXPECT_EQ(EmulatedBytes(id, id + returned), sim::DeviceIdBytes(spec_.deviceId));
+    }
     printer_.reset();
-    EXPECT_EQ(UsbGetDeviceNum(), 0) << serial;
+    EXPECT_EQ(UsbGetDeviceNum(), 0);
   }
 }
 

@@ -46,18 +46,43 @@ std::string Hex(const std::vector<uint8_t>& bytes) {
   return text;
 }
 
-// The device, its one configuration, a bidirectional printer interface and its two bulk endpoints.
-std::vector<uint8_t> Descriptors(uint16_t vendorId, uint16_t productId, bool withSerial) {
+// The device, its one configuration, a bidirectional printer interface and its two bulk endpoints;
+// with `printerInterface` 1 a vendor-specific interface without endpoints comes first, as on a
+// composite device.
+std::vector<uint8_t> Descriptors(uint16_t vendorId, uint16_t productId, bool withSerial, uint8_t printerInterface) {
   auto lo = [](uint16_t v) { return static_cast<uint8_t>(v); };
   auto hi = [](uint16_t v) { return static_cast<uint8_t>(v >> 8); };
-  return {18, 1, 0x00, 0x02, 0, 0, 0, 64, lo(vendorId), hi(vendorId), lo(productId), hi(productId), 0x00, 0x01, 0, 0,
-          static_cast<uint8_t>(withSerial ? kSerialStringIndex : 0), 1,
-          // configuration
-          9, 2, 32, 0, 1, 1, 0, 0xC0, 0,
-          // interface 0: class 7 (printer), subclass 1, protocol 2 (bidirectional)
-          9, 4, 0, 0, 2, 7, 1, 2, 0,
-          // endpoints
-          7, 5, kBulkOutAddress, 2, 0x00, 0x02, 0, 7, 5, kBulkInAddress, 2, 0x00, 0x02, 0};
+  std::vector<uint8_t> d = {18,
+                            1,
+                            0x00,
+                            0x02,
+                            0,
+                            0,
+                            0,
+                            64,
+                            lo(vendorId),
+                            hi(vendorId),
+                            lo(productId),
+                            hi(productId),
+                            0x00,
+                            0x01,
+                            0,
+                            0,
+                            static_cast<uint8_t>(withSerial ? kSerialStringIndex : 0),
+                            1};
+  const auto total = static_cast<uint16_t>(9 + 9 * (printerInterface + 1) + 14);
+  const std::vector<uint8_t> configuration = {9, 2, lo(total), hi(total), static_cast<uint8_t>(printerInterface + 1),
+                                              1, 0, 0xC0,      0};
+  d.insert(d.end(), configuration.begin(), configuration.end());
+  for (uint8_t i = 0; i < printerInterface; ++i) {
+    const std::vector<uint8_t> other = {9, 4, i, 0, 0, 0xFF, 0, 0, 0};
+    d.insert(d.end(), other.begin(), other.end());
+  }
+  // class 7 (printer), subclass 1, protocol 2 (bidirectional), then its endpoints
+  const std::vector<uint8_t> printer = {9, 4, printerInterface, 0, 2, 7, 1, 2, 0, 7, 5, kBulkOutAddress, 2, 0, 2, 0,
+                                        7, 5, kBulkInAddress,   2, 0, 2, 0};
+  d.insert(d.end(), printer.begin(), printer.end());
+  return d;
 }
 
 }  // namespace
@@ -65,8 +90,8 @@ std::vector<uint8_t> Descriptors(uint16_t vendorId, uint16_t productId, bool wit
 // The device's side of usbfs: runs on umockdev's worker thread, and the test's thread unplugs it.
 class EmulatedUsbPrinter::Device {
  public:
-  Device(std::shared_ptr<sim::DeviceFunction> function, std::string serial, int port)
-      : function_(std::move(function)), serial_(std::move(serial)), port_(port) {}
+  Device(std::shared_ptr<sim::DeviceFunction> function, std::string serial, int port, uint8_t printerInterface)
+      : function_(std::move(function)), serial_(std::move(serial)), port_(port), printerInterface_(printerInterface) {}
 
   static gboolean OnIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer self) {
     long result = 0;
@@ -159,11 +184,15 @@ class EmulatedUsbPrinter::Device {
         }
         return;
       }
-      case USBDEVFS_CLAIMINTERFACE:
+      case USBDEVFS_CLAIMINTERFACE: {
+        UMockdevIoctlData* number = Resolve(arg, 0, sizeof(unsigned int));
+        if (number == nullptr) return fail(EFAULT);
+        if (*reinterpret_cast<unsigned int*>(number->data) != printerInterface_) return fail(ENOENT);
         // One open of the node at a time holds the interface, and not while a kernel driver does.
         if (driverBound_ || (claimant_ != nullptr && claimant_ != client)) return fail(EBUSY);
         claimant_ = client;
         return;
+      }
       case USBDEVFS_RELEASEINTERFACE:
         if (claimant_ != client) return fail(EINVAL);
         claimant_ = nullptr;
@@ -232,15 +261,17 @@ class EmulatedUsbPrinter::Device {
     uint8_t* setup = urb.buffer->data;
     const uint8_t requestType = setup[0], request = setup[1];
     const uint16_t value = static_cast<uint16_t>(setup[2] | setup[3] << 8);
+    const uint16_t index = static_cast<uint16_t>(setup[4] | setup[5] << 8);
     const uint16_t length = static_cast<uint16_t>(setup[6] | setup[7] << 8);
     std::vector<uint8_t> answer;
-    if (requestType == 0xA1 && request == 0) {
+    // The printer class's device-ID request: configuration index, then interface and alternate setting.
+    if (requestType == 0xA1 && request == 0 && value == 0 && index == (printerInterface_ << 8)) {
       answer = function_->IoControl(wire::kControl, usb::kGetDeviceIdControlCode, length, {}).data;
     } else if (requestType == 0x80 && request == LIBUSB_REQUEST_GET_DESCRIPTOR && (value >> 8) == LIBUSB_DT_STRING) {
-      const uint8_t index = static_cast<uint8_t>(value);
-      if (index == 0) {
+      const uint8_t stringIndex = static_cast<uint8_t>(value);
+      if (stringIndex == 0) {
         answer = {4, LIBUSB_DT_STRING, 0x09, 0x04};
-      } else if (index == kSerialStringIndex && !serial_.empty()) {
+      } else if (stringIndex == kSerialStringIndex && !serial_.empty()) {
         answer = {static_cast<uint8_t>(2 + 2 * serial_.size()), LIBUSB_DT_STRING};
         for (char c : serial_) {
           answer.push_back(static_cast<uint8_t>(c));
@@ -284,6 +315,7 @@ class EmulatedUsbPrinter::Device {
   const std::shared_ptr<sim::DeviceFunction> function_;
   const std::string serial_;
   const int port_;
+  const uint8_t printerInterface_;
   mutable std::mutex mutex_;
   bool removed_ = false;
   bool driverBound_ = true;
@@ -330,14 +362,14 @@ int nextPort = 1;
 }  // namespace
 
 EmulatedUsbPrinter::EmulatedUsbPrinter(std::shared_ptr<sim::DeviceFunction> function, uint16_t vendorId,
-                                       uint16_t productId, std::string serial) {
+                                       uint16_t productId, std::string serial, uint8_t printerInterface) {
   int port = 0;
   {
     std::lock_guard lock(keptMutex);
     port = nextPort++;
   }
   const bool withSerial = !serial.empty();
-  device_ = std::make_shared<Device>(std::move(function), std::move(serial), port);
+  device_ = std::make_shared<Device>(std::move(function), std::move(serial), port, printerInterface);
   {
     std::lock_guard lock(keptMutex);
     kept.push_back(device_);
@@ -351,7 +383,7 @@ EmulatedUsbPrinter::EmulatedUsbPrinter(std::shared_ptr<sim::DeviceFunction> func
       "\nE: DEVTYPE=usb_device\nE: SUBSYSTEM=usb\nE: BUSNUM=001\nE: DEVNUM=" + std::string(node + 12) +
       "\nA: busnum=1\\n\nA: devnum=" + std::to_string(address) +
       "\\n\nA: speed=480\\n\nA: bConfigurationValue=1\\n\nH: descriptors=" +
-      Hex(Descriptors(vendorId, productId, withSerial)) + "\n";
+      Hex(Descriptors(vendorId, productId, withSerial, printerInterface)) + "\n";
   GError* error = nullptr;
   if (!umockdev_testbed_add_from_string(Testbed(), description.c_str(), &error)) {
     ADD_FAILURE() << "the emulated device: " << (error != nullptr ? error->message : "?");

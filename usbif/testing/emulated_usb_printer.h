@@ -21,9 +21,10 @@ class EmulatedUsbPrinter {
   static bool Available();
 
   // Plugs the device in: it shows in libusb's list once this returns (or the test has failed).
-  // An empty serial: the device has no serial-number string.
+  // An empty serial: the device has no serial-number string. `printerInterface` 1: the printer is
+  // the second interface of a composite device (0 or 1).
   EmulatedUsbPrinter(std::shared_ptr<sim::DeviceFunction> function, uint16_t vendorId, uint16_t productId,
-                     std::string serial);
+                     std::string serial, uint8_t printerInterface = 0);
   // Unplugs it, if still there.
   ~EmulatedUsbPrinter();
   EmulatedUsbPrinter(const EmulatedUsbPrinter&) = delete;
