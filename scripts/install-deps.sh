@@ -3,10 +3,10 @@
 # when they are missing, and a locale with a decimal comma for the tests that read files under one.
 set -euo pipefail
 packages=(cmake g++ make pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev libpng-dev liblcms2-dev
-  g++-multilib locales python3 "$@")
+  g++-multilib locales python3 libusb-1.0-0-dev "$@")
 # The tool's dialogs: Qt's widgets, its platform plugins (the tests show windows offscreen) and a font,
-# without the desktop themes Qt recommends.
-lean_packages=(qt6-base-dev qt6-qpa-plugins fonts-dejavu-core)
+# without the desktop themes Qt recommends; the emulated USB printer of the libusb tests.
+lean_packages=(qt6-base-dev qt6-qpa-plugins fonts-dejavu-core umockdev libumockdev-dev)
 sudo_cmd=""
 [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
 missing_of() {

@@ -3,6 +3,9 @@
 #include <cstdlib>
 
 #include "sim_backend.h"
+#if QX_HAVE_LIBUSB
+#include "libusb_backend.h"
+#endif
 
 namespace qx::usb {
 
@@ -11,7 +14,11 @@ std::unique_ptr<DeviceBackend> SelectDeviceBackend() {
   if (socketPath != nullptr && socketPath[0] != '\0') {
     return std::make_unique<SimBackend>(socketPath);
   }
+#if QX_HAVE_LIBUSB
+  return std::make_unique<LibusbBackend>();
+#else
   return nullptr;
+#endif
 }
 
 }  // namespace qx::usb

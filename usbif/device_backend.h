@@ -21,8 +21,8 @@ class DeviceBackend {
   virtual plat::Handle Open(const std::string& devicePath, Endpoint endpoint) = 0;
 };
 
-// The simulated devices when QX_USB_SIM names a simulator's socket; otherwise null: there are no
-// devices (real printers are not reached yet).
+// The simulated devices when QX_USB_SIM names a simulator's socket; otherwise the machine's USB
+// through libusb (null in a build without libusb: there are no devices).
 std::unique_ptr<DeviceBackend> SelectDeviceBackend();
 
 }  // namespace qx::usb
