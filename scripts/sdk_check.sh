@@ -27,7 +27,9 @@ cmake --install "$build" --prefix "$sdk" >"$work/install.log" 2>&1 ||
   { cat "$work/install.log" >&2; fail "install failed (is $build built? cmake --build $build --target qx_sdk)"; }
 pc=$(find "$sdk" -name fendral.pc -path '*/pkgconfig/*' | head -1)
 [ -n "$pc" ] || fail "no fendral.pc in the staged install"
-export PKG_CONFIG_PATH="${pc%/*}"
+# The staged .pc files alone, not the machine's.
+unset PKG_CONFIG_PATH
+export PKG_CONFIG_LIBDIR="${pc%/*}"
 libdir=$(pkg-config --variable=libdir fendral)
 
 # The example, alone in a folder of its own: nothing of the tree is on its include or library path.
@@ -50,7 +52,9 @@ set_target_properties(print_picture PROPERTIES C_STANDARD 11 C_STANDARD_REQUIRED
 target_link_libraries(print_picture PRIVATE QxPrinterSdk::fendral \${CMAKE_DL_LIBS})
 EOF
 cmake -S "$example" -B "$work/with-cmake" -DCMAKE_PREFIX_PATH="$sdk" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$work/with-cmake" -j "$(nproc)" >/dev/null
+found=$(sed -n 's/^QxPrinterSdk_DIR:PATH=//p' "$work/with-cmake/CMakeCache.txt")
+[ "$(readlink -f "$found")" = "$(readlink -f "$libdir")/cmake/QxPrinterSdk" ] || fail "find_package took $found"
+cmake --build "$work/with-cmake" -j 2 >/dev/null
 mkdir -p "$work/with-pkg-config"
 (cd "$example" && cc -std=c11 -O2 $(pkg-config --cflags fendral) "${sources[@]}" $(pkg-config --libs fendral) \
   -ldl -Wl,-rpath,"$libdir" -o "$work/with-pkg-config/print_picture")
