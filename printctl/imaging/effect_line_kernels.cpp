@@ -1,7 +1,10 @@
 #include "effect_line_kernels.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstring>
+
+#include "effect_params.h"
 
 namespace qx {
 namespace {
@@ -52,7 +55,7 @@ __attribute__((always_inline)) inline int NeighbourTermsOf(const double* const* 
     for (int m = 0; m < 8; ++m) k4[m] = zero + kernel[m];
     const double* up = rows[4];
     const double* down = rows[6];
-    const double* const neighbours[8] = {up - 3, up, up + 3, x - 3, x + 3, down - 3, down, down + 3};
+    const double* const neighbours[8] = {up - 1, up, up + 1, x - 1, x + 1, down - 1, down, down + 1};
     for (i = 0; i + kLanes <= n; i += kLanes) {
       V xi, neighbour, sum = zero;
       Load(x + i, &xi);
@@ -74,27 +77,97 @@ __attribute__((always_inline)) inline int SmoothStateOf(const double* w, int n, 
   const V h0 = zero + h[0], h1 = zero + h[1], h2 = zero + h[2], h3 = zero + h[3];
   int i = 0;
   for (; i + kLanes <= n; i += kLanes) {
-    V w9, w6, w3, w0, v3, v6, v9;  // w[i - 9] .. w[i + 9]
-    Load(w + i - 9, &w9);
-    Load(w + i - 6, &w6);
-    Load(w + i - 3, &w3);
+    V left3, left2, left1, w0, right1, right2, right3;
+    Load(w + i - 3, &left3);
+    Load(w + i - 2, &left2);
+    Load(w + i - 1, &left1);
     Load(w + i, &w0);
-    Load(w + i + 3, &v3);
-    Load(w + i + 6, &v6);
-    Load(w + i + 9, &v9);
-    const V s = ((w3 + v3) * h1 + (w0 + w0) * h0) + (w6 + v6) * h2 + (w9 + v9) * h3;
+    Load(w + i + 1, &right1);
+    Load(w + i + 2, &right2);
+    Load(w + i + 3, &right3);
+    const V s = ((left1 + right1) * h1 + (w0 + w0) * h0) + (left2 + right2) * h2 + (left3 + right3) * h3;
     Store(state + i, s);
+  }
+  return i;
+}
+
+// The bin of a difference in a 2 x 128 response table: trunc(d) >> 9 for non-negative differences (127
+// above 65535), then 128 + ((-trunc(d)) >> 9) for negative ones (127 below -65535). NaN counts as 0.
+// Branch-free, as the sign of a difference is as good as random. I is V's lanes as 32-bit integers.
+template <typename V, typename I>
+__attribute__((always_inline)) inline void SignedBins(const V& diff, I* bins) {
+  const V zero{};
+  V c = diff == diff ? diff : zero;
+  c = c < zero + 65535.5 ? c : zero + 65535.5;
+  c = c > zero - 65535.5 ? c : zero - 65535.5;
+  I t;
+  if constexpr (sizeof(V) == sizeof(double)) {
+    t = static_cast<I>(c);
+  } else {
+    t = __builtin_convertvector(c, I);
+  }
+  const I sign = t >> 31;
+  *bins = (((t ^ sign) - sign) >> 9) + (sign & kEffectBins);
+}
+
+// The table entry of each lane's difference.
+template <typename V, typename I>
+__attribute__((always_inline)) inline void Response(const double* table, const V& diff, V* response) {
+  I bins;
+  SignedBins<V, I>(diff, &bins);
+  // Built whole, not lane by lane through memory: a vector stored in halves and loaded whole stalls.
+  if constexpr (sizeof(V) == sizeof(double)) {
+    *response = table[bins];
+  } else if constexpr (sizeof(V) == 2 * sizeof(double)) {
+    *response = V{table[bins[0]], table[bins[1]]};
+  } else {
+    static_assert(sizeof(V) == 4 * sizeof(double));
+    *response = V{table[bins[0]], table[bins[1]], table[bins[2]], table[bins[3]]};
+  }
+}
+
+template <typename V, typename I>
+__attribute__((always_inline)) inline int ResponsesOf(const double* x, const double* s, const double* terms,
+                                                      const double* kernelTerms, int n, const double* in,
+                                                      const double* out, double* y, double* w) {
+  constexpr int kLanes = sizeof(V) / sizeof(double);
+  const V zero{};
+  int i = 0;
+  for (; i + kLanes <= n; i += kLanes) {
+    V xi, si, term, kernelTerm = zero, first, second, third;
+    Load(x + i, &xi);
+    Load(s + i, &si);
+    Load(terms + i, &term);
+    if (kernelTerms != nullptr) Load(kernelTerms + i, &kernelTerm);  // else + 0.0, as without a kernel
+    const V diff = si - xi;
+    Response<V, I>(in, diff, &first);
+    const V e = (diff * first + xi) - xi;
+    Response<V, I>(out, e, &second);
+    const V yi = (term + (xi - e * second)) + kernelTerm;
+    const V back = si - yi;
+    Response<V, I>(in, back, &third);
+    const V wi = yi + back * third;
+    Store(y + i, yi);
+    Store(w + i, wi);
   }
   return i;
 }
 
 using Double2 = double __attribute__((vector_size(16)));
 using Double4 = double __attribute__((vector_size(32)));
+using Int2 = int __attribute__((vector_size(8)));
+using Int4 = int __attribute__((vector_size(16)));
 
 __attribute__((target("avx2"))) int NeighbourTermsWide(const double* const* rows, int n, const double* f,
                                                        const double* g, const double* kernel, double* terms,
                                                        double* kernelTerms) {
   return NeighbourTermsOf<Double4>(rows, n, f, g, kernel, terms, kernelTerms);
+}
+
+__attribute__((target("avx2"))) int ResponsesWide(const double* x, const double* s, const double* terms,
+                                                  const double* kernelTerms, int n, const double* in, const double* out,
+                                                  double* y, double* w) {
+  return ResponsesOf<Double4, Int4>(x, s, terms, kernelTerms, n, in, out, y, w);
 }
 
 __attribute__((target("avx2"))) int SmoothStateWide(const double* w, int n, const double* h, double* state) {
@@ -117,6 +190,16 @@ void EffectNeighbourTerms(const double* const* rows, int n, const double* f, con
     const double* column[11];
     for (int k = 0; k < 11; ++k) column[k] = rows[k] + i;
     NeighbourTermsOf<double>(column, 1, f, g, kernel, terms + i, kernel != nullptr ? kernelTerms + i : nullptr);
+  }
+}
+
+void EffectResponses(const double* x, const double* s, const double* terms, const double* kernelTerms, int n,
+                     const double* in, const double* out, double* y, double* w) {
+  const int done = UseWide() ? ResponsesWide(x, s, terms, kernelTerms, n, in, out, y, w)
+                             : ResponsesOf<Double2, Int2>(x, s, terms, kernelTerms, n, in, out, y, w);
+  for (int i = done; i < n; ++i) {
+    ResponsesOf<double, int>(x + i, s + i, terms + i, kernelTerms != nullptr ? kernelTerms + i : nullptr, 1, in, out,
+                             y + i, w + i);
   }
 }
 
