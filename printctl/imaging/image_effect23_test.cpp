@@ -1,13 +1,12 @@
 #include "image_effect23.h"
-#include "effect_line_kernels.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 
 #include <limits>
 #include <string>
 
+#include "effect_line_kernels.h"
 #include "image_effect23_reference.h"
 #include "image_effect23_test_support.h"
 #include "platform/testing/child_process.h"
@@ -121,8 +120,8 @@ TEST(ImageEffect23Test, UsesTheFirstLinesMeanForTheLinesBeforeIt) {
       }
     }
     ASSERT_EQ(RunEffect(two, *p, -1, topDown), 1);
-    EXPECT_EQ(two.At(1, first, 0), 40000) << topDown;      // factor 1, gain L[1]
-    EXPECT_EQ(two.At(1, 1 - first, 2), 7500) << topDown;   // 0.75 x 20000 x L[0]
+    EXPECT_EQ(two.At(1, first, 0), 40000) << topDown;     // factor 1, gain L[1]
+    EXPECT_EQ(two.At(1, 1 - first, 2), 7500) << topDown;  // 0.75 x 20000 x L[0]
   }
 }
 
