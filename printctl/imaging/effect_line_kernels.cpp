@@ -1,5 +1,7 @@
 #include "effect_line_kernels.h"
 
+#include <immintrin.h>
+
 #include <atomic>
 #include <cstddef>
 #include <cstring>
@@ -111,6 +113,11 @@ __attribute__((always_inline)) inline void SignedBins(const V& diff, I* bins) {
 }
 
 // The table entry of each lane's difference.
+using Double2 = double __attribute__((vector_size(16)));
+using Double4 = double __attribute__((vector_size(32)));
+using Int2 = int __attribute__((vector_size(8)));
+using Int4 = int __attribute__((vector_size(16)));
+
 template <typename V, typename I>
 __attribute__((always_inline)) inline void Response(const double* table, const V& diff, V* response) {
   I bins;
@@ -124,6 +131,17 @@ __attribute__((always_inline)) inline void Response(const double* table, const V
     static_assert(sizeof(V) == 4 * sizeof(double));
     *response = V{table[bins[0]], table[bins[1]], table[bins[2]], table[bins[3]]};
   }
+}
+
+// The four-lane form gathers in one instruction (inlined once its caller is in the four-lane code).
+template <>
+__attribute__((target("avx2"))) inline void Response<Double4, Int4>(const double* table, const Double4& diff,
+                                                                    Double4* response) {
+  Int4 bins;
+  SignedBins<Double4, Int4>(diff, &bins);
+  const __m256d all = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+  *response = reinterpret_cast<Double4>(
+      _mm256_mask_i32gather_pd(_mm256_setzero_pd(), table, reinterpret_cast<__m128i>(bins), all, 8));
 }
 
 template <typename V, typename I>
@@ -152,11 +170,6 @@ __attribute__((always_inline)) inline int ResponsesOf(const double* x, const dou
   }
   return i;
 }
-
-using Double2 = double __attribute__((vector_size(16)));
-using Double4 = double __attribute__((vector_size(32)));
-using Int2 = int __attribute__((vector_size(8)));
-using Int4 = int __attribute__((vector_size(16)));
 
 __attribute__((target("avx2"))) int NeighbourTermsWide(const double* const* rows, int n, const double* f,
                                                        const double* g, const double* kernel, double* terms,
