@@ -41,6 +41,7 @@ bool EffectChannel::Allocate() {
     state_.assign(n, 0.0);
     work_.assign(n + 2 * kWorkPad, 0.0);
     output_.assign(n, 0.0);
+    seconds_.assign(n, 0.0);
     terms_.assign(n, 0.0);
     kernelTerms_.assign(kernel_ >= 0 ? n : 0, 0.0);
     values_.assign(n, 0.0);
@@ -87,8 +88,8 @@ void EffectChannel::FirstPass() {
   double* kernelTerms = kernelTerms_.data();
   EffectNeighbourTerms(window_, n, params_.F, params_.G, withKernel ? params_.K + 8 * kernel_ : nullptr, terms,
                        kernelTerms);
-  EffectResponses(x, s, terms, withKernel ? kernelTerms : nullptr, n, responseIn_, responseOut_, output_.data(),
-                  work_.data() + kWorkPad);
+  EffectResponses(x, s, terms, withKernel ? kernelTerms : nullptr, n, responseIn_, responseOut_, seconds_.data(),
+                  output_.data(), work_.data() + kWorkPad);
 }
 
 void EffectChannel::SecondPass(int t) {

@@ -48,6 +48,7 @@ class EffectChannel {
   std::vector<double> state_;
   std::vector<double> work_;         // W + 6: the end pixels replicated three times
   std::vector<double> output_;       // the first pass's y
+  std::vector<double> seconds_;      // its e of each sample
   std::vector<double> terms_;        // the window sums of the line
   std::vector<double> kernelTerms_;  // the kernel sums (with a kernel only)
   std::vector<double> values_;       // offset + y, clamped

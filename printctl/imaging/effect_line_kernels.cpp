@@ -144,43 +144,52 @@ __attribute__((target("avx2"))) inline void Response<Double4, Int4>(const double
       _mm256_mask_i32gather_pd(_mm256_setzero_pd(), table, reinterpret_cast<__m128i>(bins), all, 8));
 }
 
+// Three loops, each with one table lookup per sample, in place of one with three in a row: the lookups
+// of many samples then overlap instead of each waiting on the one before.
 template <typename V, typename I>
 __attribute__((always_inline)) inline int ResponsesOf(const double* x, const double* s, const double* terms,
                                                       const double* kernelTerms, int n, const double* in,
-                                                      const double* out, double* y, double* w) {
+                                                      const double* out, double* e, double* y, double* w) {
   constexpr int kLanes = sizeof(V) / sizeof(double);
-  const V zero{};
-  int i = 0;
-  for (; i + kLanes <= n; i += kLanes) {
-    V xi, si, term, kernelTerm = zero, first, second, third;
+  const int end = n / kLanes * kLanes;
+  for (int i = 0; i < end; i += kLanes) {
+    V xi, si, response;
     Load(x + i, &xi);
     Load(s + i, &si);
+    const V diff = si - xi;
+    Response<V, I>(in, diff, &response);
+    Store(e + i, (diff * response + xi) - xi);
+  }
+  for (int i = 0; i < end; i += kLanes) {
+    V xi, ei, term, kernelTerm{}, response;
+    Load(x + i, &xi);
+    Load(e + i, &ei);
     Load(terms + i, &term);
     if (kernelTerms != nullptr) Load(kernelTerms + i, &kernelTerm);  // else + 0.0, as without a kernel
-    const V diff = si - xi;
-    Response<V, I>(in, diff, &first);
-    const V e = (diff * first + xi) - xi;
-    Response<V, I>(out, e, &second);
-    const V yi = (term + (xi - e * second)) + kernelTerm;
-    const V back = si - yi;
-    Response<V, I>(in, back, &third);
-    const V wi = yi + back * third;
-    Store(y + i, yi);
-    Store(w + i, wi);
+    Response<V, I>(out, ei, &response);
+    Store(y + i, (term + (xi - ei * response)) + kernelTerm);
   }
-  return i;
+  for (int i = 0; i < end; i += kLanes) {
+    V si, yi, response;
+    Load(s + i, &si);
+    Load(y + i, &yi);
+    const V back = si - yi;
+    Response<V, I>(in, back, &response);
+    Store(w + i, yi + back * response);
+  }
+  return end;
+}
+
+__attribute__((target("avx2"))) int ResponsesWide(const double* x, const double* s, const double* terms,
+                                                  const double* kernelTerms, int n, const double* in, const double* out,
+                                                  double* e, double* y, double* w) {
+  return ResponsesOf<Double4, Int4>(x, s, terms, kernelTerms, n, in, out, e, y, w);
 }
 
 __attribute__((target("avx2"))) int NeighbourTermsWide(const double* const* rows, int n, const double* f,
                                                        const double* g, const double* kernel, double* terms,
                                                        double* kernelTerms) {
   return NeighbourTermsOf<Double4>(rows, n, f, g, kernel, terms, kernelTerms);
-}
-
-__attribute__((target("avx2"))) int ResponsesWide(const double* x, const double* s, const double* terms,
-                                                  const double* kernelTerms, int n, const double* in, const double* out,
-                                                  double* y, double* w) {
-  return ResponsesOf<Double4, Int4>(x, s, terms, kernelTerms, n, in, out, y, w);
 }
 
 __attribute__((target("avx2"))) int SmoothStateWide(const double* w, int n, const double* h, double* state) {
@@ -207,12 +216,12 @@ void EffectNeighbourTerms(const double* const* rows, int n, const double* f, con
 }
 
 void EffectResponses(const double* x, const double* s, const double* terms, const double* kernelTerms, int n,
-                     const double* in, const double* out, double* y, double* w) {
-  const int done = UseWide() ? ResponsesWide(x, s, terms, kernelTerms, n, in, out, y, w)
-                             : ResponsesOf<Double2, Int2>(x, s, terms, kernelTerms, n, in, out, y, w);
+                     const double* in, const double* out, double* e, double* y, double* w) {
+  const int done = UseWide() ? ResponsesWide(x, s, terms, kernelTerms, n, in, out, e, y, w)
+                             : ResponsesOf<Double2, Int2>(x, s, terms, kernelTerms, n, in, out, e, y, w);
   for (int i = done; i < n; ++i) {
     ResponsesOf<double, int>(x + i, s + i, terms + i, kernelTerms != nullptr ? kernelTerms + i : nullptr, 1, in, out,
-                             y + i, w + i);
+                             e + i, y + i, w + i);
   }
 }
 

@@ -17,9 +17,9 @@ void EffectNeighbourTerms(const double* const* rows, int n, const double* f, con
 // negative ones'), per sample:
 //   e = ((s - x) in(s - x) + x) - x,  y = (terms + (x - e out(e))) + kernelTerms (when given),
 //   w = y + (s - y) in(s - y);
-// into y and w.
+// into y and w; e holds n samples of scratch.
 void EffectResponses(const double* x, const double* s, const double* terms, const double* kernelTerms, int n,
-                     const double* in, const double* out, double* y, double* w);
+                     const double* in, const double* out, double* e, double* y, double* w);
 
 // state[i] = ((w[i-1] + w[i+1]) h1 + (w[i] + w[i]) h0) + (w[i-2] + w[i+2]) h2 + (w[i-3] + w[i+3]) h3; w
 // carries 3 samples before and after.
