@@ -5,7 +5,6 @@
 #include <new>
 #include <stdexcept>
 
-#include "effect_levels.h"
 #include "effect_line_kernels.h"
 
 namespace qx {
@@ -46,6 +45,7 @@ bool EffectChannel::Allocate() {
     kernelTerms_.assign(kernel_ >= 0 ? n : 0, 0.0);
     values_.assign(n, 0.0);
     bins_.assign(n, 0);
+    levels_.assign(n, 0);
     means_.assign(static_cast<size_t>(height_), 0.0);
   } catch (const std::bad_alloc&) {
     return false;
@@ -103,18 +103,9 @@ void EffectChannel::SecondPass(int t) {
   const int index = std::min(t, kEffectLines - 1);
   const int32_t* offsets[3] = {params_.A, params_.B, params_.C};
   const double offset = static_cast<double>(offsets[channel_][index]);
+  EffectClampedValues(output_.data(), offset, n, values_.data(), bins_.data());
   std::memset(histogram_, 0, sizeof histogram_);
-  const double* y = output_.data();
-  double* values = values_.data();
-  uint8_t* bins = bins_.data();
-  for (int i = 0; i < n; ++i) {
-    const double v = offset + y[i];
-    const double clamped = v > 65535.0 ? 65535.0 : (v > 0.0 ? v : 0.0);  // NaN as 0
-    const int bin = static_cast<int>(clamped) >> 9;
-    ++histogram_[bin];
-    values[i] = clamped;
-    bins[i] = static_cast<uint8_t>(bin);
-  }
+  for (const int bin : bins_) ++histogram_[bin];
 }
 
 void EffectChannel::ThirdPass(int t) {
@@ -145,11 +136,11 @@ void EffectChannel::ThirdPass(int t) {
 
 void EffectChannel::StoreLine(int t) {
   const double gain = params_.L[std::min(kEffectGainLines - 1, height_ - 1 - t)];
-  const double* values = values_.data();
-  const uint8_t* bins = bins_.data();
+  int* levels = levels_.data();
+  EffectLevels(scaled_, values_.data(), bins_.data(), gain, width_, levels);
   uint8_t* line = Line(out_, t) + 2 * channel_;
   for (int x = 0; x < width_; ++x) {
-    const uint16_t level = ClampToLevel(scaled_[bins[x]] * values[x] * gain);
+    const uint16_t level = static_cast<uint16_t>(levels[x]);
     std::memcpy(line + 6 * static_cast<size_t>(x), &level, sizeof level);
   }
 }

@@ -52,7 +52,8 @@ class EffectChannel {
   std::vector<double> terms_;        // the window sums of the line
   std::vector<double> kernelTerms_;  // the kernel sums (with a kernel only)
   std::vector<double> values_;       // offset + y, clamped
-  std::vector<uint8_t> bins_;        // the level bin of each value
+  std::vector<int> bins_;            // the level bin of each value
+  std::vector<int> levels_;          // the line as stored
   std::vector<double> means_;        // mean bin of each processed line
   int histogram_[kEffectBins] = {};
   double scaled_[kEffectBins] = {};  // the line's running average x its factor

@@ -112,36 +112,94 @@ __attribute__((always_inline)) inline void SignedBins(const V& diff, I* bins) {
   *bins = (((t ^ sign) - sign) >> 9) + (sign & kEffectBins);
 }
 
-// The table entry of each lane's difference.
 using Double2 = double __attribute__((vector_size(16)));
 using Double4 = double __attribute__((vector_size(32)));
 using Int2 = int __attribute__((vector_size(8)));
 using Int4 = int __attribute__((vector_size(16)));
 
+// table[index] of each lane.
 template <typename V, typename I>
-__attribute__((always_inline)) inline void Response(const double* table, const V& diff, V* response) {
-  I bins;
-  SignedBins<V, I>(diff, &bins);
+__attribute__((always_inline)) inline void Gather(const double* table, const I& index, V* entries) {
   // Built whole, not lane by lane through memory: a vector stored in halves and loaded whole stalls.
   if constexpr (sizeof(V) == sizeof(double)) {
-    *response = table[bins];
-  } else if constexpr (sizeof(V) == 2 * sizeof(double)) {
-    *response = V{table[bins[0]], table[bins[1]]};
+    *entries = table[index];
   } else {
-    static_assert(sizeof(V) == 4 * sizeof(double));
-    *response = V{table[bins[0]], table[bins[1]], table[bins[2]], table[bins[3]]};
+    static_assert(sizeof(V) == 2 * sizeof(double));
+    *entries = V{table[index[0]], table[index[1]]};
   }
 }
 
 // The four-lane form gathers in one instruction (inlined once its caller is in the four-lane code).
 template <>
-__attribute__((target("avx2"))) inline void Response<Double4, Int4>(const double* table, const Double4& diff,
-                                                                    Double4* response) {
-  Int4 bins;
-  SignedBins<Double4, Int4>(diff, &bins);
+__attribute__((target("avx2"))) inline void Gather<Double4, Int4>(const double* table, const Int4& index,
+                                                                  Double4* entries) {
   const __m256d all = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
-  *response = reinterpret_cast<Double4>(
-      _mm256_mask_i32gather_pd(_mm256_setzero_pd(), table, reinterpret_cast<__m128i>(bins), all, 8));
+  *entries = reinterpret_cast<Double4>(
+      _mm256_mask_i32gather_pd(_mm256_setzero_pd(), table, reinterpret_cast<__m128i>(index), all, 8));
+}
+
+// The table entry of each lane's difference.
+template <typename V, typename I>
+__attribute__((always_inline)) inline void Response(const double* table, const V& diff, V* response) {
+  I bins;
+  SignedBins<V, I>(diff, &bins);
+  Gather<V, I>(table, bins, response);
+}
+
+// Clamped to 0..65535, NaN to 0, without branches.
+template <typename V>
+__attribute__((always_inline)) inline void ClampLevel(const V& v, V* clamped) {
+  const V zero{};
+  const V top = zero + 65535.0;
+  *clamped = v > top ? top : (v > zero ? v : zero);
+}
+
+template <typename V, typename I>
+__attribute__((always_inline)) inline I Truncated(const V& v) {
+  if constexpr (sizeof(V) == sizeof(double)) {
+    return static_cast<I>(v);
+  } else {
+    return __builtin_convertvector(v, I);
+  }
+}
+
+template <typename V, typename I>
+__attribute__((always_inline)) inline int ClampedValuesOf(const double* y, double offset, int n, double* values,
+                                                          int* bins) {
+  constexpr int kLanes = sizeof(V) / sizeof(double);
+  const V zero{};
+  const int end = n / kLanes * kLanes;
+  for (int i = 0; i < end; i += kLanes) {
+    V yi;
+    Load(y + i, &yi);
+    V clamped;
+    ClampLevel<V>((zero + offset) + yi, &clamped);
+    const I bin = Truncated<V, I>(clamped) >> 9;
+    Store(values + i, clamped);
+    std::memcpy(bins + i, &bin, sizeof bin);
+  }
+  return end;
+}
+
+template <typename V, typename I>
+__attribute__((always_inline)) inline int LevelsOf(const double* scaled, const double* values, const int* bins,
+                                                   double gain, int n, int* levels) {
+  constexpr int kLanes = sizeof(V) / sizeof(double);
+  const V zero{};
+  const int end = n / kLanes * kLanes;
+  for (int i = 0; i < end; i += kLanes) {
+    V value, factor;
+    I bin;
+    Load(values + i, &value);
+    std::memcpy(&bin, bins + i, sizeof bin);
+    Gather<V, I>(scaled, bin, &factor);
+    // As ClampToLevel: the product clamped, then truncated.
+    V product;
+    ClampLevel<V>(factor * value * (zero + gain), &product);
+    const I level = Truncated<V, I>(product);
+    std::memcpy(levels + i, &level, sizeof level);
+  }
+  return end;
 }
 
 // Three loops, each with one table lookup per sample, in place of one with three in a row: the lookups
@@ -192,6 +250,16 @@ __attribute__((target("avx2"))) int NeighbourTermsWide(const double* const* rows
   return NeighbourTermsOf<Double4>(rows, n, f, g, kernel, terms, kernelTerms);
 }
 
+__attribute__((target("avx2"))) int ClampedValuesWide(const double* y, double offset, int n, double* values,
+                                                      int* bins) {
+  return ClampedValuesOf<Double4, Int4>(y, offset, n, values, bins);
+}
+
+__attribute__((target("avx2"))) int LevelsWide(const double* scaled, const double* values, const int* bins, double gain,
+                                               int n, int* levels) {
+  return LevelsOf<Double4, Int4>(scaled, values, bins, gain, n, levels);
+}
+
 __attribute__((target("avx2"))) int SmoothStateWide(const double* w, int n, const double* h, double* state) {
   return SmoothStateOf<Double4>(w, n, h, state);
 }
@@ -223,6 +291,18 @@ void EffectResponses(const double* x, const double* s, const double* terms, cons
     ResponsesOf<double, int>(x + i, s + i, terms + i, kernelTerms != nullptr ? kernelTerms + i : nullptr, 1, in, out,
                              e + i, y + i, w + i);
   }
+}
+
+void EffectClampedValues(const double* y, double offset, int n, double* values, int* bins) {
+  const int done = UseWide() ? ClampedValuesWide(y, offset, n, values, bins)
+                             : ClampedValuesOf<Double2, Int2>(y, offset, n, values, bins);
+  ClampedValuesOf<double, int>(y + done, offset, n - done, values + done, bins + done);
+}
+
+void EffectLevels(const double* scaled, const double* values, const int* bins, double gain, int n, int* levels) {
+  const int done = UseWide() ? LevelsWide(scaled, values, bins, gain, n, levels)
+                             : LevelsOf<Double2, Int2>(scaled, values, bins, gain, n, levels);
+  LevelsOf<double, int>(scaled, values + done, bins + done, gain, n - done, levels + done);
 }
 
 void EffectSmoothState(const double* w, int n, const double* h, double* state) {

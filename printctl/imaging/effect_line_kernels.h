@@ -25,6 +25,12 @@ void EffectResponses(const double* x, const double* s, const double* terms, cons
 // carries 3 samples before and after.
 void EffectSmoothState(const double* w, int n, const double* h, double* state);
 
+// values[i] = offset + y[i] clamped to 0..65535 (NaN as 0), bins[i] its level bin (trunc >> 9).
+void EffectClampedValues(const double* y, double offset, int n, double* values, int* bins);
+
+// levels[i] = ClampToLevel(scaled[bins[i]] x values[i] x gain).
+void EffectLevels(const double* scaled, const double* values, const int* bins, double gain, int n, int* levels);
+
 // For tests: false keeps to the two-lane form even where the wider one is available. Returns the
 // previous setting.
 bool SetEffectWideVectors(bool allowed);
