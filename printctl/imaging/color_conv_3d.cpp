@@ -24,8 +24,8 @@ constexpr int kAxis0Entries = 256;
 
 inline int EntryOf(uint8_t a0, uint8_t a1, uint8_t a2) { return ((a0 & 0xF0) << 4) | (a1 & 0xF0) | (a2 >> 4); }
 
-// The weights of the four corners on axes 1 and 2 by fractions (f1, f2); the products with those of
-// axis 0 add up to 4096 and each stays below 2^13.
+// The weights of the four corners on axes 1 and 2 by fractions (f1, f2); their products with those of
+// axis 0 add up to 4096, so each fits a 16-bit lane.
 struct CornerWeights {
   int16_t w[256][8];  // twice over, for two outputs at a time
 
@@ -270,7 +270,8 @@ bool SetColorConvWideVectors(bool allowed) {
 #if defined(__x86_64__)
   return g_wideAllowed.exchange(allowed);
 #else
-  return allowed;
+  static_cast<void>(allowed);  // there is no wider form
+  return false;
 #endif
 }
 

@@ -287,10 +287,8 @@ void EffectResponses(const double* x, const double* s, const double* terms, cons
                      const double* in, const double* out, double* e, double* y, double* w) {
   const int done = UseWide() ? ResponsesWide(x, s, terms, kernelTerms, n, in, out, e, y, w)
                              : ResponsesOf<Double2, Int2>(x, s, terms, kernelTerms, n, in, out, e, y, w);
-  for (int i = done; i < n; ++i) {
-    ResponsesOf<double, int>(x + i, s + i, terms + i, kernelTerms != nullptr ? kernelTerms + i : nullptr, 1, in, out,
-                             e + i, y + i, w + i);
-  }
+  ResponsesOf<double, int>(x + done, s + done, terms + done, kernelTerms != nullptr ? kernelTerms + done : nullptr,
+                           n - done, in, out, e + done, y + done, w + done);
 }
 
 void EffectClampedValues(const double* y, double offset, int n, double* values, int* bins) {
