@@ -15,7 +15,7 @@ void EffectNeighbourTerms(const double* const* rows, int n, const double* f, con
 
 // The responses of input x against state s (tables of 2 x 128: non-negative differences' bins, then
 // negative ones'), per sample:
-//   e = ((s - x) in(s - x) + x) - x,  y = (terms + (x - e out(e))) + kernelTerms (when given),
+//   e = ((s - x) in(s - x) + x) - x,  y = (terms + (x - e out(e))) + kernelTerms (0.0 when none),
 //   w = y + (s - y) in(s - y);
 // into y and w; e holds n samples of scratch.
 void EffectResponses(const double* x, const double* s, const double* terms, const double* kernelTerms, int n,
