@@ -1,5 +1,5 @@
 // The 23 family's effect correction on a full sheet band, fast form against the plain reference form,
-// with the neutral block and with a random non-trivial one (kernel 4).
+// with the neutral block and with a random non-trivial one (kernel 4), on one thread and on all.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -18,13 +18,14 @@ std::unique_ptr<EffectParams> Block(bool random) {
 
 template <bool kReference>
 void RunEffect(benchmark::State& state) {
-  const auto params = Block(state.range(0) != 0);
-  const testing::Band16 source = [] {
-    testing::Band16 band(kSheetWidth, kSheetHeight, -1);
+  const ThreadLimit limit(state);
+  const auto params = Block(state.range(1) != 0);
+  const testing::EffectBand16 source = [] {
+    testing::EffectBand16 band(kSheetWidth, kSheetHeight, -1);
     band.FillRandom(1);
     return band;
   }();
-  testing::Band16 band = source;
+  testing::EffectBand16 band = source;
   for (auto _ : state) {
     state.PauseTiming();
     band.pixels = source.pixels;
@@ -44,9 +45,9 @@ void RunEffect(benchmark::State& state) {
 
 void BM_DoEffect(benchmark::State& state) { RunEffect<false>(state); }
 void BM_DoEffectReference(benchmark::State& state) { RunEffect<true>(state); }
-// Argument: 0 the neutral block, 1 a random block.
-BENCHMARK(BM_DoEffect)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DoEffectReference)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Arguments: the thread limit (0: all); 0 the neutral block, 1 a random block.
+BENCHMARK(BM_DoEffect)->ArgsProduct({{1, 0}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DoEffectReference)->Args({1, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace qx::bench

@@ -8,6 +8,10 @@
 
 namespace qx {
 
+// For tests: false keeps ConvertImage to its one-pixel form even where the two-pixel one is available.
+// Returns the previous setting.
+bool SetColorConvWideVectors(bool allowed);
+
 class CColorConv3D {
  public:
   CColorConv3D() = default;
@@ -33,8 +37,9 @@ class CColorConv3D {
   static constexpr size_t kNodes = 17 * 17 * 17;
   // Node (i0, i1, i2) at (i0 x 289 + i1 x 17 + i2) x 3, its bytes the outputs for axes 0, 1, 2.
   std::array<uint8_t, kNodes * 3> grid_{};
-  // The same nodes packed for the interpolation (see color_conv_3d.cpp).
-  std::array<uint64_t, kNodes> packed_{};
+  // For each node below the top on axes 1 and 2 the outputs of the four corners it spans on those axes,
+  // arranged for the interpolation (see color_conv_3d.cpp).
+  alignas(16) std::array<uint8_t, 17 * 16 * 16 * 16> corners_{};
 };
 
 }  // namespace qx

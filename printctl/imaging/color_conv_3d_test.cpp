@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 
 #include "color_resources.h"
 #include "color_test_resources.h"
 #include "filter_test_band.h"
+#include "scoped_thread_limit.h"
 
 namespace qx {
 namespace {
@@ -74,23 +76,51 @@ TEST(ColorConv3DTest, ConvertPixelInterpolatesBetweenNodes) {
   }
 }
 
+// The two-pixel and the one-pixel forms (the latter reusing results along runs), at several thread
+// limits, against the plain form; an odd width leaves a last pixel to the one-pixel form.
 TEST(ColorConv3DTest, ConvertImageMatchesThePlainFormInBothByteOrders) {
   std::mt19937 rng(7);
   const std::vector<uint8_t> grid = RandomGrid(rng);
   CColorConv3D conv;
   ASSERT_TRUE(conv.LoadTable(grid.data()));
-  for (bool order : {true, false}) {
-    Band24 band(701, 389, false, 5);
-    band.FillRandom(rng, 255);
-    for (int x = 100; x < 300; ++x) band.at(x, 7, 0) = band.at(x, 7, 1) = band.at(x, 7, 2) = 255;  // a run
-    Band24 expected = band;
-    for (int y = 0; y < band.height(); ++y)
-      for (int x = 0; x < band.width(); ++x) {
-        const int r = order ? 2 : 0, b = order ? 0 : 2;
-        ReferencePixel(grid, expected.at(x, y, r), expected.at(x, y, 1), expected.at(x, y, b));
+  for (bool wide : {true, false}) {
+    const bool previous = SetColorConvWideVectors(wide);
+    for (int limit : {1, 3}) {
+      const testing::ScopedThreadLimit threads(limit);
+      for (bool order : {true, false}) {
+        Band24 band(701, 389, false, 5);
+        band.FillRandom(rng, 255);
+        for (int x = 100; x < 300; ++x) band.at(x, 7, 0) = band.at(x, 7, 1) = band.at(x, 7, 2) = 255;  // a run
+        Band24 expected = band;
+        for (int y = 0; y < band.height(); ++y)
+          for (int x = 0; x < band.width(); ++x) {
+            const int r = order ? 2 : 0, b = order ? 0 : 2;
+            ReferencePixel(grid, expected.at(x, y, r), expected.at(x, y, 1), expected.at(x, y, b));
+          }
+        ASSERT_TRUE(conv.ConvertImage(band.block(), 701, 389, band.band()->rowBytes, order));
+        EXPECT_TRUE(band.Block() == expected.Block()) << "order " << order << " wide " << wide << " limit " << limit;
       }
-    ASSERT_TRUE(conv.ConvertImage(band.block(), 701, 389, band.band()->rowBytes, order));
-    EXPECT_TRUE(band.Block() == expected.Block()) << "order " << order;
+    }
+    SetColorConvWideVectors(previous);
+  }
+}
+
+TEST(ColorConv3DTest, ConvertPixelMatchesThePlainForm) {
+  std::mt19937 rng(11);
+  const std::vector<uint8_t> grid = RandomGrid(rng);
+  CColorConv3D conv;
+  ASSERT_TRUE(conv.LoadTable(grid.data()));
+  std::uniform_int_distribution<int> level(0, 255);
+  for (int i = 0; i < 20000; ++i) {
+    // Every tenth pixel sits on the top nodes, where the corner table ends.
+    uint8_t in[3];
+    for (uint8_t& v : in) v = static_cast<uint8_t>(i % 10 == 0 ? 240 + level(rng) % 16 : level(rng));
+    uint8_t r = in[0], g = in[1], b = in[2];
+    uint8_t er = r, eg = g, eb = b;
+    ReferencePixel(grid, er, eg, eb);
+    conv.ConvertPixel(&r, &g, &b);
+    ASSERT_EQ((std::array<int, 3>{r, g, b}), (std::array<int, 3>{er, eg, eb}))
+        << int{in[0]} << " " << int{in[1]} << " " << int{in[2]};
   }
 }
 

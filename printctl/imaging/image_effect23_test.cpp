@@ -1,16 +1,16 @@
 #include "image_effect23.h"
-#include "effect_line_kernels.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 
 #include <limits>
 #include <string>
 
+#include "effect_line_kernels.h"
 #include "image_effect23_reference.h"
 #include "image_effect23_test_support.h"
 #include "platform/testing/child_process.h"
+#include "scoped_thread_limit.h"
 
 namespace qx {
 namespace {
@@ -55,6 +55,21 @@ TEST(ImageEffect23Test, MatchesTheReferenceBitForBit) {
       }
     }
     SetEffectWideVectors(previous);
+  }
+}
+
+// The channels run on threads of their own, in place: any thread limit gives the plain form's bits.
+TEST(ImageEffect23Test, MatchesTheReferenceAtEveryThreadLimit) {
+  const auto p = RandomEffectParams(41);
+  EffectBand16 source(61, 90, -1, 2);
+  source.FillRandom(41);
+  EffectBand16 reference = source;
+  ASSERT_EQ(ReferenceDoEffect(&reference.band, &reference.band, p.get(), 3, 0), 1);
+  for (int limit : {1, 2, 3, 8}) {
+    const testing::ScopedThreadLimit threads(limit);
+    EffectBand16 fast = source;
+    ASSERT_EQ(RunEffect(fast, *p, 3, 0), 1);
+    EXPECT_EQ(fast.pixels, reference.pixels) << "limit " << limit;
   }
 }
 
@@ -105,8 +120,8 @@ TEST(ImageEffect23Test, UsesTheFirstLinesMeanForTheLinesBeforeIt) {
       }
     }
     ASSERT_EQ(RunEffect(two, *p, -1, topDown), 1);
-    EXPECT_EQ(two.At(1, first, 0), 40000) << topDown;      // factor 1, gain L[1]
-    EXPECT_EQ(two.At(1, 1 - first, 2), 7500) << topDown;   // 0.75 x 20000 x L[0]
+    EXPECT_EQ(two.At(1, first, 0), 40000) << topDown;     // factor 1, gain L[1]
+    EXPECT_EQ(two.At(1, 1 - first, 2), 7500) << topDown;  // 0.75 x 20000 x L[0]
   }
 }
 
