@@ -50,7 +50,9 @@ TEST_F(ImagingThreadPoolTest, StartsItsThreadsOnceAndNotPerCall) {
 }
 
 TEST_F(ImagingThreadPoolTest, SpreadsTheTasksOverThePoolThreads) {
-  if (DefaultImagingThreads() < 2) GTEST_SKIP() << "one processor";
+  const int before = StartedImagingThreads();
+  PoolRunCounts(2);
+  if (StartedImagingThreads() == before) GTEST_SKIP() << "no pool thread to be had";
   // Each task holds until another has started, so they can only end on two threads at once.
   std::atomic<int> running{0};
   std::mutex m;

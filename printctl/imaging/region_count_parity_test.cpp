@@ -16,10 +16,23 @@ namespace {
 
 using testing::EffectBand16;
 
-// Levels at and around the ends of the sample range and inside it.
+// Levels at and around the ends of the sample range and inside the few values the samples take, so
+// that samples equal to the level are common.
 int ParityLevel(std::mt19937& rng) {
-  static constexpr int kEdges[] = {-7, 0, 1, 65535, 65536, 100000};
-  return rng() % 3 == 0 ? kEdges[rng() % 6] : static_cast<int>(rng() % 65536);
+  static constexpr int kEdges[] = {-7, 0, 1, 65534, 65535, 65536, 100000};
+  return rng() % 3 == 0 ? kEdges[rng() % 7] : static_cast<int>(rng() % 64);
+}
+
+// Samples of a few small values and the largest ones.
+void ParityFill(EffectBand16& band, std::mt19937& rng) {
+  static constexpr uint16_t kEdges[] = {0, 1, 65534, 65535};
+  for (int y = 0; y < band.band.bounds.bottom; ++y) {
+    for (int x = 0; x < band.band.bounds.right; ++x) {
+      for (int c = 0; c < 3; ++c) {
+        band.Set(x, y, c, rng() % 4 == 0 ? kEdges[rng() % 4] : static_cast<uint16_t>(rng() % 64));
+      }
+    }
+  }
 }
 
 // A rectangle reaching up to 10 pixels beyond the band on each side, sometimes reversed.
@@ -42,7 +55,7 @@ TEST(RegionCountParityTest, EveryQueryCountsAsThePlainFormOnRandomBands) {
   std::mt19937 rng(24);
   for (const ParityBand& b : kParityBands) {
     EffectBand16 band(b.width, b.height, b.sign, b.padBytes);
-    band.FillRandom(static_cast<uint32_t>(rng()));
+    ParityFill(band, rng);
     for (int limit : {1, 3, 0}) {
       qx::testing::ScopedThreadLimit threads(limit);
       for (int topDown : {0, 1}) {
@@ -103,7 +116,7 @@ TEST(RegionCountParityTest, BothJudgementsInOnePassMatchEachAloneAndThePlainCoun
   std::unique_ptr<EffectParams> params = testing::NeutralEffectParams();
   CImageEffect23 effect;
   for (int round = 0; round < 40; ++round) {
-    band.FillRandom(static_cast<uint32_t>(rng()));
+    ParityFill(band, rng);
     for (int set = 0; set < 4; ++set) {
       int32_t* n = params->N + kEffectRegionSetSize * set;
       n[0] = static_cast<int32_t>(rng() % 80) - 8;
