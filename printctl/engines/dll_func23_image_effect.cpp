@@ -90,9 +90,9 @@ bool CDllFunc23::ProcessImage(PrintJobContext* context, const QXDBandImageParams
 
   const bool decides = (options & kReverseSkipOption) != 0;
   int16_t printMode = context->effect.printMode;
-  const int32_t result =
-      DoImageEffect(&source, &band16, &context->params, &context->effect, nullptr, &printMode,
-                    decides ? &context->reverseFlag : nullptr, decides ? &context->skipFlag : nullptr);
+  const int32_t result = DoImageEffect(&source, &band16, &context->params, &context->effect, nullptr, &printMode,
+                                       decides ? &context->reverseFlag : nullptr,
+                                       decides ? &context->skipFlag : nullptr);
   if (result != Error_NoError) return FailImageProc(context, result, "DoImageEffect NG");
 
   // The 24-bit pixels are no longer needed once the 48-bit band exists.
