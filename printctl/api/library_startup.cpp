@@ -1,6 +1,8 @@
 #include "api/library_startup.h"
 
 #include "engines/engine_startup.h"
+#include "imaging/band_buffer_cache.h"
+#include "imaging/imaging_thread_pool.h"
 #include "link/link_startup.h"
 
 QX_PRINTCTL_BEGIN
@@ -13,6 +15,9 @@ void ProcessAttach(plat::ModuleHandle module) {
 
 void ProcessDetach() {
   DetachEngines();
+  // The jobs are done with the imaging threads and the kept pixel blocks.
+  qx::EndImagingThreads();
+  qx::FreeBandBuffers();
   DetachLink();
 }
 

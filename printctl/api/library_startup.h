@@ -12,9 +12,10 @@ QX_PRINTCTL_BEGIN
 // images held for layout sheets), starts the print-data list, and hands the supported USB ids to the
 // USB interface library. Whatever fails inside is not reported.
 void ProcessAttach(plat::ModuleHandle module);
-// Waits a bounded time for the print-job threads and frees the print data, releases the named
-// mutexes this process still holds, closes them and the lists' mutexes, ends the log and unmaps the
-// section; the section's contents stay for the other processes.
+// Waits a bounded time for the print-job threads and frees the print data, ends the imaging threads and
+// frees the pixel blocks kept for reuse, releases the named mutexes this process still holds, closes
+// them and the lists' mutexes, ends the log and unmaps the section; the section's contents stay for the
+// other processes.
 void ProcessDetach();
 
 QX_PRINTCTL_END

@@ -11,6 +11,9 @@
 #include "engines/engine_startup.h"
 #include "engines/print_data.h"
 #include "fendral.h"
+#include "imaging/band_buffer_cache.h"
+#include "imaging/band_image.h"
+#include "imaging/imaging_thread_pool.h"
 #include "link/device_path_table.h"
 #include "link/qxddat_section.h"
 #include "link/usb_devices.h"
@@ -256,6 +259,21 @@ TEST_F(LibraryStartupTest, DetachFreesThePrintDataOfJobsStillListed) {
   EXPECT_EQ(1u, printctl::g_printDataList.GetCount());
   printctl::g_printDataList.Remove(next);
   EXPECT_EQ(0, alive);
+}
+
+TEST_F(LibraryStartupTest, DetachEndsTheImagingThreadsAndFreesTheKeptBlocks) {
+  qx::RunOnImagingThreads(4, [](int) {});  // the first use starts the pool
+  QXDBandImageParams band{};
+  ASSERT_EQ(qx::CreateReusedBandImage16(&band, QXRect{0, 0, 8, 8}, 1), 1);
+  qx::DeleteBandImage(&band);
+  EXPECT_EQ(qx::KeptBandBuffers(), 1u);
+  const int started = qx::StartedImagingThreads();
+  printctl::ProcessDetach();
+  EXPECT_EQ(qx::KeptBandBuffers(), 0u);
+  AttachLibrary();  // the fixture detaches again
+  // Ended at detach, the pool starts its threads anew on its next use.
+  qx::RunOnImagingThreads(4, [](int) {});
+  EXPECT_EQ(qx::StartedImagingThreads() - started, qx::DefaultImagingThreads() - 1);
 }
 
 // Processes that load the library one after another, none of them while another has it.

@@ -13,8 +13,6 @@ QX_PRINTCTL_BEGIN
 
 namespace {
 
-constexpr int kJudgeReverse = 1;
-constexpr int kJudgeSkip = 2;
 constexpr int kTopDown = 1;
 constexpr uint32_t kReverseSkipOption = 1;  // options: the effect decides reverse and skip
 
@@ -44,18 +42,13 @@ void JudgeReverseAndSkip(qx::CImageEffect23& effect, const QXDBandImageParams& b
   int r = reverseFlag != nullptr ? *reverseFlag : 1;
   int s = skipFlag != nullptr ? *skipFlag : 1;
   if (sizeKind != 0) {
-    if (reverseFlag != nullptr) {
-      r = effect.JudgeRegion(&band16, &block, kJudgeReverse, sizeKind, kTopDown, sink);
-      *reverseFlag = r != 0 ? 1 : 0;
-    }
-    if (skipFlag != nullptr) {
-      if (params.ver >= kQXAVersionInkSkip && params.inkSkip != 0) {
-        *skipFlag = 0;
-      } else {
-        s = effect.JudgeRegion(&band16, &block, kJudgeSkip, sizeKind, kTopDown, sink);
-        *skipFlag = s != 0 ? 1 : 0;
-      }
-    }
+    const bool inkSkip = params.ver >= kQXAVersionInkSkip && params.inkSkip != 0;
+    if (skipFlag != nullptr && inkSkip) *skipFlag = 0;
+    // Both judgements count the band in one pass.
+    effect.JudgeRegions(&band16, &block, sizeKind, kTopDown, reverseFlag != nullptr ? &r : nullptr,
+                        skipFlag != nullptr && !inkSkip ? &s : nullptr, sink);
+    if (reverseFlag != nullptr) *reverseFlag = r != 0 ? 1 : 0;
+    if (skipFlag != nullptr && !inkSkip) *skipFlag = s != 0 ? 1 : 0;
   }
   AppendTextFile(statistics, "r=%d,s=%d\n\n", r == 0 ? 1 : 0, s == 0 ? 1 : 0);
 }
@@ -89,7 +82,8 @@ bool CDllFunc23::ProcessImage(PrintJobContext* context, const QXDBandImageParams
   QXDBandImageParams source = image;
   if (source.baseAddr == nullptr) return FailImageProc(context, Error_FuncParamError, "CreateBandImage16 NG");
   DeleteBandImage(&band16);
-  if (CreateBandImage16(&band16, source.bounds, source.rowBytes < 0 ? -1 : 1) == 0) {
+  // A stream of sheets of one size reuses one block instead of faulting in a fresh one for each.
+  if (CreateReusedBandImage16(&band16, source.bounds, source.rowBytes < 0 ? -1 : 1) == 0) {
     return FailImageProc(context, Error_MemAllocError, "CreateBandImage16 NG");
   }
   context->band16 = &band16;

@@ -9,6 +9,7 @@
 #include "engines/dll_func23_test_fixture.h"
 #include "engines/engine_test_support.h"
 #include "engines/print_data.h"
+#include "imaging/band_buffer_cache.h"
 #include "imaging/band_image.h"
 
 namespace qx::testing {
@@ -87,6 +88,29 @@ TEST_F(Engine23ImageProcTest, TheBandIsProcessedOnceTheJobAheadHasProcessedItsOw
   EXPECT_EQ(context.effect.printMode, 260);
   EXPECT_EQ(context.reverseFlag, 1) << "the 23 engine decides neither flag";
   EXPECT_EQ(context.skipFlag, 1);
+}
+
+// A steady stream of sheets of one size: each job's 48-bit band is the block the last one gave back,
+// and holds nothing of the last sheet.
+TEST_F(Engine23ImageProcTest, TheNextSheetOfTheSameSizeTakesTheBlockTheLastGaveBack) {
+  qx::FreeBandBuffers();
+  TestBand24 first(6, 4, ProcGradient);
+  ASSERT_TRUE(engine.ProcessImage(&context, first.band));
+  uint8_t* const block = engine.band16.baseAddr;
+  ASSERT_NE(block, nullptr);
+  DeleteBandImage(&engine.band16);  // as the data transfer does once the planes are sent
+  EXPECT_EQ(qx::KeptBandBuffers(), 1u);
+
+  constexpr auto kMirrored = [](int32_t x, int32_t y, int32_t c) { return ProcGradient(5 - x, y, c); };
+  TestBand24 second(6, 4, kMirrored);
+  ASSERT_TRUE(engine.ProcessImage(&context, second.band));
+  EXPECT_EQ(engine.band16.baseAddr, block);
+  EXPECT_EQ(qx::KeptBandBuffers(), 0u);
+  const auto* samples = reinterpret_cast<const uint16_t*>(engine.band16.baseAddr);
+  for (int32_t i = 0; i < 6 * 4 * 3; ++i) {
+    EXPECT_EQ(samples[i], (255 - kMirrored(i / 3 % 6, i / 18, i % 3)) * 257) << i;
+  }
+  qx::FreeBandBuffers();
 }
 
 TEST_F(Engine23ImageProcTest, AJobThatSendsNoSheetPassesAfterItsWait) {

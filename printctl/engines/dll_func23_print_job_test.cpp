@@ -17,6 +17,7 @@
 #include "engines/engine_test_support.h"
 #include "engines/job_status23.h"
 #include "engines/print_job_test_support.h"
+#include "imaging/band_buffer_cache.h"
 #include "link/device_path_table.h"
 #include "platform/testing/child_process.h"
 
@@ -241,6 +242,7 @@ TEST_F(PrintJobTest, AJobThatRunsOutOfMemoryOnItsThreadStillReportsItsEnd) {
   for (const Case& c : cases) {
     Completions::Clear();
     const QXDIDinfo record = Record(c.listedUsbNo, c.printerID);
+    qx::FreeBandBuffers();  // a block kept from an earlier job would spare the job the allocation
     g_failAllocationOfSize.store(c.failingSize);
     ASSERT_EQ(Error_NoError, Submit(&record, 9, &print)) << c.what;
     ASSERT_TRUE(Completions::WaitFor(1)) << c.what;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "band_buffer_cache.h"
 #include "band_layout.h"
 
 namespace qx {
@@ -12,7 +13,8 @@ namespace qx {
 namespace {
 
 // A band of `bytesPerPixel`-byte pixels over the rectangle; the pixels are left to the caller.
-int CreateBand(QXDBandImageParams* out, const QXRect& rect, int sign, int bytesPerPixel, int64_t rowAlign) {
+int CreateBand(QXDBandImageParams* out, const QXRect& rect, int sign, int bytesPerPixel, int64_t rowAlign,
+               uint8_t* (*allocate)(size_t) = AllocateBandPixels) {
   if (out == nullptr) {
     return 0;
   }
@@ -27,7 +29,7 @@ int CreateBand(QXDBandImageParams* out, const QXRect& rect, int sign, int bytesP
   if (stride > INT32_MAX || !CheckedBlockSize({stride, height}, &block)) {
     return 0;
   }
-  uint8_t* pixels = AllocateBandPixels(block);
+  uint8_t* pixels = allocate(block);
   if (pixels == nullptr) {
     return 0;
   }
@@ -53,11 +55,17 @@ int CreateBandImage16(QXDBandImageParams* out, const QXRect& rect, int sign) {
   return CreateBand(out, rect, sign, 6, 1);
 }
 
+int CreateReusedBandImage16(QXDBandImageParams* out, const QXRect& rect, int sign) {
+  return CreateBand(out, rect, sign, 6, 1, TakeBandBuffer);
+}
+
 void DeleteBandImage(QXDBandImageParams* band) {
   if (band == nullptr || band->baseAddr == nullptr) {
     return;
   }
-  delete[] band->baseAddr;
+  BandLayout layout;
+  const size_t bytes = GetBandLayout(band, 1, &layout) == BandStatus::Ok ? layout.BlockSize() : 0;
+  if (!GiveBackBandBuffer(band->baseAddr, bytes)) delete[] band->baseAddr;
   band->baseAddr = nullptr;
 }
 

@@ -32,6 +32,11 @@ class CImageEffect23 {
   // type or size kind is not valid. Each counted judgement sends three lines to `statistics` if set.
   int JudgeRegion(const QXDBandImageParams* band16, const EffectParams* params, int type, int sizeKind, int topDown,
                   const EffectStatisticsSink& statistics = {});
+  // Both judgements of one size kind from one pass over the band: into *reverse what JudgeRegion gives
+  // for type 1 and into *skip what it gives for type 2, each only where its pointer is set; the
+  // statistics of the reverse judgement come first.
+  void JudgeRegions(const QXDBandImageParams* band16, const EffectParams* params, int sizeKind, int topDown,
+                    int* reverse, int* skip, const EffectStatisticsSink& statistics = {});
 };
 
 }  // namespace qx

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <system_error>
-#include <thread>
-#include <vector>
+
+#include "imaging_thread_pool.h"
 
 namespace qx {
 
@@ -14,16 +13,6 @@ std::atomic<int> g_threadLimit{0};
 
 // Below this many samples a strip is not worth a thread of its own.
 constexpr int64_t kWorkPerThread = 1 << 17;
-constexpr int kMaxThreads = 8;
-
-}  // namespace
-
-int ImagingThreads() {
-  const int limit = g_threadLimit.load(std::memory_order_relaxed);
-  return limit > 0 ? limit : std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxThreads);
-}
-
-namespace {
 
 int ThreadCount(int32_t rows, int64_t work) {
   const int limit = ImagingThreads();
@@ -32,6 +21,11 @@ int ThreadCount(int32_t rows, int64_t work) {
 }
 
 }  // namespace
+
+int ImagingThreads() {
+  const int limit = g_threadLimit.load(std::memory_order_relaxed);
+  return limit > 0 ? limit : DefaultImagingThreads();
+}
 
 int SetImagingThreadLimit(int limit) { return g_threadLimit.exchange(limit); }
 
@@ -44,22 +38,8 @@ void ParallelRows(int32_t rows, int64_t workPerRow, const std::function<void(int
     strip(0, rows);
     return;
   }
-  std::vector<std::thread> workers;
-  workers.reserve(threads - 1);
   auto bound = [&](int i) { return static_cast<int32_t>(static_cast<int64_t>(rows) * i / threads); };
-  for (int i = 1; i < threads; ++i) {
-    try {
-      workers.emplace_back(strip, bound(i), bound(i + 1));
-    } catch (const std::system_error&) {
-      // No thread to be had: the calling thread takes the remaining strips itself.
-      strip(bound(i), rows);
-      break;
-    }
-  }
-  strip(0, bound(1));
-  for (std::thread& t : workers) {
-    t.join();
-  }
+  RunOnImagingThreads(threads, [&](int i) { strip(bound(i), bound(i + 1)); });
 }
 
 }  // namespace qx
