@@ -1,10 +1,11 @@
 #include "band_buffer_cache.h"
 
 #include <algorithm>
-#include <deque>
 #include <mutex>
 #include <new>
 #include <vector>
+
+#include "never_destroyed.h"
 
 namespace qx {
 
@@ -55,7 +56,7 @@ class BandBufferCache {
                (kept_.size() >= kBandBufferCacheBlocks || keptBytes_ + size > kBandBufferCacheBytes)) {
           freed.push_back(kept_.front().data);
           keptBytes_ -= kept_.front().bytes;
-          kept_.pop_front();
+          kept_.erase(kept_.begin());
         }
         kept_.push_back({data, size});
         keptBytes_ += size;
@@ -65,12 +66,15 @@ class BandBufferCache {
     return true;
   }
 
+  // Also gives the lists' own memory back once nothing is lent: a library unloaded before the process
+  // ends leaves nothing of its heap behind.
   void Free() {
-    std::deque<Block> kept;
+    std::vector<Block> kept;
     {
       std::lock_guard lock(m_);
       kept.swap(kept_);
       keptBytes_ = 0;
+      if (lent_.empty()) std::vector<Block>().swap(lent_);
     }
     for (const Block& b : kept) delete[] b.data;
   }
@@ -87,15 +91,15 @@ class BandBufferCache {
 
  private:
   std::mutex m_;
-  std::deque<Block> kept_;   // oldest first
+  std::vector<Block> kept_;  // oldest first (a few)
   std::vector<Block> lent_;  // taken and not yet given back
   size_t keptBytes_ = 0;
 };
 
 // Never destroyed: bands freed by other objects' destructors at exit still find it.
 BandBufferCache& Cache() {
-  static auto* cache = new BandBufferCache;
-  return *cache;
+  static plat::NeverDestroyed<BandBufferCache> cache;
+  return cache.get();
 }
 
 }  // namespace
