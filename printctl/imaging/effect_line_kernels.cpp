@@ -123,13 +123,18 @@ __attribute__((always_inline)) inline void Gather(const double* table, const I& 
   // Built whole, not lane by lane through memory: a vector stored in halves and loaded whole stalls.
   if constexpr (sizeof(V) == sizeof(double)) {
     *entries = table[index];
-  } else {
-    static_assert(sizeof(V) == 2 * sizeof(double));
+  } else if constexpr (sizeof(V) == 2 * sizeof(double)) {
     *entries = V{table[index[0]], table[index[1]]};
+  } else {
+    static_assert(sizeof(V) == 4 * sizeof(double));
+    *entries = V{table[index[0]], table[index[1]], table[index[2]], table[index[3]]};
   }
 }
 
+#if !defined(__clang__)
 // The four-lane form gathers in one instruction (inlined once its caller is in the four-lane code).
+// Clang refuses an instruction of the wider target inside a template not yet inlined into the wide
+// code, so its builds (the fuzz harnesses) take the lanes one by one: the same entries.
 template <>
 __attribute__((target("avx2"))) inline void Gather<Double4, Int4>(const double* table, const Int4& index,
                                                                   Double4* entries) {
@@ -137,6 +142,7 @@ __attribute__((target("avx2"))) inline void Gather<Double4, Int4>(const double* 
   *entries = reinterpret_cast<Double4>(
       _mm256_mask_i32gather_pd(_mm256_setzero_pd(), table, reinterpret_cast<__m128i>(index), all, 8));
 }
+#endif
 
 // The table entry of each lane's difference.
 template <typename V, typename I>
