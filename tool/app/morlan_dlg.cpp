@@ -94,15 +94,23 @@ void CMorlanDlg::OnPrint() {
   GotoDlgCtrl(IDC_PRINT);
 }
 
+namespace {
+
+// The binding shows its own message on failure; the library is freed whether the print succeeded or not.
+template <class Binding>
+void PrintPatternWith(ui::CDialog* owner) {
+  Binding binding(owner);
+  binding.PrintAdjustPattern();
+  binding.Free();
+}
+
+}  // namespace
+
 void CMorlanDlg::PrintThroughLibrary(int32_t backEnd) {
   if (backEnd == CUSBPrinterCtrl::kBackEndQorvane) {
-    Pelvant::CImportApi_Pelvant pelvant(this);
-    pelvant.PrintAdjustPattern();
-    pelvant.Free();
+    PrintPatternWith<Pelvant::CImportApi_Pelvant>(this);
   } else {
-    Fendral::CImportApi_Fendral fendral(this);
-    fendral.PrintAdjustPattern();
-    fendral.Free();
+    PrintPatternWith<Fendral::CImportApi_Fendral>(this);
   }
 }
 
