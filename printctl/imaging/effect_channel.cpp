@@ -10,9 +10,16 @@
 namespace qx {
 namespace {
 
-constexpr int kRowPad = 1;           // one replicated pixel at each end of a window row
+constexpr int kRowPad = 1;           // one replicated pixel at each end of a ring row
 constexpr int kWorkPad = 3;          // three replicated pixels at each end of the work line
+constexpr int kWindowReach = 5;      // window rows above and below the current line
 constexpr int kProfileWidth = 1864;  // the line width the profile table D is made for
+
+// A Prepare may load up to kWindowReach lines past its block while the oldest block in flight and the
+// Prepare's own window still read theirs.
+constexpr int kRingSpan = kEffectBlocksInFlight * kEffectBlockLines + 2 * kWindowReach + 6;
+
+size_t RingRows(int height) { return static_cast<size_t>(std::clamp(height, 1, kRingSpan)); }
 
 }  // namespace
 
@@ -25,24 +32,43 @@ EffectChannel::EffectChannel(const EffectParams& params, int channel, int kernel
       out_(out),
       topDown_(topDown),
       width_(in.width),
-      height_(in.height) {
+      height_(in.height),
+      rowLength_(static_cast<size_t>(in.width) + 2 * kRowPad),
+      ringRows_(RingRows(in.height)) {
   std::copy(params.E0, params.E0 + kEffectBins, responseIn_);
   std::copy(params.E1, params.E1 + kEffectBins, responseIn_ + kEffectBins);
   std::copy(params.E2, params.E2 + kEffectBins, responseOut_);
   std::copy(params.E3, params.E3 + kEffectBins, responseOut_ + kEffectBins);
 }
 
-bool EffectChannel::Allocate() {
+size_t EffectChannel::WorkingBytes(int width, int height, int kernel) {
+  if (width <= 0 || height <= 0) return 0;
+  const uint64_t n = static_cast<uint64_t>(width);
+  const uint64_t linesPerSlot = uint64_t{kernel >= 0 ? 3u : 2u} * kEffectBlockLines;
+  const uint64_t doubles = (n + 2 * kRowPad) * RingRows(height) + kEffectBlocksInFlight * linesPerSlot * n;
+  const uint64_t bytes = doubles * sizeof(double);
+  return bytes <= SIZE_MAX / 4 ? static_cast<size_t>(bytes) : 0;
+}
+
+bool EffectChannel::Allocate(double* block) {
   const size_t n = static_cast<size_t>(width_);
-  const size_t rowLength = n + 2 * kRowPad;
+  const size_t lines = n * kEffectBlockLines;
+  ring_ = block;
+  double* next = block + rowLength_ * ringRows_;
+  for (Slot& slot : slots_) {
+    slot.terms = next;
+    next += lines;
+    slot.output = next;
+    next += lines;
+    if (kernel_ >= 0) {
+      slot.kernelTerms = next;
+      next += lines;
+    }
+  }
   try {
-    windowBlock_.assign(rowLength * kEffectWindowRows, 0.0);
-    state_.assign(n, 0.0);
+    state_.assign(n, params_.inputTables[channel_][255]);
     work_.assign(n + 2 * kWorkPad, 0.0);
-    output_.assign(n, 0.0);
     seconds_.assign(n, 0.0);
-    terms_.assign(n, 0.0);
-    kernelTerms_.assign(kernel_ >= 0 ? n : 0, 0.0);
     values_.assign(n, 0.0);
     bins_.assign(n, 0);
     levels_.assign(n, 0);
@@ -52,63 +78,72 @@ bool EffectChannel::Allocate() {
   } catch (const std::length_error&) {
     return false;
   }
-  for (int k = 0; k < kEffectWindowRows; ++k) {
-    window_[k] = windowBlock_.data() + rowLength * k + kRowPad;
-  }
+  loadedLines_ = 0;
   return true;
 }
 
-void EffectChannel::LoadWindowRow(double* row, int t) const {
-  const uint8_t* line = Line(in_, t) + 2 * channel_;
-  for (int x = 0; x < width_; ++x) {
-    uint16_t sample;
-    std::memcpy(&sample, line + 6 * static_cast<size_t>(x), sizeof sample);
-    row[x] = sample;
-  }
+int EffectChannel::EndLine(int block) const { return std::min(height_, FirstLine(block) + kEffectBlockLines); }
+
+void EffectChannel::LoadRow(int line) {
+  double* row = RingRow(line);
+  EffectLoadSamples(Line(in_, line) + 2 * channel_, width_, row);
   row[-1] = row[0];
   row[width_] = row[width_ - 1];
 }
 
-void EffectChannel::RotateWindow(bool nextLoads) {
-  double* recycled = window_[0];
-  std::copy(window_ + 1, window_ + kEffectWindowRows, window_);
-  window_[kEffectWindowRows - 1] = recycled;
-  if (!nextLoads) {  // past the band's end the last line stays at the bottom
-    std::memcpy(recycled - kRowPad, window_[kEffectWindowRows - 2] - kRowPad,
-                sizeof(double) * (static_cast<size_t>(width_) + 2 * kRowPad));
-  }
-}
-
-void EffectChannel::FirstPass() {
-  const int n = width_;
+void EffectChannel::Prepare(int block) {
+  Slot& slot = SlotOf(block);
   const bool withKernel = kernel_ >= 0;
-  const double* x = window_[5];
-  const double* s = state_.data();
-  double* terms = terms_.data();
-  double* kernelTerms = kernelTerms_.data();
-  EffectNeighbourTerms(window_, n, params_.F, params_.G, withKernel ? params_.K + 8 * kernel_ : nullptr, terms,
-                       kernelTerms);
-  EffectResponses(x, s, terms, withKernel ? kernelTerms : nullptr, n, responseIn_, responseOut_, seconds_.data(),
-                  output_.data(), work_.data() + kWorkPad);
-}
-
-void EffectChannel::SecondPass(int t) {
-  const int n = width_;
-  double* w = work_.data() + kWorkPad;
-  for (int j = 1; j <= kWorkPad; ++j) {
-    w[-j] = w[0];
-    w[n - 1 + j] = w[n - 1];
+  const double* kernel = withKernel ? params_.K + 8 * kernel_ : nullptr;
+  const size_t n = static_cast<size_t>(width_);
+  for (int t = FirstLine(block); t < EndLine(block); ++t) {
+    // Lines are read once, in order, before any of them is stored (the band may be its own destination).
+    for (const int last = std::min(t + kWindowReach, height_ - 1); loadedLines_ <= last; ++loadedLines_) {
+      LoadRow(loadedLines_);
+    }
+    // Beyond the band's ends its first and last lines stand in.
+    const double* rows[kEffectWindowRows];
+    for (int k = 0; k < kEffectWindowRows; ++k) rows[k] = RingRow(std::clamp(t - kWindowReach + k, 0, height_ - 1));
+    const size_t at = n * static_cast<size_t>(t - FirstLine(block));
+    EffectNeighbourTerms(rows, width_, params_.F, params_.G, kernel, slot.terms + at,
+                         withKernel ? slot.kernelTerms + at : nullptr);
   }
-  EffectSmoothState(w, n, params_.H, state_.data());
-  const int index = std::min(t, kEffectLines - 1);
-  const int32_t* offsets[3] = {params_.A, params_.B, params_.C};
-  const double offset = static_cast<double>(offsets[channel_][index]);
-  EffectClampedValues(output_.data(), offset, n, values_.data(), bins_.data());
-  std::memset(histogram_, 0, sizeof histogram_);
-  for (const int bin : bins_) ++histogram_[bin];
 }
 
-void EffectChannel::ThirdPass(int t) {
+void EffectChannel::Chain(int block) {
+  Slot& slot = SlotOf(block);
+  const size_t n = static_cast<size_t>(width_);
+  const bool withKernel = kernel_ >= 0;
+  double* w = work_.data() + kWorkPad;
+  for (int t = FirstLine(block); t < EndLine(block); ++t) {
+    const size_t at = n * static_cast<size_t>(t - FirstLine(block));
+    EffectResponses(RingRow(t), state_.data(), slot.terms + at,
+                    withKernel ? slot.kernelTerms + at : nullptr, width_, responseIn_, responseOut_,
+                    seconds_.data(), slot.output + at, w);
+    for (int j = 1; j <= kWorkPad; ++j) {
+      w[-j] = w[0];
+      w[width_ - 1 + j] = w[width_ - 1];
+    }
+    EffectSmoothState(w, width_, params_.H, state_.data());
+  }
+}
+
+void EffectChannel::Finish(int block) {
+  const Slot& slot = SlotOf(block);
+  const size_t n = static_cast<size_t>(width_);
+  const int32_t* offsets[3] = {params_.A, params_.B, params_.C};
+  for (int t = FirstLine(block); t < EndLine(block); ++t) {
+    const double offset = static_cast<double>(offsets[channel_][std::min(t, kEffectLines - 1)]);
+    EffectClampedValues(slot.output + n * static_cast<size_t>(t - FirstLine(block)), offset, width_,
+                        values_.data(), bins_.data());
+    std::memset(histogram_, 0, sizeof histogram_);
+    for (const int bin : bins_) ++histogram_[bin];
+    LevelScale(t);
+    StoreLine(t);
+  }
+}
+
+void EffectChannel::LevelScale(int t) {
   const double* J = params_.J;
   const int* count = histogram_;
   long long weighted = 0;
@@ -142,23 +177,6 @@ void EffectChannel::StoreLine(int t) {
   for (int x = 0; x < width_; ++x) {
     const uint16_t level = static_cast<uint16_t>(levels[x]);
     std::memcpy(line + 6 * static_cast<size_t>(x), &level, sizeof level);
-  }
-}
-
-void EffectChannel::Run() {
-  for (int x = 0; x < width_; ++x) state_[x] = params_.inputTables[channel_][255];
-  LoadWindowRow(window_[5], 0);
-  const size_t rowBytes = sizeof(double) * (static_cast<size_t>(width_) + 2 * kRowPad);
-  for (int k = 0; k < 5; ++k) std::memcpy(window_[k] - kRowPad, window_[5] - kRowPad, rowBytes);
-  for (int k = 6; k < kEffectWindowRows; ++k) LoadWindowRow(window_[k], std::min(k - 5, height_ - 1));
-
-  for (int t = 0; t < height_; ++t) {
-    if (t > 0 && t + 5 < height_) LoadWindowRow(window_[10], t + 5);  // line 0 filled it already
-    FirstPass();
-    SecondPass(t);
-    ThirdPass(t);
-    StoreLine(t);
-    RotateWindow(t + 6 < height_);
   }
 }
 

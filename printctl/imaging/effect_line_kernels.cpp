@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "effect_params.h"
@@ -270,12 +271,40 @@ __attribute__((target("avx2"))) int SmoothStateWide(const double* w, int n, cons
   return SmoothStateOf<Double4>(w, n, h, state);
 }
 
+// Eight pixels (48 bytes) a step: each 16-byte third's samples are moved to their lanes and the thirds
+// joined. Stops a pixel short of the end, as the last step reads 4 bytes past its last sample.
+__attribute__((target("avx2"))) int LoadSamplesWide(const uint8_t* line, int n, double* row) {
+  constexpr char z = -1;  // a lane left 0
+  const __m128i first = _mm_setr_epi8(0, 1, 6, 7, 12, 13, z, z, z, z, z, z, z, z, z, z);
+  const __m128i second = _mm_setr_epi8(z, z, z, z, z, z, 2, 3, 8, 9, 14, 15, z, z, z, z);
+  const __m128i third = _mm_setr_epi8(z, z, z, z, z, z, z, z, z, z, z, z, 4, 5, 10, 11);
+  int i = 0;
+  for (; i + 9 <= n; i += 8) {
+    const uint8_t* p = line + 6 * static_cast<size_t>(i);
+    const __m128i samples =
+        _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), first),
+                                  _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16)), second)),
+                     _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32)), third));
+    _mm256_storeu_pd(row + i, _mm256_cvtepi32_pd(_mm_cvtepu16_epi32(samples)));
+    _mm256_storeu_pd(row + i + 4, _mm256_cvtepi32_pd(_mm_cvtepu16_epi32(_mm_srli_si128(samples, 8))));
+  }
+  return i;
+}
+
 bool UseWide() {
   static const bool available = __builtin_cpu_supports("avx2");
   return available && g_wideAllowed.load(std::memory_order_relaxed);
 }
 
 }  // namespace
+
+void EffectLoadSamples(const uint8_t* line, int n, double* row) {
+  for (int i = UseWide() ? LoadSamplesWide(line, n, row) : 0; i < n; ++i) {
+    uint16_t sample;
+    std::memcpy(&sample, line + 6 * static_cast<size_t>(i), sizeof sample);
+    row[i] = sample;
+  }
+}
 
 void EffectNeighbourTerms(const double* const* rows, int n, const double* f, const double* g, const double* kernel,
                           double* terms, double* kernelTerms) {

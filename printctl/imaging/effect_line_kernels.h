@@ -3,7 +3,12 @@
 // has the wider vector unit.
 #pragma once
 
+#include <cstdint>
+
 namespace qx {
+
+// row[i] = the 16-bit sample (native byte order) at line + 6 i, for i < n: one channel of a band line.
+void EffectLoadSamples(const uint8_t* line, int n, double* row);
 
 // The lines are of one channel, a sample a pixel.
 

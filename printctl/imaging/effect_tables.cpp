@@ -5,6 +5,7 @@
 
 #include "band_layout.h"
 #include "effect_levels.h"
+#include "parallel_rows.h"
 
 namespace qx {
 
@@ -15,15 +16,17 @@ int ApplyEffectTable(const QXDBandImageParams* band24, QXDBandImageParams* band1
       GetBandLayout(band16, 6, &to) != BandStatus::Ok || to.width < from.width || to.height < from.height) {
     return 0;
   }
-  for (int32_t row = 0; row < from.height; ++row) {
-    const uint8_t* in = from.MemoryRow(row);
-    uint8_t* out = to.MemoryRow(row);
-    for (int32_t x = 0; x < from.width; ++x, in += 3, out += 6) {
-      const uint16_t samples[3] = {params->inputTables[0][in[0]], params->inputTables[1][in[1]],
-                                   params->inputTables[2][in[2]]};
-      std::memcpy(out, samples, sizeof samples);
+  ParallelRows(from.height, from.width, [&](int32_t begin, int32_t end) {
+    for (int32_t row = begin; row < end; ++row) {
+      const uint8_t* in = from.MemoryRow(row);
+      uint8_t* out = to.MemoryRow(row);
+      for (int32_t x = 0; x < from.width; ++x, in += 3, out += 6) {
+        const uint16_t samples[3] = {params->inputTables[0][in[0]], params->inputTables[1][in[1]],
+                                     params->inputTables[2][in[2]]};
+        std::memcpy(out, samples, sizeof samples);
+      }
     }
-  }
+  });
   return 1;
 }
 

@@ -4,16 +4,29 @@
 #include <array>
 #include <optional>
 
+#include "band_buffer_cache.h"
 #include "band_layout.h"
 #include "effect_channel.h"
+#include "effect_pipeline.h"
 #include "parallel_rows.h"
 
 namespace qx {
 namespace {
 
 constexpr int kWorkPad = 3;  // replicated pixels at each end of a channel's work line
-// A sample of the correction costs some tens of a table lookup's; ParallelRows weighs work in those.
-constexpr int64_t kCostPerSample = 32;
+
+// A block of the band buffer cache for the length of a call.
+struct WorkingBlock {
+  explicit WorkingBlock(size_t size) : bytes(size), memory(TakeBandBuffer(size)) {}
+  ~WorkingBlock() {
+    if (memory != nullptr && !GiveBackBandBuffer(memory, bytes)) delete[] memory;
+  }
+  WorkingBlock(const WorkingBlock&) = delete;
+  WorkingBlock& operator=(const WorkingBlock&) = delete;
+
+  const size_t bytes;
+  uint8_t* const memory;
+};
 
 }  // namespace
 
@@ -34,17 +47,20 @@ int CImageEffect23::DoEffect(const QXDBandImageParams* src, QXDBandImageParams* 
     return 0;
   }
   const int kernel = level < 0 ? -1 : std::min(level, kEffectKernels - 1);
+  const size_t bytes = EffectChannel::WorkingBytes(in.width, in.height, kernel);
+  if (bytes == 0) return 0;
+  // The channels' lines live in one block that the next sheet takes again rather than faulting it in.
+  const WorkingBlock block(3 * bytes);
+  if (block.memory == nullptr) return 0;
   // The channels share no state; each writes only its own samples of the band, so the source may be the
   // destination. All buffers are had before any sample is written.
   std::array<std::optional<EffectChannel>, 3> channels;
   for (int c = 0; c < 3; ++c) {
     channels[c].emplace(*params, c, kernel, in, out, topDown != 0);
-    if (!channels[c]->Allocate()) return 0;
+    if (!channels[c]->Allocate(reinterpret_cast<double*>(block.memory + c * bytes))) return 0;
   }
-  const int64_t work = static_cast<int64_t>(in.width) * in.height * kCostPerSample;
-  ParallelRows(3, work, [&](int32_t begin, int32_t end) {
-    for (int32_t c = begin; c < end; ++c) channels[c]->Run();
-  });
+  EffectChannel* const running[3] = {&*channels[0], &*channels[1], &*channels[2]};
+  RunEffectPipeline(running, ImagingThreads());
   return 1;
 }
 
