@@ -122,6 +122,7 @@ using Int4 = int __attribute__((vector_size(16)));
 template <typename V, typename I>
 __attribute__((always_inline)) inline void Gather(const double* table, const I& index, V* entries) {
   // Built whole, not lane by lane through memory: a vector stored in halves and loaded whole stalls.
+  // Separate loads, not the gather instruction, which some processors run slower than the loads.
   if constexpr (sizeof(V) == sizeof(double)) {
     *entries = table[index];
   } else if constexpr (sizeof(V) == 2 * sizeof(double)) {
@@ -131,19 +132,6 @@ __attribute__((always_inline)) inline void Gather(const double* table, const I& 
     *entries = V{table[index[0]], table[index[1]], table[index[2]], table[index[3]]};
   }
 }
-
-#if !defined(__clang__)
-// The four-lane form gathers in one instruction (inlined once its caller is in the four-lane code).
-// Clang refuses an instruction of the wider target inside a template not yet inlined into the wide
-// code, so its builds (the fuzz harnesses) take the lanes one by one: the same entries.
-template <>
-__attribute__((target("avx2"))) inline void Gather<Double4, Int4>(const double* table, const Int4& index,
-                                                                  Double4* entries) {
-  const __m256d all = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
-  *entries = reinterpret_cast<Double4>(
-      _mm256_mask_i32gather_pd(_mm256_setzero_pd(), table, reinterpret_cast<__m128i>(index), all, 8));
-}
-#endif
 
 // The table entry of each lane's difference.
 template <typename V, typename I>
