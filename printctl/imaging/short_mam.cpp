@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <memory>
 #include <new>
-#include <system_error>
-#include <thread>
-#include <vector>
 
 #include "band_image.h"
 #include "band_layout.h"
@@ -16,6 +13,8 @@ namespace qx {
 namespace {
 
 constexpr int kReach = 5;  // neighbours on each side of the row smoothing
+// A sample of a channel's filter costs some tens of a table lookup's; ParallelRows weighs work in those.
+constexpr int64_t kFilterCostPerSample = 32;
 constexpr int64_t kWhite = int64_t{255} * 1024;
 
 // 255 + a in whole levels (a in 1/1024 levels, halves rounded away from zero).
@@ -216,18 +215,10 @@ bool CShortMam::ProcessChannelsApart(const BandLayout& layout, bool topDown, Cha
       Boost(row, w, boost_[ch], lines[ch].smoothed.get());
     }
   };
-  std::vector<std::thread> workers;
-  for (int ch = 1; ch < 3; ++ch) {
-    try {
-      workers.emplace_back(filterPlane, ch);
-    } catch (const std::system_error&) {
-      filterPlane(ch);
-    }
-  }
-  filterPlane(0);
-  for (std::thread& t : workers) {
-    t.join();
-  }
+  // A channel's lines are filtered in order; the channels go to the imaging threads.
+  ParallelRows(3, static_cast<int64_t>(w) * h * kFilterCostPerSample, [&](int32_t begin, int32_t end) {
+    for (int32_t ch = begin; ch < end; ++ch) filterPlane(ch);
+  });
   ParallelRows(h, w, [&](int32_t begin, int32_t end) {
     for (int32_t y = begin; y < end; ++y) {
       uint8_t* p = processedRow(y);
