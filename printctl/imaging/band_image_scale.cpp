@@ -1,12 +1,15 @@
 #include "band_image_scale.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 #include "area_spans.h"
 #include "band_layout.h"
+#include "parallel_rows.h"
 
 namespace qx {
 
@@ -82,6 +85,26 @@ bool SumsFit(const BandLayout& source) {
          !__builtin_mul_overflow(bound, int64_t{source.height}, &bound);
 }
 
+// Destination row i of a reduction; sums and weighed hold a destination line each.
+void ReduceRow(const BandLayout& src, const AreaSpans& columns, const AreaSpans& rows, size_t i, int64_t* sums,
+               int64_t* weighed, uint8_t* d) {
+  const size_t lineSize = columns.size() * 3;
+  std::fill(sums, sums + lineSize, 0);
+  for (size_t r = rows.begin[i]; r < rows.begin[i + 1]; ++r) {
+    columns.WeighRow(src.Row(rows.first[i] + static_cast<int32_t>(r - rows.begin[i])), weighed);
+    const int64_t w = rows.weights[r];
+    for (size_t k = 0; k < lineSize; ++k) {
+      sums[k] += w * weighed[k];
+    }
+  }
+  for (size_t j = 0; j < columns.size(); ++j) {
+    const int64_t total = rows.total[i] * columns.total[j];
+    for (int ch = 0; ch < 3; ++ch) {
+      d[j * 3 + ch] = static_cast<uint8_t>((sums[j * 3 + ch] + total / 2) / total);
+    }
+  }
+}
+
 }  // namespace
 
 bool EnlargeBandImage(const QXDBandImageParams* source, QXDBandImageParams* destination) {
@@ -93,25 +116,27 @@ bool EnlargeBandImage(const QXDBandImageParams* source, QXDBandImageParams* dest
   const BandLayout& dst = bands.destination;
   const std::vector<Sample> columns = EndAlignedSamples(src.width, dst.width);
   const std::vector<Sample> rows = EndAlignedSamples(src.height, dst.height);
-  for (int32_t i = 0; i < dst.height; ++i) {
-    const Sample& row = rows[static_cast<size_t>(i)];
-    const uint8_t* upper = src.Row(row.pixel);
-    const uint8_t* lower = src.Row(row.next);
-    const int32_t a = row.fraction;
-    uint8_t* d = dst.Row(i);
-    for (const Sample& column : columns) {
-      const int32_t f = column.fraction;
-      const uint8_t* p00 = upper + static_cast<size_t>(column.pixel) * 3;
-      const uint8_t* p01 = upper + static_cast<size_t>(column.next) * 3;
-      const uint8_t* p10 = lower + static_cast<size_t>(column.pixel) * 3;
-      const uint8_t* p11 = lower + static_cast<size_t>(column.next) * 3;
-      for (int ch = 0; ch < 3; ++ch) {
-        const int32_t top = f * p01[ch] + p00[ch] * (100 - f);
-        const int32_t bottom = f * p11[ch] + p10[ch] * (100 - f);
-        *d++ = static_cast<uint8_t>(std::min((top * (100 - a) + a * bottom + 5000) / 10000, kChannelMax));
+  ParallelRows(dst.height, int64_t{dst.width} * 3, [&](int32_t begin, int32_t end) {
+    for (int32_t i = begin; i < end; ++i) {
+      const Sample& row = rows[static_cast<size_t>(i)];
+      const uint8_t* upper = src.Row(row.pixel);
+      const uint8_t* lower = src.Row(row.next);
+      const int32_t a = row.fraction;
+      uint8_t* d = dst.Row(i);
+      for (const Sample& column : columns) {
+        const int32_t f = column.fraction;
+        const uint8_t* p00 = upper + static_cast<size_t>(column.pixel) * 3;
+        const uint8_t* p01 = upper + static_cast<size_t>(column.next) * 3;
+        const uint8_t* p10 = lower + static_cast<size_t>(column.pixel) * 3;
+        const uint8_t* p11 = lower + static_cast<size_t>(column.next) * 3;
+        for (int ch = 0; ch < 3; ++ch) {
+          const int32_t top = f * p01[ch] + p00[ch] * (100 - f);
+          const int32_t bottom = f * p11[ch] + p10[ch] * (100 - f);
+          *d++ = static_cast<uint8_t>(std::min((top * (100 - a) + a * bottom + 5000) / 10000, kChannelMax));
+        }
       }
     }
-  }
+  });
   return true;
 }
 
@@ -127,26 +152,23 @@ bool ReduceBandImage(const QXDBandImageParams* source, QXDBandImageParams* desti
   const size_t lineSize = static_cast<size_t>(dst.width) * 3;
   // The weight of a source pixel is the product of its row and column overlaps, so a destination row is
   // the row-weighted sum of column-weighted source rows.
-  std::vector<int64_t> sums(lineSize);
-  std::vector<int64_t> weighed(lineSize);
-  for (size_t i = 0; i < rows.size(); ++i) {
-    std::fill(sums.begin(), sums.end(), 0);
-    for (size_t r = rows.begin[i]; r < rows.begin[i + 1]; ++r) {
-      columns.WeighRow(src.Row(rows.first[i] + static_cast<int32_t>(r - rows.begin[i])), weighed.data());
-      const int64_t w = rows.weights[r];
-      for (size_t k = 0; k < lineSize; ++k) {
-        sums[k] += w * weighed[k];
-      }
-    }
-    uint8_t* d = dst.Row(static_cast<int32_t>(i));
-    for (size_t j = 0; j < columns.size(); ++j) {
-      const int64_t total = rows.total[i] * columns.total[j];
-      for (int ch = 0; ch < 3; ++ch) {
-        d[j * 3 + ch] = static_cast<uint8_t>((sums[j * 3 + ch] + total / 2) / total);
-      }
-    }
-  }
-  return true;
+  std::atomic<bool> complete{true};
+  ParallelRows(dst.height, int64_t{src.width} * 3 * src.height / std::max(dst.height, 1),
+               [&](int32_t begin, int32_t end) {
+                 std::vector<int64_t> sums;
+                 std::vector<int64_t> weighed;
+                 try {
+                   sums.resize(lineSize);
+                   weighed.resize(lineSize);
+                 } catch (const std::bad_alloc&) {
+                   complete = false;
+                   return;
+                 }
+                 for (auto i = static_cast<size_t>(begin); i < static_cast<size_t>(end); ++i) {
+                   ReduceRow(src, columns, rows, i, sums.data(), weighed.data(), dst.Row(static_cast<int32_t>(i)));
+                 }
+               });
+  return complete;
 }
 
 bool ScaleBandImage(const QXDBandImageParams* source, QXDBandImageParams* destination) {
@@ -154,8 +176,7 @@ bool ScaleBandImage(const QXDBandImageParams* source, QXDBandImageParams* destin
   if (!GetScaleBands(source, destination, &bands)) {
     return false;
   }
-  const bool reduces =
-      bands.destination.width < bands.source.width || bands.destination.height < bands.source.height;
+  const bool reduces = bands.destination.width < bands.source.width || bands.destination.height < bands.source.height;
   return reduces ? ReduceBandImage(source, destination) : EnlargeBandImage(source, destination);
 }
 

@@ -7,6 +7,7 @@
 
 #include "band_image_scale_reference.h"
 #include "filter_test_band.h"
+#include "scoped_thread_limit.h"
 
 namespace qx {
 namespace {
@@ -72,6 +73,26 @@ TEST(BandImageScaleTest, MatchesThePlainFormulasOnRandomSizes) {
     ASSERT_TRUE(ScaleBandImage(src.band(), scaled.band()));
     testing::ReferenceScaleToSize(src, plain);
     ASSERT_TRUE(scaled.Block() == plain.Block());
+  }
+}
+
+// Bands large enough to be split over the imaging threads give the plain form's bytes at any limit.
+TEST(BandImageScaleTest, MatchesThePlainFormulasAtEveryThreadLimit) {
+  const SizeScaleCase cases[] = {{"enlarged", 300, 200, false, 733, 461, true},
+                                 {"reduced", 900, 700, true, 411, 289, false}};
+  std::mt19937 rng(2113);
+  for (const SizeScaleCase& c : cases) {
+    Band24 src(c.srcW, c.srcH, c.srcTopDown, 2);
+    src.FillRandom(rng, 255);
+    Band24 plain(c.dstW, c.dstH, c.dstTopDown, 1);
+    testing::ReferenceScaleToSize(src, plain);
+    for (int limit : {1, 2, 8}) {
+      SCOPED_TRACE(::testing::Message() << c.what << ", limit " << limit);
+      const testing::ScopedThreadLimit threads(limit);
+      Band24 scaled(c.dstW, c.dstH, c.dstTopDown, 1);
+      ASSERT_TRUE(ScaleBandImage(src.band(), scaled.band()));
+      EXPECT_TRUE(scaled.Block() == plain.Block());
+    }
   }
 }
 

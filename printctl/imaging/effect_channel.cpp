@@ -117,9 +117,8 @@ void EffectChannel::Chain(int block) {
   double* w = work_.data() + kWorkPad;
   for (int t = FirstLine(block); t < EndLine(block); ++t) {
     const size_t at = n * static_cast<size_t>(t - FirstLine(block));
-    EffectResponses(RingRow(t), state_.data(), slot.terms + at,
-                    withKernel ? slot.kernelTerms + at : nullptr, width_, responseIn_, responseOut_,
-                    seconds_.data(), slot.output + at, w);
+    EffectResponses(RingRow(t), state_.data(), slot.terms + at, withKernel ? slot.kernelTerms + at : nullptr, width_,
+                    responseIn_, responseOut_, seconds_.data(), slot.output + at, w);
     for (int j = 1; j <= kWorkPad; ++j) {
       w[-j] = w[0];
       w[width_ - 1 + j] = w[width_ - 1];
@@ -134,8 +133,8 @@ void EffectChannel::Finish(int block) {
   const int32_t* offsets[3] = {params_.A, params_.B, params_.C};
   for (int t = FirstLine(block); t < EndLine(block); ++t) {
     const double offset = static_cast<double>(offsets[channel_][std::min(t, kEffectLines - 1)]);
-    EffectClampedValues(slot.output + n * static_cast<size_t>(t - FirstLine(block)), offset, width_,
-                        values_.data(), bins_.data());
+    EffectClampedValues(slot.output + n * static_cast<size_t>(t - FirstLine(block)), offset, width_, values_.data(),
+                        bins_.data());
     std::memset(histogram_, 0, sizeof histogram_);
     for (const int bin : bins_) ++histogram_[bin];
     LevelScale(t);

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <atomic>
 #include <limits>
 #include <string>
+#include <vector>
 
+#include "effect_channel.h"
 #include "effect_line_kernels.h"
 #include "image_effect23_reference.h"
 #include "image_effect23_test_support.h"
+#include "imaging_thread_pool.h"
 #include "platform/testing/child_process.h"
 #include "scoped_thread_limit.h"
 
@@ -58,19 +62,46 @@ TEST(ImageEffect23Test, MatchesTheReferenceBitForBit) {
   }
 }
 
-// The channels run on threads of their own, in place: any thread limit gives the plain form's bits.
+// The channels' blocks overlap on the imaging threads, in place: any thread limit gives the plain form's
+// bits, for bands of one block, of whole blocks and of a part block at the end.
 TEST(ImageEffect23Test, MatchesTheReferenceAtEveryThreadLimit) {
-  const auto p = RandomEffectParams(41);
-  EffectBand16 source(61, 90, -1, 2);
-  source.FillRandom(41);
-  EffectBand16 reference = source;
-  ASSERT_EQ(ReferenceDoEffect(&reference.band, &reference.band, p.get(), 3, 0), 1);
-  for (int limit : {1, 2, 3, 8}) {
-    const testing::ScopedThreadLimit threads(limit);
-    EffectBand16 fast = source;
-    ASSERT_EQ(RunEffect(fast, *p, 3, 0), 1);
-    EXPECT_EQ(fast.pixels, reference.pixels) << "limit " << limit;
+  struct Shape {
+    int width;
+    int height;
+  };
+  for (const Shape shape : {Shape{61, 90}, Shape{40, 4 * kEffectBlockLines}, Shape{13, 5}}) {
+    const auto p = RandomEffectParams(41 + shape.height);
+    EffectBand16 source(shape.width, shape.height, -1, 2);
+    source.FillRandom(41);
+    EffectBand16 reference = source;
+    ASSERT_EQ(ReferenceDoEffect(&reference.band, &reference.band, p.get(), 3, 0), 1);
+    for (int limit : {1, 2, 3, 5, 8, 9}) {
+      const testing::ScopedThreadLimit threads(limit);
+      EffectBand16 fast = source;
+      ASSERT_EQ(RunEffect(fast, *p, 3, 0), 1);
+      EXPECT_EQ(fast.pixels, reference.pixels) << shape.width << " x " << shape.height << ", limit " << limit;
+    }
   }
+}
+
+// Called from tasks already on the imaging threads (two jobs' sheets at once), each call runs its
+// blocks on its own thread and still gives the plain form's bits.
+TEST(ImageEffect23Test, RunsInsideTasksOfTheImagingThreads) {
+  const auto p = RandomEffectParams(77);
+  std::vector<EffectBand16> bands;
+  for (int i = 0; i < 4; ++i) {
+    bands.emplace_back(37, 70 + i, 1);
+    bands.back().FillRandom(77 + i);
+  }
+  std::vector<EffectBand16> references = bands;
+  for (EffectBand16& reference : references) {
+    ASSERT_EQ(ReferenceDoEffect(&reference.band, &reference.band, p.get(), 1, 1), 1);
+  }
+  const testing::ScopedThreadLimit threads(4);
+  std::atomic<int> done{0};
+  RunOnImagingThreads(4, [&](int i) { done += RunEffect(bands[i], *p, 1, 1); });
+  EXPECT_EQ(done, 4);
+  for (size_t i = 0; i < bands.size(); ++i) EXPECT_EQ(bands[i].pixels, references[i].pixels) << i;
 }
 
 TEST(ImageEffect23Test, WritesIntoASeparateDestination) {

@@ -145,7 +145,8 @@ int CShortMam::ProcessBand(QXDBandImageParams* band, bool topDown) {
     }
   }
   const int64_t samples = int64_t{layout.width} * layout.height;
-  if (samples >= (int64_t{1} << 18) && ImagingThreads() >= 3 && StaysInRange() && ProcessChannelsApart(layout, topDown, lines)) {
+  if (samples >= (int64_t{1} << 18) && ImagingThreads() >= 3 && StaysInRange() &&
+      ProcessChannelsApart(layout, topDown, lines)) {
     return 1;
   }
   return ProcessInterleaved(layout, topDown, lines);
@@ -168,7 +169,8 @@ int CShortMam::ProcessInterleaved(const BandLayout& layout, bool topDown, Channe
     // The samples are written in order up to the first whose index leaves the tables.
     int64_t failure = int64_t{w} * 3;
     for (int ch = 0; ch < 3; ++ch) {
-      failure = std::min(failure, int64_t{FirstOutOfRange(channels[ch], lines[ch].smoothed.get(), kTableSize)} * 3 + ch);
+      failure =
+          std::min(failure, int64_t{FirstOutOfRange(channels[ch], lines[ch].smoothed.get(), kTableSize)} * 3 + ch);
     }
     for (int ch = 0; ch < 3; ++ch) {
       const int32_t count = static_cast<int32_t>(failure / 3 + (ch < failure % 3 ? 1 : 0));
