@@ -136,7 +136,7 @@ int32_t CPrintData::SetEffectTable4(const uint16_t* table) {
 }
 
 uint16_t* CPrintData::CreateWMAMBuf(int32_t samples) {
-  wmamBuf.reset(samples < 0 ? nullptr : new (std::nothrow) uint16_t[static_cast<size_t>(samples)]);
+  wmamBuf = samples < 0 ? qx::ReusedArray<uint16_t>() : qx::TakeReusedArray<uint16_t>(static_cast<size_t>(samples));
   return wmamBuf.get();
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "build_profile.h"
+#include "imaging/band_buffer_cache.h"
 #include "fendral.h"
 
 namespace qx {
@@ -136,7 +137,7 @@ class CPrintData {
   QXAPrinterParams printerParamsA{};
   QXAImageEffectParams effectParamsA{};
   PrintCompletionCallback completionCallback = nullptr;
-  std::unique_ptr<uint16_t[]> wmamBuf;
+  qx::ReusedArray<uint16_t> wmamBuf;  // from the band cache: a page of tens of megabytes
   std::unique_ptr<CImageFilter> imageFilter;
   int32_t jobSeqId = 0;
   QXDIDinfo sorterIdInfo{};

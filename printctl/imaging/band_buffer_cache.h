@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 
 namespace qx {
 
@@ -20,6 +22,28 @@ uint8_t* TakeBandBuffer(size_t bytes);
 // for it within the bounds), else freed. False, with nothing done, for any other block, which the
 // caller frees itself.
 bool GiveBackBandBuffer(uint8_t* block, size_t bytes);
+
+// Gives a block of TakeBandBuffer back when its owner lets go of it.
+struct BandBufferReturn {
+  size_t bytes = 0;
+  void operator()(void* block) const {
+    if (block != nullptr && !GiveBackBandBuffer(static_cast<uint8_t*>(block), bytes)) {
+      delete[] static_cast<uint8_t*>(block);
+    }
+  }
+};
+
+// An array of `count` T (a type without construction, such as samples) in a block of the cache.
+template <typename T>
+using ReusedArray = std::unique_ptr<T[], BandBufferReturn>;
+
+template <typename T>
+ReusedArray<T> TakeReusedArray(size_t count) {
+  static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+  if (count > SIZE_MAX / sizeof(T)) return ReusedArray<T>(nullptr, BandBufferReturn{});
+  const size_t bytes = count * sizeof(T);
+  return ReusedArray<T>(reinterpret_cast<T*>(TakeBandBuffer(bytes)), BandBufferReturn{bytes});
+}
 
 // Frees every kept block. For the library's detach.
 void FreeBandBuffers();

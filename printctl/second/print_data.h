@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "build_profile.h"
+#include "imaging/band_buffer_cache.h"
 #include "pelvant.h"
 
 namespace qx {
@@ -131,7 +132,7 @@ class CPrintData {
   QXAPrinterParams printerParamsA{};
   QXAImageEffectParams effectParamsA{};
   PrintCompletionCallback completionCallback = nullptr;
-  std::unique_ptr<uint16_t[]> wmamBuf;
+  qx::ReusedArray<uint16_t> wmamBuf;  // from the band cache: a page of tens of megabytes
   std::unique_ptr<CImageFilter> imageFilter;
   // The sequence id of the 23-family engines, or the job number of the older series' job table.
   int32_t jobSeqId = 0;
