@@ -46,6 +46,25 @@ TEST_F(BandBufferCacheTest, TheNextJobOfTheSameSizeGetsTheBlockOfTheLast) {
   EXPECT_EQ(KeptBandBufferBytes(), 0u);
 }
 
+// A page's samples held as an array of the cache go back to it with their owner; a count whose bytes
+// do not fit a size gives no array.
+TEST_F(BandBufferCacheTest, ReusedArraysReturnToTheCacheWithTheirOwner) {
+  uint16_t* block = nullptr;
+  {
+    ReusedArray<uint16_t> samples = TakeReusedArray<uint16_t>(1000);
+    ASSERT_NE(samples, nullptr);
+    block = samples.get();
+    samples[999] = 0xBEEF;
+  }
+  EXPECT_EQ(KeptBandBuffers(), 1u);
+  EXPECT_EQ(KeptBandBufferBytes(), 2000u);
+  ReusedArray<uint16_t> again = TakeReusedArray<uint16_t>(1000);
+  EXPECT_EQ(again.get(), block);
+  EXPECT_EQ(again[999], 0xBEEF);
+  EXPECT_EQ(KeptBandBuffers(), 0u);
+  EXPECT_EQ(TakeReusedArray<uint16_t>(SIZE_MAX / 2 + 1), nullptr);
+}
+
 TEST_F(BandBufferCacheTest, KeepsOnlyTheNewestBlocksWithinItsBounds) {
   constexpr size_t kMiB = size_t{1} << 20;
   struct Case {
