@@ -99,13 +99,13 @@ TEST_F(Engine23ImageProcTest, TheNextSheetOfTheSameSizeTakesTheBlockTheLastGaveB
   uint8_t* const block = engine.band16.baseAddr;
   ASSERT_NE(block, nullptr);
   DeleteBandImage(&engine.band16);  // as the data transfer does once the planes are sent
-  EXPECT_EQ(qx::KeptBandBuffers(), 1u);
+  EXPECT_EQ(qx::KeptBandBuffers(), 2u);  // the band and the effect's working lines
 
   constexpr auto kMirrored = [](int32_t x, int32_t y, int32_t c) { return ProcGradient(5 - x, y, c); };
   TestBand24 second(6, 4, kMirrored);
   ASSERT_TRUE(engine.ProcessImage(&context, second.band));
   EXPECT_EQ(engine.band16.baseAddr, block);
-  EXPECT_EQ(qx::KeptBandBuffers(), 0u);
+  EXPECT_EQ(qx::KeptBandBuffers(), 1u);  // the working lines, given back again
   const auto* samples = reinterpret_cast<const uint16_t*>(engine.band16.baseAddr);
   for (int32_t i = 0; i < 6 * 4 * 3; ++i) {
     EXPECT_EQ(samples[i], (255 - kMirrored(i / 3 % 6, i / 18, i % 3)) * 257) << i;
