@@ -49,7 +49,9 @@ TEST_F(MainDialogTest, LabelsOneToFiveStandAboveSixToTenEachUnderItsChoice) {
       EXPECT_LT(label->rect.y + label->rect.height, below->rect.y);
       EXPECT_EQ(label->rect.x, below->rect.x);
     }
-    if (i % 5 != 0) EXPECT_GT(label->rect.x, dialog->Find(tool::IDC_LABEL_FIRST + i - 1)->rect.x);
+    if (i % 5 != 0) {
+      EXPECT_GT(label->rect.x, dialog->Find(tool::IDC_LABEL_FIRST + i - 1)->rect.x);
+    }
   }
 }
 
