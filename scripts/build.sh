@@ -12,7 +12,11 @@ if (($#)); then shift; targets=("$@"); fi
 # below the top are hashed relative to it, so that two checkouts of one tree share their objects. The
 # cache holds a few builds of every kind the tests use.
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
-cmake -S "${QX_SOURCE_DIR:-$root}" -B "$dir" "${opts[@]}" >/dev/null
+# Ninja schedules the whole tree's compiles as one graph, where make's recursion idles between targets;
+# a folder keeps the generator it was made with.
+generator=()
+if [ ! -f "$dir/CMakeCache.txt" ] && command -v ninja >/dev/null; then generator=(-G Ninja); fi
+cmake -S "${QX_SOURCE_DIR:-$root}" -B "$dir" "${generator[@]}" "${opts[@]}" >/dev/null
 build=(cmake --build "$dir" -j "$(nproc)")
 if ((${#targets[@]})); then build+=(--target "${targets[@]}"); fi
 "${build[@]}"

@@ -23,7 +23,9 @@ if ((${#need[@]})); then
 fi
 
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
-CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -DQX_FUZZ=ON >/dev/null
+generator=()
+if [ ! -f "$dir/CMakeCache.txt" ] && command -v ninja >/dev/null; then generator=(-G Ninja); fi
+CC=clang CXX=clang++ cmake -S "$root" -B "$dir" "${generator[@]}" -DQX_FUZZ=ON >/dev/null
 cmake --build "$dir" -j "$(nproc)" --target qx_fuzzers
 
 # Everything the harnesses write stays in the build folder.

@@ -2,7 +2,7 @@
 # install-deps.sh [package...]: installs the Debian packages the build needs (and the ones named),
 # when they are missing, and a locale with a decimal comma for the tests that read files under one.
 set -euo pipefail
-packages=(cmake g++ make pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev libpng-dev liblcms2-dev
+packages=(cmake g++ make ninja-build pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev libpng-dev liblcms2-dev
   g++-multilib locales python3 libusb-1.0-0-dev "$@")
 # The tool's dialogs: Qt's widgets, its platform plugins (the tests show windows offscreen) and a font,
 # without the desktop themes Qt recommends; the emulated USB printer of the libusb tests.
