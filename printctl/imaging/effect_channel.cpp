@@ -41,13 +41,12 @@ EffectChannel::EffectChannel(const EffectParams& params, int channel, int kernel
   std::copy(params.E3, params.E3 + kEffectBins, responseOut_ + kEffectBins);
 }
 
-size_t EffectChannel::WorkingBytes(int width, int height, int kernel) {
+size_t EffectChannel::WorkingDoubles(int width, int height, int kernel) {
   if (width <= 0 || height <= 0) return 0;
   const uint64_t n = static_cast<uint64_t>(width);
   const uint64_t linesPerSlot = uint64_t{kernel >= 0 ? 3u : 2u} * kEffectBlockLines;
   const uint64_t doubles = (n + 2 * kRowPad) * RingRows(height) + kEffectBlocksInFlight * linesPerSlot * n;
-  const uint64_t bytes = doubles * sizeof(double);
-  return bytes <= SIZE_MAX / 4 ? static_cast<size_t>(bytes) : 0;
+  return doubles <= SIZE_MAX / (3 * sizeof(double)) ? static_cast<size_t>(doubles) : 0;
 }
 
 bool EffectChannel::Allocate(double* block) {

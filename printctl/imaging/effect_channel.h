@@ -27,11 +27,12 @@ class EffectChannel {
   EffectChannel(const EffectParams& params, int channel, int kernel, const BandLayout& in, const BandLayout& out,
                 bool topDown);
 
-  // The bytes of the working block of a channel of bands `width` x `height`; 0 when they do not fit.
-  static size_t WorkingBytes(int width, int height, int kernel);
-  // The small buffers, and the working block (of WorkingBytes, 8-byte aligned) the channel keeps its
-  // lines in until it is destroyed; false when the buffers cannot be allocated. The block's contents
-  // need not be cleared: every line is written there before it is read.
+  // The doubles of the working block of a channel of bands `width` x `height`; 0 when three blocks'
+  // bytes would not fit a size.
+  static size_t WorkingDoubles(int width, int height, int kernel);
+  // The small buffers, and the working block (of WorkingDoubles) the channel keeps its lines in until it
+  // is destroyed; false when the buffers cannot be allocated. The block's contents need not be cleared:
+  // every line is written there before it is read.
   bool Allocate(double* block);
 
   int Blocks() const { return (height_ + kEffectBlockLines - 1) / kEffectBlockLines; }

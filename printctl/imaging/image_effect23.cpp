@@ -15,19 +15,6 @@ namespace {
 
 constexpr int kWorkPad = 3;  // replicated pixels at each end of a channel's work line
 
-// A block of the band buffer cache for the length of a call.
-struct WorkingBlock {
-  explicit WorkingBlock(size_t size) : bytes(size), memory(TakeBandBuffer(size)) {}
-  ~WorkingBlock() {
-    if (memory != nullptr && !GiveBackBandBuffer(memory, bytes)) delete[] memory;
-  }
-  WorkingBlock(const WorkingBlock&) = delete;
-  WorkingBlock& operator=(const WorkingBlock&) = delete;
-
-  const size_t bytes;
-  uint8_t* const memory;
-};
-
 }  // namespace
 
 CImageEffect23::CImageEffect23() = default;
@@ -47,17 +34,17 @@ int CImageEffect23::DoEffect(const QXDBandImageParams* src, QXDBandImageParams* 
     return 0;
   }
   const int kernel = level < 0 ? -1 : std::min(level, kEffectKernels - 1);
-  const size_t bytes = EffectChannel::WorkingBytes(in.width, in.height, kernel);
-  if (bytes == 0) return 0;
+  const size_t doubles = EffectChannel::WorkingDoubles(in.width, in.height, kernel);
+  if (doubles == 0) return 0;
   // The channels' lines live in one block that the next sheet takes again rather than faulting it in.
-  const WorkingBlock block(3 * bytes);
-  if (block.memory == nullptr) return 0;
+  const ReusedArray<double> block = TakeReusedArray<double>(3 * doubles);
+  if (block == nullptr) return 0;
   // The channels share no state; each writes only its own samples of the band, so the source may be the
   // destination. All buffers are had before any sample is written.
   std::array<std::optional<EffectChannel>, 3> channels;
   for (int c = 0; c < 3; ++c) {
     channels[c].emplace(*params, c, kernel, in, out, topDown != 0);
-    if (!channels[c]->Allocate(reinterpret_cast<double*>(block.memory + c * bytes))) return 0;
+    if (!channels[c]->Allocate(block.get() + c * doubles)) return 0;
   }
   EffectChannel* const running[3] = {&*channels[0], &*channels[1], &*channels[2]};
   RunEffectPipeline(running, ImagingThreads());
