@@ -27,7 +27,7 @@ case "$mode" in
     # the print path from the export down to the job threads, in both builds, and the tool's wait for its
     # print; only their test programs are built.
     targets=(platform_tests fendral_link_tests fendral_engines_tests fendral_api_tests pelvant_second_tests
-      sarnet_print_tests)
+      sarnet_print_tests imaging_tests)
     suites="NamedMutexTest|SharedSectionTest"
     suites+="|SharedStateProcessTest|SharedListsTest|PrintJobListTest|CanAppendPrintJob|RegisterLimitTest"
     suites+="|JobInfoTableTest|RegistJobInfoTest|DeleteJobInfoTest|JobNoTableTest|AllocJobNoTest"
@@ -40,6 +40,8 @@ case "$mode" in
     suites+="|TwoImageSheetTest|SecondLegacyPrintTest|WaitJobNoFirstTest"
     # The tool's wait for a print's end, released from the library's job thread.
     suites+="|PatternPrintTest|PatternRetryTest"
+    # The imaging threads: the pool, the band cache, and the kernels that split a band over them.
+    suites+="|ImagingThreadPoolTest|BandBufferCacheTest|ImageEffect23Test|BandImageScaleTest|ParallelRowsTest"
     select=(-R "^($suites)\\.")
     if [ -f "$root/scripts/tsan.supp" ]; then
       export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp${TSAN_OPTIONS:+ $TSAN_OPTIONS}"

@@ -77,8 +77,15 @@ class Pipeline {
       case kChain:
         return p.done[kChain] < p.done[kPrepare];
       default:
-        return p.done[kFinish] < p.done[kChain];
+        return p.done[kFinish] < p.done[kChain] && AllPrepared(p.done[kFinish]);
     }
+  }
+
+  // Whether every channel has read block `block`'s lines. A band that is its own destination holds the
+  // channels' samples side by side, and a prepare reads whole vectors of them: no channel stores a line
+  // before all have read it.
+  bool AllPrepared(int block) const {
+    return std::all_of(progress_.begin(), progress_.end(), [&](const Progress& p) { return p.done[kPrepare] > block; });
   }
 
   // The chain first, as it bounds the whole; then the finish, which frees buffers for the next prepare.

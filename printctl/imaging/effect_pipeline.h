@@ -9,7 +9,8 @@
 namespace qx {
 
 // Runs every block of every channel through Prepare, Chain and Finish, on at most `threads` threads (the
-// calling one among them). Each step of a channel takes its blocks in order and never runs twice at once.
+// calling one among them). Each step of a channel takes its blocks in order and never runs twice at once,
+// and no channel finishes a block before every channel has prepared it.
 void RunEffectPipeline(std::span<EffectChannel* const> channels, int threads);
 
 }  // namespace qx

@@ -246,8 +246,8 @@ QX_CHILD_BODY(EffectWithMemoryLimited) {
 }
 
 TEST(ImageEffect23Test, BuffersThatCannotBeAllocatedLeaveTheBandUnchanged) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer's allocator aborts on exhausted memory instead of failing";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers' allocators abort on exhausted memory instead of failing";
 #else
   EXPECT_EQ(qx::testing::RunInChild("EffectWithMemoryLimited"), 0);
 #endif
