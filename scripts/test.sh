@@ -40,9 +40,12 @@ case "$mode" in
     suites+="|TwoImageSheetTest|SecondLegacyPrintTest|WaitJobNoFirstTest"
     # The tool's wait for a print's end, released from the library's job thread.
     suites+="|PatternPrintTest|PatternRetryTest"
-    # The imaging threads: the pool, the band cache, and the kernels that split a band over them.
-    suites+="|ImagingThreadPoolTest|BandBufferCacheTest|ImageEffect23Test|BandImageScaleTest|ParallelRowsTest"
-    select=(-R "^($suites)\\.")
+    # The imaging threads: the pool, the band cache, and the kernels that split a band over them (their
+    # tests at several thread limits only: the others compare whole bands, slowly under the checker).
+    suites+="|ImagingThreadPoolTest|BandBufferCacheTest|ParallelRowsTest"
+    tests="ImageEffect23Test\\.(MatchesTheReferenceAtEveryThreadLimit|RunsInsideTasksOfTheImagingThreads)"
+    tests+="|BandImageScaleTest\\.MatchesThePlainFormulasAtEveryThreadLimit"
+    select=(-R "^(($suites)\\.|($tests)\$)")
     if [ -f "$root/scripts/tsan.supp" ]; then
       export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp${TSAN_OPTIONS:+ $TSAN_OPTIONS}"
     fi
