@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test. With --sanitize, in the sanitizer build;
-# with --tsan, the shared-state and print-path tests in the ThreadSanitizer build; with --m32, the
-# public headers, the records' size checks and the record tests built for a 32-bit target.
+# with --tsan, the shared-state, print-path and imaging-thread tests in the ThreadSanitizer build; with
+# --m32, the public headers, the records' size checks and the record tests built for a 32-bit target.
 # With QX_PHASE_LOG naming a file, the time of each phase is added to it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
