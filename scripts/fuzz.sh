@@ -22,11 +22,7 @@ if ((${#need[@]})); then
   DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${need[@]}"
 fi
 
-export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
-generator=()
-if [ ! -f "$dir/CMakeCache.txt" ] && command -v ninja >/dev/null; then generator=(-G Ninja); fi
-CC=clang CXX=clang++ cmake -S "$root" -B "$dir" "${generator[@]}" -DQX_FUZZ=ON >/dev/null
-cmake --build "$dir" -j "$(nproc)" --target qx_fuzzers
+CC=clang CXX=clang++ "$root/scripts/build.sh" "$dir" -DQX_FUZZ=ON -- qx_fuzzers
 
 # Everything the harnesses write stays in the build folder.
 work="$dir/run"
