@@ -27,12 +27,12 @@ std::string ReadSerial(libusb_device* device, const libusb_device_descriptor& de
     return {};
   }
   libusb_device_handle* handle = nullptr;
-  if (libusb_open(device, &handle) != LIBUSB_SUCCESS) {
+  if (OpenDevice(device, &handle) != LIBUSB_SUCCESS) {
     return {};  // no access: the port path names the device instead
   }
   unsigned char text[256];
   const int n = libusb_get_string_descriptor_ascii(handle, descriptor.iSerialNumber, text, sizeof text);
-  libusb_close(handle);
+  CloseDevice(handle);
   return n > 0 ? std::string(reinterpret_cast<char*>(text), static_cast<size_t>(n)) : std::string();
 }
 

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "control_code.h"
+#include "libusb_context.h"
 #include "transfer_timeout.h"
 
 namespace qx::usb {
@@ -35,7 +36,7 @@ class ClaimedInterface {
     // Releasing gives the interface back to the kernel's driver that the claim detached. A device
     // that is gone fails the release, which leaves nothing to give back.
     libusb_release_interface(handle, endpoints.interfaceNumber);
-    libusb_close(handle);
+    CloseDevice(handle);
   }
   libusb_device_handle* const handle;
   const PrinterEndpoints endpoints;
@@ -61,14 +62,14 @@ std::shared_ptr<LibusbChannel> LibusbChannel::Open(libusb_device* device, const 
   std::shared_ptr<ClaimedInterface>& claim = claims[devicePath];
   if (!claim) {
     libusb_device_handle* handle = nullptr;
-    if (libusb_open(device, &handle) != LIBUSB_SUCCESS) {
+    if (OpenDevice(device, &handle) != LIBUSB_SUCCESS) {
       claims.erase(devicePath);
       return nullptr;
     }
     // Not supported where the kernel has no such drivers; the claim then says whether it is free.
     libusb_set_auto_detach_kernel_driver(handle, 1);
     if (libusb_claim_interface(handle, endpoints.interfaceNumber) != LIBUSB_SUCCESS) {
-      libusb_close(handle);
+      CloseDevice(handle);
       claims.erase(devicePath);
       return nullptr;
     }

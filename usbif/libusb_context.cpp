@@ -2,6 +2,8 @@
 
 #include <libusb.h>
 
+#include <mutex>
+
 namespace qx::usb {
 
 libusb_context* LibusbContext() {
@@ -11,6 +13,20 @@ libusb_context* LibusbContext() {
     return libusb_init(&made) == LIBUSB_SUCCESS ? made : nullptr;
   }();
   return context;
+}
+
+namespace {
+std::mutex nodesMutex;
+}  // namespace
+
+int OpenDevice(libusb_device* device, libusb_device_handle** handle) {
+  std::lock_guard lock(nodesMutex);
+  return libusb_open(device, handle);
+}
+
+void CloseDevice(libusb_device_handle* handle) {
+  std::lock_guard lock(nodesMutex);
+  libusb_close(handle);
 }
 
 }  // namespace qx::usb
