@@ -15,7 +15,12 @@ function(qx_export_library target)
     "LINKER:--no-undefined")
 endfunction()
 
-set(QX_UNITY_BATCH 8 CACHE STRING "test source files compiled as one unit (0: all of a program)")
+set(QX_UNITY_BATCH 8 CACHE STRING "source files compiled as one unit (0: all of a target)")
+# Every target compiles its files a batch at a time. A file's compile is mostly the parsing of the
+# standard headers (and, in a test, of the test framework's), which a batch parses once: a library
+# builds in a third of the time. A file-scope name is then unique within its target.
+set(CMAKE_UNITY_BUILD ON)
+set(CMAKE_UNITY_BUILD_BATCH_SIZE ${QX_UNITY_BATCH})
 
 # qx_add_test(name SOURCES ... LIBS ...)
 # A GoogleTest program whose main can also run one child body (platform/testing/child_process.h).
@@ -30,9 +35,6 @@ function(qx_add_test name)
   # are enough for a failure's stack. Unoptimised, a test file under the sanitizers compiles in 60 % of
   # the time.
   target_compile_options(${name} PRIVATE -g1 -O0)
-  # Most of a test file's compile goes to the test framework's headers and templates; built a batch of
-  # files at a time, those are compiled once a batch.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QX_UNITY_BATCH})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} qx_test_main GTest::gtest GTest::gmock)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()

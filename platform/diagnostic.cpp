@@ -9,7 +9,7 @@ namespace qx::plat {
 
 namespace {
 
-std::mutex g_mutex;
+std::mutex g_sinkMutex;
 DiagnosticSink g_sink;
 
 void WriteToStandardError(std::string_view line) {
@@ -25,13 +25,13 @@ void WriteToStandardError(std::string_view line) {
 }  // namespace
 
 DiagnosticSink SetDiagnosticSink(DiagnosticSink sink) {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_sinkMutex);
   std::swap(g_sink, sink);
   return sink;
 }
 
 void Diagnose(std::string_view line) {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_sinkMutex);
   if (g_sink) {
     g_sink(line);
   } else {

@@ -100,12 +100,12 @@ struct Place {
   std::string runtimeFolder;  // "" when the objects are shared-memory names
 };
 
-std::mutex g_mutex;
+std::mutex g_placeMutex;
 Place g_place;
 bool g_loaded = false;
 
 Place CurrentPlace() {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_placeMutex);
   if (!g_loaded) {
     g_place = {ReadNamespace(), ReadRuntimeFolder()};
     g_loaded = true;
@@ -210,7 +210,7 @@ std::string IpcNamespace() { return CurrentPlace().ns; }
 
 void ReloadIpcNamespace() {
   Place place{ReadNamespace(), ReadRuntimeFolder()};
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_placeMutex);
   g_place = std::move(place);
   g_loaded = true;
 }

@@ -13,13 +13,13 @@ namespace {
 
 using ResourceKey = std::tuple<ModuleHandle, std::string, int>;
 
-struct Registry {
+struct ResourceTable {
   std::mutex mutex;
   std::map<ResourceKey, std::span<const uint8_t>, std::less<>> entries;
 };
 
-Registry& TheRegistry() {
-  static Registry* registry = new Registry;
+ResourceTable& TheRegistry() {
+  static ResourceTable* registry = new ResourceTable;
   return *registry;
 }
 
@@ -29,20 +29,20 @@ ResourceRegistrar::ResourceRegistrar(const void* anchor, const char* type, int i
                                      size_t size)
     : module_(ModuleFromAddress(anchor)), type_(type), id_(id) {
   if (module_ == nullptr || type_ == nullptr) return;
-  Registry& r = TheRegistry();
+  ResourceTable& r = TheRegistry();
   std::lock_guard<std::mutex> lock(r.mutex);
   r.entries.insert_or_assign(ResourceKey{module_, type_, id_}, std::span<const uint8_t>(data, size));
 }
 
 ResourceRegistrar::~ResourceRegistrar() {
   if (module_ == nullptr || type_ == nullptr) return;
-  Registry& r = TheRegistry();
+  ResourceTable& r = TheRegistry();
   std::lock_guard<std::mutex> lock(r.mutex);
   r.entries.erase(ResourceKey{module_, type_, id_});
 }
 
 std::span<const uint8_t> FindResource(ModuleHandle module, std::string_view type, int id) {
-  Registry& r = TheRegistry();
+  ResourceTable& r = TheRegistry();
   std::lock_guard<std::mutex> lock(r.mutex);
   auto it = r.entries.find(ResourceKey{module, std::string(type), id});
   return it == r.entries.end() ? std::span<const uint8_t>() : it->second;

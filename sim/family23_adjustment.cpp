@@ -4,12 +4,12 @@
 #include <array>
 #include <vector>
 
+#include "command_bytes.h"
+
 namespace qx::sim {
 
 namespace {
 
-constexpr uint8_t kEsc = 0x1B;
-constexpr uint8_t kReplyMark = 0xE4;
 constexpr uint8_t kModeGroup = 0x76;    // 'v'
 constexpr uint8_t kAdjustGroup = 0x6A;  // 'j'
 

@@ -6,11 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "command_bytes.h"
+
 namespace qx::sim::family23 {
 
-inline constexpr uint8_t kEsc = 0x1B;
-// Every reply opens with this byte, then echoes the command's next bytes.
-inline constexpr uint8_t kReplyMark = 0xE4;
+using sim::kEsc;
+using sim::kReplyMark;
 
 // Commands (after ESC).
 inline constexpr uint8_t kQueryGroup = 0x56;     // 'V': job status, information, size, remain

@@ -6,6 +6,7 @@
 
 #include "family4k_models.h"
 #include "family4k_print_output.h"
+#include "family4k_print_record.h"
 
 namespace qx::sim {
 
@@ -17,7 +18,6 @@ constexpr uint8_t kSizePage = 0x20;
 constexpr uint8_t kPrintPage = 0x21;
 constexpr uint8_t kKnownPages[] = {0x20, 0x21, 0x22, 0x26};
 constexpr size_t kMatteByte = 16;  // of page 0x20: the job has a matte layer
-constexpr uint8_t kDepth16 = 0x10;
 constexpr size_t kColourPlanes = 3;
 constexpr uint8_t kFrames[] = {0x80, 0x40};
 constexpr uint8_t kDataHeld = 0x01;  // memory flags: a job's data are in, not yet printed out

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <utility>
 
+#include "family4k_print_record.h"
+
 namespace qx::sim {
 
 namespace {
 
 constexpr uint8_t kDepth8 = 0x00;
-constexpr uint8_t kDepth16 = 0x10;
 
 uint16_t Field(std::span<const uint8_t> d, size_t at) { return static_cast<uint16_t>(d[at] << 8 | d[at + 1]); }
 

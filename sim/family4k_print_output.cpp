@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
+#include "family4k_print_record.h"
 #include "png_writer.h"
 
 namespace qx::sim {
 
 namespace {
-
-constexpr uint8_t kDepth16 = 0x10;
 
 uint8_t Level8(const Plane4k& plane, size_t i) {
   const uint16_t sample = plane.samples[i];

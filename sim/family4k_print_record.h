@@ -13,6 +13,8 @@
 namespace qx::sim {
 
 inline constexpr size_t kPageSize4k = 48;
+// The image header's depth code of 16-bit planes.
+inline constexpr uint8_t kDepth16 = 0x10;
 inline constexpr size_t kContrastTableSize4k = 768;
 inline constexpr size_t kKeptPrints4k = 16;
 inline constexpr size_t kKeptRefusals4k = 16;

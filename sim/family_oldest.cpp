@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <iterator>
 
+#include "command_bytes.h"
 #include "png_writer.h"
 
 namespace qx::sim {
 
 namespace {
 
-constexpr uint8_t kEsc = 0x1B;
 constexpr uint8_t kLead = 0xE4;
 constexpr size_t kBlock = 64;
 constexpr size_t kSharpnessBlock = 128;

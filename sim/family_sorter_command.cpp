@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "command_bytes.h"
+
 namespace qx::sim {
 
 namespace {
 
 using Kind = SorterCommandKind;
 
-constexpr uint8_t kEsc = 0x1B;
 constexpr uint8_t kCr = 0x0D;
 
 SorterCommand Of(Kind kind) {

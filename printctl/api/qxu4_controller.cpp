@@ -20,7 +20,7 @@ Opened4k OpenChecked4k(CUSBPrinterCtrl4k& controller, const QXDIDinfo& id, const
   if (options.printerIdFirst) controller.printerID = id.printerID;
   if (!controller.OpenPort(g_interfaceName.load())) return {controller.GetLastError(), OpenStep4k::kOpenPort};
   const bool identified =
-      options.identity == Identity4k::kFamily ? CheckIdInfo(&controller, &id) : CheckIdInfo462(&controller, &id);
+      options.identity == IdentityProof4k::kFamily ? CheckIdInfo(&controller, &id) : CheckIdInfo462(&controller, &id);
   if (!identified) return {Error_FuncParamError, OpenStep4k::kIdentity};
   if (!options.keepControl) controller.CloseControl();
   controller.printerID = id.printerID;

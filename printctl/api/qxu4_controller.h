@@ -14,7 +14,14 @@ class CUSBPrinterCtrl4k;
 
 inline constexpr int16_t kMaxUsbPrinterNo4k = 31;
 
-enum class Identity4k {
+// The print mode that needs a free printer memory and raises the sharpening, in the 4-series
+// records and in the A interface's.
+inline constexpr int16_t kPrintModeFine = 1;
+inline constexpr int16_t kPrintModeFineA = 258;
+// The pause after the printer's memory was cleared, before it is asked again.
+inline constexpr uint32_t kMemoryClearPause = 1000;
+
+enum class IdentityProof4k {
   kFamily,      // the USB ids' family proves the printer (CheckIdInfo)
   kExactModel,  // the exact model (CheckIdInfo462)
 };
@@ -23,7 +30,7 @@ enum class Identity4k {
 enum class OpenStep4k { kNone, kOpenPort, kIdentity, kStatus };
 
 struct OpenOptions4k {
-  Identity4k identity = Identity4k::kExactModel;
+  IdentityProof4k identity = IdentityProof4k::kExactModel;
   bool keepControl = false;     // the image sends keep the control channel to the end of the call
   bool printerIdFirst = false;  // the controller gets the record's printer id before the port is opened
 };

@@ -12,7 +12,6 @@ using namespace qx::printctl;
 
 constexpr int16_t kMaxSharpness = 9;
 constexpr int16_t kMaxColorTable = 2;
-constexpr int16_t kPrintModeFine = 1;  // the print mode that raises the sharpening level
 constexpr int16_t kFineRaise = 10;
 
 struct ImageSend {
@@ -41,7 +40,7 @@ int32_t SendImage(const ImageSend& send, const QXDIDinfo* id) {
   if (!IsServed(send, id->printerID)) return Error_NotSupported;
   CUSBPrinterCtrl4k controller(id->usbNo);
   OpenOptions4k options;
-  options.identity = send.series7 ? Identity4k::kExactModel : Identity4k::kFamily;
+  options.identity = send.series7 ? IdentityProof4k::kExactModel : IdentityProof4k::kFamily;
   options.keepControl = true;
   if (const Opened4k opened = OpenChecked4k(controller, *id, options); opened.failed != OpenStep4k::kNone) {
     return opened.result;

@@ -17,8 +17,6 @@ using namespace qx::printctl;
 namespace plat = qx::plat;
 
 constexpr int16_t kSorterSeries = 13;
-constexpr int16_t kPrintModeFine = 1;  // the print mode that needs a free printer memory
-constexpr uint32_t kMemoryClearPause = 1000;
 
 void LogRecord(const char* label, const char* text) { WriteLog(kLogInfo, "    [%s] %s\r\n", label, text); }
 

@@ -17,10 +17,8 @@ namespace plat = qx::plat;
 
 constexpr int16_t kSeries8 = 8;
 constexpr int16_t kSeries12 = 12;
-constexpr int16_t kPrintModeFine = 258;  // needs a free printer memory on series 5 and 6
 constexpr int16_t kOvercoatGlossy = 257;
 constexpr uint16_t kMultipanelCapable = 0x80;  // of printerCode01
-constexpr uint32_t kMemoryClearPause = 1000;
 
 bool IsMultipanelCapable(const QXDIDinfo& id) {
   PrinterInfo info{};
@@ -71,7 +69,7 @@ QX_API int32_t QX_CALL QXUASetPrintParameter(const QXAPrinterParams* setP, const
   if (pmeminfo != nullptr) *pmeminfo = wmi & kMemoryFrames;
   // The rule reads the record in force: without the caller's, the empty one.
   const EffectParamsInForce effect(piep);
-  const bool needsFreeMemory = (series == 5 || series == 6) && effect.get().printMode == kPrintModeFine;
+  const bool needsFreeMemory = (series == 5 || series == 6) && effect.get().printMode == kPrintModeFineA;
   if (series != kSeries8 && IsMemoryRefused(wmi, needsFreeMemory)) return Error_Printing_Busy;
   if (const int32_t failed = SendParameters(controller, series, *setP, effect.get()); failed != Error_NoError) {
     return failed;

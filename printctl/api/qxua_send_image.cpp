@@ -29,7 +29,6 @@ using namespace qx::printctl;
 using qx::CImageFilter;
 using qx::WMAMParams;
 
-constexpr int16_t kPrintModeFine = 258;
 constexpr int16_t kWmamCodeDefault = 257;
 constexpr int16_t kWmamCodeMultipanel = 259;
 constexpr uint16_t kCodeWithMediaPresets = 0x40;  // of printerCode01, series 10
@@ -67,7 +66,7 @@ int32_t SendImage24(const ExportStepLog& log, CUSBPrinterCtrl4k& controller, con
     }
     choice = {effect.GetDLLColorTabel(), effect.GetSharpness0(), effect.GetSharpness1(), effect.GetLineSharpness(),
               effect.lutCopy.get()};
-    fine = piep->printMode == kPrintModeFine;
+    fine = piep->printMode == kPrintModeFineA;
   }
   WorkBand work;
   work.band = band;

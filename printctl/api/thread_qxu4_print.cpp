@@ -16,8 +16,6 @@ QX_PRINTCTL_BEGIN
 namespace {
 
 constexpr int16_t kSeries7 = 7;
-constexpr int16_t kPrintModeFine = 1;  // needs a free printer memory
-constexpr uint32_t kMemoryClearPause = 1000;
 
 // 1 when the failure came after the print-out had gone to the printer.
 int32_t PrintFlagOf(const CUSBPrinterCtrl4k& controller) { return controller.printedOut != 0 ? 1 : 0; }

@@ -27,7 +27,6 @@ QX_PRINTCTL_BEGIN
 
 namespace binary_engine {
 
-inline constexpr uint32_t kForever = CPrintJobInfoList23::kNoTimeOut;
 // The status the job ahead must reach before a job's print-end check: none of these models publishes
 // it, so the check starts once the job ahead has left the list.
 inline constexpr int32_t kPrintEndTurn = 9;
@@ -136,7 +135,7 @@ template <class Engine, class Printer>
 bool CDllFuncBinary<Engine, Printer>::DoImageProc(Context* context) {
   CPrintData* data = context->printData;
   QXDBandImageParams band = data->GetBandImage();
-  if (!g_printJobInfoList.WaitForBeforeJobStatus(usbNo, jobSeqId, kJobImageProcessed, binary_engine::kForever,
+  if (!g_printJobInfoList.WaitForBeforeJobStatus(usbNo, jobSeqId, kJobImageProcessed, kForever,
                                                  kJobStatusPollMs)) {
     WriteLog(kLogTrace, "%s\r\n", "CDllFunc52::PrintThreadA Error : DoImageProc WaitForBeforeJobStatus Timeout");
     context->result = Error_Printing_Busy;
@@ -215,7 +214,7 @@ bool CDllFuncBinary<Engine, Printer>::TransferImage(Context* context) {
 template <class Engine, class Printer>
 bool CDllFuncBinary<Engine, Printer>::DoPrintEndCheckProc(Context* context) {
   if (!g_printJobInfoList.WaitForBeforeJobStatus(usbNo, jobSeqId, binary_engine::kPrintEndTurn,
-                                                 binary_engine::kForever, kJobStatusPollMs)) {
+                                                 kForever, kJobStatusPollMs)) {
     WriteLog(kLogTrace, QX_THREAD_TAG "DoPrintEndCheckProc Error : WaitForBeforeJobStatus Timeout\r\n", jobSeqId,
              context->printerJobNo);
     context->result = Error_Printing_Busy;

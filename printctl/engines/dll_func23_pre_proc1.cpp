@@ -10,13 +10,6 @@
 
 QX_PRINTCTL_BEGIN
 
-namespace {
-
-constexpr const char* kError = kPrintThreadError;
-constexpr uint32_t kForever = CPrintJobInfoList23::kNoTimeOut;
-
-}  // namespace
-
 bool CDllFunc23::DoPreProc1(PrintJobContext* context) {
   if (context == nullptr) return false;
   if (context->printData == nullptr) {
@@ -24,19 +17,19 @@ bool CDllFunc23::DoPreProc1(PrintJobContext* context) {
     return false;
   }
   if (!g_printJobInfoList.WaitToStart(context->idInfo.usbNo, context->jobSeqId, kForever)) {
-    WriteLog(kLogTrace, "%sDoPreProc1 WaitToStart Timeout\r\n", kError);
+    WriteLog(kLogTrace, "%sDoPreProc1 WaitToStart Timeout\r\n", kPrintThreadError);
     context->errCode = Error_Printing_Busy;
     return false;
   }
   if (context->layoutRow == nullptr) {
     if (DoPreProc1_NormalJob(context)) return true;
-    WriteLog(kLogTrace, "%sDoPreProc1 DoPreProc1_NormalJob NG\r\n", kError);
+    WriteLog(kLogTrace, "%sDoPreProc1 DoPreProc1_NormalJob NG\r\n", kPrintThreadError);
     return false;
   }
   // The held images are converted one by one here, so the composed sheet is not converted again.
   QXDBandImageParams band = context->printData->GetBandImage();
   if (const int32_t result = DoColorConvert(&band, &context->effect); result != Error_NoError) {
-    WriteLog(kLogTrace, "%sDoPreProc1 DoColorConvert NG\r\n", kError);
+    WriteLog(kLogTrace, "%sDoPreProc1 DoColorConvert NG\r\n", kPrintThreadError);
     context->errCode = result;
     return false;
   }
@@ -44,17 +37,17 @@ bool CDllFunc23::DoPreProc1(PrintJobContext* context) {
   context->effect.pContTbl = nullptr;
   int32_t position = 0;
   if (!CheckLayoutCount(context, &position)) {
-    WriteLog(kLogTrace, "%sDoPreProc1 CheckLayoutCount NG\r\n", kError);
+    WriteLog(kLogTrace, "%sDoPreProc1 CheckLayoutCount NG\r\n", kPrintThreadError);
     return false;
   }
   context->position = position;
   if (position < context->layoutRow->imageCount) {
     if (DoPreProc1_Layout_NotLastJob(context, &band)) return true;
-    WriteLog(kLogTrace, "%sDoPreProc1 DoPreProc1_Layout_NotLastJob NG\r\n", kError);
+    WriteLog(kLogTrace, "%sDoPreProc1 DoPreProc1_Layout_NotLastJob NG\r\n", kPrintThreadError);
     return false;
   }
   if (DoPreProc1_Layout_LastJob(context, &band)) return true;
-  WriteLog(kLogTrace, "%sDoPreProc1 DoPreProc1_Layout_LastJob NG\r\n", kError);
+  WriteLog(kLogTrace, "%sDoPreProc1 DoPreProc1_Layout_LastJob NG\r\n", kPrintThreadError);
   return false;
 }
 

@@ -14,9 +14,6 @@ QX_PRINTCTL_BEGIN
 
 namespace {
 
-constexpr const char* kError = kPrintThreadError;
-constexpr uint32_t kForever = CPrintJobInfoList23::kNoTimeOut;
-
 // What a poll of the held group shows of one job.
 struct HeldView {
   HeldJobGroup group{};
@@ -70,7 +67,7 @@ bool CDllFunc23::DoPreProc2(PrintJobContext* context) {
       continue;
     }
     if (!view.present) {
-      WriteLog(kLogTrace, "%sDoPreProc2 the held job was deleted.\r\n", kError);
+      WriteLog(kLogTrace, "%sDoPreProc2 the held job was deleted.\r\n", kPrintThreadError);
       context->errCode = Error_Something;
       return false;
     }
@@ -78,18 +75,18 @@ bool CDllFunc23::DoPreProc2(PrintJobContext* context) {
       context->sheetJobSeqId = view.group.tempDataJobNo;
       DeleteTempImageFile(slot, context->deck, context->position);
       if (!WaitForHeldJobTurn(*context)) {
-        WriteLog(kLogTrace, "%sDoPreProc2 the held job was deleted.\r\n", kError);
+        WriteLog(kLogTrace, "%sDoPreProc2 the held job was deleted.\r\n", kPrintThreadError);
         context->errCode = Error_Something;
         return false;
       }
       if (!g_printJobInfoList.MoveJob_HeldToPrint(slot, context->jobSeqId, kPrintKindPlacedImage, kForever,
                                                   context->position)) {
-        WriteLog(kLogTrace, "%sDoPreProc2 MoveJob_HeldToPrint Timeout\r\n", kError);
+        WriteLog(kLogTrace, "%sDoPreProc2 MoveJob_HeldToPrint Timeout\r\n", kPrintThreadError);
         context->errCode = Error_Printing_Busy;
         return false;
       }
       if (!g_printJobInfoList.WaitForJobToMoveToPrint(slot, context->sheetJobSeqId, kForever)) {
-        WriteLog(kLogTrace, "%sDoPreProc2 WaitForJobToMoveToPrint Timeout\r\n", kError);
+        WriteLog(kLogTrace, "%sDoPreProc2 WaitForJobToMoveToPrint Timeout\r\n", kPrintThreadError);
         context->errCode = Error_Printing_Busy;
         return false;
       }
@@ -103,7 +100,7 @@ bool CDllFunc23::DoPreProc2(PrintJobContext* context) {
     }
     if (view.group.finalizeReq == kHeldGroupPrintNow && view.last) {
       if (DoPreProc2_ForcedPrint(context)) return true;
-      WriteLog(kLogTrace, "%sDoPreProc2 DoPreProc2_ForcedPrint NG\r\n", kError);
+      WriteLog(kLogTrace, "%sDoPreProc2 DoPreProc2_ForcedPrint NG\r\n", kPrintThreadError);
       return false;
     }
     plat::Sleep(kHeldGroupPollMs);

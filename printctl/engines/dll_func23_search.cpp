@@ -3,16 +3,10 @@
 #include <cstring>
 
 #include "engines/dll_func23.h"
+#include "engines/dual_deck_listing.h"
 #include "link/printer_info_list.h"
 
 QX_PRINTCTL_BEGIN
-
-namespace {
-
-constexpr uint16_t kNoMedia = 0xFFFF;
-constexpr uint8_t kNoMediaByte = 0xFF;
-
-}  // namespace
 
 int32_t CDllFunc23::GetKAIDinfo(QXDIDinfo* pIDInfo, PrinterInfo* printerInfo) {
   if (pIDInfo == nullptr) return Error_FuncParamError;

@@ -9,6 +9,10 @@
 
 QX_PRINTCTL_BEGIN
 
+// A deck without media: its byte of the unit's media code, and its code as a record holds it.
+inline constexpr uint8_t kNoMediaByte = 0xFF;
+inline constexpr uint16_t kNoMedia = 0xFFFF;
+
 // The unit ids of the dual-deck printers of the 23 family.
 bool IsDualDeckPrinterID(int16_t printerID);
 // The unit's record as its three records: the unit (usbNo, id, low media byte), deck 1 (usbNo + 32,

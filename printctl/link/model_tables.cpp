@@ -6,13 +6,13 @@ QX_PRINTCTL_BEGIN
 
 namespace {
 
-struct SeriesRange {
+struct ProductSeries {
   int16_t first;
   int16_t last;
   int16_t seriesID;
 };
 
-constexpr SeriesRange kSeries[] = {
+constexpr ProductSeries kSeries[] = {
     {1, 1, 0},          {2, 2, 1},          {3, 3, 2},          {4, 4, 3},          {5, 5, 4},
     {14, 15, 5},        {131, 131, 6},      {151, 151, 7},      {156, 156, 7},      {19, 19, 8},
     {141, 141, 9},      {170, 170, 10},     {173, 174, 10},     {6, 6, 11},         {180, 180, 12},
@@ -55,7 +55,7 @@ extern const std::span<const PrinterCapabilityRow> PrinterCapabilityTable{kCapab
 extern const std::span<const UsbPrinterIDRow> UsbPrinterIDTable{kUsbPrinterIDs};
 
 int16_t GetSeriesID(int16_t printerID) {
-  for (const SeriesRange& r : kSeries)
+  for (const ProductSeries& r : kSeries)
     if (printerID >= r.first && printerID <= r.last) return r.seriesID;
   return -1;
 }

@@ -84,4 +84,7 @@ class CPrintJobInfoList23 : public CSharedDataCtrl {
   bool ChangeHeldGroup(int32_t usbNo, int32_t group, const std::function<void(HeldJobGroup&)>& change);
 };
 
+// A wait of the list's that never gives up.
+inline constexpr uint32_t kForever = CPrintJobInfoList23::kNoTimeOut;
+
 QX_PRINTCTL_END

@@ -15,7 +15,6 @@ namespace qx::printctl {
 namespace {
 
 constexpr int32_t kListUsbNo = 5;
-constexpr uint32_t kForever = CPrintJobInfoList23::kNoTimeOut;
 constexpr uint32_t kShortWait = 2000;  // ms of the scaled clock
 
 class PrintJobListTest : public testing::SharedStateTest {

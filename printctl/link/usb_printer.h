@@ -6,6 +6,7 @@
 #include <string>
 
 #include "build_profile.h"
+#include "link/command_bytes.h"
 #include "link/usb_printer_ctrl_base_mtx.h"
 #include "qx_types.h"
 

@@ -14,14 +14,13 @@ QX_PRINTCTL_BEGIN
 
 namespace {
 
-constexpr uint8_t kEsc = 0x1B;
 constexpr size_t kNameSize = 6;
 constexpr size_t kArgumentSize = 16;
 constexpr size_t kNameAt = 2;
 constexpr size_t kArgumentAt = kNameAt + kNameSize;
 constexpr size_t kLengthAt = kArgumentAt + kArgumentSize;
 
-constexpr uint32_t kShortReply = 8;
+constexpr uint32_t kShortReply16 = 8;
 constexpr uint32_t kCounterReply = 12;
 // The printer the full build serves counts the remaining sheets from this number up; the second
 // build takes the number as it stands.
@@ -134,7 +133,7 @@ bool CUSBPrinter16::QueryNumber(CUSBPrinterCtrlBaseMtx* link, const char* name, 
 bool CUSBPrinter16::GetMediaType(CUSBPrinterCtrlBaseMtx* link, int16_t* mediaType) {
   long long value = 0;
   if (mediaType == nullptr) return Fail(Error_Something);
-  if (!QueryNumber(link, "INFO", "MEDIA", kShortReply, "MT", &value)) return false;
+  if (!QueryNumber(link, "INFO", "MEDIA", kShortReply16, "MT", &value)) return false;
   *mediaType = static_cast<int16_t>(value);
   return true;
 }
@@ -142,7 +141,7 @@ bool CUSBPrinter16::GetMediaType(CUSBPrinterCtrlBaseMtx* link, int16_t* mediaTyp
 bool CUSBPrinter16::GetFreeBuffer(CUSBPrinterCtrlBaseMtx* link, int16_t* freeBuffers) {
   long long value = 0;
   if (freeBuffers == nullptr) return Fail(Error_Something);
-  if (!QueryNumber(link, "INFO", "FREE_PBUFFER", kShortReply, "FPB", &value)) return false;
+  if (!QueryNumber(link, "INFO", "FREE_PBUFFER", kShortReply16, "FPB", &value)) return false;
   *freeBuffers = static_cast<int16_t>(value);
   return true;
 }
@@ -188,8 +187,8 @@ int32_t CUSBPrinter16::StatusToErrorCode(const char* statusText, int32_t* printi
 int32_t CUSBPrinter16::ReadStatus(CUSBPrinterCtrlBaseMtx* link, int32_t* printing) {
   uint8_t block[kCommandSize];
   MakeCommand(block, "STATUS", nullptr, 0);
-  uint8_t reply[kShortReply] = {};
-  if (QueryCommand(link, block, kCommandSize, reply, kShortReply, nullptr, 0)) {
+  uint8_t reply[kShortReply16] = {};
+  if (QueryCommand(link, block, kCommandSize, reply, kShortReply16, nullptr, 0)) {
     m_lastError = StatusToErrorCode(reinterpret_cast<const char*>(reply), printing);
   }
   return m_lastError;

@@ -20,14 +20,11 @@ namespace {
 constexpr int32_t kOutPipe = BuildProfile::kOutPipe;
 constexpr int32_t kInPipe = BuildProfile::kInPipe;
 
-constexpr uint8_t kEsc = 0x1B;
-constexpr uint8_t kReplyMark = 0xE4;
-
 constexpr uint32_t kJobStatusReply = 26;
 constexpr uint32_t kInfoReplyBothDecks = 256;
 constexpr uint32_t kInfoReplyOneDeck = 192;
 constexpr uint32_t kInfoFirstDeck = 128;  // reply byte of the first deck block
-constexpr uint32_t kShortReply = 6;
+constexpr uint32_t kShortReply23 = 6;
 constexpr uint32_t kHistoryReply = 6 + 2 * CUSBPrinter23::kErrorHistorySize;
 
 constexpr int32_t kImageBytesPerPixel = 6;
@@ -177,7 +174,7 @@ bool CUSBPrinter23::CheckPrintSize(CUSBPrinterCtrlBaseMtx* link, uint32_t size, 
   uint8_t frame[] = {kEsc, 0x56, 0x33, 0x00, 0, 0, 0, 0, static_cast<uint8_t>(matte ? 0x80 : 0x00), 0x00};
   PutWord(frame + 4, size & 0xFFFF);  // width
   PutWord(frame + 6, size >> 16);     // height
-  uint8_t reply[kShortReply];
+  uint8_t reply[kShortReply23];
   if (!Query(link, frame, sizeof(frame), reply, sizeof(reply), {kReplyMark, 0x56, 0x33})) return false;
   std::memcpy(out, reply + 3, 3);
   return true;
@@ -186,7 +183,7 @@ bool CUSBPrinter23::CheckPrintSize(CUSBPrinterCtrlBaseMtx* link, uint32_t size, 
 bool CUSBPrinter23::GetMediaRemainAfterAllJobPrinted(CUSBPrinterCtrlBaseMtx* link, int32_t deck, uint16_t* out) {
   if (out == nullptr) return Fail(Error_FuncParamError);
   const uint8_t frame[] = {kEsc, 0x56, 0x34, DeckChar12(deck)};
-  uint8_t reply[kShortReply];
+  uint8_t reply[kShortReply23];
   // The reply's fourth byte is zero, not the deck character.
   if (!Query(link, frame, sizeof(frame), reply, sizeof(reply), {kReplyMark, 0x56, 0x34, 0x00})) return false;
   *out = MakeWord(reply[4], reply[5]);

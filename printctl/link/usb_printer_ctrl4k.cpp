@@ -11,8 +11,6 @@ QX_PRINTCTL_BEGIN
 
 namespace {
 
-constexpr uint32_t kReplyDelay = 50;
-constexpr uint32_t kFailedWritePause = 10;
 constexpr uint32_t kIndexedDataHead = 5;
 
 // The printer checks these before it answers a guarded read; mode 0 is the normal mode.

@@ -29,6 +29,10 @@ class CUSBPrinterCtrl4k : public CUSBPrinterCtrlBaseMtx {
   // Every command opens with ESC; a reply echoes it with kReplyLead in place of ESC.
   static constexpr uint8_t kEsc = 0x1B;
   static constexpr uint8_t kReplyLead = 0xE4;
+  // Pauses, in ms: between a command and its reply, after a failed write, between status reads.
+  static constexpr uint32_t kReplyDelay = 50;
+  static constexpr uint32_t kFailedWritePause = 10;
+  static constexpr uint32_t kStatusWait = 50;
 
   static constexpr uint32_t kInfoBlockSize = 48;
   static constexpr int32_t kErrorHistoryEntries = 20;

@@ -12,7 +12,6 @@ QX_PRINTCTL_BEGIN
 
 namespace {
 
-constexpr uint32_t kReplyDelay = 50;
 constexpr uint32_t kTableSettle = 2000;
 constexpr uint32_t kTableHead = 4;  // ESC G id 0
 constexpr uint32_t kReplyHead = 3;  // E4 R id

@@ -11,9 +11,7 @@ QX_PRINTCTL_BEGIN
 
 namespace {
 
-constexpr uint32_t kReplyDelay = 50;
 constexpr uint32_t kBlockWait = 50;
-constexpr uint32_t kFailedWritePause = 10;
 constexpr uint32_t kPaperWarningSettle = 1000;
 
 constexpr uint8_t kSerialNumberIndex = 110;

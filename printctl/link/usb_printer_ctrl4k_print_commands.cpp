@@ -7,7 +7,6 @@ QX_PRINTCTL_BEGIN
 
 namespace {
 
-constexpr uint32_t kReplyDelay = 50;
 constexpr uint32_t kCancelPause = 10;
 
 }  // namespace

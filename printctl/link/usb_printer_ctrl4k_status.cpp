@@ -9,8 +9,6 @@ QX_PRINTCTL_BEGIN
 
 namespace {
 
-constexpr uint32_t kStatusWait = 50;
-
 // The fields of the status block the decoders read.
 struct StatusFields {
   uint8_t stage;     // byte 6

@@ -12,7 +12,6 @@ QX_PRINTCTL_BEGIN
 
 namespace {
 
-constexpr uint32_t kStatusWait = 50;
 constexpr uint32_t kProgressTimeout = 180000;
 constexpr uint32_t kPrintEndPollPause = 100;
 constexpr const char* kInterfaceName = "USB";

@@ -3,12 +3,12 @@
 #include <cstring>
 
 #include "clock.h"
+#include "link/command_bytes.h"
 
 QX_PRINTCTL_BEGIN
 
 namespace {
 
-constexpr uint8_t kEsc = 0x1B;
 constexpr uint8_t kCr = 0x0D;
 constexpr uint32_t kQXAVersionSorterJob = 200;
 // Flags byte of a sorter job.

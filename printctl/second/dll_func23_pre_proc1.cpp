@@ -13,9 +13,6 @@ QX_PRINTCTL_BEGIN
 
 namespace {
 
-constexpr const char* kError = kPrintThreadError;
-constexpr uint32_t kForever = CPrintJobInfoList23::kNoTimeOut;
-
 // What a held group records of its image: the print size, width in the low half.
 int32_t HeldKind(const QXAPrinterParams& params) {
   return static_cast<int32_t>(static_cast<uint16_t>(params.printPixel[0]) |
@@ -33,34 +30,34 @@ bool CDllFunc23::DoPreProc1(PrintJobContext* context) {
   if (context == nullptr) return false;
   if (context->printData == nullptr) return FailWith(context, Error_FuncParamError);
   if (!g_printJobInfoList.WaitToStart(context->idInfo.usbNo, context->jobSeqId, kForever)) {
-    WriteLog(kLogTrace, "%sDoPreProc1 WaitToStart Timeout\r\n", kError);
+    WriteLog(kLogTrace, "%sDoPreProc1 WaitToStart Timeout\r\n", kPrintThreadError);
     return FailWith(context, Error_Printing_Busy);
   }
   if (context->kgx2 == 0) {
     if (DoPreProc1_NormalJob(context)) return true;
-    WriteLog(kLogTrace, "%sDoPreProc1 DoPreProc1_NormalJob NG\r\n", kError);
+    WriteLog(kLogTrace, "%sDoPreProc1 DoPreProc1_NormalJob NG\r\n", kPrintThreadError);
     return false;
   }
   // Each image is converted on its own here, so that the composed sheet is not converted again.
   QXDBandImageParams band = context->printData->GetBandImage();
   if (const int32_t result = DoColorConvert(&band, &context->effect); result != Error_NoError) {
-    WriteLog(kLogTrace, "%sDoPreProc1 DoColorConvert NG\r\n", kError);
+    WriteLog(kLogTrace, "%sDoPreProc1 DoColorConvert NG\r\n", kPrintThreadError);
     return FailWith(context, result);
   }
   context->effect.DLLColorTabel = -1;
   context->effect.pContTbl = nullptr;
   bool first = true;
   if (!CheckKGx2Type(context, &first)) {
-    WriteLog(kLogTrace, "%sDoPreProc1 CheckKGx2Type NG\r\n", kError);
+    WriteLog(kLogTrace, "%sDoPreProc1 CheckKGx2Type NG\r\n", kPrintThreadError);
     return false;
   }
   if (first) {
     if (DoPreProc1_KGx2_1stJob(context, &band)) return true;
-    WriteLog(kLogTrace, "%sDoPreProc1 DoPreProc1_KGx2_1stJob NG\r\n", kError);
+    WriteLog(kLogTrace, "%sDoPreProc1 DoPreProc1_KGx2_1stJob NG\r\n", kPrintThreadError);
     return false;
   }
   if (DoPreProc1_KGx2_2ndJob(context, &band)) return true;
-  WriteLog(kLogTrace, "%sDoPreProc1 DoPreProc1_KGx2_2ndJob NG\r\n", kError);
+  WriteLog(kLogTrace, "%sDoPreProc1 DoPreProc1_KGx2_2ndJob NG\r\n", kPrintThreadError);
   return false;
 }
 

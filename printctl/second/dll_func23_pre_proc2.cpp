@@ -12,12 +12,9 @@ QX_PRINTCTL_BEGIN
 
 namespace {
 
-constexpr const char* kError = kPrintThreadError;
-constexpr uint32_t kForever = CPrintJobInfoList23::kNoTimeOut;
-
 bool Fail(PrintJobContext* context, int32_t code, const char* stage, const char* step) {
   context->errCode = code;
-  WriteLog(kLogTrace, "%s%s %s\r\n", kError, stage, step);
+  WriteLog(kLogTrace, "%s%s %s\r\n", kPrintThreadError, stage, step);
   return false;
 }
 
@@ -57,7 +54,7 @@ bool CDllFunc23::WaitForSheetOfHeldJob(PrintJobContext* context, const char* sta
     }
     if (group.finalizeReq == kHeldGroupPrintNow) {
       if (DoPreProc2_ForcedPrint(context)) return true;
-      WriteLog(kLogTrace, "%s%s %s\r\n", kError, stage, forcedPrintStep);
+      WriteLog(kLogTrace, "%s%s %s\r\n", kPrintThreadError, stage, forcedPrintStep);
       return false;
     }
     plat::Sleep(kHeldGroupPollMs);

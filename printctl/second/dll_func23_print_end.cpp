@@ -12,8 +12,6 @@ QX_PRINTCTL_BEGIN
 
 namespace {
 
-constexpr uint32_t kForever = CPrintJobInfoList23::kNoTimeOut;
-
 void TracePrintEndFailure(const char* step) {
   WriteLog(kLogTrace, "CDllFunc23::PrintThreadA Error : DoPrintEndCheckProc %s\r\n", step);
 }

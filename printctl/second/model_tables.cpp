@@ -6,13 +6,13 @@ QX_PRINTCTL_BEGIN
 
 namespace {
 
-struct SeriesRange {
+struct ProductSeries {
   int16_t first;
   int16_t last;
   int16_t seriesID;
 };
 
-constexpr SeriesRange kSeries[] = {
+constexpr ProductSeries kSeries[] = {
     {1, 1, 0},   {2, 2, 1},   {3, 3, 2},    {4, 4, 3},   {5, 5, 4},   {14, 15, 5},   {16, 16, 6},
     {17, 18, 7}, {19, 19, 8}, {20, 20, 9},  {22, 22, 10}, {6, 6, 11}, {25, 25, 12},  {26, 26, 13},
     {31, 34, 14}, {35, 38, 15}, {2140, 2143, 15}, {44, 44, 16},
@@ -44,7 +44,7 @@ extern const std::span<const PrinterCapabilityRow> PrinterCapabilityTable{kCapab
 extern const std::span<const UsbPrinterIDRow> UsbPrinterIDTable{kUsbPrinterIDs};
 
 int16_t GetSeriesID(int16_t printerID) {
-  for (const SeriesRange& r : kSeries)
+  for (const ProductSeries& r : kSeries)
     if (printerID >= r.first && printerID <= r.last) return r.seriesID;
   return -1;
 }

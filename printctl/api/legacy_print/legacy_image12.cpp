@@ -9,6 +9,7 @@
 #include "link/api_error.h"
 #include "link/link_globals.h"
 #include "link/printer_info_list.h"
+#include "link/qxa_record_versions.h"
 #include "wmam_utility.h"
 
 QX_PRINTCTL_BEGIN
@@ -18,7 +19,6 @@ namespace {
 constexpr int16_t kSeries10 = 10;
 constexpr uint16_t kCodeMediaPresets = BuildProfile::kMediaPresetsCodeBit;
 constexpr int16_t kDefaultGamma = -1;
-constexpr uint32_t kEffectVersionGammaTable = 101;
 
 int32_t FilterFailed(CPrintData& job, const char* step, int32_t result, const LegacyTrace& trace) {
   job.DeleteCImageFilterObj();
@@ -40,7 +40,7 @@ bool IsMultipanelJob(const CPrintData& job) {
 int32_t RunImage12(CPrintData& job, const Image12Steps& steps, QXDBandImageParams* band16, const LegacyTrace& trace) {
   const QXAImageEffectParams& piep = job.effectParamsA;
   const int gammaIndex = GetGammaIndex(piep.ver != 0 ? piep.gamma : kDefaultGamma);
-  const uint16_t* gammaTable = piep.ver > kEffectVersionGammaTable ? job.gammaTblCopy.get() : nullptr;
+  const uint16_t* gammaTable = piep.ver >= kEffectVersionGammaTable ? job.gammaTblCopy.get() : nullptr;
   const int16_t selection = job.GetDLLColorTabel();
   const int16_t sharpness0 = job.GetSharpness0();
   ColorTable3D grid{};

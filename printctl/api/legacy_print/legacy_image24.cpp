@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "api/qxu4_controller.h"
 #include "apt_m.h"
 #include "apt_m_params.h"
 #include "band_lut.h"
@@ -13,8 +14,6 @@
 QX_PRINTCTL_BEGIN
 
 namespace {
-
-constexpr int16_t kPrintModeFine = 1;
 
 template <class T>
 T* Make(std::unique_ptr<T>& slot) {

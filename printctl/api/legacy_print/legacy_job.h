@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "api/qxu4_controller.h"
 #include "build_profile.h"
 #include "engines/print_data.h"
 #include "fendral.h"
@@ -25,7 +26,6 @@ inline constexpr int32_t kJobGone = BuildProfile::kJobStatus.free;
 inline constexpr uint32_t kWaitImageTimeout = 60000;
 inline constexpr uint32_t kWaitSendTimeout = 600000;
 inline constexpr uint32_t kPortTimeout = 30000;
-inline constexpr uint32_t kMemoryClearPause = 1000;
 
 // The failure lines of a thread that writes them ("<thread> Error : <step> NG"); a trace without a
 // name writes nothing.

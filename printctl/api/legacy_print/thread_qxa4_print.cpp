@@ -83,7 +83,7 @@ int32_t SendJob(CPrintData& job, CUSBPrinterCtrl4k& ctrl, int16_t series, bool m
   return 0;
 }
 
-int32_t RunJob(CPrintData& job, LegacyJobState& s, const LegacyTrace& trace) {
+int32_t RunPlanesJob(CPrintData& job, LegacyJobState& s, const LegacyTrace& trace) {
   const int16_t series = GetSeriesID(job.idInfo.printerID);
   const bool matte = series == kPanelSeries && IsMatteJob(job);
   const int32_t usbNo = job.idInfo.usbNo;
@@ -142,7 +142,7 @@ uint32_t thread_QXA4Print(void* arg) {
     WriteLog(kLogError, "thread_QXA4Print << END << [pcprtdt==NULL]\r\n");
     return 0;
   }
-  RunLegacyJob(*job, LegacyTrace(kThread), &RunJob);
+  RunLegacyJob(*job, LegacyTrace(kThread), &RunPlanesJob);
   return 0;
 }
 

@@ -49,7 +49,7 @@ int32_t SetUpPage(const CPrintData& job, CUSBPrinterCtrl& ctrl, const QXXPrinter
   return 0;
 }
 
-int32_t RunJob(CPrintData& job, LegacyJobState& s, const LegacyTrace& trace) {
+int32_t RunSeries4Job(CPrintData& job, LegacyJobState& s, const LegacyTrace& trace) {
   if (!WaitJobAhead(job, kJobImageDone, kWaitImageTimeout)) return Error_Printing_Busy;
   SetJobStatus(job, kJobImageBegins);
   QXXPrinterParams params{};
@@ -90,7 +90,7 @@ int32_t RunJob(CPrintData& job, LegacyJobState& s, const LegacyTrace& trace) {
 
 uint32_t thread_QXA4PrintSeries4(void* arg) {
   auto* job = static_cast<CPrintData*>(arg);
-  if (job != nullptr) RunLegacyJob(*job, LegacyTrace(nullptr), &RunJob);
+  if (job != nullptr) RunLegacyJob(*job, LegacyTrace(nullptr), &RunSeries4Job);
   return 0;
 }
 

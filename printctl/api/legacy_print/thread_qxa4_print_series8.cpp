@@ -16,7 +16,7 @@ constexpr uint32_t kAfterImagePause = 1000;
 
 int32_t Fail(CUSBPrinterCtrl4k& ctrl) { return ctrl.GetLastError(); }
 
-int32_t RunJob(CPrintData& job, LegacyJobState& s, const LegacyTrace& trace) {
+int32_t RunSeries8Job(CPrintData& job, LegacyJobState& s, const LegacyTrace& trace) {
   if (!WaitJobAhead(job, kJobImageDone, kWaitImageTimeout)) return Error_Printing_Busy;
   SetJobStatus(job, kJobImageBegins);
   if (const int32_t failed = RunImage24(job, Steps24Turned(job, kSeries8), trace); failed != 0) return failed;
@@ -53,7 +53,7 @@ int32_t RunJob(CPrintData& job, LegacyJobState& s, const LegacyTrace& trace) {
 
 uint32_t thread_QXA4PrintSeries8(void* arg) {
   auto* job = static_cast<CPrintData*>(arg);
-  if (job != nullptr) RunLegacyJob(*job, LegacyTrace(nullptr), &RunJob);
+  if (job != nullptr) RunLegacyJob(*job, LegacyTrace(nullptr), &RunSeries8Job);
   return 0;
 }
 

@@ -39,7 +39,7 @@ int32_t SendPage(CPrintData& job, CUSBPrinterCtrl4k& ctrl, bool matte, const QXD
   return 0;
 }
 
-int32_t RunJob(CPrintData& job, LegacyJobState& s, const LegacyTrace& trace) {
+int32_t RunSorterJob(CPrintData& job, LegacyJobState& s, const LegacyTrace& trace) {
   s.sheets = 0;
   const int16_t series = GetSeriesID(job.idInfo.printerID);
   const bool matte = IsMatteJob(job);
@@ -106,7 +106,7 @@ void EndSorterSide(CPrintData& job, const LegacyJobState& s, int32_t result) {
 
 uint32_t thread_QXA4PrintSorter(void* arg) {
   auto* job = static_cast<CPrintData*>(arg);
-  if (job != nullptr) RunLegacyJob(*job, LegacyTrace(nullptr), &RunJob, &EndSorterSide);
+  if (job != nullptr) RunLegacyJob(*job, LegacyTrace(nullptr), &RunSorterJob, &EndSorterSide);
   return 0;
 }
 

@@ -9,7 +9,7 @@ QX_PRINTCTL_BEGIN
 
 namespace {
 
-constexpr const char* kModelText = "MDL:QXW2600D;";
+constexpr const char* kModelText2600 = "MDL:QXW2600D;";
 
 using binary_engine::kMakerVendorId;
 using binary_engine::ParamCheckNG;
@@ -23,7 +23,7 @@ CDllFunc2600::CDllFunc2600() : CDllFuncBinary(kFamily) {}
 CDllFunc2600::~CDllFunc2600() = default;
 
 void CDllFunc2600::SetPrinterModel(int16_t id) {
-  SetDeviceID(kMakerVendorId, ProductIdOf(kPrinterID), kModelText);
+  SetDeviceID(kMakerVendorId, ProductIdOf(kPrinterID), kModelText2600);
   if (id != kPrinterID) return;
   modelCode = 95;
   deck = 1;

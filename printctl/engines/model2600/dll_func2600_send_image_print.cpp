@@ -8,7 +8,7 @@ QX_PRINTCTL_BEGIN
 
 namespace {
 
-constexpr const char* kName = "CDllFunc2600::Func_QXUASendImagePrint";
+constexpr const char* kSendImagePrintName = "CDllFunc2600::Func_QXUASendImagePrint";
 constexpr int32_t kErrorMemoryRefused = 204;
 constexpr int32_t kErrorCannotTake = 1008;
 constexpr int32_t kPrinting = 102;
@@ -34,11 +34,11 @@ int32_t CDllFunc2600::CheckBeforeSubmit(CUSBPrinterCtrlBaseMtx* link, CUSBPrinte
                                         const QXAPrinterParams& params, const QXAImageEffectParams& effect,
                                         const QXDIDinfo* id) {
   if (!command->CheckMenuDisplaying(id)) {
-    WriteLog(kLogTrace, "%s Error : CheckMenu NG\r\n", kName);
+    WriteLog(kLogTrace, "%s Error : CheckMenu NG\r\n", kSendImagePrintName);
     return command->GetLastError();
   }
   if (const int32_t result = CheckStatusBeforeSendImage(link, command, &params, &effect, 0); result != 0) {
-    WriteLog(kLogTrace, "%s Error : CheckStatusBeforeSendImage NG\r\n", kName);
+    WriteLog(kLogTrace, "%s Error : CheckStatusBeforeSendImage NG\r\n", kSendImagePrintName);
     return result;
   }
   return Error_NoError;

@@ -8,7 +8,7 @@ QX_PRINTCTL_BEGIN
 
 namespace {
 
-constexpr const char* kModelText = "MDL:QXD52;";
+constexpr const char* kModelText52 = "MDL:QXD52;";
 
 using binary_engine::kMakerVendorId;
 using binary_engine::ParamCheckNG;
@@ -22,7 +22,7 @@ CDllFunc52::CDllFunc52() : CDllFuncBinary(kFamily) {}
 CDllFunc52::~CDllFunc52() = default;
 
 void CDllFunc52::SetPrinterModel(int16_t id) {
-  SetDeviceID(kMakerVendorId, ProductIdOf(kPrinterID), kModelText);
+  SetDeviceID(kMakerVendorId, ProductIdOf(kPrinterID), kModelText52);
   if (id != kPrinterID) return;
   modelCode = 95;
   deck = 1;  // the printer's one held group

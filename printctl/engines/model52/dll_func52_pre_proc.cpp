@@ -14,7 +14,6 @@ QX_PRINTCTL_BEGIN
 
 namespace {
 
-constexpr uint32_t kForever = CPrintJobInfoList23::kNoTimeOut;
 constexpr const char* kThreadError52 = "CDllFunc52::PrintThreadA Error : ";
 
 bool Fail(const char* prefix, const char* step) {

@@ -12,7 +12,7 @@ QX_PRINTCTL_BEGIN
 
 namespace {
 
-constexpr const char* kName = "CDllFunc52::Func_QXU3PrintOutorClear";
+constexpr const char* kPrintOutName = "CDllFunc52::Func_QXU3PrintOutorClear";
 
 // What is left of the overall bound at `now`: 0 once it has passed.
 uint32_t Remaining(uint32_t start, uint32_t now, uint32_t limit) {
@@ -23,11 +23,11 @@ uint32_t Remaining(uint32_t start, uint32_t now, uint32_t limit) {
 
 int32_t CDllFunc52::Func_QXU3PrintOutorClear(int32_t value, const QXDIDinfo* id) {
   if (id == nullptr) {
-    WriteLog(kLogTrace, "%s Error : ParamCheck NG\r\n", kName);
+    WriteLog(kLogTrace, "%s Error : ParamCheck NG\r\n", kPrintOutName);
     return Error_FuncParamError;
   }
   if (!LockSendImagePrint(id->usbNo)) {
-    WriteLog(kLogTrace, "%s Error : LockSendImagePrint\r\n", kName);
+    WriteLog(kLogTrace, "%s Error : LockSendImagePrint\r\n", kPrintOutName);
     return kErrorPortBusy;
   }
   SetPrinterModel(id->printerID);
@@ -38,12 +38,12 @@ int32_t CDllFunc52::Func_QXU3PrintOutorClear(int32_t value, const QXDIDinfo* id)
   int32_t result = Error_NoError;
   const uint32_t start = plat::GetTickCount();
   if (!g_printJobInfoList.WaitForHeldJobDeleted(usbNo, group, kPrintOutorClearLimit)) {
-    WriteLog(kLogTrace, "%s WaitForHeldJobDeleted Timeout", kName);
+    WriteLog(kLogTrace, "%s WaitForHeldJobDeleted Timeout", kPrintOutName);
     result = kPrintOutorClearLimitError;
   } else if (!g_printJobInfoList.WaitForLastPrintJobStatus(
                  usbNo, -1, kJobSent, Remaining(start, plat::GetTickCount(), kPrintOutorClearLimit),
                  kJobStatusPollMs)) {
-    WriteLog(kLogTrace, "%s WaitForLastPrintJobStatus Timeout", kName);
+    WriteLog(kLogTrace, "%s WaitForLastPrintJobStatus Timeout", kPrintOutName);
     result = kPrintOutorClearLimitError;
   }
   UnlockSendImagePrint(usbNo);

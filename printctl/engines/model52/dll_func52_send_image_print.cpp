@@ -8,7 +8,7 @@ QX_PRINTCTL_BEGIN
 
 namespace {
 
-constexpr const char* kName = "CDllFunc52::Func_QXUASendImagePrint";
+constexpr const char* kSendImagePrintName = "CDllFunc52::Func_QXUASendImagePrint";
 constexpr int32_t kErrorMemoryRefused = 204;
 constexpr int32_t kErrorMemoryState3 = 206;
 constexpr int32_t kErrorMemoryState4 = 207;
@@ -42,7 +42,7 @@ int32_t CDllFunc52::CheckBeforeSubmit(CUSBPrinterCtrlBaseMtx* link, CUSBPrinter5
   QXAPrinterParams merged{};
   MergeLayoutParams(&params, &merged);
   if (const int32_t result = CheckStatusBeforeSendImage(link, command, &merged, &effect, 0); result != 0) {
-    WriteLog(kLogTrace, "%s Error : CheckStatusBeforeSendImage NG\r\n", kName);
+    WriteLog(kLogTrace, "%s Error : CheckStatusBeforeSendImage NG\r\n", kSendImagePrintName);
     return result;
   }
   return Error_NoError;

@@ -7,7 +7,7 @@ QX_PRINTCTL_BEGIN
 
 namespace {
 
-constexpr const char* kName = "CDllFunc52::Func_QXU4ChangeInitialSetting";
+constexpr const char* kSettingName = "CDllFunc52::Func_QXU4ChangeInitialSetting";
 
 struct Setting52 {
   int32_t kind;
@@ -40,23 +40,23 @@ const Setting52* SettingOfKind(int32_t kind) {
 
 int32_t CDllFunc52::Func_QXU4ChangeInitialSetting(int32_t settingKind, int32_t settingValue, int32_t* pChanged,
                                                   const QXDIDinfo* pIDInfo) {
-  if (!SettingArgumentsGiven(kName, pChanged, pIDInfo)) return Error_FuncParamError;
+  if (!SettingArgumentsGiven(kSettingName, pChanged, pIDInfo)) return Error_FuncParamError;
   SetPrinterModel(pIDInfo->printerID);
   const Setting52* setting = SettingOfKind(settingKind);
   if (setting == nullptr || settingValue < 0 || settingValue > setting->maxValue) {
-    WriteLog(kLogTrace, "%s Error : ParamCheck NG\r\n", kName);
+    WriteLog(kLogTrace, "%s Error : ParamCheck NG\r\n", kSettingName);
     return Error_FuncParamError;
   }
   CUSBPrinter52 command;
   int32_t current = -1;
   if (!setting->read(command, &current, pIDInfo)) {
-    WriteLog(kLogTrace, "%s Error : Get NG\r\n", kName);
+    WriteLog(kLogTrace, "%s Error : Get NG\r\n", kSettingName);
     return SettingFailure(command.GetLastError());
   }
   if (current == settingValue) return Error_NoError;
   // A write the printer did not take is no change, whether or not the command set names a reason.
   if (!setting->write(command, settingValue, pIDInfo)) {
-    WriteLog(kLogTrace, "%s Error : Set NG\r\n", kName);
+    WriteLog(kLogTrace, "%s Error : Set NG\r\n", kSettingName);
     return SettingFailure(command.GetLastError());
   }
   *pChanged = 1;

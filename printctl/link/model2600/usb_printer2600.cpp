@@ -12,8 +12,6 @@ QX_PRINTCTL_BEGIN
 
 namespace {
 
-constexpr uint8_t kEsc = 0x1B;
-constexpr uint8_t kReplyMark = 0xE4;
 constexpr uint8_t kDone[] = {kReplyMark, 'D', 'O', 'N', 'E', 0x00};
 
 constexpr int32_t kErrorFlag = 201;

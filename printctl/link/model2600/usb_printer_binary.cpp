@@ -22,7 +22,6 @@ namespace {
 
 constexpr size_t kExecuteTraceSize = 1202;
 constexpr size_t kTraceSize = 260;
-constexpr uint8_t kReplyMark = 0xE4;
 
 // A reply opens with 0xE4 and the command's bytes 1 to 3.
 bool ReplyHeadMatches(const uint8_t* reply, const uint8_t* frame) {

@@ -13,7 +13,6 @@ QX_PRINTCTL_BEGIN
 
 namespace {
 
-constexpr uint8_t kEsc = 0x1B;
 // This model's item and job queries carry two zero bytes after ESC "G" "D" "n", which the reply does
 // not repeat.
 constexpr size_t kItemGap = 2;

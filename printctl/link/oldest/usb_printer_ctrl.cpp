@@ -7,10 +7,6 @@
 
 QX_PRINTCTL_BEGIN
 
-namespace {
-constexpr uint32_t kReplyDelay = 50;
-}  // namespace
-
 CUSBPrinterCtrl::CUSBPrinterCtrl(int16_t printerIndex) : CUSBPrinterCtrlBaseMtx(printerIndex) {}
 
 CUSBPrinterCtrl::~CUSBPrinterCtrl() { FreePlanes(); }

@@ -19,6 +19,7 @@ class CUSBPrinterCtrl : public CUSBPrinterCtrlBaseMtx {
 
   static constexpr uint8_t kEsc = 0x1B;
   static constexpr uint8_t kReplyLead = 0xE4;
+  static constexpr uint32_t kReplyDelay = 50;  // ms between a command and its reply
   static constexpr uint32_t kBlockSize = 64;
   static constexpr uint32_t kSharpnessBlockSize = 128;
   static constexpr uint32_t kStatusSize = 8;

@@ -9,7 +9,6 @@ QX_PRINTCTL_BEGIN
 
 namespace {
 
-constexpr uint32_t kReplyDelay = 50;
 constexpr uint32_t kNumberSize = 10;
 constexpr uint8_t kReadFirmware = 1;
 constexpr uint8_t kReadPaper = 2;

@@ -10,7 +10,6 @@ QX_PRINTCTL_BEGIN
 
 namespace {
 
-constexpr uint32_t kReplyDelay = 50;
 constexpr uint32_t kUnsolicitedPause = 20;
 constexpr uint32_t kPrintingPause = 500;
 constexpr uint32_t kStablePause = 50;
