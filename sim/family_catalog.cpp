@@ -32,7 +32,12 @@ const std::vector<std::pair<std::string, Factory>>& Catalog() {
       {"echo", [] { return std::make_shared<EchoFamily>(); }},
       {kSorterFamilyName, [] { return std::make_shared<FamilySorter>(); }},
       {kFamilyName16, [] { return std::make_shared<Family16>(); }},
-      {kFamilyName16Second, [] { return std::make_shared<Family16>(Printer16State{.kind = Printer16Kind::kSecondBuild}); }},
+      {kFamilyName16Second,
+       [] {
+         Printer16State state;
+         state.kind = Printer16Kind::kSecondBuild;
+         return std::make_shared<Family16>(state);
+       }},
       {kFamilyName2600, [] { return std::make_shared<Family2600>(); }},
       {kFamilyName52, [] { return std::make_shared<Family52>(); }},
   };

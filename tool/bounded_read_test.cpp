@@ -92,10 +92,11 @@ void LeaveReadsOn(const std::vector<std::shared_ptr<HeldObject>>& objects) {
   }
 }
 
-// A slower clock than the other tests': the waits below race each other by tens of milliseconds.
+// A slower clock than the other tests': the waits below race each other, and a loaded machine may hold
+// a thread back for a few hundred milliseconds.
 class PendingReadsTest : public testing::IsolatedTest {
  protected:
-  PendingReadsTest() : IsolatedTest(10) {}
+  PendingReadsTest() : IsolatedTest(2) {}
 };
 
 TEST_F(PendingReadsTest, AreWaitedForWhileTheyKeepEnding) {
@@ -110,12 +111,12 @@ TEST_F(PendingReadsTest, AreWaitedForWhileTheyKeepEnding) {
   start = plat::GetTickCount();
   std::thread releaser([&objects] {
     for (const auto& object : objects) {
-      plat::Sleep(600);
+      plat::Sleep(300);
       object->Release();
     }
   });
   EXPECT_TRUE(WaitForPendingReads(1000));
-  EXPECT_GE(plat::GetTickCount() - start, 1200u);
+  EXPECT_GE(plat::GetTickCount() - start, 600u);
   releaser.join();
 }
 
