@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "sim/family23.h"
 #include "sim/family23_catalog.h"
@@ -100,6 +102,25 @@ TEST_F(ExamplesTest, PrintPictureListsThePrintersAndPrintsOnTheOneChosen) {
   EXPECT_EQ(none.exitCode, 1);
   EXPECT_NE(none.output.find("there is no printer 3: 2 found"), std::string::npos) << none.output;
   EXPECT_EQ(second->record().receivedPrints, 1u);
+}
+
+// While another program's job keeps the printer from answering, the search lists it with printer id 0:
+// the program searches again rather than send to id 0, and prints once the printer answers.
+TEST_F(ExamplesTest, PrintPictureSearchesAgainWhileThePrinterIsBusy) {
+  auto printer = AddPrinter23("5C0003");
+  printer->SetBusy(true);
+  std::thread freed([printer] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    printer->SetBusy(false);
+  });
+  const ExampleRun run = RunExample("print_picture", "");
+  freed.join();
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("printer 1 is busy with another program's job; searching again"), std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("  1: slot 0, printer id 2100, serial 5C0003\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("print ended: result 0 (no error)"), std::string::npos) << run.output;
+  EXPECT_EQ(printer->record().receivedPrints, 1u);
 }
 
 // The second library serves the R85 family; the program takes it from beside itself.

@@ -161,8 +161,10 @@ QX_CHILD_BODY(CountUnderTheMutex) {
   auto counter = SharedSection::Attach("counter", sizeof(int));
   if (h == kInvalidHandle || !counter) return 11;
   auto* value = static_cast<volatile int*>(counter->data());
+  // The mutex is not fair: on a loaded machine a child may wait long for its turn (ten seconds of real
+  // time at the tests' clock before it gives up).
   for (int i = 0; i < kCountingRounds; ++i) {
-    if (WaitForSingleObject(h, 60000) != WaitResult::Acquired) return 12;
+    if (WaitForSingleObject(h, 1000000) != WaitResult::Acquired) return 12;
     int seen = *value;
     std::this_thread::yield();
     *value = seen + 1;

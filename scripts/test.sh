@@ -80,6 +80,4 @@ if [ "$mode" = "--m32" ] && ! "$dir/records_32bit_tests" --gtest_list_tests >/de
   cmake "$dir" -DQX_TEST_LAUNCHER=qemu-i386 >/dev/null
 fi
 cd "$dir"
-# The tests spend about half their time waiting on the simulated printers and on each other's
-# processes: three at a time per core keep the cores busy.
-phase tests ctest --output-on-failure -j "$(($(nproc) * 3))" --timeout 600 "${select[@]}"
+phase tests ctest --output-on-failure -j "$(nproc)" --timeout 600 "${select[@]}"
