@@ -7,19 +7,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-30}
 dir="$root/build/fuzz"
 
-"$root/scripts/install-deps.sh"
-need=()
-command -v clang >/dev/null && command -v clang++ >/dev/null || need+=(clang)
+"$root/scripts/install-deps.sh" clang
 # The fuzzer runtime of the compiler's version.
-if command -v clang >/dev/null && [ ! -e "$(clang -print-resource-dir)/lib/linux/libclang_rt.fuzzer-x86_64.a" ]; then
-  need+=("libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev")
-fi
-if ((${#need[@]})); then
-  echo "installing: ${need[*]}"
-  sudo_cmd=""
-  [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
-  $sudo_cmd apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${need[@]}"
+if [ ! -e "$(clang -print-resource-dir)/lib/linux/libclang_rt.fuzzer-x86_64.a" ]; then
+  "$root/scripts/install-deps.sh" "libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev"
 fi
 
 CC=clang CXX=clang++ "$root/scripts/build.sh" "$dir" -DQX_FUZZ=ON -- qx_fuzzers
