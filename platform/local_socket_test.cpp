@@ -82,6 +82,11 @@ TEST_F(LocalSocketTest, TimeOutBoundsTheWholeReceiveAcrossPartialReads) {
   // a receive that hangs, with room for a loaded machine.
   EXPECT_LT(elapsed, 5000);
 
+  // The trickle may have sent a byte between the time-out and its stop; the next receive must not
+  // take that one for the 'z'.
+  while (server_->ReceiveExact(buffer, 1, 0) == IoResult::Ok) {
+    ASSERT_EQ(buffer[0], 'x');
+  }
   ASSERT_EQ(client_->SendAll("z", 1), IoResult::Ok);
   EXPECT_EQ(server_->ReceiveExact(buffer, 1, 0), IoResult::Ok);  // already there: no wait needed
   EXPECT_EQ(buffer[0], 'z');
