@@ -45,7 +45,8 @@ case "$mode" in
     suites+="|ImagingThreadPoolTest|BandBufferCacheTest|ParallelRowsTest"
     tests="ImageEffect23Test\\.(MatchesTheReferenceAtEveryThreadLimit|RunsInsideTasksOfTheImagingThreads)"
     tests+="|BandImageScaleTest\\.MatchesThePlainFormulasAtEveryThreadLimit"
-    select=(-R "^(($suites)\\.|($tests)\$)")
+    # A parameterised suite's tests carry their instantiation's name before the suite's.
+    select=(-R "^([A-Za-z0-9_]+/)?(($suites)\\.|($tests)\$)")
     if [ -f "$root/scripts/tsan.supp" ]; then
       export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp${TSAN_OPTIONS:+ $TSAN_OPTIONS}"
     fi
