@@ -16,10 +16,10 @@ include(${CMAKE_CURRENT_LIST_DIR}/second_headers.cmake)
 # engines and exports are built for it one by one and join the list as they come, so that nothing is
 # compiled a second time that the library does not hold. Headers of second/ take the place of the
 # shared headers of the same name (second_headers.cmake).
-set(QX_SECOND_SKIPS_LINK model2600/ model52/ usb_sorter_ctrl connect_ps_info_list send_image_print_lock)
+set(QX_SECOND_SKIPS_LINK model2600/ model52/ sorter/ connect_ps_info_list send_image_print_lock)
 # The 4k command set's operations that the second build's class has not.
-list(APPEND QX_SECOND_SKIPS_LINK usb_printer_ctrl4k_contrast usb_printer_ctrl4k_memory_wait
-     usb_printer_ctrl4k_info_full)
+list(APPEND QX_SECOND_SKIPS_LINK series4k/usb_printer_ctrl4k_contrast series4k/usb_printer_ctrl4k_memory_wait
+     series4k/usb_printer_ctrl4k_info_full)
 set(QX_SECOND_TAKES_ENGINES print_data print_data_list print_data_effect_copy print_data_derived_records
     temp_image_file engine_startup job_threads dll_func)
 # The 23 family's engine bodies that are the same in both builds, and the search's listing of a
@@ -44,9 +44,9 @@ list(APPEND QX_SECOND_TAKES_API legacy_print/legacy_job legacy_print/legacy_ctrl
 # The shared tests that hold for the second build too, compiled into its test program beside the
 # tests of second/: the tables and lists whose rules do not differ between the builds. The other
 # layers' tests are not built a second time.
-set(QX_SECOND_SHARED_TESTS link/device_path_table link/job_no_table link/print_frame_table link/printer_info_block23
-    link/usb_devices link/log_writer link/usb_printer23 link/usb_printer23_decoders link/usb_printer23_sim
-    link/usb_printer23_image)
+set(QX_SECOND_SHARED_TESTS link/device_path_table link/job_no_table link/print_frame_table
+    link/family23/printer_info_block23 link/usb_devices link/log_writer link/family23/usb_printer23
+    link/family23/usb_printer23_decoders link/family23/usb_printer23_sim link/family23/usb_printer23_image)
 
 function(qx_collect_printctl_sources out with_second)
   set(result)

@@ -1,10 +1,10 @@
 # qx_second_build_headers(dir set_id): a header of second/ takes the place of the shared header of the
-# same name in the second build: a forwarding header at the shared one's path is written into `dir`,
-# which the build puts first on its include path. The public header the shared code includes is the
-# second build's own. Files are written only when changed, so that a new configure rebuilds nothing.
-# `set_id` names the set of forwarding headers: a compiler cache that compares the headers an object
-# was built from does not see a new one that now comes first on the path, so the set goes into the
-# compile line.
+# same name in the second build, at its layer's top or in a folder of its layer: a forwarding header
+# at the shared one's path is written into `dir`, which the build puts first on its include path. The
+# public header the shared code includes is the second build's own. Files are written only when
+# changed, so that a new configure rebuilds nothing. `set_id` names the set of forwarding headers: a
+# compiler cache that compares the headers an object was built from does not see a new one that now
+# comes first on the path, so the set goes into the compile line.
 function(qx_second_build_headers dir set_id)
   set(root ${CMAKE_CURRENT_FUNCTION_LIST_DIR})
   set(written ${dir}/fendral.h)
@@ -13,10 +13,12 @@ function(qx_second_build_headers dir set_id)
   foreach(header ${headers})
     get_filename_component(name ${header} NAME)
     foreach(layer link engines api)
-      if(EXISTS ${root}/${layer}/${name})
-        file(CONFIGURE OUTPUT ${dir}/${layer}/${name} CONTENT "#include \"${header}\"\n")
-        list(APPEND written ${dir}/${layer}/${name})
-      endif()
+      # The shared header may lie in a family's folder of its layer (link/series4k/).
+      file(GLOB shadowed RELATIVE ${root} ${root}/${layer}/${name} ${root}/${layer}/*/${name})
+      foreach(path ${shadowed})
+        file(CONFIGURE OUTPUT ${dir}/${path} CONTENT "#include \"${header}\"\n")
+        list(APPEND written ${dir}/${path})
+      endforeach()
     endforeach()
   endforeach()
   set(names ${written})

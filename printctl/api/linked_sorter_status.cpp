@@ -2,7 +2,7 @@
 
 #include "api/library_globals.h"
 #include "link/model_tables.h"
-#include "link/usb_sorter_ctrl.h"
+#include "link/sorter/usb_sorter_ctrl.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -4,7 +4,7 @@
 
 #include "api/library_globals.h"
 #include "link/model_tables.h"
-#include "link/usb_printer_ctrl4k.h"
+#include "link/series4k/usb_printer_ctrl4k.h"
 
 QX_PRINTCTL_BEGIN
 

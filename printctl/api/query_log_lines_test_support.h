@@ -16,7 +16,7 @@
 
 #include "api/library_globals.h"
 #include "fendral.h"
-#include "link/usb_printer_ctrl4k.h"
+#include "link/series4k/usb_printer_ctrl4k.h"
 #include "sim/device_function.h"
 #include "sim/family4k.h"
 #include "sim/fault.h"

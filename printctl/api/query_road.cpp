@@ -9,7 +9,7 @@
 #include "link/log_writer.h"
 #include "link/model_tables.h"
 #include "link/printer_id_checks.h"
-#include "link/usb_printer_ctrl4k.h"
+#include "link/series4k/usb_printer_ctrl4k.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -1,7 +1,7 @@
 // Whether a job of the older series has left the printer's memory.
 #include "api/print_end_decision.h"
 #include "api/query_routes.h"
-#include "link/usb_printer_ctrl4k.h"
+#include "link/series4k/usb_printer_ctrl4k.h"
 
 QX_API int32_t QX_CALL QXU4CheckPrintEnd(int32_t meminfo, int32_t* printEnd, const QXDIDinfo* pIDInfo) {
   using namespace qx::printctl;

@@ -5,8 +5,8 @@
 
 #include "link/link_globals.h"
 #include "link/printer_id_checks.h"
+#include "link/series4k/usb_printer_ctrl4k.h"
 #include "link/usb_no.h"
-#include "link/usb_printer_ctrl4k.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -1,7 +1,7 @@
 // The error history of the 23 family and of the 4k printers that keep one.
 #include "api/query_routes.h"
 #include "engines/dll_func.h"
-#include "link/usb_printer_ctrl4k.h"
+#include "link/series4k/usb_printer_ctrl4k.h"
 
 QX_API int32_t QX_CALL QXU4GetErrorHistory(void* pHistory, const QXDIDinfo* pIDInfo) {
   using namespace qx::printctl;

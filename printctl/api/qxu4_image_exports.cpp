@@ -4,7 +4,7 @@
 #include "api/qxu4_image_prep.h"
 #include "engines/record_checks.h"
 #include "link/model_tables.h"
-#include "link/usb_printer_ctrl4k.h"
+#include "link/series4k/usb_printer_ctrl4k.h"
 
 namespace {
 

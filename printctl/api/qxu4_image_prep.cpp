@@ -3,7 +3,7 @@
 #include "api/qxux_image_prep.h"
 #include "color_tbl_conv.h"
 #include "link/model_tables.h"
-#include "link/usb_printer_ctrl4k.h"
+#include "link/series4k/usb_printer_ctrl4k.h"
 
 QX_PRINTCTL_BEGIN
 

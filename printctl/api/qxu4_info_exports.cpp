@@ -1,7 +1,7 @@
 // What a printer is loaded with and runs: its media and its firmware versions.
 #include "api/query_routes.h"
 #include "engines/dll_func.h"
-#include "link/usb_printer_ctrl4k.h"
+#include "link/series4k/usb_printer_ctrl4k.h"
 
 QX_API int32_t QX_CALL QXU4GetFWInfo(QX4FWInfo* pFWInfo, const QXDIDinfo* pIDInfo) {
   using namespace qx::printctl;

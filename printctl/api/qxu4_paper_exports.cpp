@@ -1,7 +1,7 @@
 // Counters and paper: the print count, the paper-rest warning and the paper remaining.
 #include "api/query_routes.h"
 #include "engines/dll_func.h"
-#include "link/usb_printer_ctrl4k.h"
+#include "link/series4k/usb_printer_ctrl4k.h"
 
 namespace {
 

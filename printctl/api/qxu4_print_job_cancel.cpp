@@ -2,7 +2,7 @@
 #include "api/query_routes.h"
 #include "engines/dll_func.h"
 #include "link/model_tables.h"
-#include "link/usb_printer_ctrl4k.h"
+#include "link/series4k/usb_printer_ctrl4k.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // What a 4k printer keeps for its owner: its printer number and its contrast tables.
 #include "api/query_routes.h"
 #include "link/qxddat.h"
-#include "link/usb_printer_ctrl4k.h"
+#include "link/series4k/usb_printer_ctrl4k.h"
 
 namespace {
 

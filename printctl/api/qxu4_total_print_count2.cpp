@@ -1,7 +1,7 @@
 // The second print counter, which the full build's newer printers keep beside the total.
 #include "api/query_routes.h"
 #include "engines/dll_func.h"
-#include "link/usb_printer_ctrl4k.h"
+#include "link/series4k/usb_printer_ctrl4k.h"
 
 QX_API int32_t QX_CALL QXU4GetTotalPrintCount2(int32_t* count, const QXDIDinfo* pIDInfo) {
   using namespace qx::printctl;

@@ -8,7 +8,7 @@
 #include "link/link_globals.h"
 #include "link/model_tables.h"
 #include "link/printer_info_list.h"
-#include "link/usb_printer_ctrl4k.h"
+#include "link/series4k/usb_printer_ctrl4k.h"
 
 namespace {
 

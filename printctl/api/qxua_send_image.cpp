@@ -20,7 +20,7 @@
 #include "link/model_tables.h"
 #include "link/printer_info_list.h"
 #include "link/record_formatters.h"
-#include "link/usb_printer_ctrl4k.h"
+#include "link/series4k/usb_printer_ctrl4k.h"
 #include "wmam_utility.h"
 
 namespace {

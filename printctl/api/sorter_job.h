@@ -7,7 +7,7 @@
 
 #include "build_profile.h"
 #include "engines/print_data.h"
-#include "link/usb_sorter_ctrl.h"
+#include "link/sorter/usb_sorter_ctrl.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -18,7 +18,7 @@
 #include "clock.h"
 #include "engines/print_data.h"
 #include "link/job_info_table.h"
-#include "link/usb_printer_ctrl4k.h"
+#include "link/series4k/usb_printer_ctrl4k.h"
 
 namespace qx::testing {
 namespace {

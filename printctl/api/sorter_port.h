@@ -6,7 +6,7 @@
 
 #include "build_profile.h"
 #include "fendral.h"
-#include "link/usb_sorter_ctrl.h"
+#include "link/sorter/usb_sorter_ctrl.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -9,7 +9,7 @@
 #include "engines/print_data.h"
 #include "link/model_tables.h"
 #include "link/print_frame_table.h"
-#include "link/usb_printer_ctrl4k.h"
+#include "link/series4k/usb_printer_ctrl4k.h"
 
 QX_PRINTCTL_BEGIN
 

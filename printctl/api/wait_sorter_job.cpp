@@ -5,7 +5,7 @@
 #include "clock.h"
 #include "link/job_info_table.h"
 #include "link/log_writer.h"
-#include "link/usb_printer_ctrl4k.h"
+#include "link/series4k/usb_printer_ctrl4k.h"
 
 QX_PRINTCTL_BEGIN
 

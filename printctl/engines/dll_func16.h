@@ -10,7 +10,7 @@
 
 #include "build_profile.h"
 #include "engines/dll_func23.h"
-#include "link/usb_printer16.h"
+#include "link/model16/usb_printer16.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -16,8 +16,8 @@
 #include "engines/layout_row.h"
 #include "engines/print_job_context.h"
 #include "fendral.h"
-#include "link/printer_info_block23.h"
-#include "link/usb_printer23.h"
+#include "link/family23/printer_info_block23.h"
+#include "link/family23/usb_printer23.h"
 #include "link/usb_printer_ctrl_base_mtx.h"
 
 namespace qx {

@@ -13,7 +13,7 @@
 
 #include "fendral.h"
 #include "link/link_test_fixture.h"
-#include "link/usb_printer_ctrl4k.h"
+#include "link/series4k/usb_printer_ctrl4k.h"
 #include "sim/family4k.h"
 
 namespace qx::testing {

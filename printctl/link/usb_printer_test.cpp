@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "link/usb_printer23_test_fixture.h"
+#include "link/family23/usb_printer23_test_fixture.h"
 
 namespace qx::testing {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "build_profile.h"
 #include "engines/dll_func.h"
-#include "link/usb_printer16.h"
+#include "link/model16/usb_printer16.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "link/usb_printer_ctrl4k.h"
-#include "link/usb_printer_ctrl4k_test_fixture.h"
+#include "link/series4k/usb_printer_ctrl4k.h"
+#include "link/series4k/usb_printer_ctrl4k_test_fixture.h"
 
 namespace qx::testing {
 namespace {

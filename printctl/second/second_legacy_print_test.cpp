@@ -24,7 +24,7 @@
 #include "link/job_info_table.h"
 #include "link/link_globals.h"
 #include "link/qxddat_section.h"
-#include "link/usb_printer_ctrl4k.h"
+#include "link/series4k/usb_printer_ctrl4k.h"
 #include "sim/family4k.h"
 #include "sim/family4k_models.h"
 #include "sim/family_oldest.h"

@@ -8,7 +8,7 @@
 
 #include "build_profile.h"
 #include "engines/print_data.h"
-#include "link/usb_printer16.h"
+#include "link/model16/usb_printer16.h"
 #include "link/usb_printer_ctrl_base_mtx.h"
 
 QX_PRINTCTL_BEGIN

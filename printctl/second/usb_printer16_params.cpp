@@ -1,6 +1,6 @@
 // The print's settings as the second build sends them: only the multi-cut code, always the one of
 // the print's size in this build's table (the record's multiCut is not looked at); no over-coat.
-#include "link/usb_printer16.h"
+#include "link/model16/usb_printer16.h"
 #include "pelvant.h"
 
 QX_PRINTCTL_BEGIN

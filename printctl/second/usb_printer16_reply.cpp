@@ -1,6 +1,6 @@
 // The second build takes a reply only of exactly the caller's buffer size, and only with a CR in it:
 // every byte of the reply is kept, the CR becoming the terminator.
-#include "link/usb_printer16_reply.h"
+#include "link/model16/usb_printer16_reply.h"
 
 #include <cstring>
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "link/usb_printer16_reply.h"
+#include "link/model16/usb_printer16_reply.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace qx::printctl;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "link/fuzz_reply_link.h"
-#include "link/usb_printer16.h"
+#include "link/model16/usb_printer16.h"
 #include "second/model16_second_test_fixture.h"
 
 namespace qx::testing {

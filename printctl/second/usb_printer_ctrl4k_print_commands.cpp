@@ -1,6 +1,6 @@
 // The print commands of the second build's 4k command set: the letter command given by pointer, and
 // the matte print-out by printer.
-#include "link/usb_printer_ctrl4k.h"
+#include "link/series4k/usb_printer_ctrl4k.h"
 
 QX_PRINTCTL_BEGIN
 

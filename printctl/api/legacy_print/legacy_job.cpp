@@ -10,7 +10,7 @@
 #include "link/job_no_table.h"
 #include "link/log_writer.h"
 #include "link/oldest/usb_printer_ctrl.h"
-#include "link/usb_printer_ctrl4k.h"
+#include "link/series4k/usb_printer_ctrl4k.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -7,7 +7,7 @@
 #include "api/legacy_print/legacy_job.h"
 #include "build_profile.h"
 #include "engines/print_data.h"
-#include "link/usb_printer_ctrl4k.h"
+#include "link/series4k/usb_printer_ctrl4k.h"
 
 QX_PRINTCTL_BEGIN
 
