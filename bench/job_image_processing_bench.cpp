@@ -14,7 +14,7 @@
 
 #include "band_buffer_cache.h"
 #include "band_image.h"
-#include "engines/dll_func23.h"
+#include "engines/family23/dll_func23.h"
 #include "image_effect23.h"
 #include "imaging_bench_band.h"
 #include "own_module.h"

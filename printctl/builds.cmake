@@ -24,10 +24,11 @@ set(QX_SECOND_TAKES_ENGINES print_data print_data_list print_data_effect_copy pr
     temp_image_file engine_startup job_threads dll_func)
 # The 23 family's engine bodies that are the same in both builds, and the search's listing of a
 # two-deck unit.
-list(APPEND QX_SECOND_TAKES_ENGINES dll_func23_info dll_func23_queries dll_func23_readiness dll_func23_search
-     dll_func23_matte dll_func23_image_effect dll_func23_color_convert dll_func23_send_planes
-     dll_func23_print_end_wait dll_func23_print_thread dll_func_r85_ink dll_func_r85_files
-     dll_func_r85_held_group dll_func41_image_effect dual_deck_listing)
+list(APPEND QX_SECOND_TAKES_ENGINES family23/dll_func23_info family23/dll_func23_queries family23/dll_func23_readiness
+     family23/dll_func23_search family23/dll_func23_matte family23/dll_func23_image_effect
+     family23/dll_func23_color_convert family23/dll_func23_send_planes family23/dll_func23_print_end_wait
+     family23/dll_func23_print_thread family23/dll_func_r85_ink family23/dll_func_r85_files
+     family23/dll_func_r85_held_group family23/dll_func41_image_effect family23/dual_deck_listing)
 set(QX_SECOND_TAKES_API library_startup qxux_init)
 # The search, connection and identification exports, and the query and setting exports on their road
 # (its routing table is the second build's own, second/query_routes.h).
@@ -35,7 +36,7 @@ list(APPEND QX_SECOND_TAKES_API qxux_search_printers qxux_connection_printers qx
      id_info_log printer_identification query_road export_step_log qxu4_status_exports qxu4_setting_exports
      qxu4_paper_exports qxu4_info_exports qxu4_history_exports qxu4_job_exports)
 # Model 16: the engine's queries (its print thread shares the waits and end step of the legacy threads).
-list(APPEND QX_SECOND_TAKES_ENGINES dll_func16_queries)
+list(APPEND QX_SECOND_TAKES_ENGINES model16/dll_func16_queries)
 # The older series' print threads and what the send-image-print exports share with the full build.
 list(APPEND QX_SECOND_TAKES_API legacy_print/legacy_job legacy_print/legacy_ctrl4k legacy_print/legacy_image12
      legacy_print/legacy_image24 legacy_print/legacy_matte legacy_print/legacy_turn legacy_print/thread_qxa4_print

@@ -12,8 +12,8 @@
 
 #include "api/printer_search_test_fixture.h"
 #include "clock.h"
-#include "engines/dll_func16.h"
 #include "engines/engine_test_support.h"
+#include "engines/model16/dll_func16.h"
 #include "engines/print_job_test_support.h"
 #include "sim/family16.h"
 

@@ -8,7 +8,7 @@
 #include "api/sorter_links.h"
 #include "engines/dll_func.h"
 #include "engines/dll_func_factory.h"
-#include "engines/dual_deck_listing.h"
+#include "engines/family23/dual_deck_listing.h"
 #include "fendral.h"
 #include "link/device_path_table.h"
 #include "link/model_tables.h"

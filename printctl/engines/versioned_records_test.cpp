@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engines/dll_func23.h"
 #include "engines/engine_test_support.h"
+#include "engines/family23/dll_func23.h"
 #include "engines/guarded_record_test_support.h"
 #include "engines/print_data.h"
 #include "engines/record_checks.h"

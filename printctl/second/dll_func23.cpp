@@ -1,4 +1,4 @@
-#include "engines/dll_func23.h"
+#include "engines/family23/dll_func23.h"
 
 #include "imaging/band_image.h"
 #include "imaging/image_filter.h"

@@ -13,7 +13,7 @@
 
 #include "build_profile.h"
 #include "engines/dll_func.h"
-#include "engines/print_job_context.h"
+#include "engines/family23/print_job_context.h"
 #include "link/family23/printer_info_block23.h"
 #include "link/family23/usb_printer23.h"
 #include "link/usb_printer_ctrl_base_mtx.h"

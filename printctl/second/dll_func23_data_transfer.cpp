@@ -1,6 +1,6 @@
 // The data-transfer stage of a job of the second build: once the job ahead has sent its data, a job
 // that sends a sheet sends it.
-#include "engines/dll_func23.h"
+#include "engines/family23/dll_func23.h"
 #include "engines/job_status23.h"
 #include "link/link_globals.h"
 #include "link/log_writer.h"

@@ -1,6 +1,6 @@
 // The image-processing stage of a job of the second build: its band, or the two-image sheet that
 // carries it, into the 48-bit band that the printer receives.
-#include "engines/dll_func23.h"
+#include "engines/family23/dll_func23.h"
 #include "engines/job_status23.h"
 #include "engines/print_data.h"
 #include "link/link_globals.h"

@@ -5,9 +5,9 @@
 #include <new>
 #include <string>
 
-#include "engines/dll_func23.h"
-#include "engines/dll_func41.h"
-#include "engines/dll_func_r85.h"
+#include "engines/family23/dll_func23.h"
+#include "engines/family23/dll_func41.h"
+#include "engines/family23/dll_func_r85.h"
 #include "engines/print_data.h"
 #include "engines/temp_image_file.h"
 #include "link/model_tables.h"

@@ -1,7 +1,7 @@
 // The first stage of a job of the second build: its turn to start, then either the print list at
 // once or, for an image of a two-image sheet, its part of the sheet: held until a partner of its size
 // comes, or the partner itself, which composes the sheet of both images.
-#include "engines/dll_func23.h"
+#include "engines/family23/dll_func23.h"
 #include "engines/layout_job_values.h"
 #include "engines/print_data.h"
 #include "engines/temp_image_file.h"

@@ -2,7 +2,7 @@
 // onto its sheet, until it is given up, or until it is to be printed alone now. Every other job
 // passes.
 #include "clock.h"
-#include "engines/dll_func23.h"
+#include "engines/family23/dll_func23.h"
 #include "engines/layout_job_values.h"
 #include "engines/print_data.h"
 #include "link/link_globals.h"

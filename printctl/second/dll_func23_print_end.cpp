@@ -2,7 +2,7 @@
 // has printed; an image carried by another job's sheet takes that sheet's result from the shared job
 // list. The clean-up after them always runs.
 #include "clock.h"
-#include "engines/dll_func23.h"
+#include "engines/family23/dll_func23.h"
 #include "engines/job_status23.h"
 #include "imaging/band_image.h"
 #include "link/link_globals.h"

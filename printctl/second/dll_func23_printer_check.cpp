@@ -1,6 +1,6 @@
 // The second build's check of a 23-family printer before a job is registered: the model it names,
 // the size it is asked about and the state of the engine's deck.
-#include "engines/dll_func23.h"
+#include "engines/family23/dll_func23.h"
 #include "link/link_globals.h"
 
 QX_PRINTCTL_BEGIN

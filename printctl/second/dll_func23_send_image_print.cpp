@@ -6,8 +6,8 @@
 #include <cinttypes>
 #include <new>
 
-#include "engines/dll_func23.h"
 #include "engines/engine_globals.h"
+#include "engines/family23/dll_func23.h"
 #include "engines/job_threads.h"
 #include "engines/print_data.h"
 #include "engines/record_checks.h"

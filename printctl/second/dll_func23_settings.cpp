@@ -1,6 +1,6 @@
 // The second build's counter and settings of the 23 family: the deck's print counter of kind 0, and
 // the two initial settings, written only when the printer's differ.
-#include "engines/dll_func23.h"
+#include "engines/family23/dll_func23.h"
 
 QX_PRINTCTL_BEGIN
 

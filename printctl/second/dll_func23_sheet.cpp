@@ -1,7 +1,7 @@
 // The two-image sheet of a job: a white sheet of the engine's sheet size, the images placed on it
 // (the one placed first at the lower position, the next at the top), and the file in which a held
 // image waits for its partner.
-#include "engines/dll_func23.h"
+#include "engines/family23/dll_func23.h"
 #include "imaging/band_image.h"
 #include "link/log_writer.h"
 #include "platform/files.h"

@@ -1,4 +1,4 @@
-#include "engines/dll_func41.h"
+#include "engines/family23/dll_func41.h"
 
 QX_PRINTCTL_BEGIN
 

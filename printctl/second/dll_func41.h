@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "build_profile.h"
-#include "engines/dll_func_r85.h"
+#include "engines/family23/dll_func_r85.h"
 
 QX_PRINTCTL_BEGIN
 

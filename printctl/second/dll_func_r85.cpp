@@ -1,4 +1,4 @@
-#include "engines/dll_func_r85.h"
+#include "engines/family23/dll_func_r85.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -9,7 +9,7 @@
 #include <span>
 
 #include "build_profile.h"
-#include "engines/dll_func23.h"
+#include "engines/family23/dll_func23.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -1,7 +1,7 @@
 // The second build's R85 line's pre-processing of two-image sheets: a job waits while the deck's held
 // image has not decided yet whether it prints alone, and the held image decides it from the sheets
 // the printer will have left.
-#include "engines/dll_func_r85.h"
+#include "engines/family23/dll_func_r85.h"
 #include "engines/job_status23.h"
 #include "engines/layout_job_values.h"
 #include "engines/record_checks.h"

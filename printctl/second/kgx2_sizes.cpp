@@ -1,8 +1,8 @@
 // The two-image sheets each engine of the 23 family composes: which jobs ask for one, the size the
 // printer is asked about, and where the two images lie on the sheet.
-#include "engines/dll_func23.h"
-#include "engines/dll_func41.h"
-#include "engines/dll_func_r85.h"
+#include "engines/family23/dll_func23.h"
+#include "engines/family23/dll_func41.h"
+#include "engines/family23/dll_func_r85.h"
 
 QX_PRINTCTL_BEGIN
 

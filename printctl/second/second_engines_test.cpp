@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "engines/dll_func23_test_fixture.h"
-#include "engines/dll_func41.h"
 #include "engines/dll_func_factory.h"
-#include "engines/dll_func_r85.h"
-#include "engines/dual_deck_listing.h"
+#include "engines/family23/dll_func23_test_fixture.h"
+#include "engines/family23/dll_func41.h"
+#include "engines/family23/dll_func_r85.h"
+#include "engines/family23/dual_deck_listing.h"
 #include "link/print_job_info_list23.h"
 
 namespace qx::testing {

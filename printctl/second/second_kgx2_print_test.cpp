@@ -9,10 +9,10 @@
 #include <string>
 #include <thread>
 
-#include "engines/dll_func23_test_fixture.h"
 #include "engines/dll_func_factory.h"
-#include "engines/dll_func_r85.h"
 #include "engines/engine_test_support.h"
+#include "engines/family23/dll_func23_test_fixture.h"
+#include "engines/family23/dll_func_r85.h"
 #include "engines/job_completion_test_support.h"
 #include "engines/temp_image_file.h"
 #include "imaging/band_image.h"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "engines/dll_func23.h"
+#include "engines/family23/dll_func23.h"
 #include "engines/print_data.h"
 #include "engines/temp_image_file.h"
 #include "files.h"

@@ -1,0 +1,70 @@
+// The engine of the R85 line (printer series 16), the model the position adjustment tool prints on,
+// and the base of the 41 engine. It runs the 23 family's whole print path and differs in its models,
+// colour and matte files, layout table, ink-skip and pre-heat operations, and in one rule: a held
+// first image of a two-up sheet asks the printer how many sheets will be left and, on an odd count,
+// prints alone at once instead of waiting for its partner.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "build_profile.h"
+#include "engines/family23/dll_func23.h"
+
+QX_PRINTCTL_BEGIN
+
+class CDllFuncR85 : public CDllFunc23 {
+ public:
+  static constexpr int16_t kFamily = 16;
+  // The pre-heat was refused: the deck it looked at reports a state.
+  static constexpr int32_t kErrorDeckNotReady = 106;
+  // No sheets are left for the held image's partner.
+  static constexpr int32_t kErrorNoSheetsLeft = 1114;
+
+  // The factory's engine: the exported operations use no colour file.
+  CDllFuncR85();
+  // A print thread's engine: the deck's media code picks the 3D colour file.
+  explicit CDllFuncR85(uint8_t deckMediaCode);
+  ~CDllFuncR85() override;
+
+  // Slot 17: out is two s16, the ink-skip states of deck 1 and deck 2 (a single deck's only).
+  int32_t Func_QXU4CheckInkSkip(void* out, const QXDIDinfo* pIDInfo) override;
+  int32_t Func_QXU4InkSkip(const QXDIDinfo* pIDInfo) override;
+  // kErrorDeckNotReady when the deck looked at reports a state.
+  int32_t Func_QXU4PreHeat(const QXDIDinfo* pIDInfo) override;
+
+  // 261 reads the third effect file, every other mode the first.
+  int32_t DoImageEffect(QXDBandImageParams* band24, QXDBandImageParams* band16, const QXAPrinterParams* params,
+                        const QXAImageEffectParams* piep, const int16_t* contrast, int16_t* printModeOut,
+                        uint8_t* reverseFlag, uint8_t* skipFlag) override;
+  int16_t GetPrinterIDFromInfo(const PrinterInfoBlock23* info) override;
+  void SetPrinterModel(int16_t printerID) override;
+  bool GetMatteFileName(int32_t matteType, char* name, size_t nameSize, uint32_t* size) override;
+  // Both first wait until the deck's held group is empty or ready (WaitForHeldGroup).
+  bool CheckLayoutCount(PrintJobContext* context, int32_t* position) override;
+  bool DoPreProc1_NormalJob(PrintJobContext* context) override;
+  // The remaining-media rule for a held image.
+  bool DoPreProc2(PrintJobContext* context) override;
+
+ protected:
+  // The 23 engine's model lookup with the reverse/skip decisions on.
+  void SetLineModel(int16_t familyDeviceID, const char* modelText, std::span<const LineModel> models,
+                    int16_t printerID);
+  // The pattern of the model's matte files with the type, and their size; false for type 0.
+  static bool FormatMatteFileName(const char* pattern, int16_t width, int16_t height, int32_t matteType,
+                                  char* name, size_t nameSize, uint32_t* size);
+
+  // A command for the engine's deck, sent after the query road on pipes held for it; with
+  // `onlyWhenClear` only when the deck looked at reports nothing (kErrorDeckNotReady otherwise).
+  using DeckCommand = bool (CUSBPrinter23::*)(CUSBPrinterCtrlBaseMtx*, int32_t);
+  int32_t SendDeckCommand(const QXDIDinfo* pIDInfo, DeckCommand command, bool onlyWhenClear);
+
+  // Until the deck's held group is empty or its ready mark is set, every 500 ms; false when the
+  // group cannot be read.
+  bool WaitForHeldGroup(PrintJobContext* context);
+  // The sheets the printer will have left once every job it holds is printed, for the engine's
+  // deck, over the transfer objects of PreparePrinter.
+  int32_t GetMediaRemainAfterAllJobPrinted(uint16_t* remain);
+};
+
+QX_PRINTCTL_END
