@@ -8,8 +8,8 @@
 #include <string>
 #include <thread>
 
-#include "sim/family23.h"
-#include "sim/family23_catalog.h"
+#include "sim/family23/family23.h"
+#include "sim/family23/family23_catalog.h"
 #include "sim/testing/sim_fixture.h"
 
 namespace qx::testing {

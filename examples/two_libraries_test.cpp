@@ -11,8 +11,8 @@
 #include "fendral_library.h"
 #include "pelvant_library.h"
 #include "platform/testing/child_process.h"
-#include "sim/family23.h"
-#include "sim/family23_catalog.h"
+#include "sim/family23/family23.h"
+#include "sim/family23/family23_catalog.h"
 #include "sim/testing/sim_fixture.h"
 
 namespace qx::testing {

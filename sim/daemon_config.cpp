@@ -9,13 +9,13 @@
 #include <optional>
 #include <string_view>
 
-#include "family16.h"
-#include "family23.h"
-#include "family2600.h"
-#include "family52.h"
-#include "family4k.h"
+#include "model16/family16.h"
+#include "family23/family23.h"
+#include "model2600/family2600.h"
+#include "model52/family52.h"
+#include "series4k/family4k.h"
 #include "family_catalog.h"
-#include "family_sorter.h"
+#include "sorter/family_sorter.h"
 #include "platform/files.h"
 
 namespace qx::sim {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "daemon_config.h"
-#include "family23.h"
+#include "family23/family23.h"
 #include "platform/files.h"
 #include "platform/testing/isolated_env.h"
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "device_id_answer.h"
-#include "family23.h"
-#include "family23_catalog.h"
-#include "family4k.h"
-#include "family_oldest.h"
+#include "family23/family23.h"
+#include "family23/family23_catalog.h"
+#include "oldest/family_oldest.h"
+#include "series4k/family4k.h"
 #include "sim/testing/sim_fixture.h"
 #include "wire_test_client.h"
 

@@ -4,13 +4,13 @@
 #include <utility>
 
 #include "echo_family.h"
-#include "family16.h"
-#include "family2600.h"
-#include "family52.h"
-#include "family23_catalog.h"
-#include "family4k_catalog.h"
-#include "family_oldest.h"
-#include "family_sorter.h"
+#include "model16/family16.h"
+#include "model2600/family2600.h"
+#include "model52/family52.h"
+#include "family23/family23_catalog.h"
+#include "series4k/family4k_catalog.h"
+#include "oldest/family_oldest.h"
+#include "sorter/family_sorter.h"
 
 namespace qx::sim {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "import_api_qormant.h"
-#include "sim/family23.h"
+#include "sim/family23/family23.h"
 #include "sim/testing/sim_fixture.h"
 #include "usb_printer_ctrl.h"
 

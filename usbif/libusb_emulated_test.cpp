@@ -13,7 +13,7 @@
 #include "platform/testing/isolated_env.h"
 #include "qorvane.h"
 #include "sim/device_id_answer.h"
-#include "sim/family23.h"
+#include "sim/family23/family23.h"
 #include "sim/virtual_device.h"
 #include "testing/emulated_usb_printer.h"
 #include "testing/usb_test_support.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "qorvist.h"
-#include "sim/family23_catalog.h"
-#include "sim/family4k.h"
+#include "sim/family23/family23_catalog.h"
+#include "sim/series4k/family4k.h"
 #include "sim/testing/sim_fixture.h"
 #include "testing/usb_test_support.h"
 

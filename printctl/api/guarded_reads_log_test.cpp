@@ -10,7 +10,7 @@
 
 #include "api/query_exports_test_fixture.h"
 #include "link/log_writer.h"
-#include "sim/family4k_state.h"
+#include "sim/series4k/family4k_state.h"
 
 namespace qx::testing {
 namespace {

@@ -15,8 +15,8 @@
 #include "api/logged_library_test_fixture.h"
 #include "fendral.h"
 #include "link/qxddat_section.h"
-#include "sim/family23.h"
-#include "sim/family4k.h"
+#include "sim/family23/family23.h"
+#include "sim/series4k/family4k.h"
 
 namespace qx::testing {
 

@@ -10,7 +10,7 @@
 
 #include "api/query_4k_test_fixture.h"
 #include "sim/fault.h"
-#include "sim/family23_config.h"
+#include "sim/family23/family23_config.h"
 
 namespace qx::testing {
 namespace {

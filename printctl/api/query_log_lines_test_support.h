@@ -18,8 +18,8 @@
 #include "fendral.h"
 #include "link/series4k/usb_printer_ctrl4k.h"
 #include "sim/device_function.h"
-#include "sim/family4k.h"
 #include "sim/fault.h"
+#include "sim/series4k/family4k.h"
 
 namespace qx::testing::query_log_lines {
 

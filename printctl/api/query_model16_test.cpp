@@ -7,7 +7,7 @@
 #include <string>
 
 #include "api/query_exports_test_fixture.h"
-#include "sim/family16.h"
+#include "sim/model16/family16.h"
 
 namespace qx::testing {
 namespace {

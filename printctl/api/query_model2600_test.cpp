@@ -9,7 +9,7 @@
 #include "api/query_exports_test_fixture.h"
 #include "engines/model2600/dll_func2600.h"
 #include "engines/print_job_test_support.h"
-#include "sim/family2600.h"
+#include "sim/model2600/family2600.h"
 
 namespace qx::testing {
 namespace {

@@ -9,7 +9,7 @@
 #include "api/query_exports_test_fixture.h"
 #include "engines/binary_engine_test_support.h"
 #include "engines/print_job_test_support.h"
-#include "sim/family52.h"
+#include "sim/model52/family52.h"
 
 namespace qx::testing {
 namespace {

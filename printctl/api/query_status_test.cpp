@@ -9,9 +9,9 @@
 #include <string>
 
 #include "api/query_exports_test_fixture.h"
-#include "sim/family4k_models.h"
-#include "sim/family_sorter.h"
 #include "sim/fault.h"
+#include "sim/series4k/family4k_models.h"
+#include "sim/sorter/family_sorter.h"
 
 namespace qx::testing {
 namespace {

@@ -26,7 +26,7 @@
 #include "engines/print_data_list.h"
 #include "imaging/color_test_resources.h"
 #include "link/model_tables.h"
-#include "sim/family4k_models.h"
+#include "sim/series4k/family4k_models.h"
 
 namespace qx::testing {
 

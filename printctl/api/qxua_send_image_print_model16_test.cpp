@@ -15,7 +15,7 @@
 #include "engines/engine_test_support.h"
 #include "engines/model16/dll_func16.h"
 #include "engines/print_job_test_support.h"
-#include "sim/family16.h"
+#include "sim/model16/family16.h"
 
 namespace qx::testing {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "api/query_exports_test_fixture.h"
-#include "sim/family_oldest.h"
+#include "sim/oldest/family_oldest.h"
 
 namespace qx::testing {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "api/printer_search_test_fixture.h"
-#include "sim/family4k.h"
-#include "sim/family_sorter.h"
+#include "sim/series4k/family4k.h"
+#include "sim/sorter/family_sorter.h"
 
 namespace qx::testing {
 

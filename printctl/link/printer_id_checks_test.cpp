@@ -14,7 +14,7 @@
 #include "fendral.h"
 #include "link/link_test_fixture.h"
 #include "link/series4k/usb_printer_ctrl4k.h"
-#include "sim/family4k.h"
+#include "sim/series4k/family4k.h"
 
 namespace qx::testing {
 namespace {

@@ -9,10 +9,10 @@
 #include "link/printer_id_checks.h"
 #include "link/usb_printer_ctrl_base_mtx.h"
 #include "second/device_id_scan.h"
-#include "sim/family4k.h"
-#include "sim/family4k_models.h"
-#include "sim/family_oldest.h"
+#include "sim/oldest/family_oldest.h"
 #include "sim/scripted_family.h"
+#include "sim/series4k/family4k.h"
+#include "sim/series4k/family4k_models.h"
 #include "usbif/control_code.h"
 
 namespace qx::printctl {

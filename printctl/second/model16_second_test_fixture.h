@@ -17,7 +17,7 @@
 #include "engines/job_completion_test_support.h"
 #include "link/job_info_table.h"
 #include "second/thread_qxa16_print.h"
-#include "sim/family16.h"
+#include "sim/model16/family16.h"
 #include "thread.h"
 
 namespace qx::testing {

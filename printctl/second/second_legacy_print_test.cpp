@@ -25,9 +25,9 @@
 #include "link/link_globals.h"
 #include "link/qxddat_section.h"
 #include "link/series4k/usb_printer_ctrl4k.h"
-#include "sim/family4k.h"
-#include "sim/family4k_models.h"
-#include "sim/family_oldest.h"
+#include "sim/oldest/family_oldest.h"
+#include "sim/series4k/family4k.h"
+#include "sim/series4k/family4k_models.h"
 #include "wmam_utility.h"
 
 namespace qx::testing {

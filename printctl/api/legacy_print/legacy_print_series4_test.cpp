@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "api/legacy_print/legacy_print_test_fixture.h"
-#include "sim/family_oldest.h"
+#include "sim/oldest/family_oldest.h"
 
 namespace qx::testing {
 namespace {

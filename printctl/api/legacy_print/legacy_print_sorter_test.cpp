@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "api/legacy_print/legacy_print_test_fixture.h"
-#include "sim/family_sorter.h"
+#include "sim/sorter/family_sorter.h"
 
 namespace qx::testing {
 namespace {

@@ -16,7 +16,7 @@
 #include "engines/engine_test_support.h"
 #include "engines/print_job_test_support.h"
 #include "link/qxddat_section.h"
-#include "sim/family4k.h"
+#include "sim/series4k/family4k.h"
 #include "usbif/testing/usb_test_support.h"
 
 namespace qx::testing {

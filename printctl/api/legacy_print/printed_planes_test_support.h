@@ -7,7 +7,7 @@
 
 #include "image_filter.h"
 #include "imaging_types.h"
-#include "sim/family4k_print_record.h"
+#include "sim/series4k/family4k_print_record.h"
 #include "wmam_utility.h"
 
 namespace qx::testing {

@@ -18,7 +18,7 @@
 #include "engines/family23/dll_func23.h"
 #include "link/log_settings.h"
 #include "link/log_writer.h"
-#include "sim/family23.h"
+#include "sim/family23/family23.h"
 
 namespace qx::testing {
 

@@ -13,7 +13,7 @@
 #include "engines/family23/dll_func23_test_fixture.h"
 #include "engines/family23/dll_func41.h"
 #include "engines/family23/dll_func_r85.h"
-#include "sim/family23_config.h"
+#include "sim/family23/family23_config.h"
 
 namespace qx::testing {
 namespace {

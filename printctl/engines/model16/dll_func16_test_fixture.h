@@ -11,7 +11,7 @@
 
 #include "engines/family23/dll_func23_test_fixture.h"
 #include "engines/model16/dll_func16.h"
-#include "sim/family16.h"
+#include "sim/model16/family16.h"
 
 namespace qx::testing {
 

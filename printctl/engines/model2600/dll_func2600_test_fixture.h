@@ -10,7 +10,7 @@
 
 #include "engines/binary_engine_test_fixture.h"
 #include "engines/model2600/dll_func2600.h"
-#include "sim/family2600.h"
+#include "sim/model2600/family2600.h"
 
 namespace qx::testing {
 

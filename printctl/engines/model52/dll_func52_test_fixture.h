@@ -15,7 +15,7 @@
 #include "engines/model52/dll_func52.h"
 #include "engines/print_data_list.h"
 #include "link/link_globals.h"
-#include "sim/family52.h"
+#include "sim/model52/family52.h"
 
 namespace qx::testing {
 

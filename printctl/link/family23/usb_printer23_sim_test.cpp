@@ -6,7 +6,7 @@
 #include <string>
 
 #include "link/family23/usb_printer23_test_fixture.h"
-#include "sim/family23.h"
+#include "sim/family23/family23.h"
 
 namespace qx::testing {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "link/link_test_fixture.h"
 #include "link/model2600/usb_printer2600.h"
-#include "sim/family2600.h"
+#include "sim/model2600/family2600.h"
 
 namespace qx::testing {
 namespace {

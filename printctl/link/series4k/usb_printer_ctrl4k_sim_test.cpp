@@ -8,7 +8,7 @@
 #include "link/model_tables.h"
 #include "link/series4k/usb_printer_ctrl4k.h"
 #include "link/series4k/usb_printer_ctrl4k_test_fixture.h"
-#include "sim/family4k.h"
+#include "sim/series4k/family4k.h"
 
 namespace qx::testing {
 namespace {

@@ -1,7 +1,7 @@
 #include "family2600.h"
 
-#include "binary_command.h"
-#include "binary_family.h"
+#include "binary/binary_command.h"
+#include "binary/binary_family.h"
 
 namespace qx::sim {
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "binary_command.h"
+#include "binary/binary_command.h"
 
 namespace qx::sim {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "binary_command.h"
+#include "binary/binary_command.h"
 
 namespace qx::sim {
 

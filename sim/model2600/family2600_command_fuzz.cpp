@@ -2,7 +2,7 @@
 // is taken without a crash, and a reply always opens with the reply mark.
 #include <cstdlib>
 
-#include "binary_family_fuzz.h"
+#include "binary/binary_family_fuzz.h"
 #include "family2600.h"
 #include "family2600_command.h"
 #include "platform/testing/fuzz/fuzz_input.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "binary_command.h"
+#include "binary/binary_command.h"
 #include "family52.h"
 #include "platform/testing/fuzz/fuzz_input.h"
 

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "daemon_config.h"
-#include "family4k.h"
 #include "family_catalog.h"
 #include "family_sorter.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/testing/isolated_env.h"
+#include "series4k/family4k.h"
 
 namespace qx::sim {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "binary_command.h"
-#include "binary_family.h"
+#include "binary/binary_command.h"
+#include "binary/binary_family.h"
 
 namespace qx::sim {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/family23.h"
+#include "sim/family23/family23.h"
 #include "sim/testing/sim_fixture.h"
 #include "wire_test_client.h"
 

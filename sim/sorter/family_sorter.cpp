@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "family4k.h"
 #include "platform/clock.h"
+#include "series4k/family4k.h"
 
 namespace qx::sim {
 

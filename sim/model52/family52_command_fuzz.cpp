@@ -3,7 +3,7 @@
 // a reply always opens with the reply mark.
 #include <cstdlib>
 
-#include "binary_family_fuzz.h"
+#include "binary/binary_family_fuzz.h"
 #include "family52.h"
 #include "family52_command.h"
 #include "platform/testing/fuzz/fuzz_input.h"
