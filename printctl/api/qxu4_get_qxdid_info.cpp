@@ -8,7 +8,7 @@
 #include "api/id_info_log.h"
 #include "api/library_globals.h"
 #include "api/printer_identification.h"
-#include "api/sorter_links.h"
+#include "api/sorter/sorter_links.h"
 #include "engines/dll_func.h"
 #include "engines/dll_func_factory.h"
 #include "engines/family23/dual_deck_listing.h"

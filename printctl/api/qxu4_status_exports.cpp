@@ -1,8 +1,8 @@
 // The printer's status, and for a printer that works with a sorter its sorter's.
 #include <cinttypes>
 
-#include "api/linked_sorter_status.h"
 #include "api/query_routes.h"
+#include "api/sorter/linked_sorter_status.h"
 #include "engines/dll_func.h"
 #include "link/log_writer.h"
 #include "link/model_tables.h"

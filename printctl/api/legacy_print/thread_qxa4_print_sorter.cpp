@@ -5,8 +5,8 @@
 #include "api/legacy_print/legacy_job.h"
 #include "api/legacy_print/legacy_matte.h"
 #include "api/legacy_print/legacy_threads.h"
-#include "api/sorter_job.h"
-#include "api/wait_sorter_job.h"
+#include "api/sorter/sorter_job.h"
+#include "api/sorter/wait_sorter_job.h"
 #include "link/job_info_table.h"
 #include "link/model_tables.h"
 

@@ -1,4 +1,4 @@
-#include "api/sorter_port.h"
+#include "api/sorter/sorter_port.h"
 
 #include "api/library_globals.h"
 #include "link/model_tables.h"

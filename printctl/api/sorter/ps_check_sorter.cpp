@@ -1,5 +1,5 @@
 // The sorter's status and its own error state.
-#include "api/sorter_port.h"
+#include "api/sorter/sorter_port.h"
 
 QX_API int32_t QX_CALL PSCheckSorter(PSSorterStatus* pStatus, const QXDIDinfo* pIDInfo) {
   using namespace qx::printctl;

@@ -10,11 +10,11 @@
 #include <thread>
 #include <vector>
 
-#include "api/linked_sorter_status.h"
-#include "api/sorter_job.h"
-#include "api/sorter_test_fixture.h"
+#include "api/sorter/linked_sorter_status.h"
+#include "api/sorter/sorter_job.h"
+#include "api/sorter/sorter_test_fixture.h"
+#include "api/sorter/wait_sorter_job.h"
 #include "api/wait_before_job.h"
-#include "api/wait_sorter_job.h"
 #include "clock.h"
 #include "engines/print_data.h"
 #include "link/job_info_table.h"

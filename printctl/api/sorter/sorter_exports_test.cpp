@@ -9,7 +9,7 @@
 
 #include "api/library_globals.h"
 #include "clock.h"
-#include "api/sorter_test_fixture.h"
+#include "api/sorter/sorter_test_fixture.h"
 #include "fendral.h"
 
 namespace qx::testing {

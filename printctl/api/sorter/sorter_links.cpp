@@ -1,4 +1,4 @@
-#include "api/sorter_links.h"
+#include "api/sorter/sorter_links.h"
 
 #include <cstring>
 

@@ -1,9 +1,9 @@
-#include "api/sorter_job.h"
+#include "api/sorter/sorter_job.h"
 
 #include <new>
 
 #include "api/library_globals.h"
-#include "api/linked_sorter_status.h"
+#include "api/sorter/linked_sorter_status.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -1,4 +1,4 @@
-#include "api/linked_sorter_status.h"
+#include "api/sorter/linked_sorter_status.h"
 
 #include "api/library_globals.h"
 #include "link/model_tables.h"

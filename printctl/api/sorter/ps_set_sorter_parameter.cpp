@@ -1,5 +1,5 @@
 // Sets the sorter's switches and mode.
-#include "api/sorter_port.h"
+#include "api/sorter/sorter_port.h"
 
 QX_API int32_t QX_CALL PSSetSorterParameter(const PSSorterParameter* pParam, const QXDIDinfo* pIDInfo) {
   using namespace qx::printctl;

@@ -1,7 +1,7 @@
-#include "api/wait_sorter_job.h"
+#include "api/sorter/wait_sorter_job.h"
 
 #include "api/library_globals.h"
-#include "api/sorter_job.h"
+#include "api/sorter/sorter_job.h"
 #include "clock.h"
 #include "link/job_info_table.h"
 #include "link/log_writer.h"

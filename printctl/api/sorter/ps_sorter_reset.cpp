@@ -1,5 +1,5 @@
 // Resets the sorter.
-#include "api/sorter_port.h"
+#include "api/sorter/sorter_port.h"
 
 QX_API int32_t QX_CALL PSSorterReset(const QXDIDinfo* pIDInfo) {
   using namespace qx::printctl;

@@ -1,6 +1,6 @@
 // Ends the sorter's order: the sorted prints are moved out of the bins.
 #include "api/library_globals.h"
-#include "api/sorter_port.h"
+#include "api/sorter/sorter_port.h"
 #include "link/model_tables.h"
 #include "link/usb_no.h"
 
