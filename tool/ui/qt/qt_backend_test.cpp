@@ -267,6 +267,64 @@ TEST_F(QtBackendTest, TheSystemMenuOpensByKeyAndByContextMenuAndSendsItsEntries)
   EXPECT_THAT(sysCommands, ElementsAre(16, SC_CLOSE));
 }
 
+// Space on the focused control: only a bare Space presses it; Alt+Space opens the system menu instead.
+struct QtSpaceCase {
+  const char* name;
+  int32_t focus;
+  Qt::KeyboardModifiers modifiers;
+  bool presses;
+  bool opensMenu;
+};
+
+class QtSpaceKeyTest : public QtBackendTest, public ::testing::WithParamInterface<QtSpaceCase> {};
+
+TEST_P(QtSpaceKeyTest, PressesTheFocusedButtonOnlyWhenBare) {
+  QtTestDialog dialog(ui);
+  std::vector<int32_t> commands;
+  std::vector<int32_t> sysCommands;
+  dialog.map = {OnCommandRange(1, 1000, [&](int32_t id) { commands.push_back(id); }),
+                OnMessage(Message::kSysCommand, [&](int32_t id) { sysCommands.push_back(id); })};
+  ASSERT_TRUE(dialog.Create(nullptr));
+  ASSERT_TRUE(dialog.AppendSystemMenu(0, ""));
+  ASSERT_TRUE(dialog.AppendSystemMenu(16, "&About..."));
+  QtWindow* window = dialog.qtWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window->widget()));
+  dialog.GotoDlgCtrl(GetParam().focus);
+
+  // The menu, should one open, is looked at and closed without a choice.
+  QStringList menu;
+  bool looked = false;
+  QTimer::singleShot(50, [&] {
+    if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      for (QAction* action : popup->actions()) menu.push_back(action->isSeparator() ? "-" : action->text());
+      QTest::keyClick(popup, Qt::Key_Escape);
+    }
+    looked = true;
+  });
+  QTest::keyClick(window->Control(GetParam().focus), Qt::Key_Space, GetParam().modifiers);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return looked; }, 5000));
+
+  EXPECT_EQ(commands, GetParam().presses ? std::vector<int32_t>{GetParam().focus} : std::vector<int32_t>{});
+  EXPECT_EQ(menu, GetParam().opensMenu ? QStringList({"Close", "-", "&About..."}) : QStringList());
+  EXPECT_TRUE(sysCommands.empty());
+  EXPECT_EQ(dialog.GetCheckedRadioButton(kQtRadio, kQtRadio + 2), GetParam().presses && GetParam().focus == kQtRadio + 1
+                                                                      ? kQtRadio + 1
+                                                                      : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, QtSpaceKeyTest,
+    ::testing::Values(QtSpaceCase{"BareSpaceOnAButton", kQtButton, Qt::NoModifier, true, false},
+                      QtSpaceCase{"BareSpaceOnARadioButton", kQtRadio + 1, Qt::NoModifier, true, false},
+                      QtSpaceCase{"AltSpaceOnAButton", kQtButton, Qt::AltModifier, false, true},
+                      QtSpaceCase{"AltSpaceOnARadioButton", kQtRadio + 1, Qt::AltModifier, false, true},
+                      QtSpaceCase{"CtrlSpace", kQtButton, Qt::ControlModifier, false, false},
+                      QtSpaceCase{"ShiftSpace", kQtButton, Qt::ShiftModifier, false, false},
+                      QtSpaceCase{"MetaSpace", kQtButton, Qt::MetaModifier, false, false},
+                      QtSpaceCase{"AltShiftSpace", kQtButton, Qt::AltModifier | Qt::ShiftModifier, false, false},
+                      QtSpaceCase{"CtrlSpaceOnARadioButton", kQtRadio + 1, Qt::ControlModifier, false, false}),
+    [](const ::testing::TestParamInfo<QtSpaceCase>& info) { return info.param.name; });
+
 TEST_F(QtBackendTest, AMessageBoxIsOwnedByTheDialogsWindowWithTheAskedIconAndButtons) {
   QtTestDialog dialog(ui);
   ASSERT_TRUE(dialog.Create(nullptr));
