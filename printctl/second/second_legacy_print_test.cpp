@@ -17,6 +17,7 @@
 #include "api/legacy_print/printed_planes_test_support.h"
 #include "api/logged_library_test_fixture.h"
 #include "engines/engine_test_support.h"
+#include "engines/guarded_record_test_support.h"
 #include "engines/job_completion_test_support.h"
 #include "engines/print_data.h"
 #include "engines/print_data_list.h"
@@ -150,6 +151,39 @@ TEST_F(SecondLegacyPrintTest, ALegacyThreadPrintsTheBandWithThePrintersOwnPrintO
   EXPECT_TRUE(Logged("[I]QXUASendImagePrint2 >> START >>"));
   EXPECT_TRUE(Logged("[I]    [sendOnPrn] 0"));
   EXPECT_TRUE(Logged("[E]QXUASendImagePrint2 << END << [0]"));
+}
+
+// Records of the first versions end at an unreadable page, as a caller of an older header hands
+// them in: both exports log and print them without a read past their version.
+TEST_F(SecondLegacyPrintTest, RecordsOfTheFirstVersionsPrintThroughBothExports) {
+  const struct {
+    const char* serial;
+    int16_t printerID;
+    bool secondExport;
+  } cases[] = {
+      {"VR0016", 16, false},  // series 6, 24-bit
+      {"VS0022", 22, true},   // series 10, the page canvas
+      {"VT0026", 26, false},  // series 13, the over-coat rules
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.serial);
+    Completions::Clear();
+    const QXDIDinfo printer = Printer(c.serial, c.printerID);
+    GuardedRecord printGuard, effectGuard;
+    ASSERT_TRUE(printGuard.ready() && effectGuard.ready());
+    ASSERT_EQ(28u, kPrinterParamsVersions[0].end);
+    CallerBand image(40, 24, 40 * 3);
+    const QXAPrinterParams* setP = printGuard.Place(PrinterParams(100, 40, 24), kPrinterParamsVersions[0].end);
+    const QXAImageEffectParams* piep = effectGuard.Place(DefaultEffect(100), kImageEffectParamsVersions[0].end);
+    const int32_t submitted = c.secondExport ? SecondPrint2(setP, &image.band, piep, 1, 9, &printer)
+                                             : SecondPrint(setP, &image.band, piep, 9, &printer);
+    ASSERT_EQ(Error_NoError, submitted);
+    ASSERT_TRUE(Completions::WaitFor(1));
+    ASSERT_TRUE(JobThreadsEnd());
+    EXPECT_EQ(0, Completions::Jobs().back().errCode);
+    EXPECT_EQ(9, Completions::Jobs().back().jobId);
+  }
+  EXPECT_TRUE(Logged("[I]    [setP] ver:100, flags1:"));
 }
 
 // The job ahead is gone at the second build's free status: two jobs on one printer both print, in
