@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -184,6 +185,46 @@ TEST_F(SecondLegacyPrintTest, RecordsOfTheFirstVersionsPrintThroughBothExports) 
     EXPECT_EQ(9, Completions::Jobs().back().jobId);
   }
   EXPECT_TRUE(Logged("[I]    [setP] ver:100, flags1:"));
+}
+
+// A page beyond the largest the 12-bit printers print is refused before its canvas is made, by both
+// exports; the largest page's edges still print.
+TEST_F(SecondLegacyPrintTest, APageBeyondThePrintersLargestIsRefused) {
+  const QXDIDinfo series10 = Printer("PB0022", 22);
+  const QXDIDinfo series13 = Printer("PB0026", 26);
+  const struct {
+    const QXDIDinfo* printer;
+    int16_t width, height;
+    bool secondExport;
+  } refused[] = {
+      {&series10, 32766, 32766, false}, {&series13, 32766, 32766, true},
+      {&series13, 1870, 20, false},     {&series10, 20, 5450, true},
+  };
+  CallerBand image(8, 8, 8 * 3);
+  for (const auto& c : refused) {
+    SCOPED_TRACE(std::to_string(c.printer->printerID) + ": " + std::to_string(c.width) + " x " +
+                 std::to_string(c.height));
+    const QXAPrinterParams setP = PrinterParams(103, c.width, c.height);
+    const int32_t result = c.secondExport ? SecondPrint2(&setP, &image.band, nullptr, 1, 1, c.printer)
+                                          : SecondPrint(&setP, &image.band, nullptr, 1, c.printer);
+    EXPECT_EQ(Error_FuncParamError, result);
+    EXPECT_TRUE(Logged("[T]SendImagePrintA Error : CheckParam NG [printPixel:(" + std::to_string(c.width) + "," +
+                       std::to_string(c.height) + ")]"));
+    ExpectNothingRegistered(c.printer->usbNo);
+    EXPECT_EQ(0u, printctl::g_printDataList.GetCount());
+  }
+  EXPECT_TRUE(Completions::Jobs().empty());
+
+  int32_t jobs = 0;
+  for (const auto& [printer, width, height] :
+       {std::tuple{&series13, int16_t{1868}, int16_t{8}}, std::tuple{&series10, int16_t{8}, int16_t{5448}}}) {
+    SCOPED_TRACE(width);
+    const QXAPrinterParams setP = PrinterParams(103, width, height);
+    ASSERT_EQ(Error_NoError, SecondPrint(&setP, &image.band, nullptr, 2, printer));
+    ASSERT_TRUE(Completions::WaitFor(++jobs));
+    ASSERT_TRUE(JobThreadsEnd());
+    EXPECT_EQ(0, Completions::Jobs().back().errCode);
+  }
 }
 
 // The job ahead is gone at the second build's free status: two jobs on one printer both print, in
