@@ -10,6 +10,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "qt_message_box.h"
 #include "qt_window.h"
 
 namespace qx::tool::ui {
@@ -88,9 +89,9 @@ int32_t QtBackend::MessageBox(BackendWindow* owner, const std::string& text, con
   if ((type & 0xF0) == MB_ICONINFORMATION) icon = QMessageBox::Information;
   bool withCancel = (type & 0xF) == MB_OKCANCEL;
   // The box goes with its owner's window should that be destroyed while the box is open.
-  QPointer<QMessageBox> box = new QMessageBox(icon, QString::fromStdString(caption), QString::fromStdString(text),
-                                              withCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok,
-                                              qtOwner != nullptr ? qtOwner->widget() : nullptr);
+  QPointer<QMessageBox> box = new QtMessageBox(icon, QString::fromStdString(caption), QString::fromStdString(text),
+                                               withCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok,
+                                               qtOwner != nullptr ? qtOwner->widget() : nullptr);
   box->setTextFormat(Qt::PlainText);
   int answer = box->exec();
   if (box == nullptr) return withCancel ? IDCANCEL : IDOK;
