@@ -51,7 +51,7 @@ TEST_P(ExitMidJobTest, TheProcessEndsWithItsOwnExitCode) {
   ASSERT_EQ(1u, found.records.size()) << c.serial;
   const QXDIDinfo printer = found.records[0];
   const MidJobPrint print{printer.usbNo, printer.printerID, c.paramsVersion, c.width, c.height, c.effectVersion};
-  EXPECT_EQ(kOwnExitCode, RunInChild("EndsTheProcessMidJob", MidJobArgs(BuiltLibraryPath(), print)));
+  EXPECT_EQ(kOwnExitCode, RunEndingMidJob(MidJobArgs(BuiltLibraryPath(), print)));
 }
 
 INSTANTIATE_TEST_SUITE_P(

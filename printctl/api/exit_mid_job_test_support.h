@@ -3,14 +3,20 @@
 // Included by one test file of each test program, which registers the body once.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "fendral.h"
 #include "library.h"
 #include "platform/testing/child_process.h"
+#include "platform/testing/isolated_env.h"
 
 namespace qx::testing {
 
@@ -29,6 +35,31 @@ struct MidJobPrint {
 
 inline std::vector<ChildArg> MidJobArgs(const std::string& library, const MidJobPrint& p) {
   return {library, p.usbNo, p.printerID, p.paramsVersion, p.width, p.height, p.effectVersion};
+}
+
+// Runs the child and gives its exit code, or -2 when a sanitizer reported from it: a report from a job's
+// thread can come while the main thread's exit already ends the process with the child's own code, so
+// reports go to files of `reports` and count on their own. The leak checker stays off in the child:
+// its scan at exit stops the threads of a job still running and can fault on them.
+inline int RunEndingMidJob(const std::vector<ChildArg>& args) {
+  TempFolder reports;
+  const char* old = std::getenv("ASAN_OPTIONS");
+  const std::string saved = old != nullptr ? old : "";
+  const std::string options =
+      (saved.empty() ? std::string() : saved + ":") + "detect_leaks=0:log_path=" + reports.path() + "report";
+  setenv("ASAN_OPTIONS", options.c_str(), 1);
+  const int code = RunInChild("EndsTheProcessMidJob", args);
+  if (old != nullptr) {
+    setenv("ASAN_OPTIONS", saved.c_str(), 1);
+  } else {
+    unsetenv("ASAN_OPTIONS");
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(reports.path())) {
+    std::ifstream in(entry.path());
+    ADD_FAILURE() << std::string(std::istreambuf_iterator<char>(in), {});
+    return -2;
+  }
+  return code;
 }
 
 using MidJobInit = int32_t(QX_CALL*)();

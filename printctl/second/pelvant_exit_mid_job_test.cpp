@@ -76,7 +76,7 @@ TEST_P(SecondExitMidJobTest, TheProcessEndsWithItsOwnExitCode) {
   const QXDIDinfo printer = c.add(*this);
   ASSERT_GE(printer.usbNo, 0);
   const MidJobPrint print{printer.usbNo, printer.printerID, c.paramsVersion, c.width, c.height, c.effectVersion};
-  EXPECT_EQ(kOwnExitCode, RunInChild("EndsTheProcessMidJob", MidJobArgs(BuiltSecondLibraryPath(), print)));
+  EXPECT_EQ(kOwnExitCode, RunEndingMidJob(MidJobArgs(BuiltSecondLibraryPath(), print)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
