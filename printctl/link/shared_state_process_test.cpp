@@ -65,7 +65,8 @@ TEST_F(SharedStateProcessTest, TwoProcessesSeeEachOthersWrites) {
   ASSERT_EQ(RegisterDevicePath(kPathA, "USB\\VID_7F3E&PID_0101"), 0);
   ASSERT_EQ(testing::RunInChild("WritesBesideTheFirstProcess"), 0);
   EXPECT_EQ(PathAt(1), kPathB);
-  EXPECT_TRUE(isJobNoUsed(1, 1));
+  EXPECT_EQ(section().JobNoTable[1][0], 0);
+  EXPECT_FALSE(isJobNoUsed(1, 1));  // its process has ended
   EXPECT_EQ(IsPrintFrameBusy(1, 2), 1);
   PrinterInfo info{};
   ASSERT_TRUE(g_printerInfoList.GetPrinterInfo(QXDIDinfo{1, 0, {}, 0}, info));
