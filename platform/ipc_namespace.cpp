@@ -67,24 +67,49 @@ std::string WhyRefusedFolder(const struct stat& st, bool exactly0700) {
   return "";
 }
 
-// XDG_RUNTIME_DIR when it is a folder of this user alone, else "" (logged when set but refused).
-std::string ReadRuntimeFolder() {
-  const char* value = std::getenv("XDG_RUNTIME_DIR");
-  if (!value || !*value) return "";
-  std::string dir = value;
-  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-  std::string why;
+std::mutex g_rootMutex;  // apart from the place's, which is held while the place is read
+std::string g_userRuntimeRoot = "/run/user";
+
+// Why `dir` may not hold this user's objects, "" when it may; a folder that is not there sets `*absent`.
+std::string WhyRefusedRuntimeFolder(const std::string& dir, bool* absent) {
+  if (dir[0] != '/') return "it is not an absolute path";
   struct stat st {};
-  if (dir[0] != '/') {
-    why = "it is not an absolute path";
-  } else if (lstat(dir.c_str(), &st) != 0) {
-    why = std::strerror(errno);
-  } else {
-    why = WhyRefusedFolder(st, true);
+  if (lstat(dir.c_str(), &st) != 0) {
+    *absent = errno == ENOENT || errno == ENOTDIR;
+    return std::strerror(errno);
   }
-  if (why.empty()) return dir;
-  Diagnose("refused the runtime folder \"" + dir + "\" (XDG_RUNTIME_DIR): " + why +
-           "; named objects fall back to shared memory and the temporary folder");
+  return WhyRefusedFolder(st, true);
+}
+
+// The user's private runtime folder, "" when there is none to trust (logged when one is named or there
+// but refused): XDG_RUNTIME_DIR, else the session's folder under /run/user, which a service, a cron job
+// or a shell over su has without the variable. Without either the names are in the shared temporary
+// folder and /dev/shm, where another user can take them first.
+std::string ReadRuntimeFolder() {
+  constexpr const char* kFallBack = "; named objects fall back to shared memory and the temporary folder";
+  std::string refusedVariable;
+  if (const char* value = std::getenv("XDG_RUNTIME_DIR"); value && *value) {
+    std::string dir = value;
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    bool absent = false;
+    std::string why = WhyRefusedRuntimeFolder(dir, &absent);
+    if (why.empty()) return dir;
+    refusedVariable = "refused the runtime folder \"" + dir + "\" (XDG_RUNTIME_DIR): " + why;
+  }
+  std::string root;
+  {
+    std::lock_guard lock(g_rootMutex);
+    root = g_userRuntimeRoot;
+  }
+  const std::string session = root + "/" + std::to_string(geteuid());
+  bool absent = false;
+  std::string why = WhyRefusedRuntimeFolder(session, &absent);
+  if (why.empty()) {
+    if (!refusedVariable.empty()) Diagnose(refusedVariable + "; named objects live in \"" + session + "\"");
+    return session;
+  }
+  if (!refusedVariable.empty()) Diagnose(refusedVariable + kFallBack);
+  if (!absent) Diagnose("refused the runtime folder \"" + session + "\": " + why + kFallBack);
   return "";
 }
 
@@ -207,6 +232,12 @@ bool MakeLockFolder(const std::string& path) {
 }
 
 std::string IpcNamespace() { return CurrentPlace().ns; }
+
+std::string SetUserRuntimeRootForTesting(std::string root) {
+  std::lock_guard lock(g_rootMutex);
+  std::swap(g_userRuntimeRoot, root);
+  return root;
+}
 
 void ReloadIpcNamespace() {
   Place place{ReadNamespace(), ReadRuntimeFolder()};

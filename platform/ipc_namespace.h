@@ -2,8 +2,9 @@
 // QX_IPC_NAMESPACE (default: one per user), so that tests running side by side never meet.
 //
 // The objects and their lock files live in the namespace's folder "qx-<namespace>" in the user's runtime
-// folder (XDG_RUNTIME_DIR) when it is a folder of this user alone, where no other user can take their
-// names first. Without one they are POSIX shared-memory objects, with the folder in the temporary folder.
+// folder (XDG_RUNTIME_DIR, else /run/user/<uid>) when it is a folder of this user alone, where no other
+// user can take their names first. Without one they are POSIX shared-memory objects, with the folder in
+// the temporary folder.
 #pragma once
 
 #include <string>
@@ -14,6 +15,9 @@ namespace qx::plat {
 std::string IpcNamespace();
 // Re-reads QX_IPC_NAMESPACE and XDG_RUNTIME_DIR; for tests that set them after start-up.
 void ReloadIpcNamespace();
+// For tests: the folder of the users' session folders ("/run/user"), read at the next reload; the one
+// it replaces.
+std::string SetUserRuntimeRootForTesting(std::string root);
 // The object's identity ("/qx.<namespace>.<escaped kind>.<escaped name>"), unique per (namespace, kind, name);
 // also its POSIX shared-memory name when the objects are not in the runtime folder.
 std::string IpcObjectName(std::string_view kind, std::string_view name);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -288,6 +289,72 @@ TEST_F(NamespaceTest, ARuntimeFolderNotOfThisUserAloneIsRefused) {
   EXPECT_TRUE(IpcObjectsInFolder()) << "a trailing separator changes nothing";
   EXPECT_EQ(IpcLockDirectory(), good + "/qx-" + IpcNamespace());
   rmdir(IpcLockDirectory().c_str());
+}
+
+// Without XDG_RUNTIME_DIR (a service, a cron job, a shell over su) the session's folder under /run/user
+// keeps another user from denying the names: what they planted in the temporary folder or /dev/shm is
+// refused there, and the session folder is used when it is this user's alone.
+TEST_F(NamespaceTest, TheSessionFolderStandsInForAMissingOrRefusedRuntimeFolder) {
+  testing::ScopedObjectPlace place(testing::ObjectPlace::SharedMemory);
+  const std::string session = place.sessionFolder();
+  const std::string planted = TempDirectory() + "qx-" + IpcNamespace();
+  ASSERT_EQ(mkdir(planted.c_str(), 0700), 0);
+  ASSERT_EQ(chmod(planted.c_str(), 0777), 0);  // as another user's folder would be refused
+  const std::string plantedObject = "/dev/shm" + IpcObjectName("section", "QXDDAT");
+  WriteFile(plantedObject, 0644);
+  {
+    DiagnosticLog log;
+    EXPECT_EQ(CreateMutex("QX-R85 print position adjustment tool"), kInvalidHandle);
+    EXPECT_TRUE(log.Has({"refused the namespace folder", planted})) << log.All();
+  }
+  ASSERT_EQ(rmdir(planted.c_str()), 0);
+  EXPECT_EQ(SharedSection::Attach("QXDDAT", 64), nullptr) << "the planted shared-memory name";
+
+  testing::TempFolder elsewhere;
+  struct Case {
+    const char* what;
+    const char* variable;  // XDG_RUNTIME_DIR, or null when unset
+    mode_t mode;           // of the session folder; 0: it is a link to an owner-only folder
+    bool used;
+    const char* diagnostic;  // a line holding it is logged; null: nothing is
+  } cases[] = {
+      {"unset, an owner-only session folder", nullptr, 0700, true, nullptr},
+      {"refused, an owner-only session folder", "relative", 0700, true, "XDG_RUNTIME_DIR"},
+      {"unset, a session folder others can enter", nullptr, 0755, false, "its mode is 0755, not 0700"},
+      {"unset, a link as the session folder", nullptr, 0, false, "it is a symbolic link"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::create_directories(place.sessionRoot());
+    if (c.mode == 0) {
+      ASSERT_EQ(symlink(elsewhere.path().c_str(), session.c_str()), 0);
+    } else {
+      ASSERT_EQ(mkdir(session.c_str(), 0700), 0);
+      ASSERT_EQ(chmod(session.c_str(), c.mode), 0);
+    }
+    if (c.variable) setenv("XDG_RUNTIME_DIR", c.variable, 1);
+    DiagnosticLog log;
+    ReloadIpcNamespace();
+    if (c.diagnostic) {
+      EXPECT_TRUE(log.Has({"refused the runtime folder", c.diagnostic})) << log.All();
+    } else {
+      EXPECT_TRUE(log.Empty()) << log.All();
+    }
+    EXPECT_EQ(IpcObjectsInFolder(), c.used);
+    auto section = SharedSection::Attach("QXDDAT", 64);
+    EXPECT_EQ(section != nullptr, c.used) << "the shared-memory name stays refused";
+    Handle mutex = CreateMutex("QX-R85 print position adjustment tool");
+    EXPECT_NE(mutex, kInvalidHandle);
+    if (c.used) {
+      EXPECT_EQ(IpcLockDirectory(), session + "/qx-" + IpcNamespace());
+      EXPECT_TRUE(Exists(IpcObjectPath("section", "QXDDAT")));
+    }
+    CloseHandle(mutex);
+    section.reset();
+    unsetenv("XDG_RUNTIME_DIR");
+    std::filesystem::remove_all(place.sessionRoot());
+  }
+  ASSERT_EQ(unlink(plantedObject.c_str()), 0);
 }
 
 // A squatter may plant a file where an object or lock file will be: it is never used, and the refusal

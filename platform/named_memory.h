@@ -31,6 +31,8 @@ class NamedMemory {
   size_t size() const { return size_; }
   bool first() const { return first_; }
   const std::string& objectName() const { return objectName_; }
+  // The object's file in the namespace folder; "" for a shared-memory object (opened by objectName()).
+  const std::string& filePath() const { return filePath_; }
 
  private:
   NamedMemory() = default;

@@ -22,6 +22,7 @@ class SharedSection {
   size_t size() const { return size_; }
   // True when this process was the first to attach and the contents started from zeros.
   bool first() const { return first_; }
+  const NamedMemory& memory() const { return *memory_; }
 
  private:
   explicit SharedSection(std::unique_ptr<NamedMemory> memory);

@@ -28,7 +28,8 @@ case "$mode" in
     # print; only their test programs are built.
     targets=(platform_tests fendral_link_tests fendral_engines_tests fendral_api_tests pelvant_second_tests
       sarnet_print_tests imaging_tests)
-    suites="NamedMutexTest|SharedSectionTest"
+    suites="NamedMutexTest|SharedSectionTest|HolderLockTest|KilledHolderTest"
+    suites+="|KilledPrintProcessTest|PelvantKilledPrintProcessTest"
     suites+="|SharedStateProcessTest|SharedListsTest|PrintJobListTest|CanAppendPrintJob|RegisterLimitTest"
     suites+="|JobInfoTableTest|RegistJobInfoTest|DeleteJobInfoTest|JobNoTableTest|AllocJobNoTest"
     suites+="|DevicePathTableTest|PrintFrameTableTest|UsbTransportTest|SendImagePrintLockTest"

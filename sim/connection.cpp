@@ -33,6 +33,7 @@ void Connection::Serve() {
     if (closed_ || stopping_) break;
     if (answer && SendFrame(stream_, *answer) != plat::IoResult::Ok) break;
   }
+  if (function_ && endpoint_ == wire::kBulkOut) function_->BulkOutEnded();
 }
 
 Connection::Next Connection::ReceiveRequest(std::vector<uint8_t>* payload) {

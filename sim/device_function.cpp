@@ -45,6 +45,11 @@ void DeviceFunction::ClearFaults() {
   faults_.Clear();
 }
 
+uint32_t DeviceFunction::faultHits() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return faults_.hits();
+}
+
 void DeviceFunction::SetDeviceIdAnswer(const DeviceIdAnswer& shape) {
   std::lock_guard<std::mutex> lock(mutex_);
   deviceIdAnswer_ = shape;
@@ -79,6 +84,12 @@ void DeviceFunction::ClearRecord() {
   opens_ = 0;
 }
 
+void DeviceFunction::BulkOutEnded() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  FamilyContext context = Context();
+  family_->OnBulkOutEnded(context);
+}
+
 void DeviceFunction::MarkRemoved() {
   std::lock_guard<std::mutex> lock(mutex_);
   removed_ = true;
@@ -86,7 +97,7 @@ void DeviceFunction::MarkRemoved() {
 }
 
 bool DeviceFunction::Settle(FaultTarget target, uint8_t endpoint, FunctionAnswer* answer,
-                            std::optional<Fault>* hit) {
+                            std::optional<Fault>* hit, uint32_t bytes) {
   if (removed_) {
     answer->status = wire::kNoDevice;
     return true;
@@ -95,7 +106,7 @@ bool DeviceFunction::Settle(FaultTarget target, uint8_t endpoint, FunctionAnswer
     answer->status = wire::kFailed;
     return true;
   }
-  *hit = faults_.Take(target);
+  *hit = faults_.Take(target, bytes);
   if (!*hit) return false;
   switch ((*hit)->kind) {
     case FaultKind::NoReply:
@@ -134,7 +145,7 @@ FunctionAnswer DeviceFunction::Write(uint8_t endpoint, std::span<const uint8_t> 
   std::lock_guard<std::mutex> lock(mutex_);
   FunctionAnswer answer;
   std::optional<Fault> hit;
-  if (Settle(kOnWrite, endpoint, &answer, &hit)) return answer;
+  if (Settle(kOnWrite, endpoint, &answer, &hit, static_cast<uint32_t>(data.size()))) return answer;
   data = data.first(Limit(hit, static_cast<uint32_t>(data.size())));
   bulkOut_.emplace_back(data.begin(), data.end());
   FamilyContext context = Context();

@@ -52,6 +52,8 @@ class DeviceFunction {
   size_t pendingBulkIn() const;
   void InjectFault(const Fault& fault);
   void ClearFaults();
+  // Requests an injected fault has hit (a held request counts when it is held).
+  uint32_t faultHits() const;
   // How the device-ID request is answered from now on.
   void SetDeviceIdAnswer(const DeviceIdAnswer& shape);
   std::vector<std::vector<uint8_t>> bulkOutTransfers() const;  // every delivered transfer, in order
@@ -74,14 +76,17 @@ class DeviceFunction {
   FunctionAnswer Read(uint8_t endpoint, uint32_t maxBytes, uint32_t waitMs, const std::function<bool()>& gaveUp);
   FunctionAnswer IoControl(uint8_t endpoint, uint32_t code, uint32_t outMax, std::span<const uint8_t> input);
 
+  // A host's bulk-out connection to the function ended.
+  void BulkOutEnded();
   // Marks the function gone: its connections fail their next request and waiting reads end.
   void MarkRemoved();
 
  private:
   // Answers a request that is settled before the device sees it: the device is gone, a transfer
   // goes against its endpoint's direction, or an injected fault hits it. `hit` is the fault met (a
-  // short transfer goes on to the device).
-  bool Settle(FaultTarget target, uint8_t endpoint, FunctionAnswer* answer, std::optional<Fault>* hit);
+  // short transfer goes on to the device). `bytes`: a write's size.
+  bool Settle(FaultTarget target, uint8_t endpoint, FunctionAnswer* answer, std::optional<Fault>* hit,
+              uint32_t bytes = 0);
   // `n` cut by a short-transfer fault.
   static uint32_t Limit(const std::optional<Fault>& hit, uint32_t n);
   FamilyContext Context() { return FamilyContext(identity_, bulkIn_, deviceIdAnswer_); }

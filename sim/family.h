@@ -75,6 +75,10 @@ class Family {
   // The device-ID text of the family's model; empty for one that has none.
   virtual std::string ModelDeviceIdText() const { return {}; }
 
+  // The host's bulk-out connection ended (its handle closed, or its process gone). A printer forgets a
+  // print whose data stopped coming part-way, so that the next host's print starts afresh.
+  virtual void OnBulkOutEnded(FamilyContext& context) { (void)context; }
+
   // Whether a read with nothing pending waits for data (until the host gives up, the device goes or
   // the simulator stops); when false such a read answers at once with no bytes.
   virtual bool ReadWaitsForData() const { return true; }

@@ -28,6 +28,8 @@ struct Fault {
   uint8_t targets = kOnTransfers;  // FailedOpen always targets opens; a short transfer spares opens
   uint32_t times = kEveryTime;     // requests it hits before it lapses; kEveryTime: until cleared
   uint32_t limit = 0;              // ShortTransfer only
+  uint32_t after = 0;              // requests of its targets it lets pass before it first hits
+  uint32_t minBytes = 0;           // writes of fewer bytes go by it, neither hit nor let pass
 };
 
 }  // namespace qx::sim

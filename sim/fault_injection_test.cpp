@@ -119,6 +119,32 @@ TEST_F(FaultTest, FaultsLastTheirTimesOrUntilCleared) {
   EXPECT_EQ(out_->Write({1}), wire::kOk);
 }
 
+
+TEST_F(FaultTest, AFaultCanLetItsFirstRequestsPass) {
+  // Holds the third write: the first two reach the device, and only the held one counts as hit.
+  f_->InjectFault({FaultKind::NoReply, sim::kOnWrite, 1, 0, 2});
+  Bytes got;
+  EXPECT_EQ(in_->Read(0, &got), wire::kOk);  // a read is no write: neither passed nor held
+  EXPECT_EQ(out_->Write({1}), wire::kOk);
+  EXPECT_EQ(out_->Write({2}), wire::kOk);
+  EXPECT_EQ(f_->faultHits(), 0u);
+  out_->answerTimeoutMs = 150;
+  EXPECT_EQ(out_->Write({3}), std::nullopt);
+  EXPECT_EQ(f_->faultHits(), 1u);
+  auto again = Bound(wire::kBulkOut);
+  EXPECT_EQ(again->Write({4}), wire::kOk);  // lapsed after its one time
+  EXPECT_EQ(f_->bulkOutBytes(), (Bytes{1, 2, 4}));
+
+  // Holds the second write of three bytes or more: the shorter ones go by it uncounted.
+  f_->ClearRecord();
+  f_->InjectFault({FaultKind::FailedTransfer, sim::kOnWrite, 1, 0, 1, 3});
+  EXPECT_EQ(again->Write({5, 5, 5}), wire::kOk);
+  EXPECT_EQ(again->Write({6}), wire::kOk);
+  EXPECT_EQ(again->Write({7, 7, 7, 7}), wire::kFailed);
+  EXPECT_EQ(again->Write({8, 8, 8}), wire::kOk);
+  EXPECT_EQ(f_->faultHits(), 2u);
+  EXPECT_EQ(f_->bulkOutBytes(), (Bytes{5, 5, 5, 6, 8, 8, 8}));
+}
 TEST_F(FaultTest, AFaultOfOneFunctionSparesTheOther) {
   auto device = AddPrinterWithSorter("7K3321", 0x0131, 0x03E8);
   device->function(1)->InjectFault({FaultKind::FailedTransfer});

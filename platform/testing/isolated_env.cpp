@@ -82,22 +82,46 @@ TempFolder::~TempFolder() {
 
 ScopedObjectPlace::ScopedObjectPlace(ObjectPlace place) {
   old_ = GetEnv("XDG_RUNTIME_DIR", &had_);
+  oldRootVariable_ = GetEnv(kSessionRootVariable, &hadRootVariable_);
+  const std::string base = folder_.path().substr(0, folder_.path().size() - 1);
+  root_ = base + "/run-user";
+  session_ = root_ + "/" + std::to_string(geteuid());
   if (place == ObjectPlace::RuntimeFolder) {
-    runtime_ = folder_.path().substr(0, folder_.path().size() - 1);
+    runtime_ = base;
     setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
   } else {
     unsetenv("XDG_RUNTIME_DIR");
   }
+  if (place == ObjectPlace::SessionFolder) {
+    runtime_ = session_;
+    std::filesystem::create_directories(runtime_);
+    std::filesystem::permissions(runtime_, std::filesystem::perms::owner_all);
+  }
+  setenv(kSessionRootVariable, root_.c_str(), 1);
+  oldRoot_ = plat::SetUserRuntimeRootForTesting(root_);
   plat::ReloadIpcNamespace();
 }
 
 ScopedObjectPlace::~ScopedObjectPlace() {
   RestoreEnv("XDG_RUNTIME_DIR", had_, old_);
+  RestoreEnv(kSessionRootVariable, hadRootVariable_, oldRootVariable_);
+  plat::SetUserRuntimeRootForTesting(oldRoot_);
   plat::ReloadIpcNamespace();
 }
 
+void UseSessionRootOfParent() {
+  if (const char* root = getenv(kSessionRootVariable); root != nullptr && root[0] == '/') {
+    plat::SetUserRuntimeRootForTesting(root);
+  }
+}
+
 std::string PrintToString(ObjectPlace place) {
-  return place == ObjectPlace::RuntimeFolder ? "RuntimeFolder" : "SharedMemory";
+  switch (place) {
+    case ObjectPlace::RuntimeFolder: return "RuntimeFolder";
+    case ObjectPlace::SessionFolder: return "SessionFolder";
+    case ObjectPlace::SharedMemory: break;
+  }
+  return "SharedMemory";
 }
 
 }  // namespace qx::testing

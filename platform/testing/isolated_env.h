@@ -41,24 +41,35 @@ class TempFolder {
   std::string path_;
 };
 
-// Where a test's named objects live: as shared-memory objects (no runtime folder), or as files in a
-// runtime folder of the test's own.
-enum class ObjectPlace { SharedMemory, RuntimeFolder };
+// Where a test's named objects live: as shared-memory objects (no runtime folder), as files in a
+// runtime folder of the test's own named by XDG_RUNTIME_DIR, or as files in the user's session folder
+// under /run/user without the variable (a folder of the test's own stands in for /run/user).
+enum class ObjectPlace { SharedMemory, RuntimeFolder, SessionFolder };
 
-// Sets XDG_RUNTIME_DIR for the place (a fresh owner-only folder, or unset) and reloads it in the platform
-// layer; restores the previous value when destroyed.
+// Sets XDG_RUNTIME_DIR for the place (a fresh owner-only folder, or unset) and points the platform layer
+// at a stand-in for /run/user (holding the user's folder only for SessionFolder, so that the machine's
+// own never counts), in this process and in the children it starts; reloads the place and restores
+// everything when destroyed.
 class ScopedObjectPlace {
  public:
   explicit ScopedObjectPlace(ObjectPlace place);
   ~ScopedObjectPlace();
-  // The runtime folder without a trailing "/", "" for shared memory.
+  // The folder holding the namespace folders, without a trailing "/"; "" for shared memory.
   const std::string& runtimeFolder() const { return runtime_; }
+  // The stand-in for /run/user, and the user's folder in it (there for SessionFolder only).
+  const std::string& sessionRoot() const { return root_; }
+  const std::string& sessionFolder() const { return session_; }
 
  private:
   TempFolder folder_;
-  std::string runtime_, old_;
-  bool had_;
+  std::string runtime_, root_, session_, old_, oldRoot_, oldRootVariable_;
+  bool had_, hadRootVariable_;
 };
+
+// The variable that carries ScopedObjectPlace's stand-in for /run/user to the children a test starts;
+// a test program's main hands it to the platform layer.
+inline constexpr char kSessionRootVariable[] = "QX_TEST_SESSION_ROOT";
+void UseSessionRootOfParent();
 
 // A fixture for behaviour that must hold wherever named objects live, run once per place.
 class ObjectPlaceTest : public IsolatedTest, public ::testing::WithParamInterface<ObjectPlace> {
@@ -69,7 +80,8 @@ std::string PrintToString(ObjectPlace place);
 #define QX_INSTANTIATE_OBJECT_PLACES(suite)                                                               \
   INSTANTIATE_TEST_SUITE_P(Places, suite,                                                                \
                            ::testing::Values(::qx::testing::ObjectPlace::SharedMemory,                   \
-                                             ::qx::testing::ObjectPlace::RuntimeFolder),                  \
+                                             ::qx::testing::ObjectPlace::RuntimeFolder,                   \
+                                             ::qx::testing::ObjectPlace::SessionFolder),                  \
                            [](const auto& info) { return ::qx::testing::PrintToString(info.param); })
 
 }  // namespace qx::testing

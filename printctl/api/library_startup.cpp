@@ -14,7 +14,11 @@ void ProcessAttach(plat::ModuleHandle module) {
 }
 
 void ProcessDetach() {
-  DetachEngines();
+  if (!DetachEngines()) {
+    // A job thread still runs past the bound: nothing it uses is freed under it.
+    LeaveLinkToRunningJobs();
+    return;
+  }
   // The jobs are done with the imaging threads and the kept pixel blocks.
   qx::EndImagingThreads();
   qx::FreeBandBuffers();

@@ -8,6 +8,7 @@
 #include "link/link_globals.h"
 #include "link/model_tables.h"
 #include "link/printer_info_list.h"
+#include "link/qxa_record_versions.h"
 #include "link/series4k/usb_printer_ctrl4k.h"
 
 namespace {
@@ -34,8 +35,9 @@ int32_t SendParameters(CUSBPrinterCtrl4k& controller, int16_t series, const QXAP
     return controller.SendPrinterParamsA(&setP, &piep) ? Error_NoError : controller.GetLastError();
   }
   if (series == kSeries12) {
-    // This call never selects matte: the over-coat is sent glossy.
-    QXAImageEffectParams sent = piep;
+    // This call never selects matte: the over-coat is sent glossy. The caller's record is copied only
+    // as far as its version holds it.
+    QXAImageEffectParams sent = VersionedCopy(&piep);
     if (sent.ver >= kEffectVersionOvercoat) sent.overcoatMode = kOvercoatGlossy;
     const int16_t printerID = controller.printerID;
     return controller.SendPrinterParams47(&setP, &sent, &printerID) ? Error_NoError : controller.GetLastError();

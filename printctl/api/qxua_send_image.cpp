@@ -18,6 +18,7 @@
 #include "link/link_globals.h"
 #include "link/log_writer.h"
 #include "link/model_tables.h"
+#include "link/printable_page.h"
 #include "link/printer_info_list.h"
 #include "link/record_formatters.h"
 #include "link/series4k/usb_printer_ctrl4k.h"
@@ -186,7 +187,9 @@ int32_t SendImage(const QXDBandImageParams* pBandImage, const QXAPrinterParams* 
     if (setP == nullptr) {
       return log.Refuse(Error_FuncParamError, "CheckParam NG [setP:%" PRIdPTR "]", PointerValue(setP));
     }
-    if (setP->printPixel[0] < kMinPageWidth || setP->printPixel[1] < kMinPageHeight) {
+    // A page the printer cannot print is refused before a buffer of its size is made.
+    if (setP->printPixel[0] < kMinPageWidth || setP->printPixel[1] < kMinPageHeight ||
+        ExceedsLargestPage(pIDInfo->printerID, setP->printPixel[0], setP->printPixel[1])) {
       return log.Refuse(Error_FuncParamError, "CheckParam NG [printPixel:(%d,%d)]", setP->printPixel[0],
                         setP->printPixel[1]);
     }

@@ -15,7 +15,9 @@
 #include "link/link_globals.h"
 #include "link/log_writer.h"
 #include "link/model_tables.h"
+#include "link/printable_page.h"
 #include "link/printer_info_list.h"
+#include "link/qxa_record_versions.h"
 #include "link/record_formatters.h"
 #include "link/usb_devices.h"
 #include "link/usb_no.h"
@@ -46,7 +48,9 @@ bool WantsMultipanel(const QXAPrinterParams& setP) {
 // The series' own rules: the page and the sorter's job number, matte and multipanel support.
 int32_t CheckSeriesRules(int16_t series, const QXAPrinterParams& setP, const QXAImageEffectParams* piep,
                          int32_t nJid, const QXDIDinfo& printer) {
-  if (IsCanvasSeries(series) && (setP.printPixel[0] < kMinCanvasWidth || setP.printPixel[1] < 1)) {
+  // A page the printer cannot print is refused before its canvas is made.
+  if (IsCanvasSeries(series) && (setP.printPixel[0] < kMinCanvasWidth || setP.printPixel[1] < 1 ||
+                                 ExceedsLargestPage(printer.printerID, setP.printPixel[0], setP.printPixel[1]))) {
     return RefuseSendImagePrint(Error_FuncParamError, "CheckParam NG [printPixel:(%d,%d)]", setP.printPixel[0],
                                 setP.printPixel[1]);
   }
@@ -113,8 +117,13 @@ int32_t SendImagePrintOlderSeries(const QXAPrinterParams* setP, const QXDBandIma
   if (piep != nullptr && !CheckQXAImageEffectParams(piep)) {
     return RefuseSendImagePrint(Error_FuncParamError, "CheckQXAImageEffectParams NG");
   }
+  // From here on the records are read from copies as long as the caller's: a record of an older
+  // version ends before the later fields.
+  const QXAPrinterParams params = VersionedCopy(setP);
+  const QXAImageEffectParams effectCopy = piep != nullptr ? VersionedCopy(piep) : QXAImageEffectParams{};
+  const QXAImageEffectParams* effect = piep != nullptr ? &effectCopy : nullptr;
   const int16_t series = GetSeriesID(pIDInfo->printerID);
-  if (const int32_t refused = CheckSeriesRules(series, *setP, piep, nJid, *pIDInfo); refused != 0) return refused;
+  if (const int32_t refused = CheckSeriesRules(series, params, effect, nJid, *pIDInfo); refused != 0) return refused;
 
   if (!IsConnectPrinter(pIDInfo->usbNo)) return RefuseSendImagePrint(Error_DeviceNotFound, "IsConnectPrinter NG");
   QXDIDinfo sorter{};
@@ -122,7 +131,7 @@ int32_t SendImagePrintOlderSeries(const QXAPrinterParams* setP, const QXDBandIma
     return RefuseSendImagePrint(Error_DeviceNotFound, "IsConnectSorter NG");
   }
 
-  const int32_t usedFrameNum = UsedFrames(series, *setP, piep, pIDInfo->printerID);
+  const int32_t usedFrameNum = UsedFrames(series, params, effect, pIDInfo->printerID);
   int32_t jobSeqId = 0;
   if (!RegistJobInfo(*pIDInfo, jobSeqId, usedFrameNum)) {
     return RefuseSendImagePrint(Error_Printing_Busy, "RegistJobInfo NG [usedFrameNum:%d]", usedFrameNum);
@@ -139,7 +148,7 @@ int32_t SendImagePrintOlderSeries(const QXAPrinterParams* setP, const QXDBandIma
   job->jobNo = nJid;
   job->SetSorterIDInfo(series == 13 ? &sorter : nullptr);
   job->memClear = memClear;
-  if (const int32_t failed = FillAndStartLegacyJob(*job, series, setP, pBandImage, piep, ThreadOf(series));
+  if (const int32_t failed = FillAndStartLegacyJob(*job, series, &params, pBandImage, effect, ThreadOf(series));
       failed != 0) {
     // Nothing stays registered, and nobody is called back, for a job that never ran.
     DeleteJobInfo(pIDInfo->usbNo, jobSeqId);

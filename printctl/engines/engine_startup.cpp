@@ -14,12 +14,13 @@ void AttachEngines() {
   ResetJobThreadsDetach();
 }
 
-void DetachEngines() {
+bool DetachEngines() {
   // The print data of a job whose thread still runs must not be freed under it.
   const bool ended = WaitForRunningJobThreads(kJobThreadsDetachWait);
   g_printDataList.DeleteAll();
   // A library unloaded before the process ends takes nothing of its own heap with it.
   if (ended) ReleaseJobThreadRecords();
+  return ended;
 }
 
 bool WaitForRunningJobThreads(uint32_t timeOut) {

@@ -5,13 +5,13 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <exception>
 #include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
 
+#include "platform/never_destroyed.h"
 #include "platform/processors.h"
 
 namespace qx {
@@ -92,6 +92,7 @@ class ImagingThreadPool {
     work_.notify_all();
     for (std::thread& t : workers) t.join();
     std::lock_guard lock(m_);
+    if (queue_.empty()) std::vector<Batch*>().swap(queue_);
     stop_ = false;
     size_ = 0;
   }
@@ -153,14 +154,21 @@ class ImagingThreadPool {
   std::mutex m_;
   std::condition_variable work_;
   std::condition_variable done_;
-  std::deque<Batch*> queue_;  // batches with tasks not yet handed out
+  // Batches with tasks not yet handed out: as many as calls run at once. A vector, so that an ended
+  // pool holds no heap when its library is unloaded.
+  std::vector<Batch*> queue_;
   std::vector<std::thread> workers_;
   bool stop_ = false;
   int size_ = 0;  // 0 until read
   int started_ = 0;
 };
 
-ImagingThreadPool g_pool;
+// Never destroyed: at the process's exit the destructors of this library's objects can run before
+// its detach has waited for the print jobs, and a job's thread hands work to the pool until it ends.
+ImagingThreadPool& Pool() {
+  static plat::NeverDestroyed<ImagingThreadPool> pool;
+  return pool.get();
+}
 
 }  // namespace
 
@@ -170,13 +178,13 @@ void RunOnImagingThreads(int count, const std::function<void(int)>& task) {
     for (int i = 0; i < count; ++i) task(i);
     return;
   }
-  g_pool.Run(count, task);
+  Pool().Run(count, task);
 }
 
-int DefaultImagingThreads() { return g_pool.Size(); }
+int DefaultImagingThreads() { return Pool().Size(); }
 
-void EndImagingThreads() { g_pool.End(); }
+void EndImagingThreads() { Pool().End(); }
 
-int StartedImagingThreads() { return g_pool.Started(); }
+int StartedImagingThreads() { return Pool().Started(); }
 
 }  // namespace qx

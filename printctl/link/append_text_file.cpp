@@ -4,15 +4,16 @@
 #include <cstdint>
 #include <string>
 
-#include "files.h"
 #include "handle.h"
 #include "link/format_text.h"
+#include "link/private_file.h"
 
 QX_PRINTCTL_BEGIN
 
 int AppendTextFile(const char* fileName, const char* format, ...) {
   if (fileName == nullptr || fileName[0] == '\0' || format == nullptr) return 0;
-  plat::Handle file = plat::CreateFile(fileName, plat::FileAccess::Append, plat::FileCreation::OpenAlways);
+  // The statistics file, like the log, may be named in the folder every user shares.
+  plat::Handle file = OpenPrivateFile(fileName, plat::FileAccess::Append, plat::FileCreation::OpenAlways);
   if (file == plat::kInvalidHandle) return 0;
   va_list args;
   va_start(args, format);

@@ -2,6 +2,7 @@
 
 #include "link/library_mutex_set.h"
 #include "link/qxddat_section.h"
+#include "link/section_holders.h"
 #include "link/usb_no.h"
 
 QX_PRINTCTL_BEGIN
@@ -34,7 +35,50 @@ bool HasRoom(const Slots& slots, int32_t frames) {
   return !Taken(slots[2]) && !(frames >= 2 && Taken(slots[1]));
 }
 
+// Removes the job; the jobs behind it move forward as far as their frames allow.
+bool RemoveJob(Slots& s, int32_t jobNo) {
+  const JobInfo kFree = FreeJobInfo();
+  switch (FindSlot(s, jobNo)) {
+    case 0:
+      if (!Taken(s[1])) {
+        s[0] = Taken(s[2]) ? s[2] : kFree;
+        s[2] = kFree;
+      } else if (UsesBothFrames(s[0]) || !Taken(s[2]) || UsesBothFrames(s[2])) {
+        s[0] = s[1];
+        s[1] = kFree;
+      } else {
+        s[0] = s[1];
+        s[1] = s[2];
+        s[2] = kFree;
+      }
+      return true;
+    case 1:
+      if (Taken(s[2]) && !UsesBothFrames(s[2])) {
+        s[1] = s[2];
+        s[2] = kFree;
+      } else {
+        s[1] = kFree;
+      }
+      return true;
+    case 2:
+      s[2] = kFree;
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
+
+// A job whose process ended without deleting it would hold its frames, and every job behind it, for ever.
+void RemoveEndedJobs(int32_t usbNo, JobInfo (&slots)[kJobInfoSlots]) {
+  for (int32_t i = kJobInfoSlots - 1; i >= 0; --i) {
+    const int32_t jobNo = slots[i].jobNo;
+    if (Taken(slots[i]) && !IsSectionHolderAlive(HolderKey(HolderTable::JobInfo, usbNo, jobNo))) {
+      RemoveJob(slots, jobNo);
+    }
+  }
+}
 
 void InitJobInfo(JobInfo& info) { info = JobInfo{kFreeJobNo, BuildProfile::kJobStatus.free, 0}; }
 
@@ -44,6 +88,7 @@ bool RegistJobInfo(const QXDIDinfo& idInfo, int32_t& jobNo, int32_t usedFrameNum
   TableLock lock(kJobInfoMutexId);
   if (!lock) return false;
   Slots& s = lock.section().JobInfoTable[usbNo];
+  RemoveEndedJobs(usbNo, s);
   if (!HasRoom(s, usedFrameNum)) return false;
   JobInfo* target;
   int32_t number;
@@ -57,6 +102,7 @@ bool RegistJobInfo(const QXDIDinfo& idInfo, int32_t& jobNo, int32_t usedFrameNum
     target = &s[2];
     number = s[0].jobNo + 1;
   }
+  HoldJobEntry(HolderKey(HolderTable::JobInfo, usbNo, number));
   *target = JobInfo{number, 1, usedFrameNum};
   jobNo = number;
   return true;
@@ -79,7 +125,8 @@ bool GetJobInfo(JobInfo& info, int32_t usbNo, int32_t jobNo) {
   if (!IsUsbNo(usbNo)) return false;
   TableLock lock(kJobInfoMutexId);
   if (!lock) return false;
-  const Slots& s = lock.section().JobInfoTable[usbNo];
+  Slots& s = lock.section().JobInfoTable[usbNo];
+  RemoveEndedJobs(usbNo, s);
   const int32_t slot = FindSlot(s, jobNo);
   if (slot < 0) return false;
   info = s[slot];
@@ -95,46 +142,24 @@ bool GetUsedFrameNum(int32_t& frames, int32_t usbNo, int32_t jobNo) {
 
 bool DeleteJobInfo(int32_t usbNo, int32_t jobNo) {
   if (!IsUsbNo(usbNo)) return false;
-  TableLock lock(kJobInfoMutexId);
-  if (!lock) return false;
-  Slots& s = lock.section().JobInfoTable[usbNo];
-  const JobInfo kFree = FreeJobInfo();
-  switch (FindSlot(s, jobNo)) {
-    case 0:
-      if (!Taken(s[1])) {
-        s[0] = Taken(s[2]) ? s[2] : kFree;
-        s[2] = kFree;
-      } else if (UsesBothFrames(s[0]) || !Taken(s[2]) || UsesBothFrames(s[2])) {
-        s[0] = s[1];
-        s[1] = kFree;
-      } else {
-        s[0] = s[1];
-        s[1] = s[2];
-        s[2] = kFree;
-      }
-      break;
-    case 1:
-      if (Taken(s[2]) && !UsesBothFrames(s[2])) {
-        s[1] = s[2];
-        s[2] = kFree;
-      } else {
-        s[1] = kFree;
-      }
-      break;
-    case 2:
-      s[2] = kFree;
-      break;
-    default:
-      return false;
+  bool removed = false;
+  {
+    TableLock lock(kJobInfoMutexId);
+    if (!lock) return false;
+    Slots& s = lock.section().JobInfoTable[usbNo];
+    RemoveEndedJobs(usbNo, s);
+    removed = RemoveJob(s, jobNo);
   }
-  return true;
+  ReleaseJobEntry(HolderKey(HolderTable::JobInfo, usbNo, jobNo));
+  return removed;
 }
 
 bool GetBeforeJobInfo(JobInfo& info, int32_t usbNo, int32_t jobNo) {
   if (!IsUsbNo(usbNo)) return false;
   TableLock lock(kJobInfoMutexId);
   if (!lock) return false;
-  const Slots& s = lock.section().JobInfoTable[usbNo];
+  Slots& s = lock.section().JobInfoTable[usbNo];
+  RemoveEndedJobs(usbNo, s);
   switch (FindSlot(s, jobNo)) {
     case 0:
       info = FreeJobInfo();

@@ -29,5 +29,7 @@ bool GetBeforeJobInfoStatus(int32_t& status, int32_t usbNo, int32_t jobNo);
 // On failure `frames` is left as it was.
 bool GetBeforeJobInfoFrames(int32_t& frames, int32_t usbNo, int32_t jobNo);
 void ResetJobInfos();
+// Under the table's mutex: removes the printer's jobs whose process ended without deleting them.
+void RemoveEndedJobs(int32_t usbNo, JobInfo (&slots)[kJobInfoSlots]);
 
 QX_PRINTCTL_END

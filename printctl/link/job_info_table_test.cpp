@@ -6,7 +6,10 @@
 #include <ostream>
 #include <vector>
 
+#include "clock.h"
+#include "link/section_holders.h"
 #include "link/shared_state_test_fixture.h"
+#include "platform/testing/child_process.h"
 
 namespace qx::printctl {
 
@@ -26,6 +29,15 @@ constexpr int32_t kUsbNo = 6;
 constexpr JobInfo kFree{-1, 10, 0};
 
 QXDIDinfo Printer(int32_t usbNo) { return QXDIDinfo{static_cast<int16_t>(usbNo), 31, {}, 0}; }
+
+// Writes the printer's slots as registrations of this process would leave them, their holders included:
+// a job nobody holds is one whose process ended.
+void PlaceJobs(QXDDAT& section, const Slots& slots) {
+  for (int i = 0; i < 3; ++i) {
+    section.JobInfoTable[kUsbNo][i] = slots[i];
+    if (slots[i].jobNo != -1) HoldJobEntry(HolderKey(HolderTable::JobInfo, kUsbNo, slots[i].jobNo));
+  }
+}
 
 struct RegistStep {
   int32_t frames;
@@ -79,7 +91,7 @@ struct DeleteCase {
 class DeleteJobInfoTest : public JobInfoTableTest, public ::testing::WithParamInterface<DeleteCase> {};
 
 TEST_P(DeleteJobInfoTest, MovesLaterJobsForward) {
-  for (int i = 0; i < 3; ++i) section().JobInfoTable[kUsbNo][i] = GetParam().start[i];
+  PlaceJobs(section(), GetParam().start);
   EXPECT_TRUE(DeleteJobInfo(kUsbNo, GetParam().jobNo));
   for (int i = 0; i < 3; ++i) EXPECT_EQ(section().JobInfoTable[kUsbNo][i], GetParam().after[i]) << "slot " << i;
 }
@@ -124,7 +136,7 @@ TEST_F(JobInfoTableTest, JobAheadDependsOnFrames) {
       {"absent job", {{J(0, 1), kFree, kFree}}, 3, false, {}},
   };
   for (const auto& c : cases) {
-    for (int i = 0; i < 3; ++i) section().JobInfoTable[kUsbNo][i] = c.slots[i];
+    PlaceJobs(section(), c.slots);
     JobInfo ahead{99, 99, 99};
     EXPECT_EQ(GetBeforeJobInfo(ahead, kUsbNo, c.jobNo), c.ok) << c.name;
     if (c.ok) {
@@ -174,6 +186,42 @@ TEST_F(JobInfoTableTest, ResetFreesEveryRecord) {
   for (const auto& slots : section().JobInfoTable) {
     for (const JobInfo& info : slots) EXPECT_EQ(info, kFree);
   }
+}
+
+constexpr int kJobInfoSignalMs = 10000;
+
+// Registers a job on printer kUsbNo as another process with the frames given, tells, and waits to be killed.
+QX_CHILD_BODY(RegistersAJobAndDies) {
+  testing::Signal registered = testing::Signal::FromArg(args.at(1));
+  if (!testing::AttachAsAnotherProcess()) return 10;
+  int32_t jobNo = -1;
+  if (!RegistJobInfo(Printer(kUsbNo), jobNo, static_cast<int32_t>(testing::ArgNumber(args, 0)))) return 11;
+  if (!SetJobInfoStatus(4, kUsbNo, jobNo)) return 12;
+  registered.Notify();
+  for (;;) plat::Sleep(1000);
+}
+
+// A job whose process was killed mid-job holds neither its frames nor the jobs behind it.
+TEST_F(JobInfoTableTest, AJobOfAKilledProcessIsDroppedForTheJobsBehindIt) {
+  testing::Signal registered;
+  testing::ChildProcess child("RegistersAJobAndDies", {2, registered});
+  ASSERT_TRUE(registered.WaitFor(kJobInfoSignalMs));
+  int32_t mine = -1;
+  ASSERT_TRUE(RegistJobInfo(Printer(kUsbNo), mine, 1));
+  EXPECT_EQ(mine, 1);  // behind the child's two-frame job
+  int32_t status = 0;
+  ASSERT_TRUE(GetBeforeJobInfoStatus(status, kUsbNo, mine));
+  EXPECT_EQ(status, 4);  // alive: still ahead
+
+  child.Kill();
+  ASSERT_TRUE(GetBeforeJobInfoStatus(status, kUsbNo, mine));
+  EXPECT_EQ(status, 10);  // nothing ahead any more
+  EXPECT_EQ(section().JobInfoTable[kUsbNo][0], J(1, 1));
+  int32_t next = -1;
+  ASSERT_TRUE(RegistJobInfo(Printer(kUsbNo), next, 1));
+  EXPECT_EQ(next, 2);
+  EXPECT_TRUE(DeleteJobInfo(kUsbNo, mine));
+  EXPECT_TRUE(DeleteJobInfo(kUsbNo, next));
 }
 
 }  // namespace

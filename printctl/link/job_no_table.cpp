@@ -2,6 +2,7 @@
 
 #include "link/library_mutex_set.h"
 #include "link/qxddat_section.h"
+#include "link/section_holders.h"
 #include "link/usb_no.h"
 
 QX_PRINTCTL_BEGIN
@@ -15,11 +16,44 @@ bool CanAlloc(const int32_t (&slots)[2], bool shareable) {
   return shareable || (slots[0] == kFree && slots[1] == kFree);
 }
 
+uint64_t JobNoKey(int32_t usbNo, int32_t jobNo) { return HolderKey(HolderTable::JobNo, usbNo, jobNo); }
+
+void RemoveJobNo(int32_t (&slots)[2], int32_t jobNo) {
+  if (slots[0] == jobNo) {
+    slots[0] = slots[1];
+    slots[1] = kFree;
+  } else if (slots[1] == jobNo) {
+    slots[1] = kFree;
+  }
+}
+
+bool HasEndedJobNo(const int32_t (&slots)[2], int32_t usbNo) {
+  for (const int32_t jobNo : slots) {
+    if (jobNo != kFree && !IsSectionHolderAlive(JobNoKey(usbNo, jobNo))) return true;
+  }
+  return false;
+}
+
+// A number whose process ended without freeing it would keep the printer's jobs out for ever.
+void RemoveEndedJobNos(int32_t (&slots)[2], int32_t usbNo) {
+  for (int i = 1; i >= 0; --i) {
+    if (slots[i] != kFree && !IsSectionHolderAlive(JobNoKey(usbNo, slots[i]))) RemoveJobNo(slots, slots[i]);
+  }
+}
+
+// Looked at without the lock first, so that the common case takes none.
+void DropEndedJobNos(QXDDAT& section, int32_t usbNo) {
+  if (!HasEndedJobNo(section.JobNoTable[usbNo], usbNo)) return;
+  TableLock lock(kJobNoMutexId);
+  if (lock) RemoveEndedJobNos(lock.section().JobNoTable[usbNo], usbNo);
+}
+
 }  // namespace
 
 bool isJobNoUsed(int32_t usbNo, int32_t which) {
   QXDDAT* section = GetQxddat();
   if (!IsUsbNo(usbNo) || section == nullptr) return true;
+  DropEndedJobNos(*section, usbNo);
   const int32_t* slots = section->JobNoTable[usbNo];
   switch (which) {
     case 1:
@@ -35,25 +69,33 @@ bool isJobNoUsed(int32_t usbNo, int32_t which) {
 
 bool AllocJobNo(int32_t usbNo, int32_t& jobNo, bool shareable) {
   QXDDAT* section = GetQxddat();
-  if (!IsUsbNo(usbNo) || section == nullptr || !CanAlloc(section->JobNoTable[usbNo], shareable)) return false;
+  if (!IsUsbNo(usbNo) || section == nullptr) return false;
+  DropEndedJobNos(*section, usbNo);
+  if (!CanAlloc(section->JobNoTable[usbNo], shareable)) return false;
   TableLock lock(kJobNoMutexId);
   if (!lock) return false;
   int32_t(&slots)[2] = lock.section().JobNoTable[usbNo];
+  RemoveEndedJobNos(slots, usbNo);
   if (!CanAlloc(slots, shareable)) return false;
+  // The holder first, so that no process sees the number without a living holder.
   if (!shareable) {
+    HoldJobEntry(JobNoKey(usbNo, 0));
     slots[0] = 0;
     jobNo = 0;
     return true;
   }
+  int32_t number;
   if (slots[0] == kFree && slots[1] == kFree) {
-    slots[1] = 0;
+    number = 0;
   } else if (slots[0] == kFree) {
-    slots[0] = slots[1];
-    slots[1] = slots[0] + 1;
+    number = slots[1] + 1;
   } else {
-    slots[1] = slots[0] + 1;
+    number = slots[0] + 1;
   }
-  jobNo = slots[1];
+  HoldJobEntry(JobNoKey(usbNo, number));
+  if (slots[0] == kFree && slots[1] != kFree) slots[0] = slots[1];
+  slots[1] = number;
+  jobNo = number;
   return true;
 }
 
@@ -61,16 +103,16 @@ bool FreeJobNo(int32_t usbNo, int32_t jobNo) {
   QXDDAT* section = GetQxddat();
   if (!IsUsbNo(usbNo) || section == nullptr) return false;
   const int32_t* current = section->JobNoTable[usbNo];
-  if (current[0] != jobNo && current[1] != jobNo) return false;
-  TableLock lock(kJobNoMutexId);
-  if (!lock) return false;
-  int32_t(&slots)[2] = lock.section().JobNoTable[usbNo];
-  if (slots[0] == jobNo) {
-    slots[0] = slots[1];
-    slots[1] = kFree;
-  } else if (slots[1] == jobNo) {
-    slots[1] = kFree;
+  if (current[0] != jobNo && current[1] != jobNo) {
+    ReleaseJobEntry(JobNoKey(usbNo, jobNo));  // forgotten in a reset of the table
+    return false;
   }
+  {
+    TableLock lock(kJobNoMutexId);
+    if (!lock) return false;
+    RemoveJobNo(lock.section().JobNoTable[usbNo], jobNo);
+  }
+  ReleaseJobEntry(JobNoKey(usbNo, jobNo));
   return true;
 }
 

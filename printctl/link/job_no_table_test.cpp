@@ -4,7 +4,10 @@
 
 #include <vector>
 
+#include "clock.h"
+#include "link/section_holders.h"
 #include "link/shared_state_test_fixture.h"
+#include "platform/testing/child_process.h"
 
 namespace qx::printctl {
 namespace {
@@ -16,6 +19,16 @@ constexpr int32_t kJobNoUsbNo = 3;
 struct JobNoSlots {
   int32_t first, second;
 };
+
+// Writes the printer's numbers as allocations of this process would leave them, their holders
+// included: a number nobody holds is one whose process ended.
+void PlaceJobNos(QXDDAT& section, JobNoSlots slots) {
+  section.JobNoTable[kJobNoUsbNo][0] = slots.first;
+  section.JobNoTable[kJobNoUsbNo][1] = slots.second;
+  for (int32_t jobNo : {slots.first, slots.second}) {
+    if (jobNo != -1) HoldJobEntry(HolderKey(HolderTable::JobNo, kJobNoUsbNo, jobNo));
+  }
+}
 
 struct AllocStep {
   bool shareable;
@@ -34,8 +47,7 @@ class AllocJobNoTest : public JobNoTableTest, public ::testing::WithParamInterfa
 
 TEST_P(AllocJobNoTest, HandsOutNumbersAndFillsSlots) {
   int32_t* slots = section().JobNoTable[kJobNoUsbNo];
-  slots[0] = GetParam().start.first;
-  slots[1] = GetParam().start.second;
+  PlaceJobNos(section(), GetParam().start);
   int step = 0;
   for (const AllocStep& s : GetParam().steps) {
     int32_t jobNo = -77;
@@ -77,16 +89,14 @@ TEST_F(JobNoTableTest, FreeMovesSlotTwoForward) {
 }
 
 TEST_F(JobNoTableTest, IsJobNoUsedBySelector) {
-  int32_t* slots = section().JobNoTable[kJobNoUsbNo];
-  slots[0] = 0;
-  slots[1] = -1;
+  PlaceJobNos(section(), {0, -1});
   struct {
     int32_t usbNo, which;
     bool used;
   } cases[] = {{kJobNoUsbNo, 1, true}, {kJobNoUsbNo, 2, false}, {kJobNoUsbNo, JOBNO_ALL, false}, {kJobNoUsbNo, 3, true},
                {kJobNoUsbNo, 0, true}, {-1, 1, true},      {32, 2, true},              {kJobNoUsbNo + 1, 1, false}};
   for (const auto& c : cases) EXPECT_EQ(isJobNoUsed(c.usbNo, c.which), c.used) << c.usbNo << "/" << c.which;
-  slots[1] = 1;
+  PlaceJobNos(section(), {0, 1});
   EXPECT_TRUE(isJobNoUsed(kJobNoUsbNo, JOBNO_ALL));
 }
 
@@ -96,6 +106,56 @@ TEST_F(JobNoTableTest, OutOfRangePrinterIsRefused) {
   EXPECT_FALSE(AllocJobNo(-1, jobNo, false));
   EXPECT_EQ(jobNo, -77);
   EXPECT_FALSE(FreeJobNo(32, -1));
+}
+
+constexpr int kJobNoSignalMs = 10000;
+
+// Takes a printer job number on printer kJobNoUsbNo as another process (shareable when the first
+// argument is 1), tells, and waits to be killed.
+QX_CHILD_BODY(TakesAJobNoAndDies) {
+  testing::Signal taken = testing::Signal::FromArg(args.at(1));
+  if (!testing::AttachAsAnotherProcess()) return 10;
+  int32_t jobNo = -1;
+  if (!AllocJobNo(kJobNoUsbNo, jobNo, testing::ArgNumber(args, 0) == 1)) return 11;
+  taken.Notify();
+  for (;;) plat::Sleep(1000);
+}
+
+// A number whose process was killed mid-job keeps neither the printer nor the job behind it: it is
+// dropped as its own process would have freed it, and a living one is kept.
+TEST_F(JobNoTableTest, TheNumberOfAKilledProcessIsFreed) {
+  testing::Signal taken;
+  testing::ChildProcess child("TakesAJobNoAndDies", {1, taken});
+  ASSERT_TRUE(taken.WaitFor(kJobNoSignalMs));
+  int32_t mine = -1;
+  ASSERT_TRUE(AllocJobNo(kJobNoUsbNo, mine, true));
+  EXPECT_EQ(mine, 1);  // behind the child's
+  EXPECT_TRUE(isJobNoUsed(kJobNoUsbNo, JOBNO_ALL));
+  int32_t refused = -77;
+  EXPECT_FALSE(AllocJobNo(kJobNoUsbNo, refused, true));
+
+  child.Kill();
+  EXPECT_TRUE(isJobNoUsed(kJobNoUsbNo, 1));  // this process's own, moved up
+  const int32_t* slots = section().JobNoTable[kJobNoUsbNo];
+  EXPECT_EQ(slots[0], 1);
+  EXPECT_EQ(slots[1], -1);
+  int32_t next = -1;
+  ASSERT_TRUE(AllocJobNo(kJobNoUsbNo, next, true));
+  EXPECT_EQ(next, 2);
+  EXPECT_TRUE(FreeJobNo(kJobNoUsbNo, mine));
+  EXPECT_TRUE(FreeJobNo(kJobNoUsbNo, next));
+  EXPECT_FALSE(isJobNoUsed(kJobNoUsbNo, 1));
+
+  // The one number of a killed job that took the printer alone.
+  testing::Signal alone;
+  testing::ChildProcess second("TakesAJobNoAndDies", {0, alone});
+  ASSERT_TRUE(alone.WaitFor(kJobNoSignalMs));
+  int32_t later = -1;
+  EXPECT_FALSE(AllocJobNo(kJobNoUsbNo, later, false));
+  second.Kill();
+  ASSERT_TRUE(AllocJobNo(kJobNoUsbNo, later, false));
+  EXPECT_EQ(later, 0);
+  EXPECT_TRUE(FreeJobNo(kJobNoUsbNo, later));
 }
 
 TEST_F(JobNoTableTest, ResetFreesEverySlot) {

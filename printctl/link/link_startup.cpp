@@ -41,4 +41,10 @@ void DetachLink() {
   DetachQxddat();
 }
 
+void LeaveLinkToRunningJobs() {
+  ReleaseHeldLibraryMutexes();
+  WriteLog(kLogError, "%s\r\n\n", kDetachBanner);
+  LeaveQxddatMapped();
+}
+
 QX_PRINTCTL_END

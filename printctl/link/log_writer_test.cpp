@@ -316,5 +316,28 @@ TEST_F(LogTest, AppendTextFileAppendsFormattedText) {
   EXPECT_FALSE(plat::FileExists(unreachable));
 }
 
+// The reverse-and-skip statistics file may be named in the shared temporary folder too.
+TEST_F(LogTest, AppendTextFileRefusesWhatTheLogRefuses) {
+  const std::string file = folder_.path() + "stats.txt";
+  const mode_t oldMask = umask(022);
+  EXPECT_EQ(AppendTextFile(file.c_str(), "JobID=%d\n", 1), 0);
+  umask(oldMask);
+  struct stat st {};
+  ASSERT_EQ(0, stat(file.c_str(), &st));
+  EXPECT_EQ(0600u, st.st_mode & 0777u) << "readable by its owner alone";
+
+  const std::string victim = folder_.path() + "victim.txt";
+  ASSERT_TRUE(plat::WriteWholeFile(victim, "mine", 4));
+  const std::string link = folder_.path() + "planted.txt";
+  ASSERT_EQ(symlink(victim.c_str(), link.c_str()), 0);
+  EXPECT_EQ(AppendTextFile(link.c_str(), "JobID=%d\n", 2), 0);
+  EXPECT_EQ(Contents(victim), "mine") << "a planted link is not followed";
+
+  if (geteuid() != 0) GTEST_SKIP() << "a file of another user can only be made as root";
+  ASSERT_EQ(0, chown(file.c_str(), 4321, 4321));
+  EXPECT_EQ(AppendTextFile(file.c_str(), "JobID=%d\n", 3), 0);
+  EXPECT_EQ(Contents(file), "JobID=1\n") << "another user's file is not appended to";
+}
+
 }  // namespace
 QX_PRINTCTL_END

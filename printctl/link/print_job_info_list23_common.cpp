@@ -3,6 +3,7 @@
 #include "link/print_job_info_list23.h"
 #include "link/print_job_record_search.h"
 #include "link/qxddat_section.h"
+#include "link/section_holders.h"
 #include "link/usb_no.h"
 
 QX_PRINTCTL_BEGIN
@@ -15,7 +16,14 @@ CPrintJobInfoList23::CPrintJobInfoList23()
 CPrintJobInfoList23::~CPrintJobInfoList23() = default;
 
 bool CPrintJobInfoList23::WithRecord(int32_t usbNo, const Action& action) {
-  return WithSection(usbNo, [&](QXDDAT& section) { return action(section.PrintJobTable[usbNo]); });
+  return WithSection(usbNo, [&](QXDDAT& section) {
+    RemoveEndedJobs(usbNo, section.PrintJobTable[usbNo]);
+    return action(section.PrintJobTable[usbNo]);
+  });
+}
+
+bool CPrintJobInfoList23::HasEnded(int32_t usbNo, int32_t seqId) {
+  return seqId != -1 && !IsSectionHolderAlive(HolderKey(HolderTable::PrintJob, usbNo, seqId));
 }
 
 bool CPrintJobInfoList23::PollRecord(int32_t usbNo, uint32_t timeOut, uint32_t pollMs, const Step& step) {
@@ -26,7 +34,10 @@ bool CPrintJobInfoList23::PollRecord(int32_t usbNo, uint32_t timeOut, uint32_t p
     {
       ScopedLock lock(*this);
       QXDDAT* section = GetQxddat();
-      if (lock && section != nullptr) result = step(section->PrintJobTable[usbNo]);
+      if (lock && section != nullptr) {
+        RemoveEndedJobs(usbNo, section->PrintJobTable[usbNo]);
+        result = step(section->PrintJobTable[usbNo]);
+      }
     }
     if (result != Poll::Again) return result == Poll::Done;
     if (timeOut != kNoTimeOut && plat::GetTickCount() - start > timeOut) return false;

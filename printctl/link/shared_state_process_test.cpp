@@ -65,7 +65,8 @@ TEST_F(SharedStateProcessTest, TwoProcessesSeeEachOthersWrites) {
   ASSERT_EQ(RegisterDevicePath(kPathA, "USB\\VID_7F3E&PID_0101"), 0);
   ASSERT_EQ(testing::RunInChild("WritesBesideTheFirstProcess"), 0);
   EXPECT_EQ(PathAt(1), kPathB);
-  EXPECT_TRUE(isJobNoUsed(1, 1));
+  EXPECT_EQ(section().JobNoTable[1][0], 0);
+  EXPECT_FALSE(isJobNoUsed(1, 1));  // its process has ended
   EXPECT_EQ(IsPrintFrameBusy(1, 2), 1);
   PrinterInfo info{};
   ASSERT_TRUE(g_printerInfoList.GetPrinterInfo(QXDIDinfo{1, 0, {}, 0}, info));
@@ -238,8 +239,52 @@ TEST_F(SharedStateProcessTest, JobsOfTwoProcessesAreStagedInOrder) {
   EXPECT_EQ(r.printList[1].jobId, 1);
   EXPECT_EQ(r.printList[1].status, 4);
   EXPECT_EQ(r.registered, 2);
+  // The child's job ended with its process: the next operation drops it.
   ASSERT_TRUE(list.DeleteJob(kUsbNo, first));
-  ASSERT_TRUE(list.DeleteJob(kUsbNo, 1));
+  EXPECT_FALSE(list.DeleteJob(kUsbNo, 1));
+  EXPECT_EQ(r.printLast, -1);
+  EXPECT_EQ(r.lastSeqId, -1);
+}
+
+constexpr int32_t kDeadJobUsbNo = 11;
+
+// Registers a job on printer kDeadJobUsbNo, puts it into the print list as sending, tells, and waits
+// to be killed there, as a process killed mid-transfer would leave it.
+QX_CHILD_BODY(DiesWhileItsJobSends) {
+  testing::Signal sending = testing::Signal::FromArg(args.at(0));
+  if (!testing::AttachAsAnotherProcess()) return 10;
+  CPrintJobInfoList23& list = g_printJobInfoList;
+  int32_t kind = 0, seqId = -1;
+  if (!list.RegisterJob(kDeadJobUsbNo, 1, &kind, &seqId, 8)) return 11;
+  if (!list.WaitToStart(kDeadJobUsbNo, seqId, 2000)) return 12;
+  if (!list.MoveJob_WaitingToPrint(kDeadJobUsbNo, seqId, 0, 2000, 0)) return 13;
+  if (!list.SetJobStatus(kDeadJobUsbNo, seqId, 4)) return 14;
+  sending.Notify();
+  for (;;) plat::Sleep(1000);
+}
+
+// A job of a killed process neither holds up the jobs behind it nor counts against the printer's limit.
+TEST_F(SharedStateProcessTest, AJobOfAKilledProcessLeavesTheList) {
+  CPrintJobInfoList23& list = g_printJobInfoList;
+  testing::Signal sending;
+  testing::ChildProcess child("DiesWhileItsJobSends", {sending});
+  ASSERT_TRUE(sending.WaitFor(kSignalWaitMs));
+  int32_t kind = 0, mine = -1;
+  ASSERT_TRUE(list.RegisterJob(kDeadJobUsbNo, 2, &kind, &mine, 2));
+  ASSERT_TRUE(list.WaitToStart(kDeadJobUsbNo, mine, 2000));
+  ASSERT_TRUE(list.MoveJob_WaitingToPrint(kDeadJobUsbNo, mine, 0, 2000, 0));
+  EXPECT_FALSE(list.WaitForBeforeJobStatus(kDeadJobUsbNo, mine, 5, 1000, 100));  // the child's job sends
+
+  child.Kill();
+  EXPECT_TRUE(list.WaitForBeforeJobStatus(kDeadJobUsbNo, mine, 5, 1000, 100));
+  const PrintJobRecord& r = section().PrintJobTable[kDeadJobUsbNo];
+  EXPECT_EQ(r.printLast, 0);
+  EXPECT_EQ(r.printList[0].jobId, mine);
+  EXPECT_EQ(r.registered, 1);
+  int32_t next = -1;
+  EXPECT_TRUE(list.RegisterJob(kDeadJobUsbNo, 1, &kind, &next, 2));  // the limit counts the living only
+  EXPECT_TRUE(list.DeleteJob(kDeadJobUsbNo, mine));
+  EXPECT_TRUE(list.DeleteJob(kDeadJobUsbNo, next));
   EXPECT_EQ(r.lastSeqId, -1);
 }
 

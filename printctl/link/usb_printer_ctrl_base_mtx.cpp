@@ -8,6 +8,7 @@
 #include "link/library_mutex_set.h"
 #include "link/link_globals.h"
 #include "link/qxddat_section.h"
+#include "link/section_holders.h"
 #include "link/usb_busy_table.h"
 #include "link/usb_no.h"
 #include "named_mutex.h"
@@ -63,20 +64,20 @@ bool CUSBPrinterCtrlBaseMtx::IsHandleOpen(int32_t mask) const {
 bool CUSBPrinterCtrlBaseMtx::IsBulkHandleOpen(int32_t pipe) const { return IsPipeNumber(pipe) && IsSlotOpen(pipe); }
 
 int32_t CUSBPrinterCtrlBaseMtx::IsPortBusy(int32_t kind) const {
-  const UsbBusyRecord* record = BusyRecord();
+  UsbBusyRecord* record = BusyRecord();
   if (record == nullptr) return 1;
   switch (kind) {
-    case 0: return record->pipe[m_outPipe];
-    case 1: return record->pipe[m_inPipe];
-    case 2: return record->control;
+    case 0: return BusyValue(*record, m_outPipe);
+    case 1: return BusyValue(*record, m_inPipe);
+    case 2: return BusyValue(*record, kControlSlot);
     default: return 0;
   }
 }
 
 int32_t CUSBPrinterCtrlBaseMtx::IsPipeBusy(int32_t pipe) const {
-  const UsbBusyRecord* record = BusyRecord();
+  UsbBusyRecord* record = BusyRecord();
   if (record == nullptr || !IsPipeNumber(pipe)) return 1;
-  return record->pipe[pipe];
+  return BusyValue(*record, pipe);
 }
 
 CUSBPrinterCtrlBaseMtx::HandleList CUSBPrinterCtrlBaseMtx::BulkHandles() const {
@@ -181,6 +182,9 @@ bool CUSBPrinterCtrlBaseMtx::Open(const HandleList& handles, const char* interfa
   for (int32_t i = 0; i < opened; ++i) {
     const int32_t slot = handles.slots[i];
     if (ok) {
+      // The holder lock first, so that no process ever sees the flag set without a living holder. It is
+      // only missing while a holder from before a reset of the table still has it; the flag decides.
+      m_holder[slot] = TakeSectionHolder(HolderKey(HolderTable::UsbBusy, m_printerIndex, slot));
       BusyFlag(*record, slot).store(1);
     } else {
       plat::CloseHandle(SlotHandle(slot));
@@ -230,6 +234,7 @@ void CUSBPrinterCtrlBaseMtx::Close(const HandleList& handles) {
     plat::CloseHandle(SlotHandle(slot));
     SlotHandle(slot) = plat::kInvalidHandle;
     if (record != nullptr) BusyFlag(*record, slot).store(0);
+    m_holder[slot].Release();
   }
   Unlock();
   plat::Sleep(10);
@@ -281,13 +286,19 @@ plat::Handle& CUSBPrinterCtrlBaseMtx::SlotHandle(int32_t slot) {
   return slot == kControlSlot ? m_hControl : m_hPipe[slot];
 }
 
+int32_t CUSBPrinterCtrlBaseMtx::BusyValue(UsbBusyRecord& record, int32_t slot) const {
+  const int32_t value = BusyFlag(record, slot).load();
+  if (value == 0 || IsSlotOpen(slot)) return value;
+  return IsSectionHolderAlive(HolderKey(HolderTable::UsbBusy, m_printerIndex, slot)) ? value : 0;
+}
+
 bool CUSBPrinterCtrlBaseMtx::IsAnyBusy(const HandleList& handles) const {
   UsbBusyRecord* record = BusyRecord();
   if (record == nullptr) return true;
   for (int32_t i = 0; i < handles.count; ++i) {
     const int32_t slot = handles.slots[i];
     // A handle this object already holds is taken as well, whatever the table says after a reset.
-    if (BusyFlag(*record, slot).load() != 0 || IsSlotOpen(slot)) return true;
+    if (BusyValue(*record, slot) != 0 || IsSlotOpen(slot)) return true;
   }
   return false;
 }

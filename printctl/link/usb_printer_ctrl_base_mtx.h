@@ -10,6 +10,7 @@
 #include "build_profile.h"
 #include "fendral.h"
 #include "handle.h"
+#include "holder_lock.h"
 #include "link/qxddat.h"
 
 QX_PRINTCTL_BEGIN
@@ -113,6 +114,8 @@ class CUSBPrinterCtrlBaseMtx {
   bool IsSlotOpen(int32_t slot) const;
   plat::Handle& SlotHandle(int32_t slot);
   static std::atomic_ref<int32_t> BusyFlag(UsbBusyRecord& record, int32_t slot);
+  // The flag of the slot while its holder lives: a flag an ended process left set counts as free.
+  int32_t BusyValue(UsbBusyRecord& record, int32_t slot) const;
   bool IsAnyBusy(const HandleList& handles) const;
   // This printer's busy record; null without the section or for a printer index outside 0..31.
   UsbBusyRecord* BusyRecord() const;
@@ -138,6 +141,9 @@ class CUSBPrinterCtrlBaseMtx {
   int32_t m_inPipe = BuildProfile::kInPipe;
   plat::Handle m_hPipe[kPipeCount] = {plat::kInvalidHandle, plat::kInvalidHandle, plat::kInvalidHandle,
                                       plat::kInvalidHandle};
+  // What tells the other processes that this object still holds a busy flag it set: pipes by number,
+  // then the control handle.
+  plat::HolderLock m_holder[kPipeCount + 1];
 };
 
 QX_PRINTCTL_END

@@ -95,28 +95,70 @@ TEST_F(UsbTransportTest, PipesHeldByAnotherProcessAreBusyUntilItCloses) {
   EXPECT_EQ(1, busy(usbNo).control);
 }
 
-TEST_F(UsbTransportTest, BusyFlagsOfAKilledProcessStayUntilTheSharedStateIsReset) {
-  auto printer = AddPrinter("A00002", kListedProductId);
+// Opens the port of printer `usbNo` (first argument), tells (second) and begins a write that the
+// printer never answers, in which it is killed.
+QX_CHILD_BODY(DiesInATransfer) {
+  Signal opened = Signal::FromArg(args.at(1));
+  AttachLinkLayer();
+  QXUXInit();
+  CUSBPrinterCtrlBaseMtx link(static_cast<int16_t>(ArgNumber(args, 0)));
+  if (!link.OpenPort(g_interfaceName.load())) return 1;
+  opened.Notify();
+  const uint8_t block[512] = {};
+  link.Write(block, sizeof block);
+  plat::Sleep(600000);
+  return 0;
+}
+
+// A process killed while it holds the printer's handles, mid-transfer or between transfers, leaves
+// their busy flags set (the table's bytes are as it left them) but nobody to hold them: they count
+// as free at once, for the quick test and under the mutex alike, and QXUXInit2 still clears them.
+class KilledHolderTest : public UsbTransportTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(KilledHolderTest, BusyFlagsOfAKilledProcessCountAsFree) {
+  auto printer = AddPrinter(std::string("A0000") + (GetParam()[0] == 'D' ? "2" : "9"), kListedProductId);
   ASSERT_TRUE(printer);
   const int32_t usbNo = printctl::RegisterDevicePath(printer->devicePath().c_str(), printer->hardwareId().c_str());
   ASSERT_GE(usbNo, 0);
+  printer->InjectFault(sim::Fault{sim::FaultKind::NoReply, sim::kOnWrite});
   Signal opened;
-  ChildProcess holder("HoldsThePortOpen", {usbNo, opened});
+  ChildProcess holder(GetParam(), {usbNo, opened});
   ASSERT_TRUE(opened.WaitFor(kTransportSignalWaitMs));
-  holder.Kill();
 
   CUSBPrinterCtrlBaseMtx link(static_cast<int16_t>(usbNo));
   EXPECT_FALSE(link.OpenBulk(g_interfaceName.load()));
   EXPECT_EQ(kErrorPortBusy, link.GetLastError());
+  EXPECT_EQ(1, link.IsPortBusy(2));
 
+  plat::Sleep(200);  // into the write
+  holder.Kill();
+  printer->ClearFaults();
+  EXPECT_EQ(1, busy(usbNo).pipe[1]);  // left as it was
+  EXPECT_EQ(0, link.IsPortBusy(0));
+  EXPECT_EQ(0, link.IsPipeBusy(2));
+  ASSERT_TRUE(link.OpenPort(g_interfaceName.load(), 1000)) << link.GetLastError();
+  // Taken over: held by this object now, so another one still finds the printer busy.
+  CUSBPrinterCtrlBaseMtx second(static_cast<int16_t>(usbNo));
+  EXPECT_FALSE(second.OpenBulk(g_interfaceName.load()));
+  EXPECT_EQ(kErrorPortBusy, second.GetLastError());
+  link.ClosePort();
+  EXPECT_TRUE(AllClear(busy(usbNo)));
+  EXPECT_TRUE(second.OpenBulk(g_interfaceName.load()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Holders, KilledHolderTest, ::testing::Values("DiesInATransfer", "HoldsThePortOpen"),
+                         [](const auto& info) { return std::string(info.param); });
+
+TEST_F(UsbTransportTest, QXUXInit2StillClearsTheBusyTable) {
+  const int32_t usbNo = AddRegisteredPrinter("A00010");
+  ASSERT_GE(usbNo, 0);
+  Signal opened, release;
+  ChildProcess holder("HoldsThePipesOpen", {usbNo, opened, release});
+  ASSERT_TRUE(opened.WaitFor(kTransportSignalWaitMs));
   QXUXInit2();
   EXPECT_TRUE(AllClear(busy(usbNo)));
-  // The reset forgot the device paths as well: the printer is found again first.
-  EXPECT_FALSE(link.OpenBulk(g_interfaceName.load()));
-  EXPECT_EQ(Error_DeviceNotFound, link.GetLastError());
-  ASSERT_EQ(usbNo, printctl::RegisterDevicePath(printer->devicePath().c_str(), printer->hardwareId().c_str()));
-  CUSBPrinterCtrlBaseMtx again(static_cast<int16_t>(usbNo));
-  EXPECT_TRUE(again.OpenBulk(g_interfaceName.load()));
+  release.Notify();
+  EXPECT_EQ(holder.Wait(), 0);
 }
 
 TEST_F(UsbTransportTest, TwoObjectsInOneProcessCompeteAsTwoProcessesDo) {

@@ -41,21 +41,22 @@ TEST_F(Engine16SecondTest, CheckPrinterGivesTheConvertedStatus) {
   }
 }
 
-TEST_F(Engine16SecondTest, PaperIsEmptyOnlyAtExactlyNoSheets) {
+TEST_F(Engine16SecondTest, PaperFlagIsRaisedOnlyAtExactlyNoSheets) {
   struct Case {
     int32_t sheets;
-    uint16_t rest;
-    int32_t state;
+    int32_t state;  // kUntouched: the caller's value is kept
   };
-  // The full build would call -5 empty too, and read 250 as 200.
-  const Case cases[] = {{0, 0, 1}, {-5, static_cast<uint16_t>(-5), 0}, {250, 250, 0}, {0, 0, 1}, {3, 3, 0}};
+  constexpr int32_t kUntouched = 0x5A5A;
+  // The full build would call -1 empty too, and read 250 as 200.
+  const Case cases[] = {{3, kUntouched}, {0, 1}, {-1, kUntouched}, {250, kUntouched}};
   const QXDIDinfo record = AddPrinter16();
-  QX4PaperRemain paper{};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sheets);
     family16->Update([&](sim::Printer16State& s) { s.sheetsLeft = c.sheets; });
+    QX4PaperRemain paper{};
+    paper.restState = kUntouched;
     ASSERT_EQ(0, engine16.Func_QXU4CheckPaperRemain(&paper, &record));
-    EXPECT_EQ(c.rest, paper.restSheet);
+    EXPECT_EQ(static_cast<uint16_t>(c.sheets), paper.restSheet);
     EXPECT_EQ(c.state, paper.restState);
   }
 }

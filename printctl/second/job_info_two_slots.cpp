@@ -1,7 +1,11 @@
 #include "second/job_info_two_slots.h"
 
+#include <algorithm>
+
+#include "link/job_info_table.h"
 #include "link/library_mutex_set.h"
 #include "link/qxddat_section.h"
+#include "link/section_holders.h"
 #include "link/usb_no.h"
 
 QX_PRINTCTL_BEGIN
@@ -29,12 +33,17 @@ bool RegistJobInfo2(const QXDIDinfo& idInfo, int32_t& jobNo, int32_t usedFrameNu
   const int32_t usbNo = idInfo.usbNo;
   QXDDAT* section = GetQxddat();
   if (!IsUsbNo(usbNo) || section == nullptr) return false;
-  if (!CanRegisterTwoSlot(section->JobInfoTable[usbNo], usedFrameNum)) return false;
+  JobInfo seen[kJobInfoSlots];
+  std::copy(std::begin(section->JobInfoTable[usbNo]), std::end(section->JobInfoTable[usbNo]), seen);
+  RemoveEndedJobs(usbNo, seen);  // a job whose process ended refuses nobody
+  if (!CanRegisterTwoSlot(seen, usedFrameNum)) return false;
   TableLock lock(kJobInfoMutexId);
   if (!lock) return false;
   JobInfo (&slots)[kJobInfoSlots] = lock.section().JobInfoTable[usbNo];
+  RemoveEndedJobs(usbNo, slots);
   if (!CanRegisterTwoSlot(slots, usedFrameNum)) return false;
   const int32_t number = SlotTaken(slots[0]) ? slots[0].jobNo + 1 : 0;
+  HoldJobEntry(HolderKey(HolderTable::JobInfo, usbNo, number));
   slots[SlotTaken(slots[0]) ? 1 : 0] = JobInfo{number, 1, usedFrameNum};
   jobNo = number;
   return true;

@@ -3,6 +3,8 @@
 // queries its engine answers or its series does not offer.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "link/qxddat_section.h"
 #include "pelvant.h"
 #include "second/model16_second_test_fixture.h"
@@ -44,6 +46,29 @@ TEST_F(Model16SendImagePrintTest, BothExportsPrintOnModel16ThroughItsThread) {
       EXPECT_EQ(-1, info.jobNo);
     }
   }
+}
+
+// A page wider or longer than the largest of model 16's sheets is refused before its canvas is made.
+TEST_F(Model16SecondTest, APageBeyondTheLargestSheetIsRefused) {
+  const QXDIDinfo record = AddPrinter16();
+  ASSERT_GE(record.usbNo, 0);
+  CallerBand image(8, 8, 8 * 3);
+  const QXAImageEffectParams effect = Effect16();
+  const struct {
+    int16_t width, height;
+  } cases[] = {{32766, 32766}, {2450, 20}, {20, 7274}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    const QXAPrinterParams params = Params16(c.width, c.height);
+    EXPECT_EQ(Error_FuncParamError,
+              QXUASendImagePrint(&params, &image.band, &effect, 0, &Completions::Callback, 1, &record));
+    EXPECT_EQ(Error_FuncParamError,
+              QXUASendImagePrint2(&params, &image.band, &effect, 0, 1, &Completions::Callback, 1, &record));
+    for (const printctl::JobInfo& info : printctl::GetQxddat()->JobInfoTable[record.usbNo]) {
+      EXPECT_EQ(-1, info.jobNo);
+    }
+  }
+  EXPECT_TRUE(family16->prints().empty());
 }
 
 TEST_F(Model16SecondTest, TheQueryExportsReachModel16sEngineOrAreNotOffered) {

@@ -18,9 +18,10 @@ int32_t CPrintData::SetPrinterParams_A(const QXAPrinterParams* params) {
   p.mirror = params->mirror;
   p.marginCut = params->marginCut;
   p.multiCut = params->multiCut;
-  p.printOut = params->printOut;
-  p.reserved4 = params->reserved4;
-  p.multipanel = params->ver >= kQXAVersionMultipanel ? params->multipanel : 0;
+  const bool v101 = params->ver >= kQXAVersionMultipanel;
+  p.multipanel = v101 ? params->multipanel : 0;
+  p.printOut = v101 ? params->printOut : 0;
+  p.reserved4 = v101 ? params->reserved4 : 0;
   p.inkSkip = params->ver >= kQXAVersionInkSkip ? params->inkSkip : 0;
   return Error_NoError;
 }

@@ -5,6 +5,8 @@
 
 #include "link/print_job_record_search.h"
 #include "link/qxddat_section.h"
+#include "link/section_holders.h"
+#include "link/usb_no.h"
 
 QX_PRINTCTL_BEGIN
 
@@ -60,6 +62,7 @@ bool CPrintJobInfoList23::RegisterJob(int32_t usbNo, int32_t groupNo, const int3
     const int32_t seqId = record.lastSeqId + 1;
     record.waiting[waitLast + 1] = WaitingJobEntry{seqId, groupNo, 0, *kind};
     record.waitLast = waitLast + 1;
+    HoldJobEntry(HolderKey(HolderTable::PrintJob, usbNo, seqId));
     record.lastSeqId = seqId;
     ++record.registered;
     *seqIdOut = seqId;
@@ -135,21 +138,37 @@ bool CPrintJobInfoList23::GetHeldJob(int32_t usbNo, int32_t group, HeldJobGroup*
   });
 }
 
+bool CPrintJobInfoList23::RemoveJob(PrintJobRecord& record, int32_t seqId) {
+  if (const int32_t waiting = FindWaiting(record, seqId); waiting >= 0) {
+    RemoveWaiting(record, waiting);
+  } else if (const int32_t group = FindHeldJobGroup(record, seqId); group >= 0) {
+    ResetGroup(record.held[group]);
+  } else if (const int32_t printed = FindPrint(record, seqId); printed >= 0) {
+    RemovePrint(record, printed);
+  } else {
+    return false;
+  }
+  if (record.registered > 0) --record.registered;
+  if (record.registered == 0) record.lastSeqId = -1;
+  return true;
+}
+
+void CPrintJobInfoList23::RemoveEndedJobs(int32_t usbNo, PrintJobRecord& record) {
+  for (int32_t i = LastIndex(record.waitLast, kWaitingCapacity); i >= 0; --i) {
+    if (HasEnded(usbNo, record.waiting[i].seqId)) RemoveJob(record, record.waiting[i].seqId);
+  }
+  for (HeldJobGroup& group : record.held) {
+    if (HasEnded(usbNo, group.jobId)) RemoveJob(record, group.jobId);
+  }
+  for (int32_t i = LastIndex(record.printLast, kPrintListCapacity); i >= 0; --i) {
+    if (HasEnded(usbNo, record.printList[i].jobId)) RemoveJob(record, record.printList[i].jobId);
+  }
+}
+
 bool CPrintJobInfoList23::DeleteJob(int32_t usbNo, int32_t seqId) {
-  return WithRecord(usbNo, [&](PrintJobRecord& record) {
-    if (const int32_t waiting = FindWaiting(record, seqId); waiting >= 0) {
-      RemoveWaiting(record, waiting);
-    } else if (const int32_t group = FindHeldJobGroup(record, seqId); group >= 0) {
-      ResetGroup(record.held[group]);
-    } else if (const int32_t printed = FindPrint(record, seqId); printed >= 0) {
-      RemovePrint(record, printed);
-    } else {
-      return false;
-    }
-    if (record.registered > 0) --record.registered;
-    if (record.registered == 0) record.lastSeqId = -1;
-    return true;
-  });
+  const bool removed = WithRecord(usbNo, [&](PrintJobRecord& record) { return RemoveJob(record, seqId); });
+  if (IsUsbNo(usbNo)) ReleaseJobEntry(HolderKey(HolderTable::PrintJob, usbNo, seqId));
+  return removed;
 }
 
 QX_PRINTCTL_END

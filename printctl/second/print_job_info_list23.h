@@ -76,6 +76,11 @@ class CPrintJobInfoList23 : public CSharedDataCtrl {
   bool PollRecord(int32_t usbNo, uint32_t timeOut, uint32_t pollMs, const Step& step);
   bool MoveToPrint(int32_t usbNo, int32_t seqId, int32_t kind, uint32_t timeOut, bool fromHeld);
   bool ChangeHeldGroup(int32_t usbNo, int32_t group, const std::function<void(HeldJobGroup&)>& change);
+  // Removes the job from whichever list holds it, with its count; false when none does.
+  static bool RemoveJob(PrintJobRecord& record, int32_t seqId);
+  // Removes the jobs whose process ended without deleting them: they would hold up every job behind.
+  static void RemoveEndedJobs(int32_t usbNo, PrintJobRecord& record);
+  static bool HasEnded(int32_t usbNo, int32_t seqId);
 };
 
 // A wait of the list's that never gives up.

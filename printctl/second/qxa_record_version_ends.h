@@ -19,9 +19,11 @@ inline constexpr uint32_t kLatest = UINT32_MAX;
 
 #define QX_FIELD_END(Record, field) (offsetof(Record, field) + sizeof(Record::field))
 
-// A record of this build is whole at every version: the versions only say which fields count.
+// Version 100 ends after multiCut; multipanel, printOut and reserved4 come with 101, inkSkip with 103.
 inline constexpr VersionEnd kPrinterParamsEnds[] = {
-    {kLatest, sizeof(QXAPrinterParams)},
+    {kQXAVersionMultipanel, QX_FIELD_END(QXAPrinterParams, multiCut)},
+    {kQXAVersionInkSkip, QX_FIELD_END(QXAPrinterParams, reserved4)},
+    {kLatest, QX_FIELD_END(QXAPrinterParams, inkSkip)},
 };
 
 // Up to version 103 the record ends before the four table pointers.

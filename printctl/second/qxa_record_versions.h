@@ -20,8 +20,8 @@ inline constexpr uint32_t kEffectVersionGammaTable = 102;  // pGammaTbl, and gam
 inline constexpr uint32_t kEffectVersionOvercoat = 103;
 inline constexpr uint32_t kEffectVersionEffectTables = 104;
 
-// The bytes of a record of its version: a print-parameter record is whole at every version, an
-// image-effect record below version 104 ends before its table pointers.
+// The bytes of a record of its version: a print-parameter record of version 100 ends after
+// multiCut, an image-effect record below version 104 ends before its table pointers.
 size_t VersionedSize(const QXAPrinterParams* record);
 size_t VersionedSize(const QXAImageEffectParams* record);
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "api/legacy_print/printed_planes_test_support.h"
 #include "api/logged_library_test_fixture.h"
 #include "engines/engine_test_support.h"
+#include "engines/guarded_record_test_support.h"
 #include "engines/job_completion_test_support.h"
 #include "engines/print_data.h"
 #include "engines/print_data_list.h"
@@ -150,6 +152,79 @@ TEST_F(SecondLegacyPrintTest, ALegacyThreadPrintsTheBandWithThePrintersOwnPrintO
   EXPECT_TRUE(Logged("[I]QXUASendImagePrint2 >> START >>"));
   EXPECT_TRUE(Logged("[I]    [sendOnPrn] 0"));
   EXPECT_TRUE(Logged("[E]QXUASendImagePrint2 << END << [0]"));
+}
+
+// Records of the first versions end at an unreadable page, as a caller of an older header hands
+// them in: both exports log and print them without a read past their version.
+TEST_F(SecondLegacyPrintTest, RecordsOfTheFirstVersionsPrintThroughBothExports) {
+  const struct {
+    const char* serial;
+    int16_t printerID;
+    bool secondExport;
+  } cases[] = {
+      {"VR0016", 16, false},  // series 6, 24-bit
+      {"VS0022", 22, true},   // series 10, the page canvas
+      {"VT0026", 26, false},  // series 13, the over-coat rules
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.serial);
+    Completions::Clear();
+    const QXDIDinfo printer = Printer(c.serial, c.printerID);
+    GuardedRecord printGuard, effectGuard;
+    ASSERT_TRUE(printGuard.ready() && effectGuard.ready());
+    ASSERT_EQ(28u, kPrinterParamsVersions[0].end);
+    CallerBand image(40, 24, 40 * 3);
+    const QXAPrinterParams* setP = printGuard.Place(PrinterParams(100, 40, 24), kPrinterParamsVersions[0].end);
+    const QXAImageEffectParams* piep = effectGuard.Place(DefaultEffect(100), kImageEffectParamsVersions[0].end);
+    const int32_t submitted = c.secondExport ? SecondPrint2(setP, &image.band, piep, 1, 9, &printer)
+                                             : SecondPrint(setP, &image.band, piep, 9, &printer);
+    ASSERT_EQ(Error_NoError, submitted);
+    ASSERT_TRUE(Completions::WaitFor(1));
+    ASSERT_TRUE(JobThreadsEnd());
+    EXPECT_EQ(0, Completions::Jobs().back().errCode);
+    EXPECT_EQ(9, Completions::Jobs().back().jobId);
+  }
+  EXPECT_TRUE(Logged("[I]    [setP] ver:100, flags1:"));
+}
+
+// A page beyond the largest the 12-bit printers print is refused before its canvas is made, by both
+// exports; the largest page's edges still print.
+TEST_F(SecondLegacyPrintTest, APageBeyondThePrintersLargestIsRefused) {
+  const QXDIDinfo series10 = Printer("PB0022", 22);
+  const QXDIDinfo series13 = Printer("PB0026", 26);
+  const struct {
+    const QXDIDinfo* printer;
+    int16_t width, height;
+    bool secondExport;
+  } refused[] = {
+      {&series10, 32766, 32766, false}, {&series13, 32766, 32766, true},
+      {&series13, 1870, 20, false},     {&series10, 20, 5450, true},
+  };
+  CallerBand image(8, 8, 8 * 3);
+  for (const auto& c : refused) {
+    SCOPED_TRACE(std::to_string(c.printer->printerID) + ": " + std::to_string(c.width) + " x " +
+                 std::to_string(c.height));
+    const QXAPrinterParams setP = PrinterParams(103, c.width, c.height);
+    const int32_t result = c.secondExport ? SecondPrint2(&setP, &image.band, nullptr, 1, 1, c.printer)
+                                          : SecondPrint(&setP, &image.band, nullptr, 1, c.printer);
+    EXPECT_EQ(Error_FuncParamError, result);
+    EXPECT_TRUE(Logged("[T]SendImagePrintA Error : CheckParam NG [printPixel:(" + std::to_string(c.width) + "," +
+                       std::to_string(c.height) + ")]"));
+    ExpectNothingRegistered(c.printer->usbNo);
+    EXPECT_EQ(0u, printctl::g_printDataList.GetCount());
+  }
+  EXPECT_TRUE(Completions::Jobs().empty());
+
+  int32_t jobs = 0;
+  for (const auto& [printer, width, height] :
+       {std::tuple{&series13, int16_t{1868}, int16_t{8}}, std::tuple{&series10, int16_t{8}, int16_t{5448}}}) {
+    SCOPED_TRACE(width);
+    const QXAPrinterParams setP = PrinterParams(103, width, height);
+    ASSERT_EQ(Error_NoError, SecondPrint(&setP, &image.band, nullptr, 2, printer));
+    ASSERT_TRUE(Completions::WaitFor(++jobs));
+    ASSERT_TRUE(JobThreadsEnd());
+    EXPECT_EQ(0, Completions::Jobs().back().errCode);
+  }
 }
 
 // The job ahead is gone at the second build's free status: two jobs on one printer both print, in

@@ -28,8 +28,8 @@ QXAPrinterParams FilledPrinterParams(uint32_t ver) {
 TEST(SecondPrintDataTest, PrinterParamsKeepTheFieldsTheirVersionCarries) {
   const struct {
     uint32_t ver;
-    int16_t multipanel, inkSkip;
-  } cases[] = {{100, 0, 0}, {101, 5, 0}, {102, 5, 0}, {103, 5, 1}, {200, 5, 1}};
+    int16_t multipanel, inkSkip, printOut, reserved4;
+  } cases[] = {{100, 0, 0, 0, 0}, {101, 5, 0, 1, 9}, {102, 5, 0, 1, 9}, {103, 5, 1, 1, 9}, {200, 5, 1, 1, 9}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.ver);
     CPrintData data;
@@ -37,8 +37,9 @@ TEST(SecondPrintDataTest, PrinterParamsKeepTheFieldsTheirVersionCarries) {
     ASSERT_EQ(data.SetPrinterParams_A(&p), 0);
     EXPECT_EQ(data.printerParamsA.multipanel, c.multipanel);
     EXPECT_EQ(data.printerParamsA.inkSkip, c.inkSkip);
-    EXPECT_EQ(data.printerParamsA.printOut, 1);
-    EXPECT_EQ(data.printerParamsA.reserved4, 9);
+    // A record of version 100 ends after multiCut: what follows is not the caller's.
+    EXPECT_EQ(data.printerParamsA.printOut, c.printOut);
+    EXPECT_EQ(data.printerParamsA.reserved4, c.reserved4);
     EXPECT_EQ(data.printerParamsA.multiCut, 2);
     EXPECT_EQ(data.printerParamsA.printPixel[1], 1844);
   }

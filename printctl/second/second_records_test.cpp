@@ -127,10 +127,31 @@ TEST(SecondRecordVersionsTest, AnEffectRecordBelow104EndsBeforeItsTables) {
   EXPECT_EQ(copy.overcoatMode, -1);
   QXAImageEffectParams whole = DefaultEffectParams(104);
   EXPECT_EQ(VersionedSize(&whole), sizeof(QXAImageEffectParams));
-  // The print-parameter record has no shorter form.
-  QXAPrinterParams p = ValidPrinterParams();
-  p.ver = 100;
-  EXPECT_EQ(VersionedSize(&p), sizeof(QXAPrinterParams));
+}
+
+TEST(SecondRecordVersionsTest, APrintRecordEndsWithItsVersionsLastField) {
+  // Version 100 ends after multiCut (28 bytes); multipanel to reserved4 come with 101, inkSkip with 103.
+  const struct {
+    uint32_t ver;
+    size_t size;
+    int16_t multipanel, printOut, inkSkip;
+  } cases[] = {
+      {100, 28, 0, 0, 0}, {101, 34, 1, 2, 0}, {102, 34, 1, 2, 0}, {103, 36, 1, 2, 3}, {250, 36, 1, 2, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ver);
+    QXAPrinterParams p = ValidPrinterParams();
+    p.ver = c.ver;
+    p.multipanel = 1;
+    p.printOut = 2;
+    p.inkSkip = 3;
+    EXPECT_EQ(c.size, VersionedSize(&p));
+    const QXAPrinterParams copy = VersionedCopy(&p);
+    EXPECT_EQ(p.multiCut, copy.multiCut);
+    EXPECT_EQ(c.multipanel, copy.multipanel);
+    EXPECT_EQ(c.printOut, copy.printOut);
+    EXPECT_EQ(c.inkSkip, copy.inkSkip);
+  }
 }
 
 TEST(SecondRecordFormattersTest, PrinterParamsPrintTheirFifteenValues) {

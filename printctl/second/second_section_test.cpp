@@ -9,6 +9,7 @@
 #include "clock.h"
 #include "link/job_info_table.h"
 #include "link/job_no_table.h"
+#include "link/section_holders.h"
 #include "link/shared_state_test_fixture.h"
 #include "platform/testing/child_process.h"
 #include "second/job_info_two_slots.h"
@@ -124,6 +125,10 @@ TEST_F(SecondSectionTest, TheTwoSlotRegistrationUsesOnlyTheFirstTwoSlots) {
     slots[0] = c.first;
     slots[1] = c.second;
     slots[2] = kFree;
+    // Jobs of this process: one nobody holds would be one whose process ended.
+    for (const JobInfo& placed : {c.first, c.second}) {
+      if (placed.jobNo != -1) HoldJobEntry(HolderKey(HolderTable::JobInfo, 7, placed.jobNo));
+    }
     int32_t jobNo = -1;
     EXPECT_EQ(RegistJobInfo2(QXDIDinfo{7, 0, {}, 0}, jobNo, c.frames), c.accepted);
     EXPECT_EQ(jobNo, c.jobNo);
@@ -163,8 +168,11 @@ TEST_F(SecondSectionTest, TwoProcessesAttachedToTheSectionSeeEachOthersJobs) {
   ASSERT_TRUE(RegistJobInfo2(QXDIDinfo{5, 0, {}, 0}, jobNo, 1));
   EXPECT_EQ(testing::RunInChild("RegistersATwoSlotJobBeside"), 1);
   EXPECT_EQ(section().JobInfoTable[5][1].jobNo, 1);
-  // Both slots are taken now, in whichever process asks.
-  EXPECT_FALSE(RegistJobInfo2(QXDIDinfo{5, 0, {}, 0}, jobNo, 1));
+  // The child's job ended with its process: its slot is free again for whichever process asks.
+  EXPECT_EQ(testing::RunInChild("RegistersATwoSlotJobBeside"), 1);
+  ASSERT_TRUE(RegistJobInfo2(QXDIDinfo{5, 0, {}, 0}, jobNo, 1));
+  EXPECT_EQ(jobNo, 1);
+  // Both slots are taken now by this process's jobs.
   EXPECT_EQ(testing::RunInChild("RegistersATwoSlotJobBeside"), 11);
 }
 

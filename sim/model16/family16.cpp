@@ -116,6 +116,14 @@ bool Family16::OnBulkOut(std::span<const uint8_t> data, FamilyContext& context) 
   return true;
 }
 
+void Family16::OnBulkOutEnded(FamilyContext&) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  // A data block cut off: the print it belongs to never comes whole.
+  if (!intake_) return;
+  intake_.reset();
+  planes_.clear();
+}
+
 bool Family16::Serve(const Command16& c, FamilyContext& context) {
   if (c.name == "INFO" && c.argument == "MEDIA") {
     Answer(c.argument, "MT" + std::to_string(state_.mediaNumber), kShortReplySize, context);

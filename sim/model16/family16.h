@@ -84,6 +84,7 @@ class Family16 : public Family {
   uint32_t queries(const std::string& argument) const;
 
   bool OnBulkOut(std::span<const uint8_t> data, FamilyContext& context) override;
+  void OnBulkOutEnded(FamilyContext& context) override;
 
  private:
   struct Job {

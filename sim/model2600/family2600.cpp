@@ -146,6 +146,12 @@ void Family2600::WritePictures(Printed2600& printed, const FamilyContext& contex
                      printed.print.pixels, &printed.files, &record_.pictureErrors);
 }
 
+void Family2600::OnBulkOutEnded(FamilyContext&) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  // Pixels cut off: the print never comes whole.
+  if (intake_.TakesData()) intake_.Reset();
+}
+
 bool Family2600::OnBulkOut(std::span<const uint8_t> data, FamilyContext& context) {
   std::lock_guard<std::mutex> lock(mutex_);
   TakeBinaryTransfer(

@@ -79,6 +79,7 @@ class Family2600 : public Family {
   Record2600 record() const;
 
   bool OnBulkOut(std::span<const uint8_t> data, FamilyContext& context) override;
+  void OnBulkOutEnded(FamilyContext& context) override;
 
  private:
   struct Job {

@@ -175,6 +175,12 @@ void Family52::PrintSheet(std::optional<size_t> last, FamilyContext& context) {
   record_.sheets.push_back(std::move(sheet));
 }
 
+void Family52::OnBulkOutEnded(FamilyContext&) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  // Pixels cut off: the print never comes whole.
+  if (intake_.TakesData()) intake_.Reset();
+}
+
 bool Family52::OnBulkOut(std::span<const uint8_t> data, FamilyContext& context) {
   std::lock_guard<std::mutex> lock(mutex_);
   TakeBinaryTransfer(

@@ -82,6 +82,7 @@ class Family52 : public Family {
   Record52 record() const;
 
   bool OnBulkOut(std::span<const uint8_t> data, FamilyContext& context) override;
+  void OnBulkOutEnded(FamilyContext& context) override;
 
  private:
   struct Job {

@@ -138,6 +138,16 @@ bool FamilyOldest::OnBulkOut(std::span<const uint8_t> data, FamilyContext& conte
   return true;
 }
 
+void FamilyOldest::OnBulkOutEnded(FamilyContext&) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  // A data block cut off: the page it belongs to never comes whole.
+  if (expect_ == Expect::Command) return;
+  expect_ = Expect::Command;
+  data_.clear();
+  page_ = {};
+  planeTaken_ = planePrinted_ = {};
+}
+
 void FamilyOldest::TakeData(std::span<const uint8_t> data) {
   if (data.size() % kBlock != 0 || data_.size() + data.size() > Padded(expectBytes_)) {
     ++refused_;

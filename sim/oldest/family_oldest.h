@@ -82,6 +82,7 @@ class FamilyOldest : public Family {
   bool printing() const;
 
   bool OnBulkOut(std::span<const uint8_t> data, FamilyContext& context) override;
+  void OnBulkOutEnded(FamilyContext& context) override;
   void OnBulkInRead(uint32_t maxBytes, FamilyContext& context) override;
   bool ReadWaitsForData() const override { return false; }
   std::string ModelDeviceIdText() const override;

@@ -9,9 +9,12 @@ namespace qx::sim {
 
 namespace {
 
+// An 8-bit plane is the picture's own brightness; a 12-bit level is the ink the printer lays down,
+// so the full level is the full colour and 0 leaves the paper white.
 uint8_t Level8(const Plane4k& plane, size_t i) {
   const uint16_t sample = plane.samples[i];
-  return plane.depth == kDepth16 ? static_cast<uint8_t>(std::min(255, sample >> 4)) : static_cast<uint8_t>(sample);
+  if (plane.depth != kDepth16) return static_cast<uint8_t>(sample);
+  return static_cast<uint8_t>(255 - std::min(255, sample >> 4));
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Pictures of a print a 4k-series printer took, for a person to look at.
 //
 // The colour picture is 8-bit RGB, rows from the top: 8-bit planes come red, green, blue and are
-// taken as they are; 16-bit planes come blue, green, red and carry 12-bit levels, so a level becomes
-// level >> 4. The matte plane becomes a grey picture of its own, grey = sample >> 8.
+// taken as they are; 16-bit planes come blue, green, red and carry 12-bit ink levels (yellow against
+// blue, magenta against green, cyan against red), so a level becomes 255 - (level >> 4), levels above
+// 4095 counting as 4095. The matte plane becomes a grey picture of its own, grey = sample >> 8.
 #pragma once
 
 #include <cstdint>

@@ -5,11 +5,13 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QImage>
+#include <QLabel>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include "about_dlg.h"
 #include "morlan_dlg.h"
 #include "tool/ui/qt/qt_backend.h"
 #include "tool_resources.h"
@@ -71,6 +73,39 @@ TEST(MainWindowQtTest, OpensIsPicturedAndClosesByExit) {
   EXPECT_EQ(dlg.DoModal(), 0);
   EXPECT_TRUE(checked);
   EXPECT_FALSE(dlg.IsWindowOpen());
+}
+
+TEST(MainWindowQtTest, TheAboutBoxShowsEachLineOfItsTextsUnbrokenBesideItsButton) {
+  ui::QtBackend backend;
+  ToolResources resources;
+  ui::UiContext context{backend, resources};
+  CAboutDlg about(context);
+  bool looked = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* window = QApplication::activeModalWidget();
+    ASSERT_NE(window, nullptr);
+    QAbstractButton* ok = FindButton(window, "OK");
+    ASSERT_NE(ok, nullptr);
+    int texts = 0;
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+      if (label->text().isEmpty()) continue;  // the icon
+      ++texts;
+      SCOPED_TRACE(label->text().toStdString());
+      const QFontMetrics metrics(label->font());
+      const QStringList lines = label->text().split('\n');
+      for (const QString& line : lines) {
+        EXPECT_LE(metrics.horizontalAdvance(line), label->contentsRect().width()) << line.toStdString();
+      }
+      EXPECT_GE(label->height(), static_cast<int>(lines.size()) * metrics.height());
+      EXPECT_TRUE(window->rect().contains(label->geometry()));
+      EXPECT_FALSE(label->geometry().intersects(ok->geometry()));
+    }
+    EXPECT_EQ(texts, 2);
+    looked = true;
+    QTest::mouseClick(ok, Qt::LeftButton);
+  });
+  EXPECT_EQ(about.DoModal(), ui::IDOK);
+  EXPECT_TRUE(looked);
 }
 
 }  // namespace

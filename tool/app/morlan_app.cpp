@@ -2,6 +2,7 @@
 
 #include "morlan_dlg.h"
 #include "platform/named_mutex.h"
+#include "tool/tool_messages.h"
 #include "tool_resources.h"
 
 namespace qx::tool {
@@ -15,7 +16,12 @@ CMorlanApp::~CMorlanApp() {
 bool CMorlanApp::InitInstance() {
   // Owned by this copy from the start; a copy that cannot own it is the second one.
   m_hMutex = plat::CreateMutex(kToolMutexName);
-  if (m_hMutex == plat::kInvalidHandle) return false;
+  if (m_hMutex == plat::kInvalidHandle) {
+    // Its name refused (another user took it first, the reason went to standard error): no other copy
+    // runs, and ending silently would look as if one did.
+    ui_.backend.MessageBox(nullptr, kNamedObjectsRefused, "Error", ui::MB_OK | ui::MB_ICONWARNING);
+    return false;
+  }
   const plat::WaitResult owned = plat::WaitForSingleObject(m_hMutex, 0);
   if (owned != plat::WaitResult::Acquired && owned != plat::WaitResult::Abandoned) return false;
 

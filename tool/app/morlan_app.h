@@ -15,7 +15,8 @@ class CMorlanApp : public ui::CWinApp {
 
  protected:
   // False in every case: the program ends when the main dialog closes, and at once for a second copy
-  // (silently) or without Qormant ("Qormant.dll Not Found.").
+  // (silently), when the named objects are refused (kNamedObjectsRefused) or without Qormant
+  // ("Qormant.dll Not Found.").
   bool InitInstance() override;
 
  private:

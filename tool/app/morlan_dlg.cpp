@@ -83,6 +83,9 @@ void CMorlanDlg::EnableButtons(bool enable) {
 void CMorlanDlg::OnPrint() {
   OpenProgress(kMessagePrinting);
   EnableButtons(false);
+  // The print keeps the thread until it ends: the windows show what they now are first, and the
+  // print's waits paint them again.
+  ui().backend.PaintPendingWindows();
   auto link = std::make_unique<CUSBPrinterCtrl>(m_qormant);
   if (CheckPrinterReady(link.get())) {
     const int32_t backEnd = link->GetBackEnd();

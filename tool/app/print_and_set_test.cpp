@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <mutex>
 
 #include "app_test_fixture.h"
 #include "progress_dlg.h"
+#include "tool/print/import_api_fendral.h"
 #include "tool/print/pattern_bitmap.h"
 #include "tool/print/pattern_print.h"
 
@@ -144,6 +146,69 @@ TEST_F(PrintAndSetTest, AClickMadeWhileSetRunsDoesNotRunItAgain) {
   for (const Frame& f : Sent("R85A")) sessions += f == kSetTestModeOn ? 1 : 0;
   EXPECT_EQ(sessions, 1u);
   EXPECT_EQ(MessageIds(), std::vector<int32_t>{tool::kMessageUpdated});
+}
+
+TEST_F(PrintAndSetTest, PrintLetsTheWindowsPaintBeforeItBeginsAndWhileItWaitsAndDropsTheInputMeanwhile) {
+  sim::Printer23Config config;
+  config.printTimeMs = 20000;  // a second of real time
+  SetDriverOfNewDevices(sim::DeviceDriver::kQormant);
+  auto family = AddR85(config, "R85A");
+  struct Look {
+    std::string status;  // of the progress window, painted
+    bool mainEnabled = true;
+    bool printEnabled = true;
+    bool setEnabled = true;
+    size_t sent = 0;  // transfers the printer had taken
+    bool jobUnderWay = false;
+  };
+  std::vector<Look> looks;
+  RunTool([&](ui::ScriptedWindow& main, tool::CMorlanDlg&) {
+    backend_.WhenPainted([&] {
+      ui::ScriptedWindow* progress = backend_.FindWindow(tool::IDD_PROGRESS);
+      Look look;
+      if (progress != nullptr && progress->visible() && progress->paintCount() > 0) {
+        look.status = progress->GetItemText(tool::IDC_STATUS);
+      }
+      look.mainEnabled = main.IsWindowEnabled();
+      look.printEnabled = main.IsItemEnabled(tool::IDC_PRINT);
+      look.setEnabled = main.IsItemEnabled(tool::IDC_SET);
+      look.sent = Sent("R85A").size();
+      {
+        // The printer has Qormant's driver: the print goes through Fendral.
+        tool::PrintCompletionState& job = tool::Fendral::FendralLibrary::Completion();
+        std::lock_guard<plat::CriticalSection> hold(job.lock);
+        look.jobUnderWay = job.submissions == 1 && job.completions == 0;
+      }
+      // A click on Set made while the thread is busy waits, and is dropped once it is delivered.
+      if (looks.empty()) backend_.PostClick(&main, tool::IDC_SET);
+      looks.push_back(look);
+    });
+    EXPECT_TRUE(backend_.Click(&main, tool::IDC_PRINT));
+    backend_.WhenPainted({});
+    ExpectAtRest(main, tool::IDC_PRINT);
+    EXPECT_EQ(backend_.pendingEventCount(), 0u);
+  });
+  EXPECT_EQ(PrintsTaken(family), 1u);
+  EXPECT_EQ(MessageIds(), std::vector<int32_t>{});
+  for (const Frame& f : Sent("R85A")) EXPECT_NE(f, kSetTestModeOn) << "the click on Set ran";
+  ASSERT_FALSE(looks.empty());
+  // Before the print: the progress window with its text, and the main window disabled, before
+  // anything reached the printer.
+  const std::string printing = resources_.LoadString(tool::kMessagePrinting);
+  EXPECT_EQ(looks[0].status, printing);
+  EXPECT_FALSE(looks[0].mainEnabled);
+  EXPECT_FALSE(looks[0].printEnabled);
+  EXPECT_FALSE(looks[0].setEnabled);
+  EXPECT_EQ(looks[0].sent, 0u);
+  // And again and again while it waited for the job.
+  size_t whileWaiting = 0;
+  for (const Look& look : looks) {
+    if (!look.jobUnderWay) continue;
+    ++whileWaiting;
+    EXPECT_EQ(look.status, printing);
+    EXPECT_FALSE(look.mainEnabled);
+  }
+  EXPECT_GT(whileWaiting, 1u);
 }
 
 TEST_F(PrintAndSetTest, TheProgressWindowIgnoresEnterAndOnlyNotesCancel) {

@@ -1,12 +1,17 @@
-// The program's start: one copy at a time, and nothing without Qormant.
+// The program's start: one copy at a time, nothing without Qormant, and a word when its names are refused.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <string>
 #include <thread>
 
 #include "app_test_fixture.h"
 #include "platform/event.h"
+#include "platform/files.h"
+#include "platform/ipc_namespace.h"
 #include "platform/named_mutex.h"
+#include "platform/testing/isolated_env.h"
 
 namespace qx::testing {
 namespace {
@@ -56,6 +61,41 @@ TEST_F(ToolStartTest, WithoutQormantItSaysSoAndEnds) {
   EXPECT_EQ(box.type, tool::ui::MB_OK | tool::ui::MB_ICONWARNING);
   EXPECT_EQ(box.ownerTemplateId, 0);
   EXPECT_EQ(missing.m_hModule, nullptr);
+}
+
+// Another user took the names first (here: the namespace folder in the temporary folder, which is
+// refused as theirs would be): the tool says so instead of ending as a second copy does, and runs in
+// the session folder where there is one.
+TEST_F(ToolStartTest, RefusedNamedObjectsAreShownAndTheSessionFolderServesInstead) {
+  namespace fs = std::filesystem;
+  ScopedObjectPlace place(ObjectPlace::SharedMemory);
+  // Refused, and so never removed with the namespace: it goes when the test ends, however it ends.
+  struct Planted {
+    fs::path path;
+    ~Planted() {
+      std::error_code ignored;
+      fs::remove(path, ignored);
+    }
+  } planted{plat::TempDirectory() + "qx-" + plat::IpcNamespace()};
+  ASSERT_TRUE(fs::create_directory(planted.path));
+  fs::permissions(planted.path, fs::perms::all);
+
+  bool mainShown = false;
+  EXPECT_EQ(RunTool([&](tool::ui::ScriptedWindow&, tool::CMorlanDlg&) { mainShown = true; }), 0);
+  EXPECT_FALSE(mainShown);
+  ASSERT_EQ(backend_.messageBoxes().size(), 1u);
+  const auto& box = backend_.messageBoxes()[0];
+  EXPECT_EQ(box.text, tool::kNamedObjectsRefused);
+  EXPECT_EQ(box.caption, "Error");
+  EXPECT_EQ(box.type, tool::ui::MB_OK | tool::ui::MB_ICONWARNING);
+  EXPECT_EQ(box.ownerTemplateId, 0);
+
+  fs::create_directories(place.sessionFolder());
+  fs::permissions(place.sessionFolder(), fs::perms::owner_all);
+  plat::ReloadIpcNamespace();
+  EXPECT_EQ(RunTool([&](tool::ui::ScriptedWindow&, tool::CMorlanDlg&) { mainShown = true; }), 0);
+  EXPECT_TRUE(mainShown);
+  EXPECT_EQ(backend_.messageBoxes().size(), 1u);
 }
 
 }  // namespace

@@ -66,12 +66,13 @@ DialogTemplate AboutBox() {
   ControlTemplate icon = Control(ControlKind::kIcon, ui::IDC_STATIC, "", {11, 17, 20, 20});
   icon.iconId = IDR_MAINFRAME;
   d.controls.push_back(icon);
-  d.controls.push_back(Control(ControlKind::kStatic, ui::IDC_STATIC, "Sarnet, QX-R85 print position adjustment "
-                                                                       "tool, Version 1.0",
-                               {40, 14, 150, 16}));
+  // The texts run across the box, with the button below them: beside it, the name would break
+  // before its end.
+  d.controls.push_back(Control(ControlKind::kStatic, ui::IDC_STATIC,
+                               "Sarnet, QX-R85 print position adjustment tool\nVersion 1.0", {40, 10, 200, 16}));
   d.controls.push_back(
-      Control(ControlKind::kStatic, ui::IDC_STATIC, "Copyright (C) 2026 The Sarnet developers", {40, 38, 150, 8}));
-  d.controls.push_back(Control(ControlKind::kPushButton, ui::IDOK, "OK", {194, 7, 50, 14},
+      Control(ControlKind::kStatic, ui::IDC_STATIC, "Copyright (C) 2026 The Sarnet developers", {40, 32, 200, 8}));
+  d.controls.push_back(Control(ControlKind::kPushButton, ui::IDOK, "OK", {194, 50, 50, 14},
                                ui::kStyleDefault | ui::kStyleTabStop | ui::kStyleGroup));
   return d;
 }

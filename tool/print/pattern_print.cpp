@@ -1,5 +1,6 @@
 #include "pattern_print.h"
 
+#include <algorithm>
 #include <mutex>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "platform/event.h"
 #include "platform/files.h"
 #include "platform/module.h"
+#include "tool/ui/dialog.h"
 
 namespace qx::tool {
 
@@ -36,8 +38,24 @@ void CountSubmission(PrintCompletionState& state, bool add) {
   add ? ++state.submissions : --state.submissions;
 }
 
-bool WaitEnded(plat::Handle object, uint32_t ms) {
-  return plat::WaitForSingleObject(object, ms) == plat::WaitResult::Acquired;
+// Waits up to `ms` for `object` (for nothing but the time when there is none), in slices with the
+// wait work between them.
+bool WaitEnded(plat::Handle object, uint32_t ms, const WaitWork& whileWaiting) {
+  const uint32_t start = plat::GetTickCount();
+  for (;;) {
+    if (whileWaiting) whileWaiting();
+    const uint32_t elapsed = plat::GetTickCount() - start;
+    const uint32_t left = elapsed < ms ? ms - elapsed : 0;
+    const uint32_t slice = whileWaiting ? std::min(left, kWaitWorkIntervalMs) : left;
+    if (object == plat::kInvalidHandle) {
+      plat::Sleep(slice);
+    } else {
+      const plat::WaitResult result = plat::WaitForSingleObject(object, slice);
+      if (result == plat::WaitResult::Acquired) return true;
+      if (result != plat::WaitResult::TimedOut) return false;
+    }
+    if (slice == left) return false;
+  }
 }
 
 }  // namespace
@@ -46,6 +64,11 @@ MessageSink OwnerMessages(ui::CDialog* owner) {
   return [owner](int32_t stringId) {
     if (owner != nullptr) ShowToolMessage(*owner, stringId);
   };
+}
+
+WaitWork OwnerPainting(ui::CDialog* owner) {
+  if (owner == nullptr) return {};
+  return [owner] { owner->ui().backend.PaintPendingWindows(); };
 }
 
 std::string AdjustPatternPath() {
@@ -76,7 +99,8 @@ bool SearchFirstPrinter(SearchPrintersProc* search, QXDIDinfo* found) {
   return false;
 }
 
-PrintWaitOutcome SubmitAndWait(PrintCompletionState& state, const std::function<int32_t()>& submit) {
+PrintWaitOutcome SubmitAndWait(PrintCompletionState& state, const std::function<int32_t()>& submit,
+                               const WaitWork& whileWaiting) {
   if (!BeginPrint(state)) return {};
   const uint32_t start = plat::GetTickCount();
   for (;;) {
@@ -86,17 +110,17 @@ PrintWaitOutcome SubmitAndWait(PrintCompletionState& state, const std::function<
     CountSubmission(state, false);
     if (result != kPrinterBusy && result != kSendLockBusy) return {result, false};
     if (plat::GetTickCount() - start >= kBusyRetryLimitMs) return {kPrintTimedOut, false};
-    plat::Sleep(kBusyRetryMs);
+    WaitEnded(plat::kInvalidHandle, kBusyRetryMs, whileWaiting);
   }
 
-  if (!WaitEnded(state.event, kJobEndWaitMs)) return {kPrintTimedOut, true};
+  if (!WaitEnded(state.event, kJobEndWaitMs, whileWaiting)) return {kPrintTimedOut, true};
   plat::Handle thread = plat::kInvalidHandle;
   {
     std::lock_guard<plat::CriticalSection> hold(state.lock);
     thread = state.thread;
     state.thread = plat::kInvalidHandle;
   }
-  const bool threadEnded = thread == plat::kInvalidHandle || WaitEnded(thread, kJobThreadWaitMs);
+  const bool threadEnded = thread == plat::kInvalidHandle || WaitEnded(thread, kJobThreadWaitMs, whileWaiting);
   if (thread != plat::kInvalidHandle) plat::CloseHandle(thread);
   if (!threadEnded) return {kPrintTimedOut, true};
   std::lock_guard<plat::CriticalSection> hold(state.lock);

@@ -25,6 +25,11 @@ using MessageSink = std::function<void(int32_t stringId)>;
 // The messages as message boxes owned by `owner` (none without one).
 MessageSink OwnerMessages(ui::CDialog* owner);
 
+// What the user-interface thread does while a print keeps it waiting.
+using WaitWork = std::function<void()>;
+// Lets the windows paint (none without an owner): the thread stays the print's, input waits.
+WaitWork OwnerPainting(ui::CDialog* owner);
+
 // Retries of a busy printer or send lock (102, 104) are this far apart and end after this long, as the
 // pre-check's busy wait does. A full print of the pattern ends well within the job's bound; the job's
 // thread leaves the library right after its completion.
@@ -32,6 +37,8 @@ inline constexpr uint32_t kBusyRetryMs = 1000;
 inline constexpr uint32_t kBusyRetryLimitMs = 100000;
 inline constexpr uint32_t kJobEndWaitMs = 600000;
 inline constexpr uint32_t kJobThreadWaitMs = 60000;
+// While it waits, the thread does its wait work at least this often.
+inline constexpr uint32_t kWaitWorkIntervalMs = 50;
 
 // No library result: the printer stayed busy, or the job did not end, within the bounds above.
 inline constexpr int32_t kPrintTimedOut = -1;
@@ -49,7 +56,9 @@ struct PrintWaitOutcome {
 };
 
 // Calls `submit` (the library's send, 1 without it) until it is not busy, and after an accepted
-// submission waits for the job's end and then for its thread.
-PrintWaitOutcome SubmitAndWait(PrintCompletionState& state, const std::function<int32_t()>& submit);
+// submission waits for the job's end and then for its thread, doing `whileWaiting` (when given)
+// through every wait.
+PrintWaitOutcome SubmitAndWait(PrintCompletionState& state, const std::function<int32_t()>& submit,
+                               const WaitWork& whileWaiting = {});
 
 }  // namespace qx::tool

@@ -55,6 +55,37 @@ TEST_F(PatternRetryTest, ABusyLibraryIsCalledASecondApartAndTheAcceptedJobWaited
   EXPECT_EQ(1u, Callbacks());
 }
 
+TEST_F(PatternRetryTest, TheWaitWorkRunsThroughTheRetryTheJobAndItsThread) {
+  fake->sendAnswers = {kSendLockBusy, 0};
+  fake->jobMs = 2000;
+  fake->lingerMs = 2000;
+  CImportApi_Fendral binding(nullptr);
+  Bind(binding);
+  struct Call {
+    uint32_t tick;
+    size_t sends;
+    uint32_t callbacks;
+  };
+  std::vector<Call> calls;
+  binding.SetWaitWork([&] { calls.push_back({plat::GetTickCount(), Sends().size(), Callbacks()}); });
+  EXPECT_TRUE(PrintWith(binding));
+  ASSERT_EQ(2u, Sends().size());
+
+  size_t retrying = 0;
+  size_t printing = 0;
+  size_t lingering = 0;
+  for (size_t i = 0; i < calls.size(); ++i) {
+    if (calls[i].sends == 1) ++retrying;
+    if (calls[i].sends == 2 && calls[i].callbacks == 0) ++printing;
+    if (calls[i].callbacks == 1) ++lingering;
+    if (i > 0) EXPECT_LT(calls[i].tick - calls[i - 1].tick, tool::kWaitWorkIntervalMs + 5000) << i;
+  }
+  // Each wait of a second or two runs the work many times over.
+  EXPECT_GT(retrying, 5u);
+  EXPECT_GT(printing, 5u);
+  EXPECT_GT(lingering, 5u);
+}
+
 using PatternPrintTest = FakeLibraryTest;
 
 TEST_F(PatternPrintTest, ACompletionBeforeTheSendReturnsStillEndsTheWait) {

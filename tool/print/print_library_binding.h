@@ -22,7 +22,10 @@ class PrintLibraryBinding {
 
   // Failures are shown in message boxes owned by `owner`.
   explicit PrintLibraryBinding(ui::CDialog* owner)
-      : m_pOwner(owner), showMessage_(OwnerMessages(owner)), patternPath_(AdjustPatternPath()) {}
+      : m_pOwner(owner),
+        showMessage_(OwnerMessages(owner)),
+        whileWaiting_(OwnerPainting(owner)),
+        patternPath_(AdjustPatternPath()) {}
   // Frees the library (see Free).
   virtual ~PrintLibraryBinding() { Free(); }
   PrintLibraryBinding(const PrintLibraryBinding&) = delete;
@@ -68,13 +71,14 @@ class PrintLibraryBinding {
   int32_t SendImagePrint(const QXDBandImageParams& band, const QXDIDinfo& printer) {
     const PrintWaitOutcome outcome = SubmitAndWait(Library::Completion(), [&] {
       return QXUASendImagePrint ? Library::Send(QXUASendImagePrint, band, printer) : 1;
-    });
+    }, whileWaiting_);
     jobUnended_ = jobUnended_ || outcome.jobUnended;
     return outcome.result;
   }
 
-  // For tests: where the messages go, and the pattern file.
+  // For tests: where the messages go, what the thread does while the print waits, and the pattern file.
   void SetMessageSink(MessageSink sink) { showMessage_ = std::move(sink); }
+  void SetWaitWork(WaitWork work) { whileWaiting_ = std::move(work); }
   void SetPatternPath(std::string path) { patternPath_ = std::move(path); }
   // Whether a job of this binding was left running in the library.
   bool jobUnended() const { return jobUnended_; }
@@ -100,6 +104,7 @@ class PrintLibraryBinding {
   }
 
   MessageSink showMessage_;
+  WaitWork whileWaiting_;
   std::string patternPath_;
   bool jobUnended_ = false;
 };

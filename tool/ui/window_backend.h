@@ -88,6 +88,9 @@ class WindowBackend {
   virtual void EndModal(BackendWindow& window, int32_t result) = 0;
   // Dispatches every event already waiting for any window of the thread, then returns.
   virtual void PumpPendingEvents() = 0;
+  // Lets every shown window paint what it shows now while the thread stays busy with an operation:
+  // no input is dispatched (it waits for the next PumpPendingEvents).
+  virtual void PaintPendingWindows() = 0;
   // Modal for `owner` (or for the application when null); the id of the button pressed (IDOK, IDCANCEL).
   virtual int32_t MessageBox(BackendWindow* owner, const std::string& text, const std::string& caption,
                              uint32_t type) = 0;

@@ -9,8 +9,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -31,8 +33,21 @@ constexpr uint8_t kBulkInAddress = 0x82;
 constexpr uint8_t kSerialStringIndex = 3;
 constexpr char kKernelPrinterDriver[] = "usblp";
 
+UMockdevTestbed* g_testbed = nullptr;
+
+// The emulated machine's folder ("umockdev.*" in the temporary folder) goes with the program, whether
+// its tests passed or not. The testbed itself stays: libusb may still hold its nodes while it ends.
+void RemoveTestbedFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(umockdev_testbed_get_root_dir(g_testbed), ignored);
+}
+
 UMockdevTestbed* Testbed() {
-  static UMockdevTestbed* const testbed = umockdev_testbed_new();
+  static UMockdevTestbed* const testbed = [] {
+    g_testbed = umockdev_testbed_new();
+    std::atexit(RemoveTestbedFolder);
+    return g_testbed;
+  }();
   return testbed;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "api/legacy_print/legacy_print_test_fixture.h"
+#include "link/section_holders.h"
 
 namespace qx::testing {
 namespace {
@@ -161,6 +162,10 @@ TEST_F(LegacyPrintTest, AFullMemoryOrTakenJobNumbersRefuseTheJobBeforeItIsSent) 
     int32_t(&numbers)[2] = printctl::GetQxddat()->JobNoTable[printer.usbNo];
     numbers[0] = c.jobNumbers[0];
     numbers[1] = c.jobNumbers[1];
+    // Held as a living job's are.
+    for (const int32_t n : c.jobNumbers) {
+      if (n >= 0) printctl::HoldJobEntry(printctl::HolderKey(printctl::HolderTable::JobNo, printer.usbNo, n));
+    }
     CallerBand image(32, 20, 32 * 3);
     ClearLog();
     ASSERT_EQ(Error_NoError, Print(PrinterParams(100, 32, 20), image.band, nullptr, 8, printer));
@@ -179,6 +184,9 @@ TEST_F(LegacyPrintTest, AFullMemoryOrTakenJobNumbersRefuseTheJobBeforeItIsSent) 
     EXPECT_EQ(c.jobNumbers[0], numbers[0]);
     EXPECT_EQ(c.jobNumbers[1], numbers[1]);
     numbers[0] = numbers[1] = -1;
+    for (const int32_t n : c.jobNumbers) {
+      if (n >= 0) printctl::ReleaseJobEntry(printctl::HolderKey(printctl::HolderTable::JobNo, printer.usbNo, n));
+    }
     ExpectNothingRegistered(printer.usbNo);
   }
 }

@@ -92,8 +92,8 @@ int32_t CDllFunc16::Func_QXU4CheckPaperRemain(QX4PaperRemain* pPaperRemain, cons
     int16_t remain = 0;
     if (!command.GetPaperRemain(port, &remain)) return false;
     pPaperRemain->restSheet = static_cast<uint16_t>(remain);
-    // A flag left from an earlier answer would report an empty printer that has paper again.
-    pPaperRemain->restState = IsPaperEmpty(remain) ? 1 : 0;
+    // Only an empty stock raises the flag; otherwise it keeps what the caller put there.
+    if (IsPaperEmpty(remain)) pPaperRemain->restState = 1;
     return true;
   });
 }

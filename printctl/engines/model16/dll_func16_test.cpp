@@ -73,22 +73,21 @@ TEST_F(Engine16Test, QueriesRefuseWhatNamesNoPrinterOfTheModel) {
   EXPECT_TRUE(device->bulkOutTransfers().empty());
 }
 
-TEST_F(Engine16Test, PaperRemainSetsTheEmptyFlagEitherWay) {
+TEST_F(Engine16Test, PaperRemainRaisesTheFlagOnlyWhenEmpty) {
   struct Case {
     int32_t sheets;
-    uint16_t rest;
-    int32_t state;
+    int32_t state;  // kUntouched: the caller's value is kept
   };
-  const Case cases[] = {{3, 3, 0}, {0, 0, 1}, {-10, static_cast<uint16_t>(-10), 1}, {3, 3, 0}};
+  constexpr int32_t kUntouched = 0x5A5A;
+  const Case cases[] = {{3, kUntouched}, {1, kUntouched}, {0, 1}, {-1, 1}};
   const QXDIDinfo record = AddPrinter16();
-  QX4PaperRemain paper{};
-  // One record through all answers, as a caller polling the printer keeps it.
-  paper.restState = 1;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sheets);
     family16->Update([&](sim::Printer16State& s) { s.sheetsLeft = c.sheets; });
+    QX4PaperRemain paper{};
+    paper.restState = kUntouched;
     ASSERT_EQ(0, engine16.Func_QXU4CheckPaperRemain(&paper, &record));
-    EXPECT_EQ(c.rest, paper.restSheet);
+    EXPECT_EQ(static_cast<uint16_t>(c.sheets), paper.restSheet);
     EXPECT_EQ(c.state, paper.restState);
   }
 }

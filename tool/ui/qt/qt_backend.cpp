@@ -1,14 +1,26 @@
 #include "qt_backend.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
+#include <QThread>
+#include <QWindow>
+#include <algorithm>
 
+#include "qt_message_box.h"
 #include "qt_window.h"
 
 namespace qx::tool::ui {
+
+namespace {
+
+// How long a window just shown may take to be exposed before a busy thread goes on without its paint.
+constexpr int kExposeWaitMs = 500;
+
+}  // namespace
 
 QtBackend::~QtBackend() {
   // Windows destroyed from their own events wait for the loop; no loop runs after the back end.
@@ -45,6 +57,30 @@ void QtBackend::EndModal(BackendWindow& window, int32_t result) {
 
 void QtBackend::PumpPendingEvents() { QCoreApplication::processEvents(); }
 
+void QtBackend::PaintPendingWindows() {
+  // Input stays queued for the next pump; paints, exposures and the window system's own work go on.
+  constexpr QEventLoop::ProcessEventsFlags kNoInput = QEventLoop::ExcludeUserInputEvents;
+  QCoreApplication::processEvents(kNoInput);
+  // A window just shown is painted only once the window system exposes it, which takes a round trip
+  // (and a window manager's mapping): each window is given a short while for that, once.
+  std::vector<QPointer<QWindow>> waiting;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    QWindow* handle = widget->windowHandle();
+    if (!widget->isVisible() || widget->isMinimized() || handle == nullptr || handle->isExposed()) continue;
+    if (std::find(exposeWaited_.begin(), exposeWaited_.end(), handle) != exposeWaited_.end()) continue;
+    waiting.push_back(handle);
+  }
+  std::erase_if(exposeWaited_, [](const QPointer<QWindow>& window) { return window.isNull(); });
+  exposeWaited_.insert(exposeWaited_.end(), waiting.begin(), waiting.end());
+  QDeadlineTimer deadline(kExposeWaitMs);
+  for (const QPointer<QWindow>& window : waiting) {
+    while (window != nullptr && window->isVisible() && !window->isExposed() && !deadline.hasExpired()) {
+      QThread::msleep(5);
+      QCoreApplication::processEvents(kNoInput);
+    }
+  }
+}
+
 int32_t QtBackend::MessageBox(BackendWindow* owner, const std::string& text, const std::string& caption,
                               uint32_t type) {
   auto* qtOwner = dynamic_cast<QtWindow*>(owner);
@@ -53,9 +89,9 @@ int32_t QtBackend::MessageBox(BackendWindow* owner, const std::string& text, con
   if ((type & 0xF0) == MB_ICONINFORMATION) icon = QMessageBox::Information;
   bool withCancel = (type & 0xF) == MB_OKCANCEL;
   // The box goes with its owner's window should that be destroyed while the box is open.
-  QPointer<QMessageBox> box = new QMessageBox(icon, QString::fromStdString(caption), QString::fromStdString(text),
-                                              withCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok,
-                                              qtOwner != nullptr ? qtOwner->widget() : nullptr);
+  QPointer<QMessageBox> box = new QtMessageBox(icon, QString::fromStdString(caption), QString::fromStdString(text),
+                                               withCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok,
+                                               qtOwner != nullptr ? qtOwner->widget() : nullptr);
   box->setTextFormat(Qt::PlainText);
   int answer = box->exec();
   if (box == nullptr) return withCancel ? IDCANCEL : IDOK;

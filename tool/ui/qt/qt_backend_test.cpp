@@ -267,6 +267,64 @@ TEST_F(QtBackendTest, TheSystemMenuOpensByKeyAndByContextMenuAndSendsItsEntries)
   EXPECT_THAT(sysCommands, ElementsAre(16, SC_CLOSE));
 }
 
+// Space on the focused control: only a bare Space presses it; Alt+Space opens the system menu instead.
+struct QtSpaceCase {
+  const char* name;
+  int32_t focus;
+  Qt::KeyboardModifiers modifiers;
+  bool presses;
+  bool opensMenu;
+};
+
+class QtSpaceKeyTest : public QtBackendTest, public ::testing::WithParamInterface<QtSpaceCase> {};
+
+TEST_P(QtSpaceKeyTest, PressesTheFocusedButtonOnlyWhenBare) {
+  QtTestDialog dialog(ui);
+  std::vector<int32_t> commands;
+  std::vector<int32_t> sysCommands;
+  dialog.map = {OnCommandRange(1, 1000, [&](int32_t id) { commands.push_back(id); }),
+                OnMessage(Message::kSysCommand, [&](int32_t id) { sysCommands.push_back(id); })};
+  ASSERT_TRUE(dialog.Create(nullptr));
+  ASSERT_TRUE(dialog.AppendSystemMenu(0, ""));
+  ASSERT_TRUE(dialog.AppendSystemMenu(16, "&About..."));
+  QtWindow* window = dialog.qtWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window->widget()));
+  dialog.GotoDlgCtrl(GetParam().focus);
+
+  // The menu, should one open, is looked at and closed without a choice.
+  QStringList menu;
+  bool looked = false;
+  QTimer::singleShot(50, [&] {
+    if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      for (QAction* action : popup->actions()) menu.push_back(action->isSeparator() ? "-" : action->text());
+      QTest::keyClick(popup, Qt::Key_Escape);
+    }
+    looked = true;
+  });
+  QTest::keyClick(window->Control(GetParam().focus), Qt::Key_Space, GetParam().modifiers);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return looked; }, 5000));
+
+  EXPECT_EQ(commands, GetParam().presses ? std::vector<int32_t>{GetParam().focus} : std::vector<int32_t>{});
+  EXPECT_EQ(menu, GetParam().opensMenu ? QStringList({"Close", "-", "&About..."}) : QStringList());
+  EXPECT_TRUE(sysCommands.empty());
+  EXPECT_EQ(dialog.GetCheckedRadioButton(kQtRadio, kQtRadio + 2), GetParam().presses && GetParam().focus == kQtRadio + 1
+                                                                      ? kQtRadio + 1
+                                                                      : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, QtSpaceKeyTest,
+    ::testing::Values(QtSpaceCase{"BareSpaceOnAButton", kQtButton, Qt::NoModifier, true, false},
+                      QtSpaceCase{"BareSpaceOnARadioButton", kQtRadio + 1, Qt::NoModifier, true, false},
+                      QtSpaceCase{"AltSpaceOnAButton", kQtButton, Qt::AltModifier, false, true},
+                      QtSpaceCase{"AltSpaceOnARadioButton", kQtRadio + 1, Qt::AltModifier, false, true},
+                      QtSpaceCase{"CtrlSpace", kQtButton, Qt::ControlModifier, false, false},
+                      QtSpaceCase{"ShiftSpace", kQtButton, Qt::ShiftModifier, false, false},
+                      QtSpaceCase{"MetaSpace", kQtButton, Qt::MetaModifier, false, false},
+                      QtSpaceCase{"AltShiftSpace", kQtButton, Qt::AltModifier | Qt::ShiftModifier, false, false},
+                      QtSpaceCase{"CtrlSpaceOnARadioButton", kQtRadio + 1, Qt::ControlModifier, false, false}),
+    [](const ::testing::TestParamInfo<QtSpaceCase>& info) { return info.param.name; });
+
 TEST_F(QtBackendTest, AMessageBoxIsOwnedByTheDialogsWindowWithTheAskedIconAndButtons) {
   QtTestDialog dialog(ui);
   ASSERT_TRUE(dialog.Create(nullptr));
@@ -305,6 +363,89 @@ TEST_F(QtBackendTest, AMessageBoxIsOwnedByTheDialogsWindowWithTheAskedIconAndBut
   EXPECT_EQ(seen.icon, QMessageBox::Information);
   EXPECT_FALSE(seen.hasCancel);
 }
+
+// A message box breaks a line of its text only where the line is wider than a native box grows (five
+// eighths of the screen's width), and then at word ends, within the screen.
+struct QtBoxTextCase {
+  const char* name;
+  const char* text;
+};
+
+class QtMessageBoxTextTest : public QtBackendTest, public ::testing::WithParamInterface<QtBoxTextCase> {};
+
+TEST_P(QtMessageBoxTextTest, BreaksOnlyTheLinesTooWideForTheBox) {
+  struct Line {
+    int width = 0;  // unbroken
+    int rows = 0;   // as the box lays it out
+  };
+  std::vector<Line> lines;
+  QRect box;
+  QRect screen;
+  int labelHeight = 0;
+  int rowHeight = 0;
+  QTimer::singleShot(50, [&] {
+    auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (shown == nullptr) {
+      ADD_FAILURE() << "no message box opened";
+      return;
+    }
+    auto* label = shown->findChild<QLabel*>("qt_msgbox_label");
+    if (label == nullptr) {
+      ADD_FAILURE() << "no text in the box";
+      shown->button(QMessageBox::Ok)->click();
+      return;
+    }
+    const QFontMetrics metrics(label->font());
+    const int textWidth = label->contentsRect().width();
+    for (const QString& text : label->text().split('\n')) {
+      Line line;
+      line.width = metrics.horizontalAdvance(text);
+      line.rows = label->wordWrap()
+                      ? metrics.boundingRect(QRect(0, 0, textWidth, 100000), Qt::TextWordWrap, text).height() /
+                            metrics.lineSpacing()
+                      : 1;
+      lines.push_back(line);
+    }
+    box = shown->frameGeometry();
+    screen = shown->screen()->availableGeometry();
+    labelHeight = label->height();
+    rowHeight = metrics.lineSpacing();
+    shown->button(QMessageBox::Ok)->click();
+  });
+  EXPECT_EQ(backend.MessageBox(nullptr, GetParam().text, "Error", MB_OK | MB_ICONWARNING), IDOK);
+
+  ASSERT_FALSE(lines.empty());
+  const int limit = screen.width() * 5 / 8;
+  int rows = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].width <= limit) {
+      EXPECT_EQ(lines[i].rows, 1) << "line " << i << " of " << lines[i].width << " pixels was broken";
+    } else {
+      EXPECT_GT(lines[i].rows, 1) << "line " << i;
+    }
+    rows += lines[i].rows;
+  }
+  EXPECT_GE(labelHeight, rows * rowHeight);
+  EXPECT_LE(box.width(), screen.width());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, QtMessageBoxTextTest,
+    ::testing::Values(
+        QtBoxTextCase{"ShortLines", "Printer Error.\nPlease remove an error.\nAnd please try again."},
+        QtBoxTextCase{"ALineOverHalfTheScreen",
+                      "Printer is not connected.\nPlease check a cable connection, and turn the printer OFF and then "
+                      "ON.\nAnd please try again."},
+        QtBoxTextCase{"TrailingSpaces",
+                      "Failed! Time out Error!   \nPlease turn the printer OFF and then ON, and download again."},
+        QtBoxTextCase{"ALongLine",
+                      "Updating adjustment values.\nDo not power off the printer.\nAfter the printer's power indicator "
+                      "turns green, \"PRINT\" again  and make sure it looks like a \"good\" image."},
+        QtBoxTextCase{"ALineWiderThanTheScreen",
+                      "One line of many words, each of them short, that goes on and on and on and on past what any "
+                      "screen could show in one row, and on and on again, and then on some more, for as long as it "
+                      "takes to be wider than the widest screen this test may meet, and on."}),
+    [](const ::testing::TestParamInfo<QtBoxTextCase>& info) { return info.param.name; });
 
 TEST_F(QtBackendTest, AMessageBoxWhoseOwnerIsDestroyedGoesWithItAndAnswersCancel) {
   QtTestDialog dialog(ui);

@@ -122,6 +122,16 @@ bool QtDialogWidget::event(QEvent* event) {
 
 bool QtDialogWidget::eventFilter(QObject* watched, QEvent* event) {
   if (!TakesInput() && IsInput(event->type())) return true;
+  if (event->type() == QEvent::KeyPress) {
+    // A focused button would take Space with any modifier as its own press: only a bare Space presses
+    // it, and Alt+Space stays the system menu's wherever the focus is.
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    if (key->key() == Qt::Key_Space && modifiers != Qt::NoModifier) {
+      if (modifiers == Qt::AltModifier) ShowSystemMenu(mapToGlobal(QPoint(0, 0)));
+      return true;
+    }
+  }
   return QDialog::eventFilter(watched, event);
 }
 

@@ -209,6 +209,16 @@ void ScriptedBackend::PumpPendingEvents() {
   }
 }
 
+void ScriptedBackend::PaintPendingWindows() {
+  // A paint may destroy windows; only those still open are painted.
+  const std::vector<ScriptedWindow*> windows = windows_;
+  for (ScriptedWindow* window : windows) {
+    const bool open = std::find(windows_.begin(), windows_.end(), window) != windows_.end();
+    if (open && window->shown_ && !window->minimized_) window->Paint();
+  }
+  if (whenPainted_) whenPainted_();
+}
+
 int32_t ScriptedBackend::MessageBox(BackendWindow* owner, const std::string& text, const std::string& caption,
                                     uint32_t type) {
   auto* scripted = dynamic_cast<ScriptedWindow*>(owner);

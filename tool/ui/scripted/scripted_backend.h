@@ -145,6 +145,9 @@ class ScriptedBackend : public WindowBackend {
   int32_t RunModal(BackendWindow& window) override;
   void EndModal(BackendWindow& window, int32_t result) override;
   void PumpPendingEvents() override;
+  // Paints every shown window that is not minimised, then runs the test's look (WhenPainted); posted
+  // clicks stay pending.
+  void PaintPendingWindows() override;
   int32_t MessageBox(BackendWindow* owner, const std::string& text, const std::string& caption, uint32_t type) override;
 
   // The topmost (latest made) open window of the template, or null.
@@ -169,6 +172,9 @@ class ScriptedBackend : public WindowBackend {
   // a modal loop, and checked against the enabled states at delivery.
   void PostClick(ScriptedWindow* window, int32_t id);
   size_t pendingEventCount() const { return pending_.size(); }
+
+  // What the test does each time a busy thread lets the windows paint (none: nothing).
+  void WhenPainted(std::function<void()> look) { whenPainted_ = std::move(look); }
 
   // The steps of the test, taken in order by whichever modal loop is innermost.
   void Then(std::function<void()> step);
@@ -206,6 +212,7 @@ class ScriptedBackend : public WindowBackend {
   std::vector<int32_t> stalled_;
   std::deque<int32_t> answers_;
   std::vector<MessageBoxRecord> messageBoxes_;
+  std::function<void()> whenPainted_;
 };
 
 }  // namespace qx::tool::ui

@@ -1,0 +1,85 @@
+#include "holder_lock.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "named_memory.h"
+#include "shared_section.h"
+
+namespace qx::plat {
+
+namespace {
+
+constexpr uint64_t kKeyLimit = uint64_t{1} << 62;
+
+struct flock ByteOf(uint64_t key, short type) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = static_cast<off_t>(key);
+  lock.l_len = 1;
+  return lock;
+}
+
+// Open-file-description locks: they belong to one open of the file, not to the process, and end with
+// its last descriptor, which the kernel closes when the process ends.
+bool Fcntl(int fd, int command, struct flock* lock) {
+  while (fcntl(fd, command, lock) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+HolderLock& HolderLock::operator=(HolderLock&& other) noexcept {
+  if (this != &other) {
+    Release();
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+void HolderLock::Release() {
+  if (fd_ < 0) return;
+  close(fd_);  // drops the lock with the open
+  fd_ = -1;
+}
+
+HolderLocks::HolderLocks(const SharedSection& section)
+    : objectName_(section.memory().objectName()), filePath_(section.memory().filePath()) {}
+
+int HolderLocks::OpenFile() const {
+  // The lock of a byte wants write access; the section is this user's alone, as its attach checked.
+  if (filePath_.empty()) return shm_open(objectName_.c_str(), O_RDWR | O_CLOEXEC, 0600);
+  return open(filePath_.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+}
+
+HolderLock HolderLocks::Take(uint64_t key) const {
+  if (key >= kKeyLimit) return {};
+  const int fd = OpenFile();
+  if (fd < 0) return {};
+  struct flock lock = ByteOf(key, F_WRLCK);
+  if (!Fcntl(fd, F_OFD_SETLK, &lock)) {
+    close(fd);
+    return {};
+  }
+  return HolderLock(fd);
+}
+
+bool HolderLocks::IsHeld(uint64_t key) const {
+  if (key >= kKeyLimit) return true;
+  // A fresh open holds no lock, so every holder's lock shows through it.
+  const int fd = OpenFile();
+  if (fd < 0) return true;
+  struct flock lock = ByteOf(key, F_WRLCK);
+  const bool told = Fcntl(fd, F_OFD_GETLK, &lock);
+  close(fd);
+  return !told || lock.l_type != F_UNLCK;
+}
+
+}  // namespace qx::plat

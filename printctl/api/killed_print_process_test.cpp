@@ -1,0 +1,265 @@
+// A process killed while it sends a print, as a crash would end it, while this process keeps the library
+// attached: the printer serves this process's next print, and the search lists it as before, on every
+// family with its own print export.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "api/query_exports_test_fixture.h"
+#include "engines/binary_engine_test_support.h"
+#include "engines/model16/dll_func16.h"
+#include "engines/engine_test_support.h"
+#include "engines/print_job_test_support.h"
+#include "platform/testing/child_process.h"
+#include "sim/family16.h"
+#include "sim/family2600.h"
+#include "sim/family4k_models.h"
+#include "sim/family52.h"
+#include "sim/family_oldest.h"
+#include "usbif/testing/usb_test_support.h"
+
+namespace qx::testing {
+namespace {
+
+// The last result each print export's completion gave, whichever export it was.
+class KilledPrintResults {
+ public:
+  static void QX_CALL FromQxa(int32_t errCode, int16_t, int16_t, int32_t, int32_t) { Add(errCode); }
+  static void QX_CALL FromQxu4(int32_t errCode, int32_t, int16_t, int32_t) { Add(errCode); }
+  static void QX_CALL FromQxux(int32_t errCode, int16_t, int16_t) { Add(errCode); }
+  static void Clear() {
+    std::lock_guard<std::mutex> guard(lock());
+    results().clear();
+  }
+  static std::vector<int32_t> All() {
+    std::lock_guard<std::mutex> guard(lock());
+    return results();
+  }
+
+ private:
+  static void Add(int32_t errCode) {
+    std::lock_guard<std::mutex> guard(lock());
+    results().push_back(errCode);
+  }
+  static std::mutex& lock() {
+    static std::mutex m;
+    return m;
+  }
+  static std::vector<int32_t>& results() {
+    static std::vector<int32_t> r;
+    return r;
+  }
+};
+
+class KilledPrintProcessTest;
+
+// A printer on the simulator: its device's serial, and what the search lists of it (a family listed
+// without a serial is known by its printer id).
+struct KilledPrintPrinter {
+  std::string device;
+  std::string listedSerial;
+  int16_t printerID = 0;
+};
+
+// One family: how a printer of it is added, and how a print is started on it through the family's
+// export (the export's answer).
+struct KilledPrintFamily {
+  const char* name;
+  std::function<KilledPrintPrinter(KilledPrintProcessTest&)> add;
+  int32_t (*print)(const QXDIDinfo& printer, int32_t jobNo);
+  // Sends of the child's image data that reach the printer before the one it is killed in.
+  uint32_t dataSendsBeforeTheKill;
+};
+
+// Enough pixels that the image goes out in several transfers.
+int32_t PrintThroughQxa(const QXDIDinfo& printer, int32_t jobNo, int16_t width, int16_t height, uint32_t ver,
+                        const QXAImageEffectParams* effect) {
+  const QXAPrinterParams params = PrinterParams(ver, width, height);
+  CallerBand image(width, height, width * 3);
+  return QXUASendImagePrint(&params, &image.band, effect, 0, &KilledPrintResults::FromQxa, jobNo, &printer);
+}
+
+int32_t Print23(const QXDIDinfo& printer, int32_t jobNo) {
+  return PrintThroughQxa(printer, jobNo, 240, 160, 100, nullptr);
+}
+
+int32_t Print16(const QXDIDinfo& printer, int32_t jobNo) {
+  const QXAImageEffectParams effect = DefaultEffect(104);
+  return PrintThroughQxa(printer, jobNo, 240, 160, 214, &effect);
+}
+
+int32_t PrintBinary(const QXDIDinfo& printer, int32_t jobNo) {
+  const QXAPrinterParams params = BinaryParams(240, 160);
+  const QXAImageEffectParams effect = BinaryEffect();
+  const BinaryBand band(240, 160);
+  return QXUASendImagePrint(&params, &band.band, &effect, 0, &KilledPrintResults::FromQxa, jobNo, &printer);
+}
+
+int32_t Print4k(const QXDIDinfo& printer, int32_t jobNo) {
+  QX4PrinterParams params{};
+  params.flags1 = 0x400;
+  params.printPixel[0] = 240;
+  params.printPixel[1] = 160;
+  CallerBand image(240, 160, 240 * 3);
+  return QXU4SendImagePrint(&params, &image.band, nullptr, -1, -1, 0, &KilledPrintResults::FromQxu4, jobNo,
+                            &printer);
+}
+
+int32_t PrintOlderThroughQxa(const QXDIDinfo& printer, int32_t jobNo) {
+  return PrintThroughQxa(printer, jobNo, 240, 160, 100, nullptr);
+}
+
+int32_t Print1460(const QXDIDinfo& printer, int32_t) {
+  const QXXPrinterParams params{0, 0, {240, 160}, 0};
+  CallerBand image(240, 160, 240 * 3);
+  return QXUXSendImagePrint1460Ex(&image.band, nullptr, -1, -1, &params, &KilledPrintResults::FromQxux, &printer);
+}
+
+class KilledPrintProcessTest : public QueryExportsTest, public ::testing::WithParamInterface<size_t> {
+ public:
+  KilledPrintPrinter Add23Printer() {
+    EXPECT_TRUE(Add23("K23001", 2100));
+    return {"K23001", "K23001", 2100};
+  }
+  KilledPrintPrinter Add16Printer() {
+    sim::DeviceSpec spec;
+    spec.serial = "M16K01";
+    spec.functions.push_back(sim::MakeFunctionSpec16(std::make_shared<sim::Family16>(sim::Printer16State{})));
+    EXPECT_TRUE(simulator().AddDevice(std::move(spec)));
+    return {"M16K01", "", printctl::CDllFunc16::kPrinterID};
+  }
+  KilledPrintPrinter Add2600Printer() {
+    sim::Printer2600State s;
+    s.serial = "00M26K01";
+    EXPECT_TRUE(simulator().AddDevice({"5M26K0", {sim::MakeFunctionSpec2600(std::make_shared<sim::Family2600>(s))}}));
+    return {"5M26K0", "M26K01", 50};
+  }
+  KilledPrintPrinter Add52Printer() {
+    sim::Printer52State s;
+    s.serial = "M52K01";
+    EXPECT_TRUE(simulator().AddDevice({"5M52K0", {sim::MakeFunctionSpec52(std::make_shared<sim::Family52>(s))}}));
+    return {"5M52K0", "M52K01", 45};
+  }
+  KilledPrintPrinter Add4kPrinter(int16_t model) {
+    const std::string serial = "PK" + std::to_string(1000 + model);
+    const sim::Printer4kModel* m = sim::FindPrinter4kModel(model);
+    EXPECT_NE(nullptr, m);
+    if (m != nullptr) EXPECT_TRUE(Add4k(serial, m->productId, model));
+    return {serial, serial, model};
+  }
+  KilledPrintPrinter AddPrinter5() {
+    auto family = std::make_shared<sim::FamilyOldest>(5);
+    family->Update([](sim::OldestPrinterState& s) { s.stageMs = 20; });
+    EXPECT_TRUE(AddPrinter("OL0005", 5, family));
+    return {"OL0005", "", 5};
+  }
+
+ protected:
+  void SetUp() override {
+    QueryExportsTest::SetUp();
+    KilledPrintResults::Clear();
+  }
+  void TearDown() override {
+    EXPECT_TRUE(JobThreadsEnd());
+    QueryExportsTest::TearDown();
+  }
+
+  // The printer's record in a search: the one of slot `usbNo` when given, else the one of its serial
+  // or printer id; usbNo -1 when it is not listed.
+  static QXDIDinfo Listed(const KilledPrintPrinter& printer, int16_t usbNo = -1) {
+    for (const QXDIDinfo& record : Search().records) {
+      if (usbNo >= 0 ? record.usbNo == usbNo
+                     : (printer.listedSerial.empty() ? record.printerID == printer.printerID
+                                                     : SerialOf(record) == printer.listedSerial)) {
+        return record;
+      }
+    }
+    QXDIDinfo none{};
+    none.usbNo = -1;
+    return none;
+  }
+};
+
+const KilledPrintFamily kKilledPrintFamilies[] = {
+    {"Family23", &KilledPrintProcessTest::Add23Printer, &Print23, 1},
+    {"Model16", &KilledPrintProcessTest::Add16Printer, &Print16, 1},
+    {"Model2600", &KilledPrintProcessTest::Add2600Printer, &PrintBinary, 0},
+    {"Model52", &KilledPrintProcessTest::Add52Printer, &PrintBinary, 0},
+    {"Series5ThroughQxu4", [](KilledPrintProcessTest& t) { return t.Add4kPrinter(14); }, &Print4k, 1},
+    {"Series5ThroughQxua", [](KilledPrintProcessTest& t) { return t.Add4kPrinter(14); }, &PrintOlderThroughQxa, 1},
+    {"Printer5", &KilledPrintProcessTest::AddPrinter5, &Print1460, 4},
+    {"Printer5ThroughQxua", &KilledPrintProcessTest::AddPrinter5, &PrintOlderThroughQxa, 4},
+};
+
+// A send of image data: commands and headers are shorter.
+constexpr uint32_t kImageDataSend = 1024;
+
+constexpr int kKilledPrintSignalMs = 30000;
+
+// Tells, starts the print of family `args[0]` on the printer of slot `args[1]` and id `args[2]`, and
+// waits in it to be killed.
+QX_CHILD_BODY(StartsAPrintAndIsKilledInIt) {
+  Signal started = Signal::FromArg(args.at(3));
+  AttachLibrary();
+  QXUXInit();
+  QXDIDinfo printer{};
+  printer.usbNo = static_cast<int16_t>(ArgNumber(args, 1));
+  printer.printerID = static_cast<int16_t>(ArgNumber(args, 2));
+  const auto family = static_cast<size_t>(ArgNumber(args, 0));
+  if (family >= std::size(kKilledPrintFamilies)) return 10;
+  started.Notify();
+  // Held in a send of the job, within the call or on the job's thread.
+  kKilledPrintFamilies[family].print(printer, 1);
+  for (;;) plat::Sleep(1000);
+}
+
+TEST_P(KilledPrintProcessTest, ThePrinterServesTheNextPrintAndIsListedAsBefore) {
+  const KilledPrintFamily& family = kKilledPrintFamilies[GetParam()];
+  const KilledPrintPrinter added = family.add(*this);
+  const QXDIDinfo printer = Listed(added);
+  ASSERT_GE(printer.usbNo, 0);
+  ASSERT_EQ(added.printerID, printer.printerID);
+  const std::shared_ptr<sim::DeviceFunction> device = Function(added.device);
+  ASSERT_TRUE(device);
+
+  // The child is held in a bulk send of its job's data and killed there.
+  device->InjectFault({sim::FaultKind::NoReply, sim::kOnWrite, 1, 0, family.dataSendsBeforeTheKill, kImageDataSend});
+  {
+    // Its transfer waits far longer than the test does: it ends only with the child.
+    ScopedEnv farBound("QX_USB_TRANSFER_TIMEOUT_MS", "6000000");
+    Signal started;
+    ChildProcess child("StartsAPrintAndIsKilledInIt", {GetParam(), printer.usbNo, printer.printerID, started});
+    ASSERT_TRUE(started.WaitFor(kKilledPrintSignalMs));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kKilledPrintSignalMs);
+    while (device->faultHits() == 0 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(1u, device->faultHits()) << "the child's job never reached its held send";
+    child.Kill();
+  }
+  device->ClearFaults();
+  const size_t sentByTheChild = device->bulkOutTransfers().size();
+
+  ASSERT_EQ(Error_NoError, family.print(printer, 2));
+  ASSERT_TRUE(JobThreadsEnd());
+  const std::vector<int32_t> results = KilledPrintResults::All();
+  ASSERT_FALSE(results.empty());
+  EXPECT_EQ(Error_NoError, results.back());
+  EXPECT_GT(device->bulkOutTransfers().size(), sentByTheChild);
+
+  const QXDIDinfo again = Listed(added, printer.usbNo);
+  EXPECT_EQ(printer.usbNo, again.usbNo);
+  EXPECT_EQ(added.printerID, again.printerID);
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, KilledPrintProcessTest, ::testing::Range<size_t>(0, std::size(kKilledPrintFamilies)),
+                         [](const auto& info) { return std::string(kKilledPrintFamilies[info.param].name); });
+
+}  // namespace
+}  // namespace qx::testing

@@ -1,0 +1,51 @@
+#include "link/section_holders.h"
+
+#include <map>
+#include <mutex>
+
+#include "link/link_globals.h"
+#include "link/qxddat_section.h"
+
+QX_PRINTCTL_BEGIN
+
+namespace {
+
+std::mutex g_jobEntriesMutex;
+std::map<uint64_t, plat::HolderLock>& JobEntries() {
+  static auto* entries = new std::map<uint64_t, plat::HolderLock>;  // used by job threads up to the exit
+  return *entries;
+}
+
+}  // namespace
+
+uint64_t HolderKey(HolderTable table, int32_t usbNo, int32_t id) {
+  return (static_cast<uint64_t>(table) << 40) | (static_cast<uint64_t>(usbNo & 0xFF) << 32) |
+         static_cast<uint32_t>(id);
+}
+
+plat::HolderLock TakeSectionHolder(uint64_t key) {
+  if (GetQxddat() == nullptr || !g_qxddatSection) return {};
+  return plat::HolderLocks(*g_qxddatSection).Take(key);
+}
+
+bool IsSectionHolderAlive(uint64_t key) {
+  if (GetQxddat() == nullptr || !g_qxddatSection) return true;
+  return plat::HolderLocks(*g_qxddatSection).IsHeld(key);
+}
+
+bool HoldJobEntry(uint64_t key) {
+  std::lock_guard guard(g_jobEntriesMutex);
+  // A holding of this process under the same key belongs to a job the table forgot in a reset.
+  JobEntries().erase(key);
+  plat::HolderLock lock = TakeSectionHolder(key);
+  if (!lock) return false;
+  JobEntries()[key] = std::move(lock);
+  return true;
+}
+
+void ReleaseJobEntry(uint64_t key) {
+  std::lock_guard guard(g_jobEntriesMutex);
+  JobEntries().erase(key);
+}
+
+QX_PRINTCTL_END

@@ -1,0 +1,103 @@
+// A process killed while it sends a print on an R85, as a crash would end it, while this process keeps
+// the library attached: the printer serves this process's next print, and the search lists it with its
+// printer id as before.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engines/engine_test_support.h"
+#include "engines/job_completion_test_support.h"
+#include "pelvant.h"
+#include "platform/testing/child_process.h"
+#include "second/pelvant_exports_test_fixture.h"
+#include "sim/fault.h"
+#include "usbif/testing/usb_test_support.h"
+
+namespace qx::testing {
+namespace {
+
+constexpr int16_t kR85 = 35;
+constexpr int kR85KillSignalMs = 30000;
+// A send of image data: commands and headers are shorter.
+constexpr uint32_t kR85ImageDataSend = 1024;
+
+int32_t PrintOnR85(const QXDIDinfo& printer, int32_t jobNo) {
+  const QXAPrinterParams params = PrinterParams(103, 240, 160);
+  QXAImageEffectParams effect = DefaultEffect(103);
+  effect.overcoatMode = -1;
+  CallerBand image(240, 160, 240 * 3);
+  return QXUASendImagePrint(&params, &image.band, &effect, 0, &Completions::Callback, jobNo, &printer);
+}
+
+// Tells, starts a print on the R85 of slot `args[0]`, and waits in it to be killed.
+QX_CHILD_BODY(StartsAnR85PrintAndIsKilledInIt) {
+  Signal started = Signal::FromArg(args.at(1));
+  AttachLibrary();
+  QXUXInit();
+  QXDIDinfo printer{};
+  printer.usbNo = static_cast<int16_t>(ArgNumber(args, 0));
+  printer.printerID = kR85;
+  started.Notify();
+  PrintOnR85(printer, 1);
+  for (;;) plat::Sleep(1000);
+}
+
+class PelvantKilledPrintProcessTest : public PelvantExportsTest {
+ protected:
+  void SetUp() override {
+    PelvantExportsTest::SetUp();
+    Completions::Clear();
+  }
+  void TearDown() override {
+    EXPECT_TRUE(JobThreadsEnd());
+    PelvantExportsTest::TearDown();
+  }
+};
+
+TEST_F(PelvantKilledPrintProcessTest, TheR85ServesTheNextPrintAndIsListedAsBefore) {
+  const std::shared_ptr<sim::Family23> r85 = Add23("K85001", kR85);
+  ASSERT_TRUE(r85);
+  const QXDIDinfo printer = Found("K85001");
+  ASSERT_GE(printer.usbNo, 0);
+  ASSERT_EQ(kR85, printer.printerID);
+  const std::shared_ptr<sim::DeviceFunction> device = Function("K85001");
+  ASSERT_TRUE(device);
+
+  // The child is held in the second send of its image data and killed there.
+  device->InjectFault({sim::FaultKind::NoReply, sim::kOnWrite, 1, 0, 1, kR85ImageDataSend});
+  {
+    // Its transfer waits far longer than the test does: it ends only with the child.
+    ScopedEnv farBound("QX_USB_TRANSFER_TIMEOUT_MS", "6000000");
+    Signal started;
+    ChildProcess child("StartsAnR85PrintAndIsKilledInIt", {printer.usbNo, started});
+    ASSERT_TRUE(started.WaitFor(kR85KillSignalMs));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kR85KillSignalMs);
+    while (device->faultHits() == 0 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(1u, device->faultHits()) << "the child's job never reached its held send";
+    child.Kill();
+  }
+  device->ClearFaults();
+  const size_t sentByTheChild = device->bulkOutTransfers().size();
+  const auto printedBefore = r85->record().receivedPrints;
+
+  ASSERT_EQ(Error_NoError, PrintOnR85(printer, 2));
+  ASSERT_TRUE(Completions::WaitFor(1));
+  ASSERT_TRUE(JobThreadsEnd());
+  EXPECT_EQ(Error_NoError, Completions::Jobs().back().errCode);
+  EXPECT_EQ(2, Completions::Jobs().back().jobId);
+  EXPECT_GT(device->bulkOutTransfers().size(), sentByTheChild);
+  EXPECT_EQ(printedBefore + 1, r85->record().receivedPrints);
+
+  const QXDIDinfo again = Found("K85001");
+  EXPECT_EQ(printer.usbNo, again.usbNo);
+  EXPECT_EQ(kR85, again.printerID);
+}
+
+}  // namespace
+}  // namespace qx::testing
