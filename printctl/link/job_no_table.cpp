@@ -116,6 +116,11 @@ bool FreeJobNo(int32_t usbNo, int32_t jobNo) {
   return true;
 }
 
+void FreeEndedJobNos(int32_t usbNo) {
+  QXDDAT* section = GetQxddat();
+  if (IsUsbNo(usbNo) && section != nullptr) DropEndedJobNos(*section, usbNo);
+}
+
 void ResetJobNos() {
   TableLock lock(kJobNoMutexId);
   if (!lock) return;
