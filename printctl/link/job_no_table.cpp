@@ -41,7 +41,7 @@ void RemoveEndedJobNos(int32_t (&slots)[2], int32_t usbNo) {
   }
 }
 
-// Looked at without the lock first, so that the common case takes none.
+// Looked at without the lock first, as the getters read the table, so that the common case takes none.
 void DropEndedJobNos(QXDDAT& section, int32_t usbNo) {
   if (!HasEndedJobNo(section.JobNoTable[usbNo], usbNo)) return;
   TableLock lock(kJobNoMutexId);
@@ -117,8 +117,9 @@ bool FreeJobNo(int32_t usbNo, int32_t jobNo) {
 }
 
 void FreeEndedJobNos(int32_t usbNo) {
-  QXDDAT* section = GetQxddat();
-  if (IsUsbNo(usbNo) && section != nullptr) DropEndedJobNos(*section, usbNo);
+  if (!IsUsbNo(usbNo)) return;
+  TableLock lock(kJobNoMutexId);
+  if (lock) RemoveEndedJobNos(lock.section().JobNoTable[usbNo], usbNo);
 }
 
 void ResetJobNos() {
