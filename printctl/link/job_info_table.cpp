@@ -149,8 +149,10 @@ bool DeleteJobInfo(int32_t usbNo, int32_t jobNo) {
     Slots& s = lock.section().JobInfoTable[usbNo];
     RemoveEndedJobs(usbNo, s);
     removed = RemoveJob(s, jobNo);
+    // Under the lock: once it is let go the number can be given to a new job, whose holding a late
+    // release would take away.
+    ReleaseJobEntry(HolderKey(HolderTable::JobInfo, usbNo, jobNo));
   }
-  ReleaseJobEntry(HolderKey(HolderTable::JobInfo, usbNo, jobNo));
   return removed;
 }
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <ostream>
+#include <thread>
 #include <vector>
 
 #include "clock.h"
@@ -222,6 +224,29 @@ TEST_F(JobInfoTableTest, AJobOfAKilledProcessIsDroppedForTheJobsBehindIt) {
   EXPECT_EQ(next, 2);
   EXPECT_TRUE(DeleteJobInfo(kUsbNo, mine));
   EXPECT_TRUE(DeleteJobInfo(kUsbNo, next));
+}
+
+// Two threads of one process registering and deleting jobs on one printer: a number freed by one and
+// given at once to the other keeps the other's holding, so no living job is taken for an ended one.
+TEST_F(JobInfoTableTest, ANumberGivenAgainAtOnceKeepsItsNewHolder) {
+  constexpr int kRounds = 3000;
+  std::atomic<int> lost{0};
+  auto worker = [&] {
+    for (int i = 0; i < kRounds; ++i) {
+      int32_t jobNo = -1;
+      if (!RegistJobInfo(Printer(kUsbNo), jobNo, 1)) {
+        ++lost;
+        continue;
+      }
+      JobInfo info;
+      if (!GetJobInfo(info, kUsbNo, jobNo)) ++lost;
+      if (!DeleteJobInfo(kUsbNo, jobNo)) ++lost;
+    }
+  };
+  std::thread a(worker), b(worker);
+  a.join();
+  b.join();
+  EXPECT_EQ(lost.load(), 0);
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ void RemoveEndedJobNos(int32_t (&slots)[2], int32_t usbNo) {
   }
 }
 
-// Looked at without the lock first, so that the common case takes none.
+// Looked at without the lock first, as the getters read the table, so that the common case takes none.
 void DropEndedJobNos(QXDDAT& section, int32_t usbNo) {
   if (!HasEndedJobNo(section.JobNoTable[usbNo], usbNo)) return;
   TableLock lock(kJobNoMutexId);
@@ -102,18 +102,22 @@ bool AllocJobNo(int32_t usbNo, int32_t& jobNo, bool shareable) {
 bool FreeJobNo(int32_t usbNo, int32_t jobNo) {
   QXDDAT* section = GetQxddat();
   if (!IsUsbNo(usbNo) || section == nullptr) return false;
-  const int32_t* current = section->JobNoTable[usbNo];
-  if (current[0] != jobNo && current[1] != jobNo) {
-    ReleaseJobEntry(JobNoKey(usbNo, jobNo));  // forgotten in a reset of the table
-    return false;
-  }
-  {
-    TableLock lock(kJobNoMutexId);
-    if (!lock) return false;
-    RemoveJobNo(lock.section().JobNoTable[usbNo], jobNo);
-  }
+  // Tested under the lock only: a read without it can meet a number moving from slot 2 into slot 1 and
+  // miss it, and the number would stay taken.
+  TableLock lock(kJobNoMutexId);
+  if (!lock) return false;
+  int32_t(&slots)[2] = lock.section().JobNoTable[usbNo];
+  const bool present = slots[0] == jobNo || slots[1] == jobNo;
+  if (present) RemoveJobNo(slots, jobNo);
+  // Under the lock, as the number may be given again at once; a number absent was forgotten in a reset.
   ReleaseJobEntry(JobNoKey(usbNo, jobNo));
-  return true;
+  return present;
+}
+
+void FreeEndedJobNos(int32_t usbNo) {
+  if (!IsUsbNo(usbNo)) return;
+  TableLock lock(kJobNoMutexId);
+  if (lock) RemoveEndedJobNos(lock.section().JobNoTable[usbNo], usbNo);
 }
 
 void ResetJobNos() {

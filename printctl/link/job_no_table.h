@@ -16,6 +16,8 @@ bool isJobNoUsed(int32_t usbNo, int32_t which);
 // number after the one in use, so two jobs share the printer.
 bool AllocJobNo(int32_t usbNo, int32_t& jobNo, bool shareable);
 bool FreeJobNo(int32_t usbNo, int32_t jobNo);
+// Frees the printer's numbers whose processes ended without freeing them; the getters above do too.
+void FreeEndedJobNos(int32_t usbNo);
 void ResetJobNos();
 
 QX_PRINTCTL_END

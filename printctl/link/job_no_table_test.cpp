@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "clock.h"
@@ -156,6 +158,28 @@ TEST_F(JobNoTableTest, TheNumberOfAKilledProcessIsFreed) {
   ASSERT_TRUE(AllocJobNo(kJobNoUsbNo, later, false));
   EXPECT_EQ(later, 0);
   EXPECT_TRUE(FreeJobNo(kJobNoUsbNo, later));
+}
+
+// Two threads of one process taking and freeing numbers on one printer: each frees the number it was
+// given, whatever the other moves meanwhile, and no living job's number is dropped for an ended one's.
+TEST_F(JobNoTableTest, EveryNumberGivenIsFreedWhileAnotherThreadMovesTheSlots) {
+  constexpr int kRounds = 3000;
+  std::atomic<int> allocFail{0}, freeFail{0};
+  auto worker = [&] {
+    for (int i = 0; i < kRounds; ++i) {
+      int32_t jobNo = -1;
+      if (!AllocJobNo(kJobNoUsbNo, jobNo, true)) {
+        ++allocFail;
+        continue;
+      }
+      if (!FreeJobNo(kJobNoUsbNo, jobNo)) ++freeFail;
+    }
+  };
+  std::thread a(worker), b(worker);
+  a.join();
+  b.join();
+  EXPECT_EQ(allocFail.load(), 0);
+  EXPECT_EQ(freeFail.load(), 0);
 }
 
 TEST_F(JobNoTableTest, ResetFreesEverySlot) {

@@ -30,6 +30,7 @@
 #include "sim/oldest/family_oldest.h"
 #include "sim/series4k/family4k.h"
 #include "sim/series4k/family4k_models.h"
+#include "usbif/testing/usb_test_support.h"
 #include "wmam_utility.h"
 
 namespace qx::testing {
@@ -59,6 +60,11 @@ int32_t SecondPrint2(const QXAPrinterParams* setP, const QXDBandImageParams* ban
 
 class SecondLegacyPrintTest : public LoggedLibraryTest {
  protected:
+  // The print-end waits reopen the printer every poll, and a failed open ends the job (100): the
+  // simulator's answer to an open must not run past its bound on a loaded machine (300 ms real at the
+  // tests' time scale by default).
+  ScopedEnv transferBound_{"QX_USB_TRANSFER_TIMEOUT_MS", "3000000"};
+
   void SetUp() override {
     LoggedLibraryTest::SetUp();
     Completions::Clear();

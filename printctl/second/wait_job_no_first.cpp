@@ -1,6 +1,7 @@
 #include "second/wait_job_no_first.h"
 
 #include "clock.h"
+#include "link/job_no_table.h"
 #include "link/library_mutex_set.h"
 #include "link/usb_no.h"
 
@@ -14,6 +15,7 @@ constexpr int32_t kNoJobNo = -1;
 // from another thread or process while this one waits. False when they cannot be read.
 bool ReadJobNoSlots(int32_t usbNo, int32_t (&slots)[2]) {
   if (!IsUsbNo(usbNo)) return false;
+  FreeEndedJobNos(usbNo);  // a job ahead whose process ended never moves on
   TableLock lock(kJobNoMutexId);
   if (!lock) return false;
   slots[0] = lock.section().JobNoTable[usbNo][0];

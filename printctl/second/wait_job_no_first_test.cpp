@@ -8,6 +8,7 @@
 #include "clock.h"
 #include "link/job_no_table.h"
 #include "link/link_test_fixture.h"
+#include "platform/testing/child_process.h"
 #include "second/job_info_two_slots.h"
 
 namespace qx::testing {
@@ -86,6 +87,36 @@ TEST_F(WaitJobNoFirstTest, ANumberThatMovesUpEndsTheWait) {
   EXPECT_GE(took, 2000u);
   EXPECT_LT(took, printctl::kJobNoFirstTimeout);
   EXPECT_EQ(second, printctl::GetJobNo(kUsbNo, 1));
+}
+
+// Takes printer 3's job number alone as another process, tells, and waits to be killed.
+QX_CHILD_BODY(TakesTheFirstJobNoAndDies) {
+  Signal taken = Signal::FromArg(args.at(0));
+  AttachLinkLayer();
+  int32_t number = -1;
+  if (!AllocJobNo(3, number, false)) return 10;
+  taken.Notify();
+  for (;;) plat::Sleep(1000);
+}
+
+TEST_F(WaitJobNoFirstTest, AJobAheadWhoseProcessWasKilledEndsTheWait) {
+  Signal taken;
+  ChildProcess child("TakesTheFirstJobNoAndDies", {taken});
+  ASSERT_TRUE(taken.WaitFor(10000));
+  int32_t second = -1;
+  ASSERT_TRUE(AllocJobNo(kUsbNo, second, true));
+  std::thread killer([&] {
+    plat::Sleep(2000);
+    child.Kill();
+  });
+  const uint32_t start = plat::GetTickCount();
+  EXPECT_TRUE(WaitJobNoFirst(&record, &second));
+  const uint32_t took = plat::GetTickCount() - start;
+  killer.join();
+  EXPECT_GE(took, 2000u);
+  EXPECT_LT(took, printctl::kJobNoFirstTimeout);
+  EXPECT_EQ(second, printctl::GetJobNo(kUsbNo, 1));
+  EXPECT_TRUE(FreeJobNo(kUsbNo, second));
 }
 
 }  // namespace
