@@ -2,20 +2,27 @@
 // serves the printers of both drivers.
 #include "qorbel.h"
 
+#include "never_destroyed.h"
 #include "usb_interface_library.h"
 #include "vendor_product_list.h"
 
 namespace {
 
 qx::usb::VendorProductList& Filter() {
-  static qx::usb::VendorProductList filter;
-  return filter;
+  static qx::plat::NeverDestroyed<qx::usb::VendorProductList> filter;
+  return filter.get();
 }
 
+// The filter and the library stay for threads still ending in the process's exit; only the filter's
+// list goes with the library, so that an unloaded library leaves no block behind.
+struct FilterRelease {
+  ~FilterRelease() { Filter().AdmitNoMore(); }
+} g_filterRelease;
+
 const qx::usb::UsbInterfaceLibrary& UsbLibrary() {
-  static const qx::usb::UsbInterfaceLibrary library(qx::usb::kPipes01And02, &Filter(),
-                                                     qx::usb::kTakesPrinterClass | qx::usb::kTakesQormantClass);
-  return library;
+  static qx::plat::NeverDestroyed<const qx::usb::UsbInterfaceLibrary> library(
+      qx::usb::kPipes01And02, &Filter(), qx::usb::kTakesPrinterClass | qx::usb::kTakesQormantClass);
+  return library.get();
 }
 
 }  // namespace

@@ -2,19 +2,27 @@
 // was given, over the devices of its own driver only.
 #include "qormant.h"
 
+#include "never_destroyed.h"
 #include "usb_interface_library.h"
 #include "vendor_product_choice.h"
 
 namespace {
 
 qx::usb::VendorProductChoice& Filter() {
-  static qx::usb::VendorProductChoice filter;
-  return filter;
+  static qx::plat::NeverDestroyed<qx::usb::VendorProductChoice> filter;
+  return filter.get();
 }
 
+// The filter and the library stay for threads still ending in the process's exit; only the filter's
+// list goes with the library, so that an unloaded library leaves no block behind.
+struct FilterRelease {
+  ~FilterRelease() { Filter().AdmitNoMore(); }
+} g_filterRelease;
+
 const qx::usb::UsbInterfaceLibrary& UsbLibrary() {
-  static const qx::usb::UsbInterfaceLibrary library(qx::usb::kPipes00And01, &Filter(), qx::usb::kTakesQormantClass);
-  return library;
+  static qx::plat::NeverDestroyed<const qx::usb::UsbInterfaceLibrary> library(
+      qx::usb::kPipes00And01, &Filter(), qx::usb::kTakesQormantClass);
+  return library.get();
 }
 
 }  // namespace

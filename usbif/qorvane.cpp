@@ -1,13 +1,15 @@
 // Qorvane's exports: every interface of the printers' class, pipes "PIPE01" (out) and "PIPE02" (in).
 #include "qorvane.h"
 
+#include "never_destroyed.h"
 #include "usb_interface_library.h"
 
 namespace {
 
 const qx::usb::UsbInterfaceLibrary& UsbLibrary() {
-  static const qx::usb::UsbInterfaceLibrary library(qx::usb::kPipes01And02, nullptr, qx::usb::kTakesPrinterClass);
-  return library;
+  static qx::plat::NeverDestroyed<const qx::usb::UsbInterfaceLibrary> library(
+      qx::usb::kPipes01And02, nullptr, qx::usb::kTakesPrinterClass);
+  return library.get();
 }
 
 }  // namespace

@@ -1,14 +1,15 @@
 // Qorvist's exports: every printer interface of both drivers, pipes "PIPE00" (out) and "PIPE01" (in).
 #include "qorvist.h"
 
+#include "never_destroyed.h"
 #include "usb_interface_library.h"
 
 namespace {
 
 const qx::usb::UsbInterfaceLibrary& UsbLibrary() {
-  static const qx::usb::UsbInterfaceLibrary library(qx::usb::kPipes00And01, nullptr,
-                                                     qx::usb::kTakesPrinterClass | qx::usb::kTakesQormantClass);
-  return library;
+  static qx::plat::NeverDestroyed<const qx::usb::UsbInterfaceLibrary> library(
+      qx::usb::kPipes00And01, nullptr, qx::usb::kTakesPrinterClass | qx::usb::kTakesQormantClass);
+  return library.get();
 }
 
 }  // namespace

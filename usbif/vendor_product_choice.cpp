@@ -37,4 +37,9 @@ bool VendorProductChoice::Admits(const DeviceInterface& device) const {
   return !products_ || std::find(products_->begin(), products_->end(), ids->productId) != products_->end();
 }
 
+void VendorProductChoice::AdmitNoMore() {
+  std::lock_guard lock(mutex_);
+  products_.emplace();
+}
+
 }  // namespace qx::usb

@@ -19,6 +19,8 @@ class VendorProductChoice : public DeviceFilter {
   // A device of the chosen vendor (any until one is chosen) and of a chosen product (any of the
   // vendor's until some are chosen).
   bool Admits(const DeviceInterface& device) const override;
+  // Admits nothing more and gives its memory back: the library is unloading under threads still ending.
+  void AdmitNoMore();
 
  private:
   mutable std::mutex mutex_;

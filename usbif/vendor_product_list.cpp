@@ -29,4 +29,9 @@ bool VendorProductList::Admits(const DeviceInterface& device) const {
   return std::find(pairs_->begin(), pairs_->end(), pair) != pairs_->end();
 }
 
+void VendorProductList::AdmitNoMore() {
+  std::lock_guard lock(mutex_);
+  pairs_.emplace();
+}
+
 }  // namespace qx::usb

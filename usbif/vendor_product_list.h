@@ -16,6 +16,8 @@ class VendorProductList : public DeviceFilter {
   bool Set(const uint32_t* list, int32_t count);
   // Every device until a list is set; afterwards those whose hardware-ID ids are listed.
   bool Admits(const DeviceInterface& device) const override;
+  // Admits nothing more and gives its memory back: the library is unloading under threads still ending.
+  void AdmitNoMore();
 
  private:
   mutable std::mutex mutex_;

@@ -4,6 +4,7 @@
 
 #include "link/library_mutex_set.h"
 #include "link/qxddat_section.h"
+#include "link/section_holders.h"
 #include "link/usb_no.h"
 
 QX_PRINTCTL_BEGIN
@@ -11,6 +12,14 @@ QX_PRINTCTL_BEGIN
 namespace {
 
 constexpr bool Rose(uint8_t before, uint8_t after, uint8_t bit) { return (after & bit) != 0 && (before & bit) == 0; }
+
+uint64_t FrameKey(int32_t usbNo, int frame) { return HolderKey(HolderTable::PrintFrame, usbNo, frame); }
+
+// A frame marked busy by a process that ended without clearing it would keep the printer's jobs out for
+// ever: it counts as free.
+int32_t FrameFlag(const int32_t* flags, int32_t usbNo, int frame) {
+  return flags[frame] != 0 && IsSectionHolderAlive(FrameKey(usbNo, frame)) ? flags[frame] : 0;
+}
 
 }  // namespace
 
@@ -20,11 +29,11 @@ int32_t IsPrintFrameBusy(int32_t usbNo, int32_t which) {
   const int32_t* flags = section->PrintFrameTable[usbNo];
   switch (which) {
     case 1:
-      return flags[0];
+      return FrameFlag(flags, usbNo, 0);
     case 2:
-      return flags[1];
+      return FrameFlag(flags, usbNo, 1);
     case kPrintFrameBoth:
-      return (flags[0] != 0 && flags[1] != 0) ? 1 : 0;
+      return (FrameFlag(flags, usbNo, 0) != 0 && FrameFlag(flags, usbNo, 1) != 0) ? 1 : 0;
     default:
       return 0;
   }
@@ -40,8 +49,13 @@ bool SetPrintFrameBusy(int32_t usbNo, int32_t which, int32_t value) {
   TableLock lock(kPrintFrameMutexId);
   if (!lock) return false;
   int32_t* flags = lock.section().PrintFrameTable[usbNo];
-  if (which == 1 || which == kPrintFrameBoth) flags[0] = value;
-  if (which == 2 || which == kPrintFrameBoth) flags[1] = value;
+  for (int frame = 0; frame < 2; ++frame) {
+    if (which != frame + 1 && which != kPrintFrameBoth) continue;
+    // The holder before a flag is set, and let go only once it is cleared, both under the lock.
+    if (value != 0) HoldJobEntry(FrameKey(usbNo, frame));
+    flags[frame] = value;
+    if (value == 0) ReleaseJobEntry(FrameKey(usbNo, frame));
+  }
   return true;
 }
 

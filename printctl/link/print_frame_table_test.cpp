@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "clock.h"
 #include "link/shared_state_test_fixture.h"
+#include "platform/testing/child_process.h"
 
 namespace qx::printctl {
 namespace {
@@ -50,6 +52,33 @@ TEST_F(PrintFrameTableTest, ResetClearsEveryFlag) {
   ResetPrintFrames();
   EXPECT_EQ(IsPrintFrameBusy(0, 1), 0);
   EXPECT_EQ(IsPrintFrameBusy(31, 2), 0);
+}
+
+// Marks both frames of a printer busy as another process, tells, and waits to be killed.
+QX_CHILD_BODY(MarksFramesBusyAndDies) {
+  testing::Signal marked = testing::Signal::FromArg(args.at(1));
+  if (!testing::AttachAsAnotherProcess()) return 10;
+  if (!SetPrintFrameBusy(static_cast<int32_t>(testing::ArgNumber(args, 0)), kPrintFrameBoth, 1)) return 11;
+  marked.Notify();
+  for (;;) plat::Sleep(1000);
+}
+
+// Frames marked busy by a process killed mid-job keep no later job out.
+TEST_F(PrintFrameTableTest, FramesOfAKilledProcessCountAsFree) {
+  constexpr int32_t kUsbNo = 4;
+  testing::Signal marked;
+  testing::ChildProcess child("MarksFramesBusyAndDies", {kUsbNo, marked});
+  ASSERT_TRUE(marked.WaitFor(10000));
+  EXPECT_EQ(IsPrintFrameBusy(kUsbNo, kPrintFrameBoth), 1);  // alive: busy
+
+  child.Kill();
+  EXPECT_EQ(IsPrintFrameBusy(kUsbNo, 1), 0);
+  EXPECT_EQ(IsPrintFrameBusy(kUsbNo, 2), 0);
+  EXPECT_EQ(IsPrintFrameBusy(kUsbNo, kPrintFrameBoth), 0);
+  // Taken again, the frames are busy for this process's job.
+  ASSERT_TRUE(SetPrintFrameBusy(kUsbNo, 1, 1));
+  EXPECT_EQ(IsPrintFrameBusy(kUsbNo, 1), 1);
+  ASSERT_TRUE(SetPrintFrameBusy(kUsbNo, kPrintFrameBoth, 0));
 }
 
 }  // namespace

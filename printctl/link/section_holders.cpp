@@ -5,15 +5,17 @@
 
 #include "link/link_globals.h"
 #include "link/qxddat_section.h"
+#include "never_destroyed.h"
 
 QX_PRINTCTL_BEGIN
 
 namespace {
 
 std::mutex g_jobEntriesMutex;
+// Used by job threads up to the exit.
 std::map<uint64_t, plat::HolderLock>& JobEntries() {
-  static auto* entries = new std::map<uint64_t, plat::HolderLock>;  // used by job threads up to the exit
-  return *entries;
+  static plat::NeverDestroyed<std::map<uint64_t, plat::HolderLock>> entries;
+  return entries.get();
 }
 
 }  // namespace

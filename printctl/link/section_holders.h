@@ -11,7 +11,7 @@
 
 QX_PRINTCTL_BEGIN
 
-enum class HolderTable : uint64_t { UsbBusy = 1, JobInfo = 2, PrintJob = 3, JobNo = 4 };
+enum class HolderTable : uint64_t { UsbBusy = 1, JobInfo = 2, PrintJob = 3, JobNo = 4, PrintFrame = 5 };
 
 // The key of entry `id` (a handle slot, a job number, a sequence id) of printer `usbNo` in `table`.
 uint64_t HolderKey(HolderTable table, int32_t usbNo, int32_t id);
