@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 #if defined(QX_BUILD_PROFILE_FULL) && defined(QX_BUILD_PROFILE_SECOND)
 #error "a printer-control build has exactly one profile"
@@ -154,6 +155,9 @@ struct FullBuild {
   static constexpr bool kIdentifiesByDeviceId = false;    // model from the device-ID text, not the USB ids
   static constexpr bool kHasPrintPartNumbers = true;      // print-list entries carry a layout part number
   static constexpr std::size_t kUsbIdTableRows = 21;
+  static constexpr bool kJobCopiesTexts = true;           // a job keeps its own copies of the record's texts
+  static constexpr bool kHasBinaryEngines = true;         // models 2600 and 52: a job carries the printer's job no
+  static constexpr bool kDeckMediaPerJob = true;          // a 23-family job carries its deck's media code
 
   // Series rules of the 4k command set.
   static constexpr bool k4kServesSeries12 = true;       // series 12 is of the 4k series
@@ -242,6 +246,9 @@ struct SecondBuild {
   static constexpr bool kIdentifiesByDeviceId = true;
   static constexpr bool kHasPrintPartNumbers = false;
   static constexpr std::size_t kUsbIdTableRows = 1;
+  static constexpr bool kJobCopiesTexts = false;
+  static constexpr bool kHasBinaryEngines = false;
+  static constexpr bool kDeckMediaPerJob = false;
 
   static constexpr bool k4kServesSeries12 = false;  // series 12 is model 16
   static constexpr uint32_t kMultipanelVersion = 101;
@@ -256,6 +263,14 @@ struct SecondBuild {
   static constexpr std::array<int32_t, 2> kSeriesWith3DColorTable = {10, 13};
   static constexpr int32_t kMediaFlagsBlock2Mask = 0xF0;  // of the upper four bits only bit 7
 };
+
+// A member that only one build's class has. In the other build it is an empty stand-in that takes no
+// storage when declared [[no_unique_address]], so that the class keeps its fields in one order for both;
+// `Id` keeps two stand-ins of one class apart (two equal empty members would each take a byte).
+template <int Id>
+struct NoMember {};
+template <bool kHas, class T, int Id>
+using MemberIf = std::conditional_t<kHas, T, NoMember<Id>>;
 
 // Number of printer slots (usbNo 0..31) of every per-printer table.
 inline constexpr int32_t kPrinterSlots = 32;

@@ -14,7 +14,9 @@ using namespace job_record;
 
 PrintJobEntry FreePrintEntry() { return PrintJobEntry{-1, kFreeStatus, 0, PrintEndInfo{}}; }
 
-void ResetGroup(HeldJobGroup& group) { group = HeldJobGroup{-1, 0, -1, 0, 0}; }
+void ResetGroup(HeldJobGroup& group) {
+  group = HeldJobGroup{.jobId = -1, .finalizeReq = 0, .tempDataJobNo = -1, .kind = 0, .ready = 0};
+}
 
 void InitRecord(PrintJobRecord& record) {
   record.printLast = -1;
@@ -111,7 +113,8 @@ bool CPrintJobInfoList23::MoveJob_WaitingToHeld(int32_t usbNo, int32_t seqId) {
     HeldJobGroup& group = record.held[entry.groupNo];
     // A group that holds a job refuses: overwriting it would lose the held job.
     if (HoldsAny(group)) return false;
-    group = HeldJobGroup{seqId, entry.finalizeReq, -1, entry.kind, 0};
+    group = HeldJobGroup{
+        .jobId = seqId, .finalizeReq = entry.finalizeReq, .tempDataJobNo = -1, .kind = entry.kind, .ready = 0};
     RemoveWaiting(record, index);
     return true;
   });
