@@ -7,7 +7,8 @@ set(QX_PRINTCTL_DIRS link engines api)
 # build compiles that layer and, of engines/, the process's global objects and what they hold (a
 # harness of another layer adds its own file).
 set(QX_FUZZ_TAKES_ENGINES process_globals print_data print_data_list print_data_effect_copy
-    print_data_derived_records print_data_qxa record_checks temp_image_file dll_func dll_func_slots)
+    print_data_derived_records print_data_qxa record_checks temp_image_file dll_func dll_func_slots
+    dll_func_build_slots)
 include(${CMAKE_CURRENT_LIST_DIR}/second_headers.cmake)
 
 # What the second build takes of the shared layers. Of link/ it takes everything but the models and
@@ -28,6 +29,8 @@ list(APPEND QX_SECOND_TAKES_ENGINES dll_func23_info dll_func23_queries dll_func2
      dll_func23_matte dll_func23_image_effect dll_func23_color_convert dll_func23_send_planes
      dll_func23_print_end_wait dll_func23_print_thread dll_func_r85_ink dll_func_r85_files
      dll_func_r85_held_group dll_func41_image_effect dual_deck_listing)
+# The engine base's answers of the slots both builds have, and the 23 family's models.
+list(APPEND QX_SECOND_TAKES_ENGINES dll_func_slots dll_func23)
 set(QX_SECOND_TAKES_API library_startup qxux_init)
 # The search, connection and identification exports, and the query and setting exports on their road
 # (its routing table is the second build's own, second/query_routes.h).

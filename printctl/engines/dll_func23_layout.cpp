@@ -2,6 +2,7 @@
 // sheet from the deck's held group, and the sheet made of the held images and the job's own.
 #include "engines/dll_func23.h"
 #include "engines/layout_job_values.h"
+#include "engines/layout_tables.h"
 #include "engines/temp_image_file.h"
 #include "imaging/band_image.h"
 #include "link/link_globals.h"
@@ -37,6 +38,9 @@ bool PlaceLayoutImage(PrintJobContext* context, const QXDBandImageParams* band, 
 }
 
 }  // namespace
+
+// The family's own engine composes on its layout table; the derived engines set theirs.
+CDllFunc23::CDllFunc23() : CDllFunc23(kFamily) { layoutTable = kLayoutTable23; }
 
 const LayoutRow* CDllFunc23::GetLayoutInfo(const QXAPrinterParams* params) {
   if (params == nullptr || (params->flags1 & kLayoutPart) == 0) return nullptr;

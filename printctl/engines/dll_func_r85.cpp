@@ -41,9 +41,9 @@ CDllFuncR85::CDllFuncR85(uint8_t deckMediaCode) : CDllFuncR85() {
 
 CDllFuncR85::~CDllFuncR85() = default;
 
-void CDllFuncR85::SetLineModel(int16_t familyDeviceID, const char* modelText, std::span<const LineModel> models,
+void CDllFuncR85::SetLineModel(uint16_t lineDevice, const char* modelText, std::span<const LineModel> models,
                                int16_t id) {
-  CDllFunc23::SetLineModel(familyDeviceID, modelText, models, id, kOptionReverseSkip);
+  CDllFunc23::SetLineModel(lineDevice, modelText, models, id, kOptionReverseSkip);
 }
 
 void CDllFuncR85::SetPrinterModel(int16_t id) { SetLineModel(kFamilyDeviceIDR85, kModelTextR85, kModelsR85, id); }

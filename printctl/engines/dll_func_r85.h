@@ -48,7 +48,7 @@ class CDllFuncR85 : public CDllFunc23 {
 
  protected:
   // The 23 engine's model lookup with the reverse/skip decisions on.
-  void SetLineModel(int16_t familyDeviceID, const char* modelText, std::span<const LineModel> models,
+  void SetLineModel(uint16_t lineDevice, const char* modelText, std::span<const LineModel> models,
                     int16_t printerID);
   // The pattern of the model's matte files with the type, and their size; false for type 0.
   static bool FormatMatteFileName(const char* pattern, int16_t width, int16_t height, int32_t matteType,

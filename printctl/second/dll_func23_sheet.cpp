@@ -8,6 +8,9 @@
 
 QX_PRINTCTL_BEGIN
 
+// The family's own engine: the sheet sizes come from the two-image size table, not from a layout table.
+CDllFunc23::CDllFunc23() : CDllFunc23(kFamily) {}
+
 bool CDllFunc23::CreateLayoutSheet(PrintJobContext* context) {
   if (context == nullptr) return false;
   DeleteBandImage(&context->sheet);

@@ -29,9 +29,9 @@ CDllFuncR85::CDllFuncR85() : CDllFunc23(kFamily) {
 
 CDllFuncR85::~CDllFuncR85() = default;
 
-void CDllFuncR85::SetLineModel(uint16_t productId, const char* modelText, std::span<const LineModel> models,
+void CDllFuncR85::SetLineModel(uint16_t lineDevice, const char* modelText, std::span<const LineModel> models,
                                int16_t id) {
-  CDllFunc23::SetLineModel(productId, modelText, models, id, kOptionReverseSkip);
+  CDllFunc23::SetLineModel(lineDevice, modelText, models, id, kOptionReverseSkip);
 }
 
 void CDllFuncR85::SetPrinterModel(int16_t id) { SetLineModel(kProductIdR85, kModelTextR85, kModelsR85, id); }

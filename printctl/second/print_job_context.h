@@ -1,5 +1,6 @@
 // The working record of one job on its print thread in the second build: what the stages read and
-// leave for each other. In place of the full build's layout rows it carries the two-image sheet.
+// leave for each other. In place of the full build's layout rows it carries the two-image sheet, whose
+// sizes and layout stand here too.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,20 @@ QX_PRINTCTL_BEGIN
 class CPrintData;
 class CUSBPrinterCtrlBaseMtx;
 class CUSBPrinter23;
+
+// Print sizes of the two-image sheets, by index: images, sheets and the sizes the printer is asked
+// about.
+inline constexpr int kKGx2SizeCount = 9;
+inline constexpr int16_t kKGx2Sizes[kKGx2SizeCount][2] = {
+    {1864, 1228}, {1864, 2730}, {1568, 1076}, {1568, 2128}, {1864, 2422},
+    {1568, 2190}, {1864, 1218}, {1864, 2454}, {1864, 1346},
+};
+
+// Where a sheet's images go: the sheet's size index and the row at which the lower image begins.
+struct KGx2Layout {
+  int32_t sheetSizeIndex;
+  int32_t secondImageOffset;
+};
 
 // The longest temporary-file path a job keeps, with its terminating zero.
 inline constexpr size_t kTempFilePathSize = 260;
