@@ -21,6 +21,8 @@ set(QX_SECOND_SKIPS_LINK model2600/ model52/ usb_sorter_ctrl connect_ps_info_lis
 # The 4k command set's operations that the second build's class has not.
 list(APPEND QX_SECOND_SKIPS_LINK usb_printer_ctrl4k_contrast usb_printer_ctrl4k_memory_wait
      usb_printer_ctrl4k_info_full)
+# The job list's registrations with an engine's own limit.
+list(APPEND QX_SECOND_SKIPS_LINK print_job_info_list23_register)
 set(QX_SECOND_TAKES_ENGINES print_data print_data_list print_data_effect_copy print_data_derived_records
     temp_image_file engine_startup job_threads dll_func)
 # The 23 family's engine bodies that are the same in both builds, and the search's listing of a
