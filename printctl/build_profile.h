@@ -159,6 +159,7 @@ struct FullBuild {
   static constexpr bool kHasBinaryEngines = true;         // models 2600 and 52: a job carries the printer's job no
   static constexpr bool kDeckMediaPerJob = true;          // a 23-family job carries its deck's media code
   static constexpr bool kKnowsLineVariants = true;        // the 23 and 41 lines' members 2100 to 2133 and 2300
+  static constexpr const char* kMattePatternR85 = "RMATTE%02d.raw";  // the R85 line's matte files
 
   // Series rules of the 4k command set.
   static constexpr bool k4kServesSeries12 = true;       // series 12 is of the 4k series
@@ -251,6 +252,7 @@ struct SecondBuild {
   static constexpr bool kHasBinaryEngines = false;
   static constexpr bool kDeckMediaPerJob = false;
   static constexpr bool kKnowsLineVariants = false;
+  static constexpr const char* kMattePatternR85 = "R85MAT%02d.raw";
 
   static constexpr bool k4kServesSeries12 = false;  // series 12 is model 16
   static constexpr uint32_t kMultipanelVersion = 101;

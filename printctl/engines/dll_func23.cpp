@@ -30,6 +30,8 @@ constexpr std::span<const CDllFunc23::LineModelChar> kModelChars23 =
 
 }  // namespace
 
+CDllFunc23::CDllFunc23() : CDllFunc23(kFamily) { UseLayoutTable(LayoutOf::k23); }
+
 CDllFunc23::CDllFunc23(int16_t family) : CDllFunc(family) {}
 
 CDllFunc23::~CDllFunc23() { DeleteBandImage(&band16); }

@@ -180,6 +180,11 @@ class CDllFunc23 : public CDllFunc {
   // from `models` with `optionsValue`. Other ids change nothing else.
   void SetLineModel(uint16_t lineDevice, const char* modelText, std::span<const LineModel> models,
                     int16_t printerID, uint32_t optionsValue);
+  // The engines whose layout tables a build that composes layouts keeps.
+  enum class LayoutOf { k23, kR85, k41 };
+  // Gives the engine its layout table where the build composes layouts; the build that composes only
+  // two-image sheets keeps none.
+  void UseLayoutTable(LayoutOf engine);
   // The member `printerID` of `models`, with `optionsValue`; other ids change nothing.
   void SelectLineModel(std::span<const LineModel> models, int16_t printerID, uint32_t optionsValue);
   // The printer id of the block's model character; the dual unit is the next id when `dualFollows`.

@@ -39,8 +39,19 @@ bool PlaceLayoutImage(PrintJobContext* context, const QXDBandImageParams* band, 
 
 }  // namespace
 
-// The family's own engine composes on its layout table; the derived engines set theirs.
-CDllFunc23::CDllFunc23() : CDllFunc23(kFamily) { layoutTable = kLayoutTable23; }
+void CDllFunc23::UseLayoutTable(LayoutOf engine) {
+  switch (engine) {
+    case LayoutOf::k23:
+      layoutTable = kLayoutTable23;
+      break;
+    case LayoutOf::kR85:
+      layoutTable = kLayoutTableR85;
+      break;
+    case LayoutOf::k41:
+      layoutTable = kLayoutTable41;
+      break;
+  }
+}
 
 const LayoutRow* CDllFunc23::GetLayoutInfo(const QXAPrinterParams* params) {
   if (params == nullptr || (params->flags1 & kLayoutPart) == 0) return nullptr;

@@ -8,8 +8,8 @@
 
 QX_PRINTCTL_BEGIN
 
-// The family's own engine: the sheet sizes come from the two-image size table, not from a layout table.
-CDllFunc23::CDllFunc23() : CDllFunc23(kFamily) {}
+// The two-image sheets take their sizes from the size table, not from a layout table.
+void CDllFunc23::UseLayoutTable(LayoutOf /*engine*/) {}
 
 bool CDllFunc23::CreateLayoutSheet(PrintJobContext* context) {
   if (context == nullptr) return false;
