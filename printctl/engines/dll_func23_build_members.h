@@ -51,6 +51,8 @@
   bool DoPreProc1_Layout_NotLastJob(PrintJobContext* context, QXDBandImageParams* band);
   bool DoPreProc1_Layout_LastJob(PrintJobContext* context, QXDBandImageParams* band);
   bool MakeLayout(PrintJobContext* context, QXDBandImageParams* band);
+  // The job's layout row, for InitJobContext.
+  void InitJobSheet(PrintJobContext* context);
   // Whether the printer can print the parameters' size at all: at least a pixel each way and no
   // larger than the largest sheet of the engine's layout table, the largest print of the model.
   bool IsPrintableSize(const QXAPrinterParams& params) const;

@@ -39,6 +39,8 @@ bool PlaceLayoutImage(PrintJobContext* context, const QXDBandImageParams* band, 
 
 }  // namespace
 
+void CDllFunc23::InitJobSheet(PrintJobContext* context) { context->layoutRow = GetLayoutInfo(&context->params); }
+
 void CDllFunc23::UseLayoutTable(LayoutOf engine) {
   switch (engine) {
     case LayoutOf::k23:

@@ -38,4 +38,12 @@ struct PrintJobContext {
   int32_t expectedPrintCount = 0;  // model 16 only
 };
 
+// What the stages both builds run ask of a job's sheet. Its image waits in a held group or was placed
+// on another job's sheet while it sends no data of its own.
+inline bool SendsOwnData(const PrintJobContext& context) { return context.sendsData != 0; }
+// The job prints a composed sheet, which carries the print parameters of ApplySheetParams.
+inline bool PrintsSheet(const PrintJobContext& context) { return context.layoutRow != nullptr; }
+// The composed sheet prints with the row's header values.
+inline void ApplySheetParams(PrintJobContext* context) { ApplyLayoutSheet(*context->layoutRow, &context->params); }
+
 QX_PRINTCTL_END

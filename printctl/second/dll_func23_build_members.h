@@ -64,6 +64,8 @@
   bool CreateLayoutSheet(PrintJobContext* context);
   // Places the band on the sheet: the first one placed at the lower position, the next at the top.
   bool MakeLayout(PrintJobContext* context, const QXDBandImageParams* band);
+  // The job's two-image sheet and the file its image would wait in, for InitJobContext.
+  void InitJobSheet(PrintJobContext* context);
   // Removes the context's temporary file.
   void DeleteTempFile(PrintJobContext* context);
 

@@ -59,4 +59,21 @@ struct PrintJobContext {
   int32_t expectedPrintCount = 0;  // model 16 only
 };
 
+// What the stages both builds run ask of a job's sheet. Its image is held or carried by another job's
+// sheet while it sends no data of its own.
+inline bool SendsOwnData(const PrintJobContext& context) { return context.sender != 0; }
+// The job prints a two-image sheet, which carries the print parameters of ApplySheetParams.
+inline bool PrintsSheet(const PrintJobContext& context) { return context.kgx2 != 0; }
+// The print parameters of the sheet that carries the job's image: part of a sheet, of the sheet's
+// size, cut once, or twice for the 23 line's taller image.
+inline void ApplySheetParams(PrintJobContext* context) {
+  constexpr uint32_t kLayoutPart = 0x20;  // flags1
+  QXAPrinterParams& params = context->params;
+  const bool tall = params.printPixel[0] == 1864 && params.printPixel[1] == 1346;
+  params.multiCut = tall ? 2 : 1;
+  params.flags1 |= kLayoutPart;
+  params.printPixel[0] = context->sheetSize[0];
+  params.printPixel[1] = context->sheetSize[1];
+}
+
 QX_PRINTCTL_END
