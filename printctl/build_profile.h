@@ -160,10 +160,16 @@ struct FullBuild {
   static constexpr bool kDeckMediaPerJob = true;          // a 23-family job carries its deck's media code
   static constexpr bool kKnowsLineVariants = true;        // the 23 and 41 lines' members 2100 to 2133 and 2300
   static constexpr const char* kMattePatternR85 = "RMATTE%02d.raw";  // the R85 line's matte files
+  // The print-end stage fails with the job's error (else it succeeds, the error and print flag carrying
+  // the result), and an image placed on another job's sheet says so before it waits for the jobs ahead
+  // (else after).
+  static constexpr bool kPrintEndFailsOnJobError = true;
+  static constexpr bool kPlacedStatusBeforeWait = true;
 
   // Series rules of the 4k command set.
   static constexpr bool k4kServesSeries12 = true;       // series 12 is of the 4k series
   static constexpr uint32_t kMultipanelVersion = 210;   // first print-parameter version of a multipanel print
+  static constexpr uint32_t kInkSkipVersion = 212;      // first print-parameter version with inkSkip
   static constexpr bool kOvercoatPageNeedsMode = false;  // page 0x20 announces the over-coat only for a given mode
 
   // Rules of the older series' print threads.
@@ -253,9 +259,12 @@ struct SecondBuild {
   static constexpr bool kDeckMediaPerJob = false;
   static constexpr bool kKnowsLineVariants = false;
   static constexpr const char* kMattePatternR85 = "R85MAT%02d.raw";
+  static constexpr bool kPrintEndFailsOnJobError = false;
+  static constexpr bool kPlacedStatusBeforeWait = false;
 
   static constexpr bool k4kServesSeries12 = false;  // series 12 is model 16
   static constexpr uint32_t kMultipanelVersion = 101;
+  static constexpr uint32_t kInkSkipVersion = 103;
   static constexpr bool kOvercoatPageNeedsMode = true;
 
   static constexpr int16_t kLegacyPanelSeries = 13;

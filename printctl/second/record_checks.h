@@ -7,7 +7,7 @@
 
 #include "build_profile.h"
 #include "pelvant.h"
-#include "second/qxa_record_versions.h"
+#include "link/qxa_record_versions.h"
 
 QX_PRINTCTL_BEGIN
 

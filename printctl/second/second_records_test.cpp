@@ -5,7 +5,7 @@
 #include <string>
 
 #include "link/record_formatters.h"
-#include "second/qxa_record_versions.h"
+#include "link/qxa_record_versions.h"
 #include "second/record_checks.h"
 
 namespace qx::printctl {
