@@ -53,6 +53,8 @@
   bool MakeLayout(PrintJobContext* context, QXDBandImageParams* band);
   // The job's layout row, for InitJobContext.
   void InitJobSheet(PrintJobContext* context);
+  // Nothing at the end of a job: the stages that take a held image, or give it up, remove its file.
+  void ReleaseHeldImage(PrintJobContext* /*context*/) {}
   // Whether the printer can print the parameters' size at all: at least a pixel each way and no
   // larger than the largest sheet of the engine's layout table, the largest print of the model.
   bool IsPrintableSize(const QXAPrinterParams& params) const;

@@ -66,6 +66,11 @@
   bool MakeLayout(PrintJobContext* context, const QXDBandImageParams* band);
   // The job's two-image sheet and the file its image would wait in, for InitJobContext.
   void InitJobSheet(PrintJobContext* context);
+  // A held image that ends on its own leaves no file behind; a partner that took it deleted it already,
+  // and no other job holds the group before this one leaves it.
+  void ReleaseHeldImage(PrintJobContext* context) {
+    if (context->kgx2 != 0 && context->sender == 0) DeleteTempFile(context);
+  }
   // Removes the context's temporary file.
   void DeleteTempFile(PrintJobContext* context);
 

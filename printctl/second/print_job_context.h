@@ -63,6 +63,9 @@ struct PrintJobContext {
 // sheet while it sends no data of its own.
 inline bool SendsOwnData(const PrintJobContext& context) { return context.sender != 0; }
 // The job prints a two-image sheet, which carries the print parameters of ApplySheetParams.
+// The job whose sheet printed this job's image, and the images a sent sheet carries.
+inline int32_t SheetJobSeqId(const PrintJobContext& context) { return context.printSlotJob; }
+inline int32_t SheetImageCount(const PrintJobContext& context) { return context.sheetImageCount; }
 inline bool PrintsSheet(const PrintJobContext& context) { return context.kgx2 != 0; }
 // The print parameters of the sheet that carries the job's image: part of a sheet, of the sheet's
 // size, cut once, or twice for the 23 line's taller image.
