@@ -1,8 +1,8 @@
-// The engine of the 23 family (the printer series kFamily names) and the base of the R85, 41 and 16 engines. A
-// printer id names a model character, a deck and a sub-model; every device operation reads the
-// printer's information block and answers from it for the engine's deck. A dual-deck unit is one
-// device that is listed as three printers (the unit, deck 1, deck 2), each at a logical slot of its
-// own; the engine maps a logical slot back to the device's.
+// The engine of the 23 family (the printer series kFamily names) and the base of the R85 and 41
+// engines, and in the full build of model 16's. A printer id names a model character, a deck and a
+// sub-model; every device operation reads the printer's information block and answers from it for
+// the engine's deck. A dual-deck unit is one device that is listed as three printers (the unit, deck
+// 1, deck 2), each at a logical slot of its own; the engine maps a logical slot back to the device's.
 //
 // The members one build has and the other has not, its virtual slots among them, are the build's
 // own piece (engines/dll_func23_build_members.h, and the second build's of that name).
