@@ -43,6 +43,8 @@ list(APPEND QX_SECOND_TAKES_API qxux_search_printers qxux_connection_printers qx
      qxu4_paper_exports qxu4_info_exports qxu4_history_exports qxu4_job_exports)
 # Model 16: the engine's queries (its print thread shares the waits and end step of the legacy threads).
 list(APPEND QX_SECOND_TAKES_ENGINES dll_func16_queries)
+# The checks of the caller's print records.
+list(APPEND QX_SECOND_TAKES_ENGINES record_checks)
 # The older series' print threads and what the send-image-print exports share with the full build.
 list(APPEND QX_SECOND_TAKES_API legacy_print/legacy_job legacy_print/legacy_ctrl4k legacy_print/legacy_image12
      legacy_print/legacy_image24 legacy_print/legacy_matte legacy_print/legacy_turn legacy_print/thread_qxa4_print

@@ -6,7 +6,7 @@
 
 #include "link/record_formatters.h"
 #include "link/qxa_record_versions.h"
-#include "second/record_checks.h"
+#include "engines/record_checks.h"
 
 namespace qx::printctl {
 namespace {
