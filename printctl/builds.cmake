@@ -24,7 +24,7 @@ list(APPEND QX_SECOND_SKIPS_LINK usb_printer_ctrl4k_contrast usb_printer_ctrl4k_
 # The job list's registrations with an engine's own limit.
 list(APPEND QX_SECOND_SKIPS_LINK print_job_info_list23_register)
 set(QX_SECOND_TAKES_ENGINES print_data print_data_list print_data_effect_copy print_data_derived_records
-    temp_image_file engine_startup job_threads dll_func)
+    temp_image_file engine_startup job_threads dll_func print_data_qxa)
 # The 23 family's engine bodies that are the same in both builds, and the search's listing of a
 # two-deck unit.
 list(APPEND QX_SECOND_TAKES_ENGINES dll_func23_info dll_func23_queries dll_func23_readiness dll_func23_search
