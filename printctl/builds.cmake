@@ -32,9 +32,9 @@ list(APPEND QX_SECOND_TAKES_ENGINES dll_func23_info dll_func23_queries dll_func2
      dll_func23_print_end_wait dll_func23_print_thread dll_func_r85_ink dll_func_r85_files
      dll_func_r85_held_group dll_func41_image_effect dual_deck_listing)
 # The engine base's answers of the slots both builds have, and the 23 family's engines, models, job
-# context, image and data-transfer stages and print end.
+# context, image and data-transfer stages, print end and job submission.
 list(APPEND QX_SECOND_TAKES_ENGINES dll_func_slots dll_func23 dll_func_r85 dll_func41 dll_func23_job_context
-     dll_func23_image_proc dll_func23_data_transfer dll_func23_print_end)
+     dll_func23_image_proc dll_func23_data_transfer dll_func23_print_end dll_func23_send_image_print)
 set(QX_SECOND_TAKES_API library_startup qxux_init)
 # The search, connection and identification exports, and the query and setting exports on their road
 # (its routing table is the second build's own, second/query_routes.h).

@@ -218,6 +218,29 @@ class CDllFunc23 : public CDllFunc {
     return Error_NoError;
   }
 
+ protected:
+  // What a checked submission hands to SubmitJob.
+  struct JobSubmission {
+    int32_t slot;  // the device's
+    const QXAPrinterParams* params;
+    const QXDBandImageParams* band;
+    const QXAImageEffectParams* effect;  // may be null
+    int32_t memClear;
+    PrintCompletionCallback callback;
+    int32_t nJid;
+    const QXDIDinfo* pIDInfo;
+    // The deck's media code, in the build whose jobs carry it.
+    [[no_unique_address]] MemberIf<BuildProfile::kDeckMediaPerJob, uint8_t, 4> deckMediaCode{};
+  };
+  // Registers the checked job through `registerJob` (kind, sequence id out), copies it into a print
+  // data of its own and starts its thread; whatever fails after the registration is undone. Failures
+  // are logged behind `errorPrefix`.
+  int32_t SubmitJob(const JobSubmission& job, const char* errorPrefix,
+                    const std::function<bool(const int32_t* kind, int32_t* seqId)>& registerJob);
+  // The build's own step between the checks and SubmitJob: asks the printer at record.usbNo whether
+  // it can take the job on deck `deckSel` and submits it with the build's registration.
+  int32_t CheckPrinterAndSubmit(const QXDIDinfo& record, JobSubmission job, int32_t deckSel, const char* errorPrefix);
+
 #include "engines/dll_func23_build_members.h"
 };
 

@@ -66,22 +66,3 @@
 
   // The engine's layout table (5 rows here; the derived engines set their own).
   LayoutTable layoutTable;
-
- protected:
-  // What a checked submission hands to SubmitJob.
-  struct JobSubmission {
-    int32_t slot;  // the device's
-    const QXAPrinterParams* params;
-    const QXDBandImageParams* band;
-    const QXAImageEffectParams* effect;  // may be null
-    int32_t memClear;
-    PrintCompletionCallback callback;
-    int32_t nJid;
-    const QXDIDinfo* pIDInfo;
-    uint8_t deckMediaCode;
-  };
-  // Registers the checked job through `registerJob` (kind, sequence id out), copies it into a print
-  // data of its own and starts its thread; whatever fails after the registration is undone. Failures
-  // are logged behind `errorPrefix`.
-  int32_t SubmitJob(const JobSubmission& job, const char* errorPrefix,
-                    const std::function<bool(const int32_t* kind, int32_t* seqId)>& registerJob);
