@@ -178,6 +178,9 @@ struct FullBuild {
   static constexpr int16_t kSeries7FinePrinterID = 0;    // series-7 model sharpened as in fine mode; 0: none
   static constexpr uint16_t kMediaPresetsCodeBit = 0x40;  // printerCode01 bit of series 10's media presets
   static constexpr bool kFreesPixelsEarly = false;       // a job's 24-bit pixels are freed once used
+  // The series the model engines serve, which a send-image-print hands to the printer's engine.
+  static constexpr int16_t kFirstEngineSeries = 15;
+  static constexpr int16_t kLastEngineSeries = 20;
 
   // Imaging rules: the printer series (of the build's numbering) handed the built-in 3D colour grid, and
   // the bits of a printer's media flags that must read 128 for the WMAM presets of common block 2.
@@ -272,6 +275,8 @@ struct SecondBuild {
   static constexpr int16_t kSeries7FinePrinterID = 18;
   static constexpr uint16_t kMediaPresetsCodeBit = 0x80;
   static constexpr bool kFreesPixelsEarly = true;
+  static constexpr int16_t kFirstEngineSeries = 14;
+  static constexpr int16_t kLastEngineSeries = 16;
 
   static constexpr std::array<int32_t, 2> kSeriesWith3DColorTable = {10, 13};
   static constexpr int32_t kMediaFlagsBlock2Mask = 0xF0;  // of the upper four bits only bit 7

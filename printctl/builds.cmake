@@ -49,7 +49,7 @@ list(APPEND QX_SECOND_TAKES_ENGINES record_checks)
 list(APPEND QX_SECOND_TAKES_API legacy_print/legacy_job legacy_print/legacy_ctrl4k legacy_print/legacy_image12
      legacy_print/legacy_image24 legacy_print/legacy_matte legacy_print/legacy_turn legacy_print/thread_qxa4_print
      legacy_print/thread_qxa4_print_series4 legacy_print/thread_qxa4_print_series8 wait_before_job qxux_road
-     legacy_print/legacy_job_start send_image_print_log send_image_print_engine)
+     legacy_print/legacy_job_start send_image_print_log send_image_print_engine qxua_send_image_print)
 # The shared tests that hold for the second build too, compiled into its test program beside the
 # tests of second/: the tables and lists whose rules do not differ between the builds. The other
 # layers' tests are not built a second time.
