@@ -23,6 +23,8 @@ list(APPEND QX_SECOND_SKIPS_LINK usb_printer_ctrl4k_contrast usb_printer_ctrl4k_
      usb_printer_ctrl4k_info_full)
 # The job list's registrations with an engine's own limit.
 list(APPEND QX_SECOND_SKIPS_LINK print_job_info_list23_register)
+# The full build's identification from the USB ids of the device.
+list(APPEND QX_SECOND_SKIPS_LINK usb_printer_hardware_id)
 set(QX_SECOND_TAKES_ENGINES print_data print_data_list print_data_effect_copy print_data_derived_records
     temp_image_file engine_startup job_threads dll_func print_data_qxa)
 # The 23 family's engine bodies that are the same in both builds, and the search's listing of a
