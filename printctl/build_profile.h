@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 #if defined(QX_BUILD_PROFILE_FULL) && defined(QX_BUILD_PROFILE_SECOND)
 #error "a printer-control build has exactly one profile"
@@ -154,10 +155,21 @@ struct FullBuild {
   static constexpr bool kIdentifiesByDeviceId = false;    // model from the device-ID text, not the USB ids
   static constexpr bool kHasPrintPartNumbers = true;      // print-list entries carry a layout part number
   static constexpr std::size_t kUsbIdTableRows = 21;
+  static constexpr bool kJobCopiesTexts = true;           // a job keeps its own copies of the record's texts
+  static constexpr bool kHasBinaryEngines = true;         // models 2600 and 52: a job carries the printer's job no
+  static constexpr bool kDeckMediaPerJob = true;          // a 23-family job carries its deck's media code
+  static constexpr bool kKnowsLineVariants = true;        // the 23 and 41 lines' members 2100 to 2133 and 2300
+  static constexpr const char* kMattePatternR85 = "RMATTE%02d.raw";  // the R85 line's matte files
+  // The print-end stage fails with the job's error (else it succeeds, the error and print flag carrying
+  // the result), and an image placed on another job's sheet says so before it waits for the jobs ahead
+  // (else after).
+  static constexpr bool kPrintEndFailsOnJobError = true;
+  static constexpr bool kPlacedStatusBeforeWait = true;
 
   // Series rules of the 4k command set.
   static constexpr bool k4kServesSeries12 = true;       // series 12 is of the 4k series
   static constexpr uint32_t kMultipanelVersion = 210;   // first print-parameter version of a multipanel print
+  static constexpr uint32_t kInkSkipVersion = 212;      // first print-parameter version with inkSkip
   static constexpr bool kOvercoatPageNeedsMode = false;  // page 0x20 announces the over-coat only for a given mode
 
   // Rules of the older series' print threads.
@@ -166,6 +178,9 @@ struct FullBuild {
   static constexpr int16_t kSeries7FinePrinterID = 0;    // series-7 model sharpened as in fine mode; 0: none
   static constexpr uint16_t kMediaPresetsCodeBit = 0x40;  // printerCode01 bit of series 10's media presets
   static constexpr bool kFreesPixelsEarly = false;       // a job's 24-bit pixels are freed once used
+  // The series the model engines serve, which a send-image-print hands to the printer's engine.
+  static constexpr int16_t kFirstEngineSeries = 15;
+  static constexpr int16_t kLastEngineSeries = 20;
 
   // Imaging rules: the printer series (of the build's numbering) handed the built-in 3D colour grid, and
   // the bits of a printer's media flags that must read 128 for the WMAM presets of common block 2.
@@ -242,9 +257,17 @@ struct SecondBuild {
   static constexpr bool kIdentifiesByDeviceId = true;
   static constexpr bool kHasPrintPartNumbers = false;
   static constexpr std::size_t kUsbIdTableRows = 1;
+  static constexpr bool kJobCopiesTexts = false;
+  static constexpr bool kHasBinaryEngines = false;
+  static constexpr bool kDeckMediaPerJob = false;
+  static constexpr bool kKnowsLineVariants = false;
+  static constexpr const char* kMattePatternR85 = "R85MAT%02d.raw";
+  static constexpr bool kPrintEndFailsOnJobError = false;
+  static constexpr bool kPlacedStatusBeforeWait = false;
 
   static constexpr bool k4kServesSeries12 = false;  // series 12 is model 16
   static constexpr uint32_t kMultipanelVersion = 101;
+  static constexpr uint32_t kInkSkipVersion = 103;
   static constexpr bool kOvercoatPageNeedsMode = true;
 
   static constexpr int16_t kLegacyPanelSeries = 13;
@@ -252,10 +275,20 @@ struct SecondBuild {
   static constexpr int16_t kSeries7FinePrinterID = 18;
   static constexpr uint16_t kMediaPresetsCodeBit = 0x80;
   static constexpr bool kFreesPixelsEarly = true;
+  static constexpr int16_t kFirstEngineSeries = 14;
+  static constexpr int16_t kLastEngineSeries = 16;
 
   static constexpr std::array<int32_t, 2> kSeriesWith3DColorTable = {10, 13};
   static constexpr int32_t kMediaFlagsBlock2Mask = 0xF0;  // of the upper four bits only bit 7
 };
+
+// A member that only one build's class has. In the other build it is an empty stand-in that takes no
+// storage when declared [[no_unique_address]], so that the class keeps its fields in one order for both;
+// `Id` keeps two stand-ins of one class apart (two equal empty members would each take a byte).
+template <int Id>
+struct NoMember {};
+template <bool kHas, class T, int Id>
+using MemberIf = std::conditional_t<kHas, T, NoMember<Id>>;
 
 // Number of printer slots (usbNo 0..31) of every per-printer table.
 inline constexpr int32_t kPrinterSlots = 32;

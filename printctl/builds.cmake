@@ -7,7 +7,8 @@ set(QX_PRINTCTL_DIRS link engines api)
 # build compiles that layer and, of engines/, the process's global objects and what they hold (a
 # harness of another layer adds its own file).
 set(QX_FUZZ_TAKES_ENGINES process_globals print_data print_data_list print_data_effect_copy
-    print_data_derived_records print_data_qxa record_checks temp_image_file dll_func dll_func_slots)
+    print_data_derived_records print_data_qxa record_checks temp_image_file dll_func dll_func_slots
+    dll_func_build_slots)
 include(${CMAKE_CURRENT_LIST_DIR}/second_headers.cmake)
 
 # What the second build takes of the shared layers. Of link/ it takes everything but the models and
@@ -20,8 +21,12 @@ set(QX_SECOND_SKIPS_LINK model2600/ model52/ sorter/ connect_ps_info_list send_i
 # The 4k command set's operations that the second build's class has not.
 list(APPEND QX_SECOND_SKIPS_LINK series4k/usb_printer_ctrl4k_contrast series4k/usb_printer_ctrl4k_memory_wait
      series4k/usb_printer_ctrl4k_info_full)
+# The job list's registrations with an engine's own limit.
+list(APPEND QX_SECOND_SKIPS_LINK print_job_info_list23_register)
+# The full build's identification from the USB ids of the device.
+list(APPEND QX_SECOND_SKIPS_LINK usb_printer_hardware_id)
 set(QX_SECOND_TAKES_ENGINES print_data print_data_list print_data_effect_copy print_data_derived_records
-    temp_image_file engine_startup job_threads dll_func)
+    temp_image_file engine_startup job_threads dll_func print_data_qxa)
 # The 23 family's engine bodies that are the same in both builds, and the search's listing of a
 # two-deck unit.
 list(APPEND QX_SECOND_TAKES_ENGINES family23/dll_func23_info family23/dll_func23_queries family23/dll_func23_readiness
@@ -29,6 +34,11 @@ list(APPEND QX_SECOND_TAKES_ENGINES family23/dll_func23_info family23/dll_func23
      family23/dll_func23_color_convert family23/dll_func23_send_planes family23/dll_func23_print_end_wait
      family23/dll_func23_print_thread family23/dll_func_r85_ink family23/dll_func_r85_files
      family23/dll_func_r85_held_group family23/dll_func41_image_effect family23/dual_deck_listing)
+# The engine base's answers of the slots both builds have, and the 23 family's engines, models, job
+# context, image and data-transfer stages, print end and job submission.
+list(APPEND QX_SECOND_TAKES_ENGINES dll_func_slots family23/dll_func23 family23/dll_func_r85 family23/dll_func41
+     family23/dll_func23_job_context family23/dll_func23_image_proc family23/dll_func23_data_transfer
+     family23/dll_func23_print_end family23/dll_func23_send_image_print)
 set(QX_SECOND_TAKES_API library_startup qxux_init)
 # The search, connection and identification exports, and the query and setting exports on their road
 # (its routing table is the second build's own, second/query_routes.h).
@@ -37,11 +47,13 @@ list(APPEND QX_SECOND_TAKES_API qxux_search_printers qxux_connection_printers qx
      qxu4_paper_exports qxu4_info_exports qxu4_history_exports qxu4_job_exports)
 # Model 16: the engine's queries (its print thread shares the waits and end step of the legacy threads).
 list(APPEND QX_SECOND_TAKES_ENGINES model16/dll_func16_queries)
+# The checks of the caller's print records.
+list(APPEND QX_SECOND_TAKES_ENGINES record_checks)
 # The older series' print threads and what the send-image-print exports share with the full build.
 list(APPEND QX_SECOND_TAKES_API legacy_print/legacy_job legacy_print/legacy_ctrl4k legacy_print/legacy_image12
      legacy_print/legacy_image24 legacy_print/legacy_matte legacy_print/legacy_turn legacy_print/thread_qxa4_print
      legacy_print/thread_qxa4_print_series4 legacy_print/thread_qxa4_print_series8 wait_before_job qxux_road
-     legacy_print/legacy_job_start send_image_print_log send_image_print_engine)
+     legacy_print/legacy_job_start send_image_print_log send_image_print_engine qxua_send_image_print)
 # The shared tests that hold for the second build too, compiled into its test program beside the
 # tests of second/: the tables and lists whose rules do not differ between the builds. The other
 # layers' tests are not built a second time.

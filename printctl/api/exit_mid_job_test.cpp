@@ -11,7 +11,7 @@
 #include "api/printer_search_test_fixture.h"
 #include "files.h"
 #include "api/built_library_path.h"
-#include "sim/family16.h"
+#include "sim/model16/family16.h"
 
 namespace qx::testing {
 namespace {

@@ -17,11 +17,11 @@
 #include "engines/engine_test_support.h"
 #include "engines/print_job_test_support.h"
 #include "platform/testing/child_process.h"
-#include "sim/family16.h"
-#include "sim/family2600.h"
-#include "sim/family4k_models.h"
-#include "sim/family52.h"
-#include "sim/family_oldest.h"
+#include "sim/model16/family16.h"
+#include "sim/model2600/family2600.h"
+#include "sim/series4k/family4k_models.h"
+#include "sim/model52/family52.h"
+#include "sim/oldest/family_oldest.h"
 #include "usbif/testing/usb_test_support.h"
 
 namespace qx::testing {

@@ -1,32 +1,23 @@
-// The one export that prints an image on a printer of any series: the model engines' series hand
-// the job to the printer's engine; the older series are driven from here.
+// The export that prints an image on a printer of any series: the model engines' series hand the job
+// to the printer's engine; the older series are driven from here.
 #include "api/qxua_send_image_print_older.h"
 #include "api/send_image_print_engine.h"
 #include "api/send_image_print_log.h"
-#include "engines/record_checks.h"
 #include "fendral.h"
 #include "link/log_writer.h"
 #include "link/model_tables.h"
 
 QX_PRINTCTL_BEGIN
 
-namespace {
-
-// The printer series the model engines serve.
-constexpr int16_t kFirstEngineSeries = 15;
-constexpr int16_t kLastEngineSeries = 20;
-
 int32_t SendImagePrintA(const QXAPrinterParams* setP, const QXDBandImageParams* pBandImage,
                         const QXAImageEffectParams* piep, int32_t memClear, PrintCompletionCallback pfncb,
-                        int32_t nJid, const QXDIDinfo* pIDInfo) {
+                        int32_t nJid, const QXDIDinfo* pIDInfo, int32_t mode, int32_t sendOnPrn) {
   const int16_t series = pIDInfo != nullptr ? GetSeriesID(pIDInfo->printerID) : -1;
-  if (series < kFirstEngineSeries || series > kLastEngineSeries) {
-    return SendImagePrintOlderSeries(setP, pBandImage, piep, memClear, pfncb, nJid, pIDInfo);
+  if (series < BuildProfile::kFirstEngineSeries || series > BuildProfile::kLastEngineSeries) {
+    return SendImagePrintOlderSeries(setP, pBandImage, piep, memClear, pfncb, nJid, pIDInfo, mode, sendOnPrn);
   }
   return SendImagePrintThroughEngine(setP, pBandImage, piep, memClear, pfncb, nJid, pIDInfo);
 }
-
-}  // namespace
 
 QX_PRINTCTL_END
 
@@ -36,7 +27,8 @@ QX_API int32_t QX_CALL QXUASendImagePrint(const QXAPrinterParams* setP, const QX
   using namespace qx::printctl;
   WriteLog(kLogInfo, "QXUASendImagePrint >> START >>\r\n");
   LogSendImagePrintArguments(setP, pBandImage, piep, memClear, nullptr, pfncb, nJid, pIDInfo);
-  const int32_t result = SendImagePrintA(setP, pBandImage, piep, memClear, pfncb, nJid, pIDInfo);
+  const int32_t result = SendImagePrintA(setP, pBandImage, piep, memClear, pfncb, nJid, pIDInfo,
+                                         kSendImagePrintMode1, 1);
   WriteLog(kLogError, "QXUASendImagePrint << END << [%d]\r\n", result);
   return result;
 }

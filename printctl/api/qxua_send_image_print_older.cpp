@@ -107,7 +107,7 @@ plat::ThreadProc ThreadOf(int16_t series) {
 
 int32_t SendImagePrintOlderSeries(const QXAPrinterParams* setP, const QXDBandImageParams* pBandImage,
                                   const QXAImageEffectParams* piep, int32_t memClear, PrintCompletionCallback pfncb,
-                                  int32_t nJid, const QXDIDinfo* pIDInfo) {
+                                  int32_t nJid, const QXDIDinfo* pIDInfo, int32_t /*mode*/, int32_t /*sendOnPrn*/) {
   if (!CheckQXDBandImageParams(pBandImage) || pIDInfo == nullptr || !IsUsbNo(pIDInfo->usbNo) ||
       !CheckQXAPrinterParams(setP, pIDInfo->printerID)) {
     return RefuseSendImagePrint(Error_FuncParamError,

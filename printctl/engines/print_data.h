@@ -44,7 +44,7 @@ class CPrintData {
 
   // 0, or kPrintDataBadArgument for a null record.
   int32_t SetIDInfo(const QXDIDinfo* info);
-  // Copies the record, or zeroes sorterIdInfo for null.
+  // Copies the record, or zeroes sorterIdInfo for null (a build that links sorters).
   void SetSorterIDInfo(const QXDIDinfo* info);
   bool SetSharpness(int16_t value);
   // False for a value outside -1..5 (left unchanged).
@@ -78,8 +78,9 @@ class CPrintData {
   int32_t SetEffectTable3(const uint16_t* table);
   int32_t SetEffectTable4(const uint16_t* table);
 
-  // Copies the fields of the record's version (the later ones become 0) with the job's own copies of
-  // its texts. 0, kPrintDataBadArgument for null, 202 when a text cannot be copied.
+  // Copies the fields of the record's version (the later ones become 0), in a build that keeps them
+  // with the job's own copies of its texts. 0, kPrintDataBadArgument for null, 202 when a text cannot
+  // be copied.
   int32_t SetPrinterParams_A(const QXAPrinterParams* params);
   // Copies the fields of the record's version with copies of its tables, stopping at the first copy
   // that fails. 0, kPrintDataBadArgument for null, or 202.
@@ -122,7 +123,8 @@ class CPrintData {
   std::unique_ptr<CAptM> aptM;
   std::unique_ptr<CShortMam> shortMam;
   // The series controllers a job's thread keeps while it runs (oldest series, 4 series, the linked
-  // sorter). Their classes all derive from the transport, whose destructor closes what is open.
+  // sorter where the build links sorters). Their classes all derive from the transport, whose
+  // destructor closes what is open.
   std::unique_ptr<CUSBPrinterCtrlBaseMtx> legacyCtrl;
   int16_t colorTable = -1;
   QXUXCompletionCallback legacyCallback3 = nullptr;
@@ -132,27 +134,30 @@ class CPrintData {
   int32_t memClear = 0;
   int32_t jobNo = 0;
   QX4PrintCallback legacyCallback = nullptr;
-  // text1 and text2 point at text1Copy and text2Copy; the table pointers of effectParamsA at the
-  // job's table copies.
+  // text1 and text2 point at text1Copy and text2Copy where the build keeps them; the table pointers
+  // of effectParamsA at the job's table copies.
   QXAPrinterParams printerParamsA{};
   QXAImageEffectParams effectParamsA{};
   PrintCompletionCallback completionCallback = nullptr;
   qx::ReusedArray<uint16_t> wmamBuf;  // from the band cache: a page of tens of megabytes
   std::unique_ptr<CImageFilter> imageFilter;
+  // The sequence id of the 23-family engines, or the job number of the older series' job table.
   int32_t jobSeqId = 0;
-  QXDIDinfo sorterIdInfo{};
-  std::unique_ptr<CUSBPrinterCtrlBaseMtx> sorterCtrl;
+  [[no_unique_address]] MemberIf<BuildProfile::kHasConnectPSInfoList, QXDIDinfo, 1> sorterIdInfo{};
+  [[no_unique_address]] MemberIf<BuildProfile::kHasConnectPSInfoList, std::unique_ptr<CUSBPrinterCtrlBaseMtx>, 2>
+      sorterCtrl;
   std::unique_ptr<CDllFunc> runningEngine;
-  int32_t printerJobNo = 0;
-  uint8_t deckMediaCode = 0;
+  [[no_unique_address]] MemberIf<BuildProfile::kHasBinaryEngines, int32_t, 3> printerJobNo{};
+  [[no_unique_address]] MemberIf<BuildProfile::kDeckMediaPerJob, uint8_t, 4> deckMediaCode{};
 
  private:
   int32_t ReplaceBand(const QXDBandImageParams& copy, int result);
   // The fields and tables up to version 104, as SetImageEffectParams_A takes them.
   int32_t CopyEffectParamsUpTo104(const QXAImageEffectParams& record, int16_t series);
 
-  std::unique_ptr<char[]> text1Copy;
-  std::unique_ptr<char[]> text2Copy;
+  using TextCopy = std::unique_ptr<char[]>;
+  [[no_unique_address]] MemberIf<BuildProfile::kJobCopiesTexts, TextCopy, 5> text1Copy;
+  [[no_unique_address]] MemberIf<BuildProfile::kJobCopiesTexts, TextCopy, 6> text2Copy;
 };
 
 QX_PRINTCTL_END

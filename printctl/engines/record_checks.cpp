@@ -7,6 +7,12 @@ QX_PRINTCTL_BEGIN
 namespace {
 
 constexpr uint32_t kLimitedPrintCount = 0x01;  // flags1: printCount is limited
+constexpr uint32_t kLayoutCut = 0x20;          // flags1 of the second build: multiCut applies
+constexpr uint32_t kMultiPanel = 0x800;        // flags1 of the second build: a multi-panel job
+constexpr bool kIsSecond = BuildProfile::kIsSecond;
+// The print modes a caller may choose.
+constexpr int16_t kFirstPrintMode = kIsSecond ? 257 : 256;
+constexpr int16_t kLastPrintMode = kIsSecond ? 261 : 263;
 
 // -1 (the default) or a value of the closed range.
 constexpr bool IsDefaultOr(int16_t value, int16_t first, int16_t last) {
@@ -22,6 +28,22 @@ bool IsValidSharpness0(int16_t value) {
   return IsDefaultOr(value, 0, 9) || InRange(value, 256, 261) || InRange(value, 507, 512) || value == 528;
 }
 
+// The rules of the fields only one build's record has; templates over the record, so that only the
+// build's own record's fields are looked at.
+template <class Params>
+bool CheckBuildFields(const Params& params) {
+  if constexpr (kIsSecond) {
+    return (params.flags1 & kLayoutCut) == 0 || InRange(params.multiCut, 0, 10) || params.multiCut == 65;
+  } else {
+    return params.ver < kQXAVersionTexts || params.reserved2 == 0 || params.reserved2 == 1;
+  }
+}
+
+template <class Effect>
+void InitBuildFields(Effect& piep) {
+  if constexpr (!kIsSecond) piep.backOverCoat = -1;
+}
+
 }  // namespace
 
 bool CheckQXAPrinterParams(const QXAPrinterParams* params, int16_t printerID) {
@@ -34,8 +56,7 @@ bool CheckQXAPrinterParams(const QXAPrinterParams* params, int16_t printerID) {
       params->printCount != kUnlimitedPrintCount) {
     return false;
   }
-  if (params->ver >= kQXAVersionTexts && params->reserved2 != 0 && params->reserved2 != 1) return false;
-  return true;
+  return CheckBuildFields(*params);
 }
 
 bool CheckQXAImageEffectParams(const QXAImageEffectParams* piep) {
@@ -44,11 +65,18 @@ bool CheckQXAImageEffectParams(const QXAImageEffectParams* piep) {
   if (!IsDefaultOr(piep->ColorTabel, 257, 260) || !IsDefaultOr(piep->DLLColorTabel, 0, 2) ||
       !IsDefaultOr(piep->ContrastTabel, 257, 258) || !IsValidSharpness0(piep->sharpness0) ||
       !InRange(piep->sharpness1, -1, 5) || !IsDefaultOr(piep->gamma, 257, lastGamma) ||
-      !IsDefaultOr(piep->printMode, 256, 263)) {
+      !IsDefaultOr(piep->printMode, kFirstPrintMode, kLastPrintMode)) {
     return false;
   }
   if (piep->ver >= kEffectVersionLineSharpness && !InRange(piep->linesharpness, -1, 6)) return false;
+  if constexpr (kIsSecond) {
+    if (piep->ver >= kEffectVersionOvercoat && !IsDefaultOr(piep->overcoatMode, 257, 259)) return false;
+  }
   return true;
+}
+
+bool IsMultiPanelPrint(const QXAPrinterParams* params) {
+  return params != nullptr && params->ver > kQXAMinVersion && (params->flags1 & kMultiPanel) != 0;
 }
 
 bool CheckQXDBandImageParams(const QXDBandImageParams* band) {
@@ -71,7 +99,7 @@ void InitImageEffectParams(QXAImageEffectParams* piep) {
   piep->printMode = -1;
   piep->linesharpness = -1;
   piep->overcoatMode = -1;
-  piep->backOverCoat = -1;
+  InitBuildFields(*piep);
 }
 
 QX_PRINTCTL_END

@@ -11,11 +11,15 @@
 
 QX_PRINTCTL_BEGIN
 
-// Version, print size (even unless the printer takes odd sizes), copy limit and sorter flag. Only the
-// fields of the record's version are read.
-bool CheckQXAPrinterParams(const QXAPrinterParams* params, int16_t printerID);
+// Version, print size (even unless the printer takes odd sizes), copy limit and sorter flag (in the
+// second build the layout count). Only the fields of the record's version are read. The second
+// build's printers all take even sizes: its callers name none.
+bool CheckQXAPrinterParams(const QXAPrinterParams* params, int16_t printerID = 0);
 // Version and the range of every selection field the record's version carries.
 bool CheckQXAImageEffectParams(const QXAImageEffectParams* piep);
+// Whether the record asks for a multi-panel print of the second build: version above 100 and flags1
+// bit 0x800.
+bool IsMultiPanelPrint(const QXAPrinterParams* params);
 // Pixels, a stride that holds a row of 24-bit pixels, non-empty bounds, and a pixel block whose size
 // this process can address.
 bool CheckQXDBandImageParams(const QXDBandImageParams* band);

@@ -3,11 +3,27 @@
 
 QX_PRINTCTL_BEGIN
 
+int16_t GetSeriesID(int16_t printerID) {
+  for (const ProductSeries& r : ProductSeriesTable)
+    if (printerID >= r.first && printerID <= r.last) return r.seriesID;
+  return -1;
+}
+
 int32_t GetPrinterCapability(int16_t printerID, int16_t column) {
   if (column < 0 || column >= kPrinterCapabilityColumns) return 0;
   for (const PrinterCapabilityRow& row : PrinterCapabilityTable)
     if (row.printerID == printerID) return row.flags[column];
   return 0;
+}
+
+// Series 18 is one of the full build's only.
+int32_t GetFrameCount(int16_t printerID) {
+  switch (GetSeriesID(printerID)) {
+    case 5: case 6: case 7: case 10: case 12: case 13: case 18:
+      return 2;
+    default:
+      return 1;
+  }
 }
 
 bool IsSorterPrinter(int16_t printerID) {

@@ -6,12 +6,6 @@ QX_PRINTCTL_BEGIN
 
 namespace {
 
-struct ProductSeries {
-  int16_t first;
-  int16_t last;
-  int16_t seriesID;
-};
-
 constexpr ProductSeries kSeries[] = {
     {1, 1, 0},          {2, 2, 1},          {3, 3, 2},          {4, 4, 3},          {5, 5, 4},
     {14, 15, 5},        {131, 131, 6},      {151, 151, 7},      {156, 156, 7},      {19, 19, 8},
@@ -20,8 +14,6 @@ constexpr ProductSeries kSeries[] = {
     {2100, 2103, 15},   {2120, 2123, 15},   {2130, 2133, 15},   {35, 38, 16},       {2140, 2143, 16},
     {44, 44, 17},       {2300, 2300, 17},   {25, 25, 18},       {50, 50, 19},       {45, 45, 20},
 };
-
-constexpr PrinterCapabilityRow Only4k(int32_t printerID) { return {{0, 0, 0, 0, 0, 0, 1}, printerID}; }
 
 constexpr PrinterCapabilityRow kCapabilities[] = {
     {{1, 1, 1, 0, 1, 1, 0}, 1},
@@ -51,14 +43,9 @@ static_assert(std::size(kUsbPrinterIDs) == BuildProfile::kUsbIdTableRows);
 
 }  // namespace
 
+extern const std::span<const ProductSeries> ProductSeriesTable{kSeries};
 extern const std::span<const PrinterCapabilityRow> PrinterCapabilityTable{kCapabilities};
 extern const std::span<const UsbPrinterIDRow> UsbPrinterIDTable{kUsbPrinterIDs};
-
-int16_t GetSeriesID(int16_t printerID) {
-  for (const ProductSeries& r : kSeries)
-    if (printerID >= r.first && printerID <= r.last) return r.seriesID;
-  return -1;
-}
 
 bool HasPrinterVariants(int16_t printerID) {
   switch (printerID) {
@@ -102,15 +89,6 @@ int16_t GetVariantPrinterIDFromCode(uint16_t code) {
 bool IsExpectedPrinterCode(int16_t printerID, int32_t value) {
   if (GetSeriesID(printerID) != 7) return false;
   return (printerID == 151 && value == 392) || (printerID == 156 && value == 424);
-}
-
-int32_t GetFrameCount(int16_t printerID) {
-  switch (GetSeriesID(printerID)) {
-    case 5: case 6: case 7: case 10: case 12: case 13: case 18:
-      return 2;
-    default:
-      return 1;
-  }
 }
 
 uint8_t GetPrintOutLetter(int16_t printerID) {

@@ -26,12 +26,23 @@ struct PrinterCapabilityRow {
   int32_t printerID;
 };
 
+// The printer models first to last that one series serves.
+struct ProductSeries {
+  int16_t first;
+  int16_t last;
+  int16_t seriesID;
+};
+
+// A capability row of a model served by the 4k command set alone.
+constexpr PrinterCapabilityRow Only4k(int32_t printerID) { return {{0, 0, 0, 0, 0, 0, 1}, printerID}; }
+
 struct UsbPrinterIDRow {
   uint16_t vendorId;
   uint16_t productId;
   uint16_t printerID;
 };
 
+extern const std::span<const ProductSeries> ProductSeriesTable;
 extern const std::span<const PrinterCapabilityRow> PrinterCapabilityTable;
 extern const std::span<const UsbPrinterIDRow> UsbPrinterIDTable;
 

@@ -1,7 +1,10 @@
-// The job list's operations that depend on the shape of the full build's record.
+// The job list's operations that depend on the shape of the record, which the build profile gives:
+// a held group takes a layout sheet's ids in a row or one held image, and print-list entries carry a
+// part number or none.
 #include "link/print_job_info_list23.h"
 
 #include <algorithm>
+#include <span>
 
 #include "link/print_job_record_search.h"
 #include "link/qxddat_section.h"
@@ -14,15 +17,70 @@ namespace {
 
 using namespace job_record;
 
-PrintJobEntry FreePrintEntry() { return PrintJobEntry{-1, kFreeStatus, 0, PrintEndInfo{}, 1}; }
+constexpr bool kHasPartNumbers = BuildProfile::kHasPrintPartNumbers;
 
-void ResetGroup(HeldJobGroup& group) {
-  std::fill(std::begin(group.jobIds), std::end(group.jobIds), -1);
+// The helpers below are templates over the entry and group types, so that a member of the other
+// record shape is never looked at.
+template <class Entry = PrintJobEntry>
+Entry PrintEntry(int32_t jobId, int32_t status, int32_t kind, int32_t nextPartNo) {
+  Entry entry{jobId, status, kind, PrintEndInfo{}, {}};
+  if constexpr (kHasPartNumbers) entry.nextPartNo = nextPartNo;
+  return entry;
+}
+
+PrintJobEntry FreePrintEntry() { return PrintEntry(-1, kFreeStatus, 0, 1); }
+
+// The id places of a group: a layout sheet's row, or the one held image.
+template <class Group>
+auto HeldIds(Group& group) {
+  if constexpr (kHoldsSeveralIds) {
+    return std::span(group.jobIds);
+  } else {
+    return std::span(&group.jobId, 1);
+  }
+}
+
+template <class Group>
+void ResetGroup(Group& group) {
+  std::ranges::fill(HeldIds(group), -1);
   group.finalizeReq = 0;
   group.tempDataJobNo = -1;
   group.kind = 0;
   group.ready = 0;
-  group.count = 0;
+  if constexpr (kHoldsSeveralIds) group.count = 0;
+}
+
+// Puts a waiting job's id into its group, false when the group takes no more: a sixth id would land
+// in the next group's fields, and a second held image would lose the first.
+template <class Group>
+bool HoldJob(Group& group, int32_t seqId, const WaitingJobEntry& entry) {
+  int32_t position = 0;
+  if constexpr (kHoldsSeveralIds) {
+    if (group.count < 0 || group.count >= kHeldIdsPerGroup) return false;
+    position = group.count++;
+  } else if (HoldsAny(group)) {
+    return false;
+  }
+  HeldIds(group)[position] = seqId;
+  group.finalizeReq = entry.finalizeReq;
+  group.kind = entry.kind;
+  group.tempDataJobNo = -1;
+  group.ready = 0;
+  return true;
+}
+
+// Whether a job may follow the print list's last entry: by its part number where entries carry one,
+// else by its kind.
+template <class Entry>
+bool MayFollow(const Entry& last, int32_t partNoOrKind) {
+  if constexpr (kHasPartNumbers) {
+    const int32_t partNo = partNoOrKind;
+    if (last.kind == 1) return partNo == last.nextPartNo;
+    return !((partNo == 0 || partNo == 1) && last.status == 1);
+  } else {
+    if (partNoOrKind == 2) return true;
+    return last.kind != 1 && last.status != 1;
+  }
 }
 
 void InitRecord(PrintJobRecord& record) {
@@ -39,8 +97,9 @@ void InitRecord(PrintJobRecord& record) {
 bool FindHeld(const PrintJobRecord& record, int32_t seqId, int32_t& group, int32_t& position) {
   if (seqId == -1) return false;
   for (group = 0; group < kHeldGroups; ++group) {
-    for (position = 0; position < kHeldIdsPerGroup; ++position) {
-      if (record.held[group].jobIds[position] == seqId) return true;
+    const auto ids = HeldIds(record.held[group]);
+    for (position = 0; position < static_cast<int32_t>(ids.size()); ++position) {
+      if (ids[position] == seqId) return true;
     }
   }
   return false;
@@ -54,7 +113,7 @@ void RemovePrint(PrintJobRecord& record, int32_t index) {
 }
 
 void RemoveHeld(HeldJobGroup& group, int32_t position) {
-  group.jobIds[position] = -1;
+  HeldIds(group)[position] = -1;
   if (!HoldsAny(group)) ResetGroup(group);
 }
 
@@ -85,31 +144,11 @@ bool CPrintJobInfoList23::RegisterJob(int32_t usbNo, int32_t groupNo, const int3
   });
 }
 
-bool CPrintJobInfoList23::Register(int32_t usbNo, int32_t groupNo, const int32_t* kind, int32_t* seqIdOut,
-                                   bool busy) {
-  return RegisterJob(usbNo, groupNo, kind, seqIdOut, busy ? 4 : 8);
-}
-
-bool CPrintJobInfoList23::Register(int32_t usbNo, const int32_t* kind, int32_t* seqIdOut, bool busy) {
-  return RegisterJob(usbNo, 0, kind, seqIdOut, busy ? 3 : 6);
-}
-
-bool CPrintJobInfoList23::Register_2600(int32_t usbNo, int32_t groupNo, const int32_t* kind, int32_t* seqIdOut) {
-  return RegisterJob(usbNo, groupNo, kind, seqIdOut, 50);
-}
-
-bool CPrintJobInfoList23::Register_52(int32_t usbNo, int32_t groupNo, const int32_t* kind, int32_t* seqIdOut) {
-  return RegisterJob(usbNo, groupNo, kind, seqIdOut, 50);
-}
-
-bool CPrintJobInfoList23::CanAppendPrintJob(const PrintJobRecord& record, int32_t partNo) {
+bool CPrintJobInfoList23::CanAppendPrintJob(const PrintJobRecord& record, int32_t partNoOrKind) {
   const int32_t last = record.printLast;
   if (last < 0) return true;
   if (last >= kPrintListCapacity - 1) return false;
-  const PrintJobEntry& entry = record.printList[last];
-  if (entry.kind == 1) return partNo == entry.nextPartNo;
-  if ((partNo == 0 || partNo == 1) && entry.status == 1) return false;
-  return true;
+  return MayFollow(record.printList[last], partNoOrKind);
 }
 
 bool CPrintJobInfoList23::MoveToPrint(int32_t usbNo, int32_t seqId, int32_t kind, uint32_t timeOut, int32_t partNo,
@@ -119,9 +158,9 @@ bool CPrintJobInfoList23::MoveToPrint(int32_t usbNo, int32_t seqId, int32_t kind
     const bool found = fromHeld ? FindHeld(record, seqId, group, position)
                                 : (waiting = FindWaiting(record, seqId)) >= 0;
     if (!found) return Poll::Failed;
-    if (!CanAppendPrintJob(record, partNo)) return Poll::Again;
+    if (!CanAppendPrintJob(record, kHasPartNumbers ? partNo : kind)) return Poll::Again;
     const int32_t index = LastIndex(record.printLast, kPrintListCapacity) + 1;
-    record.printList[index] = PrintJobEntry{seqId, 1, kind, PrintEndInfo{}, partNo + 1};
+    record.printList[index] = PrintEntry(seqId, 1, kind, partNo + 1);
     record.printLast = index;
     if (fromHeld) {
       RemoveHeld(record.held[group], position);
@@ -148,15 +187,7 @@ bool CPrintJobInfoList23::MoveJob_WaitingToHeld(int32_t usbNo, int32_t seqId) {
     if (index < 0) return false;
     const WaitingJobEntry entry = record.waiting[index];
     if (!IsGroup(entry.groupNo)) return false;
-    HeldJobGroup& group = record.held[entry.groupNo];
-    // A full group refuses: a sixth id would land in the next group's fields.
-    if (group.count < 0 || group.count >= kHeldIdsPerGroup) return false;
-    group.jobIds[group.count] = seqId;
-    group.finalizeReq = entry.finalizeReq;
-    group.kind = entry.kind;
-    group.tempDataJobNo = -1;
-    group.ready = 0;
-    ++group.count;
+    if (!HoldJob(record.held[entry.groupNo], seqId, entry)) return false;
     RemoveWaiting(record, index);
     return true;
   });
@@ -202,7 +233,7 @@ void CPrintJobInfoList23::RemoveEndedJobs(int32_t usbNo, PrintJobRecord& record)
     if (HasEnded(usbNo, record.waiting[i].seqId)) RemoveJob(record, record.waiting[i].seqId);
   }
   for (HeldJobGroup& group : record.held) {
-    for (const int32_t seqId : group.jobIds) {
+    for (const int32_t seqId : HeldIds(group)) {
       if (HasEnded(usbNo, seqId)) RemoveJob(record, seqId);
     }
   }

@@ -1,7 +1,9 @@
 // The cross-process job queue of the model engines, one record per printer in the shared section.
 // A job registers (waiting), waits its turn, moves to the print list or is parked in a held group
-// (images that will share a layout sheet), publishes the stage it has reached, and is deleted at
-// its end. Every operation works under the list's named mutex; the waits release it between polls.
+// (images that will share a layout sheet; in the second build the first image of a two-image sheet),
+// publishes the stage it has reached, and is deleted at its end. Every operation works under the
+// list's named mutex; the waits release it between polls. The second build's engines set no limit of
+// their own and its entries carry no part number: its callers leave both out.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +27,9 @@ class CPrintJobInfoList23 : public CSharedDataCtrl {
 
   // Appends a waiting job and hands out its sequence id, when fewer than `limit` jobs are
   // registered, fewer than three wait and none waits with this group number.
-  bool RegisterJob(int32_t usbNo, int32_t groupNo, const int32_t* kind, int32_t* seqIdOut, uint16_t limit);
+  bool RegisterJob(int32_t usbNo, int32_t groupNo, const int32_t* kind, int32_t* seqIdOut,
+                   uint16_t limit = kRegisteredJobLimit);
+  // The full build's engines register through these, each with its own limit.
   // The 23 family: a printer that is busy takes fewer jobs.
   bool Register(int32_t usbNo, int32_t groupNo, const int32_t* kind, int32_t* seqIdOut, bool busy);
   // Model 16: always group 0.
@@ -35,10 +39,11 @@ class CPrintJobInfoList23 : public CSharedDataCtrl {
 
   // True once the job is the first waiting one; false when it is not waiting or after `timeOut` ms.
   bool WaitToStart(int32_t usbNo, int32_t seqId, uint32_t timeOut);
-  bool MoveJob_WaitingToPrint(int32_t usbNo, int32_t seqId, int32_t kind, uint32_t timeOut, int32_t partNo);
-  // Parks the waiting job in the held group of its group number; false when the group is full.
+  bool MoveJob_WaitingToPrint(int32_t usbNo, int32_t seqId, int32_t kind, uint32_t timeOut, int32_t partNo = 0);
+  // Parks the waiting job in the held group of its group number; false when the group is full (in
+  // the second build: while it holds a job).
   bool MoveJob_WaitingToHeld(int32_t usbNo, int32_t seqId);
-  bool MoveJob_HeldToPrint(int32_t usbNo, int32_t seqId, int32_t kind, uint32_t timeOut, int32_t partNo);
+  bool MoveJob_HeldToPrint(int32_t usbNo, int32_t seqId, int32_t kind, uint32_t timeOut, int32_t partNo = 0);
   bool WaitForJobToMoveToPrint(int32_t usbNo, int32_t seqId, uint32_t timeOut);
 
   // A job that is not in the print list changes nothing and still gives true.
@@ -67,8 +72,10 @@ class CPrintJobInfoList23 : public CSharedDataCtrl {
   bool DeleteJob(int32_t usbNo, int32_t seqId);
 
   // Keeps a composed sheet together: only the next part of a sheet may follow one of its images,
-  // and a job outside a layout waits while the last entry has not started processing.
-  static bool CanAppendPrintJob(const PrintJobRecord& record, int32_t partNo);
+  // and a job outside a layout waits while the last entry has not started processing. Entries that
+  // carry no part number are told by their kind: only a two-image sheet's sender (kind 2) may follow
+  // its carried image, and another job waits while the last entry has not started processing.
+  static bool CanAppendPrintJob(const PrintJobRecord& record, int32_t partNoOrKind);
 
  private:
   enum class Poll { Done, Failed, Again };

@@ -1,5 +1,7 @@
 // The per-printer record of the shared print-job list, as it lies in the shared section. Every
-// process reads the same bytes, so the layout is fixed to the byte.
+// process reads the same bytes, so the layout is fixed to the byte. The build profile shapes it: the
+// full build keeps fifty jobs in print and five held ids per group (the images of a layout sheet), the
+// second four jobs and one held image per group (the first half of a two-image sheet).
 #pragma once
 
 #include <algorithm>
@@ -23,35 +25,47 @@ struct PrintJobEntry {
   int32_t status;
   int32_t kind;    // 0 own sheet, 1 placed on another job's sheet, 2 prints a composed sheet
   PrintEndInfo endInfo;
-  int32_t nextPartNo;
+  [[no_unique_address]] MemberIf<BuildProfile::kHasPrintPartNumbers, int32_t, 1> nextPartNo;
 };
 
 struct WaitingJobEntry {
   int32_t seqId;  // -1 free
   int32_t groupNo;
   int32_t finalizeReq;
-  int32_t kind;
+  int32_t kind;   // in the second build the print size: width in the low 16 bits, height in the high 16
 };
 
-inline constexpr int32_t kHeldIdsPerGroup = FullBuild::kPrintJob.heldIdsPerGroup;
+// Ids a held group takes between two times it is emptied.
+inline constexpr int32_t kHeldIdsPerGroup = BuildProfile::kPrintJob.heldIdsPerGroup;
+inline constexpr bool kHoldsSeveralIds = kHeldIdsPerGroup > 1;
 
+// A group holds the ids of a layout sheet's images in a row (jobIds, filled up to `count`), or, where
+// a group takes one id, the one held image (jobId).
 struct HeldJobGroup {
-  int32_t jobIds[kHeldIdsPerGroup];  // -1 none
-  int32_t finalizeReq;               // 0 none, 1 print the partly filled sheet now, 2 give up
-  int32_t tempDataJobNo;             // job that took the held images into its sheet, -1 none
-  int32_t kind;
-  int32_t ready;
-  int32_t count;                     // where the next held id goes
+  [[no_unique_address]] MemberIf<kHoldsSeveralIds, int32_t[kHeldIdsPerGroup], 1> jobIds;  // -1 none
+  [[no_unique_address]] MemberIf<!kHoldsSeveralIds, int32_t, 2> jobId;                     // -1 none
+  int32_t finalizeReq;    // 0 none, 1 print what is held now, 2 give up
+  int32_t tempDataJobNo;  // job that took the held images into its sheet, -1 none
+  int32_t kind;           // in the second build the held job's print size, 0 when empty
+  int32_t ready;          // in the second build 1 once the held job has checked the remaining media
+  [[no_unique_address]] MemberIf<kHoldsSeveralIds, int32_t, 3> count;  // where the next held id goes
 };
 
 // Whether any id still stands in the group.
-inline bool HoldsAny(const HeldJobGroup& group) {
-  return std::any_of(std::begin(group.jobIds), std::end(group.jobIds), [](int32_t id) { return id != -1; });
+template <class Group>
+inline bool HoldsAny(const Group& group) {
+  if constexpr (kHoldsSeveralIds) {
+    return std::any_of(std::begin(group.jobIds), std::end(group.jobIds), [](int32_t id) { return id != -1; });
+  } else {
+    return group.jobId != -1;
+  }
 }
 
-inline constexpr int32_t kPrintListCapacity = FullBuild::kPrintJob.printListCapacity;
-inline constexpr int32_t kWaitingCapacity = FullBuild::kPrintJob.waitingCapacity;
-inline constexpr int32_t kHeldGroups = FullBuild::kPrintJob.heldGroups;
+inline constexpr int32_t kPrintListCapacity = BuildProfile::kPrintJob.printListCapacity;
+inline constexpr int32_t kWaitingCapacity = BuildProfile::kPrintJob.waitingCapacity;
+inline constexpr int32_t kHeldGroups = BuildProfile::kPrintJob.heldGroups;
+// Jobs one printer may have registered at once where its engine sets no limit of its own.
+inline constexpr int32_t kRegisteredJobLimit = 4;
 
 struct PrintJobRecord {
   int32_t printLast;  // index of the last print-list entry, -1 empty
@@ -68,12 +82,11 @@ static_assert(offsetof(PrintEndInfo, recorded) == 0);
 static_assert(offsetof(PrintEndInfo, endErrCode) == 4);
 static_assert(offsetof(PrintEndInfo, endPrintFlag) == 8);
 
-static_assert(sizeof(PrintJobEntry) == FullBuild::kPrintJob.printEntrySize);
+static_assert(sizeof(PrintJobEntry) == BuildProfile::kPrintJob.printEntrySize);
 static_assert(offsetof(PrintJobEntry, jobId) == 0);
 static_assert(offsetof(PrintJobEntry, status) == 4);
 static_assert(offsetof(PrintJobEntry, kind) == 8);
 static_assert(offsetof(PrintJobEntry, endInfo) == 12);
-static_assert(offsetof(PrintJobEntry, nextPartNo) == 24);
 
 static_assert(sizeof(WaitingJobEntry) == 16);
 static_assert(offsetof(WaitingJobEntry, seqId) == 0);
@@ -81,21 +94,22 @@ static_assert(offsetof(WaitingJobEntry, groupNo) == 4);
 static_assert(offsetof(WaitingJobEntry, finalizeReq) == 8);
 static_assert(offsetof(WaitingJobEntry, kind) == 12);
 
-static_assert(sizeof(HeldJobGroup) == FullBuild::kPrintJob.heldGroupSize);
-static_assert(offsetof(HeldJobGroup, jobIds) == 0);
-static_assert(offsetof(HeldJobGroup, finalizeReq) == 20);
-static_assert(offsetof(HeldJobGroup, tempDataJobNo) == 24);
-static_assert(offsetof(HeldJobGroup, kind) == 28);
-static_assert(offsetof(HeldJobGroup, ready) == 32);
-static_assert(offsetof(HeldJobGroup, count) == 36);
+static_assert(sizeof(HeldJobGroup) == BuildProfile::kPrintJob.heldGroupSize);
+// The held ids come first; the fields behind them follow at four bytes each.
+inline constexpr std::size_t kHeldIdsSize = 4 * kHeldIdsPerGroup;
+static_assert(offsetof(HeldJobGroup, finalizeReq) == kHeldIdsSize);
+static_assert(offsetof(HeldJobGroup, tempDataJobNo) == kHeldIdsSize + 4);
+static_assert(offsetof(HeldJobGroup, kind) == kHeldIdsSize + 8);
+static_assert(offsetof(HeldJobGroup, ready) == kHeldIdsSize + 12);
 
-static_assert(sizeof(PrintJobRecord) == FullBuild::kPrintJob.recordSize);
+static_assert(sizeof(PrintJobRecord) == BuildProfile::kPrintJob.recordSize);
 static_assert(offsetof(PrintJobRecord, printLast) == 0);
 static_assert(offsetof(PrintJobRecord, printList) == 4);
-static_assert(offsetof(PrintJobRecord, registered) == 1404);
-static_assert(offsetof(PrintJobRecord, lastSeqId) == 1408);
-static_assert(offsetof(PrintJobRecord, waitLast) == 1412);
-static_assert(offsetof(PrintJobRecord, waiting) == 1416);
-static_assert(offsetof(PrintJobRecord, held) == 1464);
+inline constexpr std::size_t kPrintListEnd = 4 + kPrintListCapacity * BuildProfile::kPrintJob.printEntrySize;
+static_assert(offsetof(PrintJobRecord, registered) == kPrintListEnd);
+static_assert(offsetof(PrintJobRecord, lastSeqId) == kPrintListEnd + 4);
+static_assert(offsetof(PrintJobRecord, waitLast) == kPrintListEnd + 8);
+static_assert(offsetof(PrintJobRecord, waiting) == kPrintListEnd + 12);
+static_assert(offsetof(PrintJobRecord, held) == kPrintListEnd + 12 + kWaitingCapacity * sizeof(WaitingJobEntry));
 
 QX_PRINTCTL_END

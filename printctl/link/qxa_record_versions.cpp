@@ -9,7 +9,7 @@ QX_PRINTCTL_BEGIN
 namespace {
 
 template <typename Record, size_t N>
-size_t SizeOfVersion(const Record* record, const VersionEnd (&ends)[N]) {
+size_t SizeOfVersion(const Record* record, const std::array<VersionEnd, N>& ends) {
   uint32_t ver = 0;
   std::memcpy(&ver, &record->ver, sizeof ver);
   for (const VersionEnd& e : ends) {
@@ -19,7 +19,7 @@ size_t SizeOfVersion(const Record* record, const VersionEnd (&ends)[N]) {
 }
 
 template <typename Record, size_t N>
-Record CopyOfVersion(const Record* record, const VersionEnd (&ends)[N]) {
+Record CopyOfVersion(const Record* record, const std::array<VersionEnd, N>& ends) {
   Record copy{};
   std::memcpy(static_cast<void*>(&copy), record, SizeOfVersion(record, ends));
   return copy;

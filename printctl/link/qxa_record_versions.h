@@ -11,12 +11,14 @@
 
 QX_PRINTCTL_BEGIN
 
-// Record versions from which the later fields are present.
+// Record versions from which the later fields are present. The second build's print-parameter
+// record brings multipanel, printOut and reserved4 in at one version, and its records stop at the
+// versions that both builds' records share: the full build's later versions name fields it has not.
 inline constexpr uint32_t kQXAMinVersion = 100;
 inline constexpr uint32_t kQXAVersionTexts = 200;       // text1, text2; reserved2 must be 0 or 1
-inline constexpr uint32_t kQXAVersionMultipanel = 210;
+inline constexpr uint32_t kQXAVersionMultipanel = BuildProfile::kMultipanelVersion;
 inline constexpr uint32_t kQXAVersionPrintOut = 211;
-inline constexpr uint32_t kQXAVersionInkSkip = 212;
+inline constexpr uint32_t kQXAVersionInkSkip = BuildProfile::kInkSkipVersion;
 inline constexpr uint32_t kQXAVersionPrintSize = 213;   // printSize to cutlist2
 inline constexpr uint32_t kQXAVersionCutList = 214;     // cutlist3 to border
 inline constexpr uint32_t kEffectVersionLineSharpness = 101;
@@ -27,7 +29,8 @@ inline constexpr uint32_t kEffectVersionBackOverCoat = 105;  // backOverCoat, sh
 inline constexpr uint32_t kEffectVersionLut = 106;           // lut, autoContrast
 
 // The bytes of a record of its version, up to the end of that version's last field (a version
-// below the first is read as the first).
+// below the first is read as the first). The second build's print-parameter record of version 100
+// ends after multiCut; its image-effect record below version 104 ends before its table pointers.
 size_t VersionedSize(const QXAPrinterParams* record);
 size_t VersionedSize(const QXAImageEffectParams* record);
 

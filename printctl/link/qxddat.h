@@ -1,5 +1,7 @@
 // QXDDAT: the data section that every process using the library shares. It holds no pointers and
-// has the same layout on every platform; each table is guarded by a named mutex of its own.
+// has the same layout on every platform; each table is guarded by a named mutex of its own. A build
+// that keeps no printer-to-sorter links holds a second spare block in their place, and its print-job
+// records are its own size (build_profile.h).
 #pragma once
 
 #include <cstddef>
@@ -26,7 +28,10 @@ struct QXDDAT {
   DevicePathRecord DevicePathTable[kPrinterSlots];
   uint8_t SpareBlock[kSpareBlockSize];
   JobInfo JobInfoTable[kPrinterSlots][kJobInfoSlots];
-  ConnectPSInfo ConnectPSInfoTable[kPrinterSlots];
+  [[no_unique_address]] MemberIf<BuildProfile::kHasConnectPSInfoList, ConnectPSInfo[kPrinterSlots], 1>
+      ConnectPSInfoTable;
+  // Only ever cleared.
+  [[no_unique_address]] MemberIf<BuildProfile::kHasSpareBlockD, uint8_t[kSpareBlockSize], 2> SpareBlockD;
   PrinterInfo PrinterInfoTable[kPrinterSlots];
   PrintJobRecord PrintJobTable[kPrinterSlots];
 };
@@ -35,7 +40,7 @@ static_assert(sizeof(ConnectPSInfo) == 4);
 static_assert(offsetof(ConnectPSInfo, usbNo) == 0);
 static_assert(offsetof(ConnectPSInfo, printerID) == 2);
 
-inline constexpr SectionLayout kQxddatLayout = FullBuild::kSection;
+inline constexpr SectionLayout kQxddatLayout = BuildProfile::kSection;
 static_assert(sizeof(QXDDAT) == kQxddatLayout.size);
 static_assert(offsetof(QXDDAT, initialised) == kQxddatLayout.initialisedFlag);
 static_assert(offsetof(QXDDAT, reserved) == 4);
@@ -45,7 +50,9 @@ static_assert(offsetof(QXDDAT, JobNoTable) == kQxddatLayout.jobNoTable);
 static_assert(offsetof(QXDDAT, DevicePathTable) == kQxddatLayout.devicePathTable);
 static_assert(offsetof(QXDDAT, SpareBlock) == kQxddatLayout.spareBlock);
 static_assert(offsetof(QXDDAT, JobInfoTable) == kQxddatLayout.jobInfoTable);
-static_assert(offsetof(QXDDAT, ConnectPSInfoTable) == kQxddatLayout.connectPSInfoTable);
+static_assert(!BuildProfile::kHasConnectPSInfoList ||
+              offsetof(QXDDAT, ConnectPSInfoTable) == kQxddatLayout.connectPSInfoTable);
+static_assert(!BuildProfile::kHasSpareBlockD || offsetof(QXDDAT, SpareBlockD) == kQxddatLayout.spareBlockD);
 static_assert(offsetof(QXDDAT, PrinterInfoTable) == kQxddatLayout.printerInfoTable);
 static_assert(offsetof(QXDDAT, PrintJobTable) == kQxddatLayout.printJobTable);
 

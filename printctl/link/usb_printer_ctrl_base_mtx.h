@@ -50,11 +50,11 @@ class CUSBPrinterCtrlBaseMtx {
   int32_t IsPortBusy(int32_t kind) const;
   int32_t IsPipeBusy(int32_t pipe) const;
   // The model of the printer: out {printer index, printerID}; false with last error 100 when it is not
-  // known (printerID -1 then). Each build has its own identification file: the full build reads the
+  // known (printerID -1 then). Each build has its own look-up, FindPrinterModel: the full build reads the
   // USB ids stored for the slot; the second build reads the device-ID text on the open control handle
   // (last error 1 on a closed handle, 101 when the printer answers no bytes).
   bool GetPrinterID(QXDIDinfo* out);
-  // The second build's identification only (defined beside its GetPrinterID):
+  // The second build's identification only (defined beside its FindPrinterModel):
   // the control handle alone, with the rules of OpenPort; closed with CloseControl. The second form
   // retries every 100 ms while another holder has it; past `timeOut` the last error is 203.
   bool OpenControl(const char* interfaceName);
@@ -95,6 +95,9 @@ class CUSBPrinterCtrlBaseMtx {
   int16_t GetPrinterIndex() const { return m_printerIndex; }
 
  protected:
+  // GetPrinterID's look-up, each build's own: the model the printer names in `id` (-1 for none), or
+  // false with the last error when the printer could not be asked.
+  bool FindPrinterModel(int16_t& id);
   // The handles one open or close concerns, in the order they are opened: pipes by number, then
   // the control handle.
   struct HandleList {

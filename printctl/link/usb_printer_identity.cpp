@@ -1,9 +1,4 @@
-// The model behind a transport's printer slot, from the USB ids of the device stored for the slot,
-// and a command set's check of the record it is asked to address.
-#include "link/device_path_table.h"
-#include "link/model_tables.h"
-#include "link/printer_id_checks.h"
-#include "link/usb_printer.h"
+// The model behind a transport's printer slot, as the build's look-up finds it.
 #include "link/usb_printer_ctrl_base_mtx.h"
 
 QX_PRINTCTL_BEGIN
@@ -13,15 +8,8 @@ bool CUSBPrinterCtrlBaseMtx::GetPrinterID(QXDIDinfo* out) {
     m_lastError = Error_Something;
     return false;
   }
-  char hardwareId[kDevicePathSize] = {};
-  GetDeviceHardwareId(hardwareId, m_printerIndex);
-  hardwareId[kDevicePathSize - 1] = '\0';
-  uint16_t vidPid[2];
-  if (!GetVidPidFromDeviceId(hardwareId, vidPid)) {
-    m_lastError = Error_DeviceNotFound;
-    return false;
-  }
-  const int16_t id = GetPrinterIDFromDeviceId(hardwareId);
+  int16_t id = -1;
+  if (!FindPrinterModel(id)) return false;
   if (id == -1) {
     out->printerID = -1;
     m_lastError = Error_DeviceNotFound;
@@ -30,10 +18,6 @@ bool CUSBPrinterCtrlBaseMtx::GetPrinterID(QXDIDinfo* out) {
   out->usbNo = m_printerIndex;
   out->printerID = id;
   return true;
-}
-
-bool CUSBPrinter::CheckIdInfo(CUSBPrinterCtrlBaseMtx* link, const QXDIDinfo* record) {
-  return printctl::CheckIdInfo(link, record);
 }
 
 QX_PRINTCTL_END

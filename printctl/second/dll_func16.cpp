@@ -1,5 +1,5 @@
 // The second build's model-16 engine derives the engine base directly; its queries are the full
-// build's (engines/dll_func16_queries.cpp).
+// build's (engines/model16/dll_func16_queries.cpp).
 #include "engines/model16/dll_func16.h"
 
 QX_PRINTCTL_BEGIN

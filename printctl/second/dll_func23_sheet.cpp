@@ -1,12 +1,38 @@
 // The two-image sheet of a job: a white sheet of the engine's sheet size, the images placed on it
 // (the one placed first at the lower position, the next at the top), and the file in which a held
 // image waits for its partner.
+#include <cstring>
+#include <string>
+
 #include "engines/family23/dll_func23.h"
+#include "engines/temp_image_file.h"
 #include "imaging/band_image.h"
 #include "link/log_writer.h"
 #include "platform/files.h"
 
 QX_PRINTCTL_BEGIN
+
+// The two-image sheets take their sizes from the size table, not from a layout table.
+void CDllFunc23::UseLayoutTable(LayoutOf /*engine*/) {}
+
+void CDllFunc23::InitJobSheet(PrintJobContext* context) {
+  context->kgx2 = GetLayoutInfo(&context->params) ? 1 : 0;
+  context->sender = 1;
+  const KGx2Layout layout = GetKGx2Layout(&context->params);
+  context->secondImageOffset = layout.secondImageOffset;
+  if (layout.sheetSizeIndex >= 0 && layout.sheetSizeIndex < kKGx2SizeCount) {
+    context->sheetSize[0] = kKGx2Sizes[layout.sheetSizeIndex][0];
+    context->sheetSize[1] = kKGx2Sizes[layout.sheetSizeIndex][1];
+  }
+  // A path that cannot be made whole stays empty: a cut one could name another file.
+  std::string path;
+  if (MakeTempFilePath(context->idInfo.usbNo, context->deck, 0, &path) && path.size() < sizeof context->tempFilePath) {
+    std::memcpy(context->tempFilePath, path.c_str(), path.size() + 1);
+  }
+  context->printSlotJob = -1;
+  context->reverseFlag = 1;
+  context->skipFlag = 1;
+}
 
 bool CDllFunc23::CreateLayoutSheet(PrintJobContext* context) {
   if (context == nullptr) return false;

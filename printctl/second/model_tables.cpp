@@ -6,19 +6,11 @@ QX_PRINTCTL_BEGIN
 
 namespace {
 
-struct ProductSeries {
-  int16_t first;
-  int16_t last;
-  int16_t seriesID;
-};
-
 constexpr ProductSeries kSeries[] = {
     {1, 1, 0},   {2, 2, 1},   {3, 3, 2},    {4, 4, 3},   {5, 5, 4},   {14, 15, 5},   {16, 16, 6},
     {17, 18, 7}, {19, 19, 8}, {20, 20, 9},  {22, 22, 10}, {6, 6, 11}, {25, 25, 12},  {26, 26, 13},
     {31, 34, 14}, {35, 38, 15}, {2140, 2143, 15}, {44, 44, 16},
 };
-
-constexpr PrinterCapabilityRow Only4k(int32_t printerID) { return {{0, 0, 0, 0, 0, 0, 1}, printerID}; }
 
 constexpr PrinterCapabilityRow kCapabilities[] = {
     {{1, 1, 1, 0, 1, 1, 0}, 1},
@@ -40,14 +32,9 @@ static_assert(std::size(kUsbPrinterIDs) == BuildProfile::kUsbIdTableRows);
 
 }  // namespace
 
+extern const std::span<const ProductSeries> ProductSeriesTable{kSeries};
 extern const std::span<const PrinterCapabilityRow> PrinterCapabilityTable{kCapabilities};
 extern const std::span<const UsbPrinterIDRow> UsbPrinterIDTable{kUsbPrinterIDs};
-
-int16_t GetSeriesID(int16_t printerID) {
-  for (const ProductSeries& r : kSeries)
-    if (printerID >= r.first && printerID <= r.last) return r.seriesID;
-  return -1;
-}
 
 bool HasPrinterVariants(int16_t printerID) { return printerID == 17 || printerID == 20 || printerID == 22; }
 
@@ -67,15 +54,6 @@ int16_t GetVariantPrinterIDFromCode(uint16_t code) {
 bool IsExpectedPrinterCode(int16_t printerID, int32_t value) {
   if (GetSeriesID(printerID) != 7) return false;
   return (printerID == 17 && value == 396) || (printerID == 18 && value == 404);
-}
-
-int32_t GetFrameCount(int16_t printerID) {
-  switch (GetSeriesID(printerID)) {
-    case 5: case 6: case 7: case 10: case 12: case 13:
-      return 2;
-    default:
-      return 1;
-  }
 }
 
 uint8_t GetPrintOutLetter(int16_t printerID) {

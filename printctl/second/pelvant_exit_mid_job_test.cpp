@@ -14,8 +14,8 @@
 #include "files.h"
 #include "link/device_path_table.h"
 #include "module.h"
-#include "sim/family16.h"
-#include "sim/family4k.h"
+#include "sim/model16/family16.h"
+#include "sim/series4k/family4k.h"
 
 namespace qx::testing {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engines/print_data.h"
-#include "second/record_checks.h"
+#include "engines/record_checks.h"
 
 namespace qx::printctl {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "link/record_formatters.h"
-#include "second/qxa_record_versions.h"
-#include "second/record_checks.h"
+#include "link/qxa_record_versions.h"
+#include "engines/record_checks.h"
 
 namespace qx::printctl {
 namespace {

@@ -17,7 +17,6 @@ namespace {
 constexpr uint32_t kPrinterReadyTimeout = 180000;
 constexpr uint32_t kPrinterReadyPoll = 500;
 constexpr uint16_t kMemoryHeld = 0x01;
-constexpr uint16_t kFrames = kMemoryFrameA | kMemoryFrameB;
 
 }  // namespace
 
@@ -56,8 +55,8 @@ int32_t WaitPrinterReady(CUSBPrinterCtrl4k& ctrl, const LegacyTrace& trace) {
 
 int32_t CheckMemoryRules(const CPrintData& job, uint16_t wms0, int32_t usedFrames, bool jobNumbers,
                          const LegacyTrace& trace) {
-  const uint16_t frames = wms0 & kFrames;
-  if ((wms0 & kMemoryHeld) != 0 || frames == kFrames) {
+  const uint16_t frames = wms0 & kMemoryFrames;
+  if ((wms0 & kMemoryHeld) != 0 || frames == kMemoryFrames) {
     trace.Write("Memory NG [wms0:%d]\r\n", wms0);
     return Error_Printing_Busy;
   }

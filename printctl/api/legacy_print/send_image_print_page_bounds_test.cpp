@@ -10,7 +10,7 @@
 #include "api/legacy_print/legacy_print_test_fixture.h"
 #include "engines/model16/dll_func16.h"
 #include "link/qxddat_section.h"
-#include "sim/family16.h"
+#include "sim/model16/family16.h"
 
 namespace qx::testing {
 namespace {

@@ -22,7 +22,6 @@ namespace {
 constexpr const char* kThread = "thread_QXA4Print";
 constexpr uint32_t kSlotMovePause = 200;
 constexpr uint32_t kSlotMoveTimeout = 30000;
-constexpr uint16_t kEitherFrame = kMemoryFrameA | kMemoryFrameB;
 
 constexpr int16_t kPanelSeries = BuildProfile::kLegacyPanelSeries;
 
@@ -114,7 +113,7 @@ int32_t RunPlanesJob(CPrintData& job, LegacyJobState& s, const LegacyTrace& trac
 
   if (const int32_t failed = SendJob(job, *ctrl, series, matte, band16, trace); failed != 0) return failed;
   if (const int32_t failed = StatusLetsJobGoOn(*ctrl, "ReadStatus2", trace); failed != 0) return failed;
-  TakePrinterJobNo(job, *ctrl, (wms0 & kEitherFrame) != 0, s);
+  TakePrinterJobNo(job, *ctrl, (wms0 & kMemoryFrames) != 0, s);
   uint16_t wms1 = 0;
   if (!ctrl->GetMemoryStatusData(&wms1)) return trace.Fail("GetMemoryStatusData2", ctrl->GetLastError());
   const int16_t printerID = job.idInfo.printerID;

@@ -1,8 +1,11 @@
-// The engine of the 23 family (printer series 15) and the base of the R85, 41 and 16 engines. A
-// printer id names a model character, a deck and a sub-model; every device operation reads the
-// printer's information block and answers from it for the engine's deck. A dual-deck unit is one
-// device that is listed as three printers (the unit, deck 1, deck 2), each at a logical slot of its
-// own; the engine maps a logical slot back to the device's.
+// The engine of the 23 family (the printer series kFamily names) and the base of the R85 and 41
+// engines, and in the full build of model 16's. A printer id names a model character, a deck and a
+// sub-model; every device operation reads the printer's information block and answers from it for
+// the engine's deck. A dual-deck unit is one device that is listed as three printers (the unit, deck
+// 1, deck 2), each at a logical slot of its own; the engine maps a logical slot back to the device's.
+//
+// The members one build has and the other has not, its virtual slots among them, are the build's
+// own piece (engines/dll_func23_build_members.h, and the second build's of that name).
 #pragma once
 
 #include <cstdint>
@@ -30,7 +33,6 @@ QX_PRINTCTL_BEGIN
 
 class CDllFunc23 : public CDllFunc {
  public:
-  static constexpr int16_t kFamily = 15;
   // How long a woken printer may show its busy mark, and how often it is asked again.
   static constexpr uint32_t kWakeUpTimeout = 10000;
   static constexpr uint32_t kWakeUpPoll = 500;
@@ -63,19 +65,15 @@ class CDllFunc23 : public CDllFunc {
   int32_t Func_QXU4WarningPaperRest(QX4PaperRest* pPaperRest, const QXDIDinfo* pIDInfo) override;
   int32_t Func_QXU4CheckPaperRemain(QX4PaperRemain* pPaperRemain, const QXDIDinfo* pIDInfo) override;
   int32_t Func_QXU4GetTotalPrintCount(int32_t* count, const QXDIDinfo* pIDInfo) override;
-  int32_t Func_QXU4GetTotalPrintCount2(int32_t* count, const QXDIDinfo* pIDInfo) override;
   int32_t Func_QXU4GetFWInfo(QX4FWInfo* pFWInfo, const QXDIDinfo* pIDInfo) override;
   int32_t Func_QXU4GetMediaType(QX4MediaInfo* pMediaInfo, const QXDIDinfo* pIDInfo) override;
   // 160 bytes: four entries of five 8-byte records.
   int32_t Func_QXU4GetErrorHistory(void* pHistory, const QXDIDinfo* pIDInfo) override;
   // Asks the shared job list to print (value not 0) or give up (0) the deck's held layout sheet.
   int32_t Func_QXU3PrintOutorClear(int32_t value, const QXDIDinfo* pIDInfo) override;
-  // Kind 0: serial number reported on USB; kind 1: initial setting P; kind 5: sleep time in minutes.
-  int32_t Func_QXU4ChangeInitialSetting(int32_t settingKind, int32_t settingValue, int32_t* pChanged,
-                                        const QXDIDinfo* pIDInfo) override;
 
-  // Slot 12: checks and registers the job, copies it into a print data and starts its thread. 0 means
-  // the thread runs and the job's result comes through the callback.
+  // The send-image-print slot: checks and registers the job, copies it into a print data and starts
+  // its thread. 0 means the thread runs and the job's result comes through the callback.
   int32_t Func_QXUASendImagePrint(const QXAPrinterParams* setP, const QXDBandImageParams* pBandImage,
                                   const QXAImageEffectParams* piep, int32_t memClear, PrintCompletionCallback pfncb,
                                   int32_t nJid, const QXDIDinfo* pIDInfo) override;
@@ -98,55 +96,11 @@ class CDllFunc23 : public CDllFunc {
   // Builds the context from the job's print data, then PrepareJobContext.
   void InitJobContext(CPrintData* data, PrintJobContext* context);
 
-  // Slot 24: the layout row the parameters ask for, or none.
-  virtual const LayoutRow* GetLayoutInfo(const QXAPrinterParams* params);
-  // Slot 25: polls the printer until the job has printed; its result.
-  virtual int32_t WaitForPrintEnd(PrintJobContext* context);
-  // Slot 26: the 3D LUT file and the caller's LUT over the band, in place.
-  virtual int32_t DoColorConvert(QXDBandImageParams* band, const QXAImageEffectParams* piep);
-  // Slot 27: colour conversion, then the 8-bit to 16-bit effect into band16, with the reverse and
-  // skip decisions when their flags are given. contrast: three values or none.
-  virtual int32_t DoImageEffect(QXDBandImageParams* band24, QXDBandImageParams* band16,
-                                const QXAPrinterParams* params, const QXAImageEffectParams* piep,
-                                const int16_t* contrast, int16_t* printModeOut, uint8_t* reverseFlag,
-                                uint8_t* skipFlag);
-  // Slot 28: the printer id the block's model character and deck count name; -1 when unknown.
-  virtual int16_t GetPrinterIDFromInfo(const PrinterInfoBlock23* info);
-  // Slot 29: the device-ID block, and for an id of the family its model code, deck and sub-model.
-  virtual void SetPrinterModel(int16_t printerID);
-  // Slot 30: the print size the printer is asked about, (width, height) with the width in the low
-  // half. Returns `out`.
-  virtual uint32_t* GetPrintSizeCode(uint32_t* out, const QXAPrinterParams* params);
-  // Whether the printer can print the parameters' size at all: at least a pixel each way and no
-  // larger than the largest sheet of the engine's layout table, the largest print of the model.
-  bool IsPrintableSize(const QXAPrinterParams& params) const;
-  // Slot 31: 0 without a matte pass, else the matte type 1 or 2.
-  virtual int32_t GetMatteType(const QXAImageEffectParams* piep);
-  // Slot 32: the model's matte file of that type and its size; false when it has none.
-  virtual bool GetMatteFileName(int32_t matteType, char* name, size_t nameSize, uint32_t* size);
-  // Slot 33: nothing in these engines.
-  virtual void PrepareJobContext(PrintJobContext* context);
-  // Slot 34: the job's position on its layout sheet, from the deck's held group.
-  virtual bool CheckLayoutCount(PrintJobContext* context, int32_t* position);
-  // Slot 35: a job without layout: gives up the deck's held images and enters the print list.
-  virtual bool DoPreProc1_NormalJob(PrintJobContext* context);
-  // Slot 36: a held image waits for its sheet; other jobs pass.
-  virtual bool DoPreProc2(PrintJobContext* context);
-  // Slot 37: the job's band (or composed sheet) into the 48-bit band.
-  virtual bool DoImageProc(PrintJobContext* context);
-  // Slot 38: checks the printer and sends the header, planes and matte plane.
-  virtual bool DoDataTransferProc(PrintJobContext* context);
-  // Slot 39: a lone droppable first image prints without layout when the printer says so.
-  virtual void AdjustLayout(PrintJobContext* context);
-
-  // The stages slot-less: waiting to start and the layout path; the print-end check; the clean-up.
+  // The stages both builds run: waiting to start; the print-end check; the clean-up.
   bool DoPreProc1(PrintJobContext* context);
   bool DoPrintEndCheckProc(PrintJobContext* context);
   void DoPostProc(PrintJobContext* context);
-  bool DoPreProc1_Layout_NotLastJob(PrintJobContext* context, QXDBandImageParams* band);
-  bool DoPreProc1_Layout_LastJob(PrintJobContext* context, QXDBandImageParams* band);
   bool DoPreProc2_ForcedPrint(PrintJobContext* context);
-  bool MakeLayout(PrintJobContext* context, QXDBandImageParams* band);
   // The matte band for a print of `size`: 12 rows taller unless the size is (1864, 1218) or (1864, 2454).
   int32_t GetMatteImage(const qx::QXImageSize* size, QXDBandImageParams* out, const qx::MatteSpec& spec);
   // Bit 0 of the last flag byte of the printer's shared information, read without lock.
@@ -157,7 +111,7 @@ class CDllFunc23 : public CDllFunc {
   // Checks the printer until the job's deck can take it, then sends the job's 48-bit band with its
   // header and any matte plane (printFlag 1 once sent). False with the step's error in the context.
   bool SendJobData(PrintJobContext* context);
-  // The print size the printer is asked about before the job is sent, as GetPrintSizeCode gives it.
+  // The print size the printer is asked about before the job is sent, as the print-size slot gives it.
   uint32_t PrintSizeToCheck(const QXAPrinterParams& params);
   // Repeats every 500 ms until the deciding deck is idle and the printer can take the job (102
   // past timeOut; kNoTimeOut never ends).
@@ -187,11 +141,6 @@ class CDllFunc23 : public CDllFunc {
   // printer's control channel for it.
   int32_t CheckModelDevice(CUSBPrinterCtrlBaseMtx* port, int16_t printerID, uint32_t timeOut) const;
 
-  // Before a job is registered: whether the printer at record.usbNo (a device slot) can take a print
-  // of setP's size on deck `deckSel` now. A printer that is only busy answers 0 with *busy 1. `info`
-  // receives the block read.
-  int32_t CheckPrinter(const QXDIDinfo* record, const QXAPrinterParams* setP, const QXAImageEffectParams* piep,
-                       int32_t deckSel, int32_t* busy, PrinterInfoBlock23* info);
   // Gives the engine the port and command set of a job's transfer, once: checks the device at
   // idInfo.usbNo (a device slot) and its model. On failure `errCode` holds the step's code.
   bool PreparePrinter(const QXDIDinfo& idInfo, int32_t& errCode);
@@ -221,40 +170,27 @@ class CDllFunc23 : public CDllFunc {
   std::unique_ptr<CUSBPrinter23> printer;
   QXDBandImageParams band16{};  // the job's 48-bit band
   std::unique_ptr<qx::CImageFilter> imageFilter;
-  // The engine's layout table (5 rows here; the derived engines set their own).
-  LayoutTable layoutTable;
 
  protected:
   // For the engines derived from this one.
   explicit CDllFunc23(int16_t family);
 
-  // The device-ID block of the line whose devices the USB ids give as `familyDeviceID`, then the
-  // member `printerID` from `models` with `optionsValue`. Other ids change nothing else.
-  void SetLineModel(int16_t familyDeviceID, const char* modelText, std::span<const LineModel> models,
+  // The device-ID block of the line whose devices `lineDevice` names (the printer id their USB ids
+  // give, or in a build that knows one row of USB ids their product id), then the member `printerID`
+  // from `models` with `optionsValue`. Other ids change nothing else.
+  void SetLineModel(uint16_t lineDevice, const char* modelText, std::span<const LineModel> models,
                     int16_t printerID, uint32_t optionsValue);
+  // The engines whose layout tables a build that composes layouts keeps.
+  enum class LayoutOf { k23, kR85, k41 };
+  // Gives the engine its layout table where the build composes layouts; the build that composes only
+  // two-image sheets keeps none.
+  void UseLayoutTable(LayoutOf engine);
   // The member `printerID` of `models`, with `optionsValue`; other ids change nothing.
   void SelectLineModel(std::span<const LineModel> models, int16_t printerID, uint32_t optionsValue);
   // The printer id of the block's model character; the dual unit is the next id when `dualFollows`.
   static int16_t PrinterIDFromModelChar(const PrinterInfoBlock23* info, std::span<const LineModelChar> chars,
                                         bool dualFollows);
 
-  // What a checked submission hands to SubmitJob.
-  struct JobSubmission {
-    int32_t slot;  // the device's
-    const QXAPrinterParams* params;
-    const QXDBandImageParams* band;
-    const QXAImageEffectParams* effect;  // may be null
-    int32_t memClear;
-    PrintCompletionCallback callback;
-    int32_t nJid;
-    const QXDIDinfo* pIDInfo;
-    uint8_t deckMediaCode;
-  };
-  // Registers the checked job through `registerJob` (kind, sequence id out), copies it into a print
-  // data of its own and starts its thread; whatever fails after the registration is undone. Failures
-  // are logged behind `errorPrefix`.
-  int32_t SubmitJob(const JobSubmission& job, const char* errorPrefix,
-                    const std::function<bool(const int32_t* kind, int32_t* seqId)>& registerJob);
 
   // Where a query stopped, for the operations that say so in the log.
   enum class QueryStep { kUsbNo, kDeviceID, kOpen, kInfo, kPrinterID };
@@ -281,6 +217,31 @@ class CDllFunc23 : public CDllFunc {
     answer(session.info, static_cast<int32_t>(deck));
     return Error_NoError;
   }
+
+ protected:
+  // What a checked submission hands to SubmitJob.
+  struct JobSubmission {
+    int32_t slot;  // the device's
+    const QXAPrinterParams* params;
+    const QXDBandImageParams* band;
+    const QXAImageEffectParams* effect;  // may be null
+    int32_t memClear;
+    PrintCompletionCallback callback;
+    int32_t nJid;
+    const QXDIDinfo* pIDInfo;
+    // The deck's media code, in the build whose jobs carry it.
+    [[no_unique_address]] MemberIf<BuildProfile::kDeckMediaPerJob, uint8_t, 4> deckMediaCode{};
+  };
+  // Registers the checked job through `registerJob` (kind, sequence id out), copies it into a print
+  // data of its own and starts its thread; whatever fails after the registration is undone. Failures
+  // are logged behind `errorPrefix`.
+  int32_t SubmitJob(const JobSubmission& job, const char* errorPrefix,
+                    const std::function<bool(const int32_t* kind, int32_t* seqId)>& registerJob);
+  // The build's own step between the checks and SubmitJob: asks the printer at record.usbNo whether
+  // it can take the job on deck `deckSel` and submits it with the build's registration.
+  int32_t CheckPrinterAndSubmit(const QXDIDinfo& record, JobSubmission job, int32_t deckSel, const char* errorPrefix);
+
+#include "engines/family23/dll_func23_build_members.h"
 };
 
 QX_PRINTCTL_END

@@ -1,5 +1,5 @@
-// The data-transfer stage of a 23-family job: once the job ahead has sent its data, a job with a
-// sheet of its own sends it.
+// The data-transfer stage of a 23-family job: once the job ahead has sent its data, a job that sends
+// a sheet of its own sends it.
 #include "engines/family23/dll_func23.h"
 #include "engines/job_status23.h"
 #include "link/link_globals.h"
@@ -23,7 +23,7 @@ bool CDllFunc23::DoDataTransferProc(PrintJobContext* context) {
     TraceTransferFailure("WaitForBeforeJobStatus Timeout");
     return false;
   }
-  if (context->sendsData == 0) return true;
+  if (!SendsOwnData(*context)) return true;
   return SendJobData(context);
 }
 

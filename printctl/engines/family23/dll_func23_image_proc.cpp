@@ -1,4 +1,4 @@
-// The image-processing stage of a 23-family job: its band (or composed layout sheet) into the
+// The image-processing stage of a 23-family job: its band, or the sheet that carries it, into the
 // 48-bit band that the printer receives.
 #include "engines/family23/dll_func23.h"
 #include "engines/job_status23.h"
@@ -25,14 +25,13 @@ bool CDllFunc23::DoImageProc(PrintJobContext* context) {
     return Fail(context, Error_Printing_Busy, "WaitForBeforeJobStatus Timeout");
   }
   // Its image waits in a held group or was placed on another job's sheet.
-  if (context->sendsData == 0) return true;
+  if (!SendsOwnData(*context)) return true;
   g_printJobInfoList.SetJobStatus(usbNo, jobSeqId, kJobImageProcessing);
 
   QXDBandImageParams source{};
-  if (context->layoutRow != nullptr) {
-    // The composed sheet prints with the row's header values.
+  if (PrintsSheet(*context)) {
     source = context->sheet;
-    ApplyLayoutSheet(*context->layoutRow, &context->params);
+    ApplySheetParams(context);
   } else if (context->printData != nullptr) {
     source = context->printData->GetBandImage();
   }

@@ -2,6 +2,7 @@
 // sheet from the deck's held group, and the sheet made of the held images and the job's own.
 #include "engines/family23/dll_func23.h"
 #include "engines/layout_job_values.h"
+#include "engines/layout_tables.h"
 #include "engines/temp_image_file.h"
 #include "imaging/band_image.h"
 #include "link/link_globals.h"
@@ -37,6 +38,22 @@ bool PlaceLayoutImage(PrintJobContext* context, const QXDBandImageParams* band, 
 }
 
 }  // namespace
+
+void CDllFunc23::InitJobSheet(PrintJobContext* context) { context->layoutRow = GetLayoutInfo(&context->params); }
+
+void CDllFunc23::UseLayoutTable(LayoutOf engine) {
+  switch (engine) {
+    case LayoutOf::k23:
+      layoutTable = kLayoutTable23;
+      break;
+    case LayoutOf::kR85:
+      layoutTable = kLayoutTableR85;
+      break;
+    case LayoutOf::k41:
+      layoutTable = kLayoutTable41;
+      break;
+  }
+}
 
 const LayoutRow* CDllFunc23::GetLayoutInfo(const QXAPrinterParams* params) {
   if (params == nullptr || (params->flags1 & kLayoutPart) == 0) return nullptr;

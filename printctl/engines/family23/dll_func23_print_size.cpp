@@ -8,7 +8,7 @@ QX_PRINTCTL_BEGIN
 
 namespace {
 
-constexpr uint32_t kLayoutPart = 0x20;  // flags1: the print is part of a layout
+constexpr uint32_t kLayoutPartPrint = 0x20;  // flags1: the print is part of a layout
 constexpr int16_t kFullSheet[2] = {1864, 2730};
 constexpr int16_t kTwoUpHeader[2] = {1864, 2422};
 
@@ -18,7 +18,7 @@ constexpr uint32_t SizeCode(int16_t width, int16_t height) {
 
 // A full sheet cut once as part of a layout: the printer takes it as the two-up header size.
 bool IsKGLayout(const QXAPrinterParams& params) {
-  return (params.flags1 & kLayoutPart) != 0 && params.multiCut == 1 && params.printPixel[0] == kFullSheet[0] &&
+  return (params.flags1 & kLayoutPartPrint) != 0 && params.multiCut == 1 && params.printPixel[0] == kFullSheet[0] &&
          params.printPixel[1] == kFullSheet[1];
 }
 

@@ -1,6 +1,7 @@
 // The full build's check of a 23-family printer before a job is registered.
 #include "engines/family23/dll_func23.h"
 #include "link/link_globals.h"
+#include "link/log_writer.h"
 
 QX_PRINTCTL_BEGIN
 
@@ -35,6 +36,21 @@ int32_t CDllFunc23::CheckPrinter(const QXDIDinfo* record, const QXAPrinterParams
     return Error_NoError;
   }
   return result;
+}
+
+int32_t CDllFunc23::CheckPrinterAndSubmit(const QXDIDinfo& record, JobSubmission job, int32_t deckSel,
+                                          const char* errorPrefix) {
+  int32_t busy = 0;
+  PrinterInfoBlock23 info{};
+  if (const int32_t result = CheckPrinter(&record, job.params, job.effect, deckSel, &busy, &info);
+      result != Error_NoError) {
+    WriteLog(kLogTrace, "%sCheckPrinter NG\r\n", errorPrefix);
+    return result;
+  }
+  job.deckMediaCode = GetDeckMediaSize(info, deckSel);
+  return SubmitJob(job, errorPrefix, [&](const int32_t* kind, int32_t* seqId) {
+    return g_printJobInfoList.Register(job.slot, deckSel, kind, seqId, busy != 0);
+  });
 }
 
 QX_PRINTCTL_END

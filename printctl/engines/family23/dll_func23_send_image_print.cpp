@@ -26,6 +26,9 @@ namespace {
 // The largest job number a job of these engines carries.
 constexpr int32_t kMaxJobNo = 0xFFFF;
 
+// The second build's checks of the print record name no printer.
+constexpr bool kChecksNamePrinter = !BuildProfile::kIsSecond;
+
 // The shared list's kind of a job: its print size, width in the low half.
 int32_t PrintSizeKind(const QXAPrinterParams& setP) {
   return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(setP.printPixel[0])) |
@@ -50,7 +53,8 @@ int32_t CDllFunc23::Func_QXUASendImagePrint(const QXAPrinterParams* setP, const 
   const int32_t slot = GetPhysicalUsbNo(*pIDInfo);
   // A size the printer cannot print is refused before anything of that size is allocated.
   if (!CheckQXDBandImageParams(pBandImage) || !IsUsbNo(slot) || setP == nullptr ||
-      !CheckQXAPrinterParams(&params, pIDInfo->printerID) || !IsPrintableSize(params)) {
+      !CheckQXAPrinterParams(&params, kChecksNamePrinter ? pIDInfo->printerID : int16_t{0}) ||
+      !IsPrintableSize(params)) {
     WriteLog(kLogTrace, SEND_IMAGE_PRINT_ERROR "CheckParam NG [pBandImage:%" PRIdPTR ", setP:%" PRIdPTR "]\r\n",
              PointerValue(pBandImage), PointerValue(setP));
     return Error_FuncParamError;
@@ -67,19 +71,8 @@ int32_t CDllFunc23::Func_QXUASendImagePrint(const QXAPrinterParams* setP, const 
     return Error_FuncParamError;
   }
 
-  int32_t busy = 0;
-  PrinterInfoBlock23 info{};
-  const int32_t deckSel = static_cast<int32_t>(deck);
-  if (const int32_t result = CheckPrinter(&record, &params, effect, deckSel, &busy, &info); result != Error_NoError) {
-    WriteLog(kLogTrace, SEND_IMAGE_PRINT_ERROR "CheckPrinter NG\r\n");
-    return result;
-  }
-
-  const JobSubmission job{slot, &params, pBandImage, effect, memClear, pfncb, nJid, pIDInfo,
-                          GetDeckMediaSize(info, deckSel)};
-  return SubmitJob(job, SEND_IMAGE_PRINT_ERROR, [&](const int32_t* kind, int32_t* seqId) {
-    return g_printJobInfoList.Register(slot, deckSel, kind, seqId, busy != 0);
-  });
+  const JobSubmission job{slot, &params, pBandImage, effect, memClear, pfncb, nJid, pIDInfo};
+  return CheckPrinterAndSubmit(record, job, static_cast<int32_t>(deck), SEND_IMAGE_PRINT_ERROR);
 }
 
 int32_t CDllFunc23::SubmitJob(const JobSubmission& job, const char* errorPrefix,

@@ -1,14 +1,13 @@
 #include "engines/family23/dll_func_r85.h"
 
-#include "engines/layout_tables.h"
-#include "link/model_tables.h"
-
 QX_PRINTCTL_BEGIN
 
 namespace {
 
 constexpr const char* kModelTextR85 = "MDL:VU85D23D264D;";
-constexpr int16_t kFamilyDeviceIDR85 = 2140;
+// What names the line's devices: their product id where the model is read from the device-ID text,
+// else the printer id their USB ids give.
+constexpr uint16_t kLineDeviceR85 = BuildProfile::kIdentifiesByDeviceId ? 0x2140 : 2140;
 
 constexpr uint32_t kDual = CDllFunc23::kDualUnitMark;
 constexpr CDllFuncR85::LineModel kModelsR85[] = {
@@ -17,11 +16,7 @@ constexpr CDllFuncR85::LineModel kModelsR85[] = {
 };
 constexpr CDllFuncR85::LineModelChar kModelCharsR85[] = {{'_', 35}, {'^', 2140}};
 
-// The deck's media codes that take the colour table of the "H" media.
-constexpr uint8_t kMediaCodeHFirst = 0x10;
-constexpr uint8_t kMediaCodeHLast = 0x1F;
-
-constexpr const char* kMattePatternR85 = "RMATTE%02d.raw";
+constexpr const char* kMattePatternR85 = BuildProfile::kMattePatternR85;
 constexpr int16_t kMatteSizeR85[2] = {1864, 2454};
 
 // The reverse/skip decisions of the image effect.
@@ -32,21 +27,17 @@ constexpr uint32_t kOptionReverseSkip = 1;
 CDllFuncR85::CDllFuncR85() : CDllFunc23(kFamily) {
   lutFileName = "QX85D_COL.lut";
   effectCsvName1 = effectCsvName2 = effectCsvName3 = "QX85H_01.csv";
-  layoutTable = kLayoutTableR85;
-}
-
-CDllFuncR85::CDllFuncR85(uint8_t deckMediaCode) : CDllFuncR85() {
-  if (deckMediaCode >= kMediaCodeHFirst && deckMediaCode <= kMediaCodeHLast) lutFileName = "QX85H_COL.lut";
+  UseLayoutTable(LayoutOf::kR85);
 }
 
 CDllFuncR85::~CDllFuncR85() = default;
 
-void CDllFuncR85::SetLineModel(int16_t familyDeviceID, const char* modelText, std::span<const LineModel> models,
+void CDllFuncR85::SetLineModel(uint16_t lineDevice, const char* modelText, std::span<const LineModel> models,
                                int16_t id) {
-  CDllFunc23::SetLineModel(familyDeviceID, modelText, models, id, kOptionReverseSkip);
+  CDllFunc23::SetLineModel(lineDevice, modelText, models, id, kOptionReverseSkip);
 }
 
-void CDllFuncR85::SetPrinterModel(int16_t id) { SetLineModel(kFamilyDeviceIDR85, kModelTextR85, kModelsR85, id); }
+void CDllFuncR85::SetPrinterModel(int16_t id) { SetLineModel(kLineDeviceR85, kModelTextR85, kModelsR85, id); }
 
 int16_t CDllFuncR85::GetPrinterIDFromInfo(const PrinterInfoBlock23* info) {
   return PrinterIDFromModelChar(info, kModelCharsR85, true);

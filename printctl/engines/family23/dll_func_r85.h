@@ -1,8 +1,9 @@
-// The engine of the R85 line (printer series 16), the model the position adjustment tool prints on,
+// The engine of the R85 line (the printer series kFamily names), the model the position adjustment tool prints on,
 // and the base of the 41 engine. It runs the 23 family's whole print path and differs in its models,
 // colour and matte files, layout table, ink-skip and pre-heat operations, and in one rule: a held
 // first image of a two-up sheet asks the printer how many sheets will be left and, on an odd count,
-// prints alone at once instead of waiting for its partner.
+// prints alone at once instead of waiting for its partner. What one build's class has and the other's
+// has not is the build's own piece (engines/dll_func_r85_build_members.h, and the second build's).
 #pragma once
 
 #include <cstdint>
@@ -15,7 +16,6 @@ QX_PRINTCTL_BEGIN
 
 class CDllFuncR85 : public CDllFunc23 {
  public:
-  static constexpr int16_t kFamily = 16;
   // The pre-heat was refused: the deck it looked at reports a state.
   static constexpr int32_t kErrorDeckNotReady = 106;
   // No sheets are left for the held image's partner.
@@ -23,11 +23,9 @@ class CDllFuncR85 : public CDllFunc23 {
 
   // The factory's engine: the exported operations use no colour file.
   CDllFuncR85();
-  // A print thread's engine: the deck's media code picks the 3D colour file.
-  explicit CDllFuncR85(uint8_t deckMediaCode);
   ~CDllFuncR85() override;
 
-  // Slot 17: out is two s16, the ink-skip states of deck 1 and deck 2 (a single deck's only).
+  // The ink-skip slot: out is two s16, the ink-skip states of deck 1 and deck 2 (a single deck's only).
   int32_t Func_QXU4CheckInkSkip(void* out, const QXDIDinfo* pIDInfo) override;
   int32_t Func_QXU4InkSkip(const QXDIDinfo* pIDInfo) override;
   // kErrorDeckNotReady when the deck looked at reports a state.
@@ -40,15 +38,15 @@ class CDllFuncR85 : public CDllFunc23 {
   int16_t GetPrinterIDFromInfo(const PrinterInfoBlock23* info) override;
   void SetPrinterModel(int16_t printerID) override;
   bool GetMatteFileName(int32_t matteType, char* name, size_t nameSize, uint32_t* size) override;
-  // Both first wait until the deck's held group is empty or ready (WaitForHeldGroup).
-  bool CheckLayoutCount(PrintJobContext* context, int32_t* position) override;
+  // The first of a sheet's images, like a job of its own, first waits until the deck's held group
+  // is empty or ready (WaitForHeldGroup).
   bool DoPreProc1_NormalJob(PrintJobContext* context) override;
   // The remaining-media rule for a held image.
   bool DoPreProc2(PrintJobContext* context) override;
 
  protected:
   // The 23 engine's model lookup with the reverse/skip decisions on.
-  void SetLineModel(int16_t familyDeviceID, const char* modelText, std::span<const LineModel> models,
+  void SetLineModel(uint16_t lineDevice, const char* modelText, std::span<const LineModel> models,
                     int16_t printerID);
   // The pattern of the model's matte files with the type, and their size; false for type 0.
   static bool FormatMatteFileName(const char* pattern, int16_t width, int16_t height, int32_t matteType,
@@ -65,6 +63,8 @@ class CDllFuncR85 : public CDllFunc23 {
   // The sheets the printer will have left once every job it holds is printed, for the engine's
   // deck, over the transfer objects of PreparePrinter.
   int32_t GetMediaRemainAfterAllJobPrinted(uint16_t* remain);
+
+#include "engines/family23/dll_func_r85_build_members.h"
 };
 
 QX_PRINTCTL_END

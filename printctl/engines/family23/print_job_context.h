@@ -38,4 +38,15 @@ struct PrintJobContext {
   int32_t expectedPrintCount = 0;  // model 16 only
 };
 
+// What the stages both builds run ask of a job's sheet. Its image waits in a held group or was placed
+// on another job's sheet while it sends no data of its own.
+inline bool SendsOwnData(const PrintJobContext& context) { return context.sendsData != 0; }
+// The job prints a composed sheet, which carries the print parameters of ApplySheetParams.
+// The job whose sheet printed this job's image, and the images a sent sheet carries.
+inline int32_t SheetJobSeqId(const PrintJobContext& context) { return context.sheetJobSeqId; }
+inline int32_t SheetImageCount(const PrintJobContext& context) { return context.position; }
+inline bool PrintsSheet(const PrintJobContext& context) { return context.layoutRow != nullptr; }
+// The composed sheet prints with the row's header values.
+inline void ApplySheetParams(PrintJobContext* context) { ApplyLayoutSheet(*context->layoutRow, &context->params); }
+
 QX_PRINTCTL_END

@@ -65,22 +65,11 @@ bool CUSBPrinterCtrlBaseMtx::CheckDeviceIdText(const char* text) {
   return false;
 }
 
-bool CUSBPrinterCtrlBaseMtx::GetPrinterID(QXDIDinfo* out) {
-  if (out == nullptr) {
-    m_lastError = Error_Something;
-    return false;
-  }
+bool CUSBPrinterCtrlBaseMtx::FindPrinterModel(int16_t& id) {
   uint8_t deviceId[kDeviceIdSize];
   uint32_t count = 0;
   if (!ReadDeviceId(deviceId, sizeof deviceId, &count)) return false;
-  const int16_t id = FindModelInDeviceId(deviceId, count);
-  if (id == -1) {
-    out->printerID = -1;
-    m_lastError = Error_DeviceNotFound;
-    return false;
-  }
-  out->usbNo = m_printerIndex;
-  out->printerID = id;
+  id = FindModelInDeviceId(deviceId, count);
   return true;
 }
 
