@@ -67,7 +67,8 @@ TEST_F(SharedStateProcessTest, TwoProcessesSeeEachOthersWrites) {
   EXPECT_EQ(PathAt(1), kPathB);
   EXPECT_EQ(section().JobNoTable[1][0], 0);
   EXPECT_FALSE(isJobNoUsed(1, 1));  // its process has ended
-  EXPECT_EQ(IsPrintFrameBusy(1, 2), 1);
+  EXPECT_EQ(section().PrintFrameTable[1][1], 1);
+  EXPECT_EQ(IsPrintFrameBusy(1, 2), 0);  // so has the frame's holder
   PrinterInfo info{};
   ASSERT_TRUE(g_printerInfoList.GetPrinterInfo(QXDIDinfo{1, 0, {}, 0}, info));
   EXPECT_EQ(info.mediaType, 0x21);

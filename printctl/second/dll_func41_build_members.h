@@ -1,5 +1,5 @@
 // The members of CDllFunc41 that are the second build's own, read at the end of its class body
-// (engines/dll_func41.h), where it sets its own access: the two-image sheet's slots the engine overrides
+// (engines/family23/dll_func41.h), where it sets its own access: the two-image sheet's slots the engine overrides
 // with its own sizes.
  public:
   bool GetLayoutInfo(const QXAPrinterParams* params) override;

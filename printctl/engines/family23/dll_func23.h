@@ -5,7 +5,7 @@
 // 1, deck 2), each at a logical slot of its own; the engine maps a logical slot back to the device's.
 //
 // The members one build has and the other has not, its virtual slots among them, are the build's
-// own piece (engines/dll_func23_build_members.h, and the second build's of that name).
+// own piece (engines/family23/dll_func23_build_members.h, and the second build's of that name).
 #pragma once
 
 #include <cstdint>

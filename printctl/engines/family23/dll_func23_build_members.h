@@ -1,4 +1,4 @@
-// The members of CDllFunc23 that are this build's own, read inside its class body (engines/dll_func23.h):
+// The members of CDllFunc23 that are this build's own, read inside its class body (engines/family23/dll_func23.h):
 // the virtual slots the class adds, in their order, with the multi-image layout path they serve.
 // It stands at the end of the body and sets its own access.
  public:

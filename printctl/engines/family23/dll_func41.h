@@ -5,7 +5,7 @@
 // whose region qualifies is processed again with a fourth table.
 //
 // The slots only one build's engine overrides are the build's own piece
-// (engines/dll_func41_build_members.h, and the second build's of that name).
+// (engines/family23/dll_func41_build_members.h, and the second build's of that name).
 #pragma once
 
 #include <cstdint>

@@ -1,2 +1,2 @@
 // The members of CDllFunc41 that are this build's own, read at the end of its class body
-// (engines/dll_func41.h): none, the engine's layout table serves the R85 engine's layout slots.
+// (engines/family23/dll_func41.h): none, the engine's layout table serves the R85 engine's layout slots.

@@ -3,7 +3,7 @@
 // colour and matte files, layout table, ink-skip and pre-heat operations, and in one rule: a held
 // first image of a two-up sheet asks the printer how many sheets will be left and, on an odd count,
 // prints alone at once instead of waiting for its partner. What one build's class has and the other's
-// has not is the build's own piece (engines/dll_func_r85_build_members.h, and the second build's).
+// has not is the build's own piece (engines/family23/dll_func_r85_build_members.h, and the second build's).
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 // The members of CDllFuncR85 that are this build's own, read at the end of its class body
-// (engines/dll_func_r85.h), where it sets its own access: the family number, the print thread's
+// (engines/family23/dll_func_r85.h), where it sets its own access: the family number, the print thread's
 // constructor and the layout slot the engine overrides.
  public:
   static constexpr int16_t kFamily = 16;
