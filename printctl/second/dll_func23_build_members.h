@@ -11,27 +11,15 @@
 
   // Slot 16: whether the parameters ask for a two-image sheet of a size this engine composes.
   virtual bool GetLayoutInfo(const QXAPrinterParams* params);
-  // Slot 17: colour conversion, then the 8-bit to 16-bit effect into band16, with the reverse and
-  // skip decisions when their flags are given. contrast: three values or none.
-  virtual int32_t DoImageEffect(QXDBandImageParams* band24, QXDBandImageParams* band16,
-                                const QXAPrinterParams* params, const QXAImageEffectParams* piep,
-                                const int16_t* contrast, int16_t* printModeOut, uint8_t* reverseFlag,
-                                uint8_t* skipFlag);
-  // Slot 18: the printer id the block's model character and deck count name; -1 when unknown.
-  virtual int16_t GetPrinterIDFromInfo(const PrinterInfoBlock23* info);
-  // Slot 19: the device-ID block, and for an id of the family its model code, deck and sub-model.
-  virtual void SetPrinterModel(int16_t printerID);
+  // Slots 17 to 19.
+#include "engines/family23/dll_func23_effect_slots.h"
   // Slot 20: the print size the printer is asked about, (width, height) with the width in the low
   // half. Returns `out`.
   virtual uint32_t* GetPrintSize(uint32_t* out, const QXAPrinterParams* params);
   // Slot 21: where the images of the parameters' sheet go.
   virtual KGx2Layout GetKGx2Layout(const QXAPrinterParams* params);
-  // Slot 22: 0 without a matte pass, else the matte type 1 or 2.
-  virtual int32_t GetMatteType(const QXAImageEffectParams* piep);
-  // Slot 23: the model's matte file of that type and its size; false when it has none.
-  virtual bool GetMatteFileName(int32_t matteType, char* name, size_t nameSize, uint32_t* size);
-  // Slot 24: nothing in these engines.
-  virtual void PrepareJobContext(PrintJobContext* context);
+  // Slots 22 to 24.
+#include "engines/family23/dll_func23_matte_slots.h"
   // Slot 25: whether the job is the first image of a sheet (*first) or its partner, from the deck's
   // held group.
   virtual bool CheckKGx2Type(PrintJobContext* context, bool* first);

@@ -6,13 +6,10 @@
 #include <cstdint>
 
 #include "build_profile.h"
+#include "engines/family23/print_job_context_common.h"
 #include "pelvant.h"
 
 QX_PRINTCTL_BEGIN
-
-class CPrintData;
-class CUSBPrinterCtrlBaseMtx;
-class CUSBPrinter23;
 
 // Print sizes of the two-image sheets, by index: images, sheets and the sizes the printer is asked
 // about.
@@ -31,21 +28,7 @@ struct KGx2Layout {
 // The longest temporary-file path a job keeps, with its terminating zero.
 inline constexpr size_t kTempFilePathSize = 260;
 
-struct PrintJobContext {
-  CPrintData* printData = nullptr;
-  int32_t jobSeqId = -1;  // the job's id in the shared job list
-  int32_t jobNo = 0;      // the caller's job number
-  int32_t errCode = 0;
-  int16_t printFlag = 0;     // 1 once the data were sent, 0 again once the print end was confirmed
-  int32_t copyNumber = 0;    // 1 once the job's print is confirmed
-  QXDIDinfo idInfo{};        // usbNo is the device's slot
-  int32_t deck = 0;          // the engine's deck, the job's group number
-  QXAPrinterParams params{};
-  QXAImageEffectParams effect{};
-  // The engine's transfer objects (from PreparePrinter), seen through the context.
-  CUSBPrinterCtrlBaseMtx* port = nullptr;
-  CUSBPrinter23* printer = nullptr;
-  QXDBandImageParams* band16 = nullptr;  // the engine's 48-bit band
+struct PrintJobContext : PrintJobContextCommon {
   uint8_t kgx2 = 0;          // the job asks for a two-image sheet its engine composes
   uint8_t sender = 1;        // 0 while this job's image is held or carried by another job's sheet
   int16_t sheetSize[2] = {};  // width, height

@@ -15,25 +15,13 @@
   virtual int32_t WaitForPrintEnd(PrintJobContext* context);
   // Slot 26: the 3D LUT file and the caller's LUT over the band, in place.
   virtual int32_t DoColorConvert(QXDBandImageParams* band, const QXAImageEffectParams* piep);
-  // Slot 27: colour conversion, then the 8-bit to 16-bit effect into band16, with the reverse and
-  // skip decisions when their flags are given. contrast: three values or none.
-  virtual int32_t DoImageEffect(QXDBandImageParams* band24, QXDBandImageParams* band16,
-                                const QXAPrinterParams* params, const QXAImageEffectParams* piep,
-                                const int16_t* contrast, int16_t* printModeOut, uint8_t* reverseFlag,
-                                uint8_t* skipFlag);
-  // Slot 28: the printer id the block's model character and deck count name; -1 when unknown.
-  virtual int16_t GetPrinterIDFromInfo(const PrinterInfoBlock23* info);
-  // Slot 29: the device-ID block, and for an id of the family its model code, deck and sub-model.
-  virtual void SetPrinterModel(int16_t printerID);
+  // Slots 27 to 29.
+#include "engines/family23/dll_func23_effect_slots.h"
   // Slot 30: the print size the printer is asked about, (width, height) with the width in the low
   // half. Returns `out`.
   virtual uint32_t* GetPrintSizeCode(uint32_t* out, const QXAPrinterParams* params);
-  // Slot 31: 0 without a matte pass, else the matte type 1 or 2.
-  virtual int32_t GetMatteType(const QXAImageEffectParams* piep);
-  // Slot 32: the model's matte file of that type and its size; false when it has none.
-  virtual bool GetMatteFileName(int32_t matteType, char* name, size_t nameSize, uint32_t* size);
-  // Slot 33: nothing in these engines.
-  virtual void PrepareJobContext(PrintJobContext* context);
+  // Slots 31 to 33.
+#include "engines/family23/dll_func23_matte_slots.h"
   // Slot 34: the job's position on its layout sheet, from the deck's held group.
   virtual bool CheckLayoutCount(PrintJobContext* context, int32_t* position);
   // Slot 35: a job without layout: gives up the deck's held images and enters the print list.

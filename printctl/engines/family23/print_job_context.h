@@ -4,30 +4,12 @@
 #include <cstdint>
 
 #include "build_profile.h"
+#include "engines/family23/print_job_context_common.h"
 #include "engines/layout_row.h"
-#include "fendral.h"
 
 QX_PRINTCTL_BEGIN
 
-class CPrintData;
-class CUSBPrinterCtrlBaseMtx;
-class CUSBPrinter23;
-
-struct PrintJobContext {
-  CPrintData* printData = nullptr;
-  int32_t jobSeqId = -1;  // the job's sequence id in the shared job list
-  int32_t jobNo = 0;      // the caller's job number
-  int32_t errCode = 0;
-  int16_t printFlag = 0;     // 1 once the data were sent, 0 again once the print end was confirmed
-  int32_t copyNumber = 0;    // 1 once the job's print is confirmed
-  QXDIDinfo idInfo{};        // usbNo is the device's slot
-  int32_t deck = 0;          // the engine's deck, the job's group number
-  QXAPrinterParams params{};
-  QXAImageEffectParams effect{};
-  // The engine's transfer objects (from PreparePrinter), seen through the context.
-  CUSBPrinterCtrlBaseMtx* port = nullptr;
-  CUSBPrinter23* printer = nullptr;
-  QXDBandImageParams* band16 = nullptr;  // the engine's 48-bit band
+struct PrintJobContext : PrintJobContextCommon {
   const LayoutRow* layoutRow = nullptr;
   uint8_t sendsData = 1;     // 0 while the image waits in a held group or was placed on another sheet
   QXDBandImageParams sheet{};  // the composed 24-bit layout sheet; owned, freed by DoPostProc
