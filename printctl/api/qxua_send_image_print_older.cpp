@@ -7,9 +7,7 @@
 #include "api/legacy_print/legacy_job_start.h"
 #include "api/legacy_print/legacy_threads.h"
 #include "api/send_image_print_log.h"
-#include "engines/engine_globals.h"
 #include "engines/print_data.h"
-#include "engines/print_data_list.h"
 #include "engines/record_checks.h"
 #include "link/job_info_table.h"
 #include "link/link_globals.h"
@@ -141,21 +139,9 @@ int32_t SendImagePrintOlderSeries(const QXAPrinterParams* setP, const QXDBandIma
     DeleteJobInfo(pIDInfo->usbNo, jobSeqId);
     return RefuseSendImagePrint(Error_MemAllocError, "MemoryAlloc NG [pprtdt:%d]", 0);
   }
-  g_printDataList.Add(job);
-  job->jobSeqId = jobSeqId;
-  job->completionCallback = pfncb;
-  job->SetIDInfo(pIDInfo);
-  job->jobNo = nJid;
   job->SetSorterIDInfo(series == 13 ? &sorter : nullptr);
-  job->memClear = memClear;
-  if (const int32_t failed = FillAndStartLegacyJob(*job, series, &params, pBandImage, effect, ThreadOf(series));
-      failed != 0) {
-    // Nothing stays registered, and nobody is called back, for a job that never ran.
-    DeleteJobInfo(pIDInfo->usbNo, jobSeqId);
-    g_printDataList.Remove(job);
-    return failed;
-  }
-  return 0;
+  return ListAndStartLegacyJob(job, jobSeqId, pfncb, pIDInfo, nJid, memClear, series, &params, pBandImage, effect,
+                               ThreadOf(series));
 }
 
 QX_PRINTCTL_END

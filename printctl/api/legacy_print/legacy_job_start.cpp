@@ -2,7 +2,10 @@
 
 #include "api/legacy_print/legacy_job.h"
 #include "api/send_image_print_log.h"
+#include "engines/engine_globals.h"
 #include "engines/job_threads.h"
+#include "engines/print_data_list.h"
+#include "link/job_info_table.h"
 
 QX_PRINTCTL_BEGIN
 
@@ -40,6 +43,24 @@ int32_t FillAndStartLegacyJob(CPrintData& job, int16_t series, const QXAPrinterP
     return RefuseSendImagePrint(Error_Something, "CreateThread NG");
   }
   plat::CloseHandle(handle);
+  return 0;
+}
+
+int32_t ListAndStartLegacyJob(CPrintData* job, int32_t jobSeqId, PrintCompletionCallback pfncb,
+                              const QXDIDinfo* printer, int32_t nJid, int32_t memClear, int16_t series,
+                              const QXAPrinterParams* setP, const QXDBandImageParams* band,
+                              const QXAImageEffectParams* piep, plat::ThreadProc thread) {
+  g_printDataList.Add(job);
+  job->jobSeqId = jobSeqId;
+  job->completionCallback = pfncb;
+  job->SetIDInfo(printer);
+  job->jobNo = nJid;
+  job->memClear = memClear;
+  if (const int32_t failed = FillAndStartLegacyJob(*job, series, setP, band, piep, thread); failed != 0) {
+    DeleteJobInfo(printer->usbNo, jobSeqId);
+    g_printDataList.Remove(job);
+    return failed;
+  }
   return 0;
 }
 

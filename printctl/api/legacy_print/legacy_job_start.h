@@ -18,4 +18,12 @@ int32_t FillAndStartLegacyJob(CPrintData& job, int16_t series, const QXAPrinterP
                               const QXDBandImageParams* band, const QXAImageEffectParams* piep,
                               plat::ThreadProc thread);
 
+// The registered job `jobSeqId` of `printer`, newly made, put on the print-data list with what the
+// caller gave and started as FillAndStartLegacyJob does. A job that did not start is taken off the
+// list and its registration deleted, so that nobody is called back for it.
+int32_t ListAndStartLegacyJob(CPrintData* job, int32_t jobSeqId, PrintCompletionCallback pfncb,
+                              const QXDIDinfo* printer, int32_t nJid, int32_t memClear, int16_t series,
+                              const QXAPrinterParams* setP, const QXDBandImageParams* band,
+                              const QXAImageEffectParams* piep, plat::ThreadProc thread);
+
 QX_PRINTCTL_END

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "build_profile.h"
@@ -63,6 +64,14 @@ class CDllFuncR85 : public CDllFunc23 {
   // The sheets the printer will have left once every job it holds is printed, for the engine's
   // deck, over the transfer objects of PreparePrinter.
   int32_t GetMediaRemainAfterAllJobPrinted(uint16_t* remain);
+  // DoPreProc2's steps before the held image waits for its sheet: once the print list's last job has
+  // sent its data, the sheets left decide whether an image that `mayPrintAlone` goes alone now, and
+  // otherwise the image is marked ready. Empty when the image is to wait, else the stage's result.
+  std::optional<bool> ReadyHeldImage(PrintJobContext* context, bool mayPrintAlone);
+  // DoPreProc2 fails with `code` and the step's line; or with the code a step left in the context, as
+  // a failure without one must not end the job as a success.
+  static bool FailPreProc2(PrintJobContext* context, int32_t code, const char* step);
+  static bool FailPreProc2WithContextCode(PrintJobContext* context, const char* step);
 
 #include "engines/family23/dll_func_r85_build_members.h"
 };
