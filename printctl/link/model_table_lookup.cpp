@@ -16,6 +16,19 @@ int32_t GetPrinterCapability(int16_t printerID, int16_t column) {
   return 0;
 }
 
+bool IsExpectedPrinterCode(int16_t printerID, int32_t value) {
+  if (GetSeriesID(printerID) != 7) return false;
+  for (const PrinterCodeRow& row : PrinterCodeTable)
+    if (row.printerID == printerID) return row.value == value;
+  return false;
+}
+
+uint8_t GetPrintOutLetter(int16_t printerID) {
+  for (const PrintOutLetterRow& row : PrintOutLetterTable)
+    if (row.printerID == printerID) return row.letter;
+  return 0x00;
+}
+
 // Series 18 is one of the full build's only.
 int32_t GetFrameCount(int16_t printerID) {
   switch (GetSeriesID(printerID)) {

@@ -41,11 +41,20 @@ constexpr UsbPrinterIDRow kUsbPrinterIDs[] = {
 };
 static_assert(std::size(kUsbPrinterIDs) == BuildProfile::kUsbIdTableRows);
 
+constexpr PrinterCodeRow kPrinterCodes[] = {{151, 392}, {156, 424}};
+
+constexpr PrintOutLetterRow kPrintOutLetters[] = {
+    {14, 'M'},  {15, 'A'},  {19, 'Q'},  {131, 'E'}, {141, 'I'}, {151, 'G'}, {156, 'G'},
+    {170, 'N'}, {173, 'N'}, {174, 'N'}, {180, 'N'}, {183, 'N'},
+};
+
 }  // namespace
 
 extern const std::span<const ProductSeries> ProductSeriesTable{kSeries};
 extern const std::span<const PrinterCapabilityRow> PrinterCapabilityTable{kCapabilities};
 extern const std::span<const UsbPrinterIDRow> UsbPrinterIDTable{kUsbPrinterIDs};
+extern const std::span<const PrinterCodeRow> PrinterCodeTable{kPrinterCodes};
+extern const std::span<const PrintOutLetterRow> PrintOutLetterTable{kPrintOutLetters};
 
 bool HasPrinterVariants(int16_t printerID) {
   switch (printerID) {
@@ -83,24 +92,6 @@ int16_t GetVariantPrinterIDFromCode(uint16_t code) {
     case 0x0200: return 182;
     case 0x0201: return 185;
     default: return 0;
-  }
-}
-
-bool IsExpectedPrinterCode(int16_t printerID, int32_t value) {
-  if (GetSeriesID(printerID) != 7) return false;
-  return (printerID == 151 && value == 392) || (printerID == 156 && value == 424);
-}
-
-uint8_t GetPrintOutLetter(int16_t printerID) {
-  switch (printerID) {
-    case 14: return 'M';
-    case 15: return 'A';
-    case 19: return 'Q';
-    case 131: return 'E';
-    case 141: return 'I';
-    case 151: case 156: return 'G';
-    case 170: case 173: case 174: case 180: case 183: return 'N';
-    default: return 0x00;
   }
 }
 

@@ -42,9 +42,23 @@ struct UsbPrinterIDRow {
   uint16_t printerID;
 };
 
+// A series-7 model and the value it must report at information index 0.
+struct PrinterCodeRow {
+  int16_t printerID;
+  int32_t value;
+};
+
+// A 4k model and the letter of its print-out command.
+struct PrintOutLetterRow {
+  int16_t printerID;
+  uint8_t letter;
+};
+
 extern const std::span<const ProductSeries> ProductSeriesTable;
 extern const std::span<const PrinterCapabilityRow> PrinterCapabilityTable;
 extern const std::span<const UsbPrinterIDRow> UsbPrinterIDTable;
+extern const std::span<const PrinterCodeRow> PrinterCodeTable;
+extern const std::span<const PrintOutLetterRow> PrintOutLetterTable;
 
 // -1 for a printerID of no series.
 int16_t GetSeriesID(int16_t printerID);

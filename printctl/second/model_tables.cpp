@@ -30,11 +30,19 @@ constexpr UsbPrinterIDRow kUsbPrinterIDs[] = {
 };
 static_assert(std::size(kUsbPrinterIDs) == BuildProfile::kUsbIdTableRows);
 
+constexpr PrinterCodeRow kPrinterCodes[] = {{17, 396}, {18, 404}};
+
+constexpr PrintOutLetterRow kPrintOutLetters[] = {
+    {14, 'M'}, {15, 'A'}, {16, 'W'}, {17, 'F'}, {18, 'G'}, {19, 'Q'}, {20, 'H'}, {22, 'L'}, {26, 'L'},
+};
+
 }  // namespace
 
 extern const std::span<const ProductSeries> ProductSeriesTable{kSeries};
 extern const std::span<const PrinterCapabilityRow> PrinterCapabilityTable{kCapabilities};
 extern const std::span<const UsbPrinterIDRow> UsbPrinterIDTable{kUsbPrinterIDs};
+extern const std::span<const PrinterCodeRow> PrinterCodeTable{kPrinterCodes};
+extern const std::span<const PrintOutLetterRow> PrintOutLetterTable{kPrintOutLetters};
 
 bool HasPrinterVariants(int16_t printerID) { return printerID == 17 || printerID == 20 || printerID == 22; }
 
@@ -49,25 +57,6 @@ int16_t GetVariantPrinterID(int16_t printerID, char kind) {
 // Only model 26 is told by its code here: 0x1nnn with a low byte of 3.
 int16_t GetVariantPrinterIDFromCode(uint16_t code) {
   return (code >> 12) == 0x1 && (code & 0xFF) == 3 ? 26 : 0;
-}
-
-bool IsExpectedPrinterCode(int16_t printerID, int32_t value) {
-  if (GetSeriesID(printerID) != 7) return false;
-  return (printerID == 17 && value == 396) || (printerID == 18 && value == 404);
-}
-
-uint8_t GetPrintOutLetter(int16_t printerID) {
-  switch (printerID) {
-    case 14: return 'M';
-    case 15: return 'A';
-    case 16: return 'W';
-    case 17: return 'F';
-    case 18: return 'G';
-    case 19: return 'Q';
-    case 20: return 'H';
-    case 22: case 26: return 'L';
-    default: return 0x00;
-  }
 }
 
 QX_PRINTCTL_END
