@@ -2,6 +2,7 @@
 // once or, for an image of a two-image sheet, its part of the sheet: held until a partner of its size
 // comes, or the partner itself, which composes the sheet of both images.
 #include "engines/family23/dll_func23.h"
+#include "engines/family23/dll_func23_job_turn.h"
 #include "engines/layout_job_values.h"
 #include "engines/print_data.h"
 #include "engines/temp_image_file.h"
@@ -27,12 +28,7 @@ bool FailWith(PrintJobContext* context, int32_t code) {
 }  // namespace
 
 bool CDllFunc23::DoPreProc1(PrintJobContext* context) {
-  if (context == nullptr) return false;
-  if (context->printData == nullptr) return FailWith(context, Error_FuncParamError);
-  if (!g_printJobInfoList.WaitToStart(context->idInfo.usbNo, context->jobSeqId, kForever)) {
-    WriteLog(kLogTrace, "%sDoPreProc1 WaitToStart Timeout\r\n", kPrintThreadError);
-    return FailWith(context, Error_Printing_Busy);
-  }
+  if (context == nullptr || !WaitForJobTurn(context)) return false;
   if (context->kgx2 == 0) {
     if (DoPreProc1_NormalJob(context)) return true;
     WriteLog(kLogTrace, "%sDoPreProc1 DoPreProc1_NormalJob NG\r\n", kPrintThreadError);

@@ -2,6 +2,7 @@
 // of a layout, its place on the sheet: held until the sheet's last image comes, or the last image
 // itself, which composes the sheet.
 #include "engines/family23/dll_func23.h"
+#include "engines/family23/dll_func23_job_turn.h"
 #include "engines/layout_job_values.h"
 #include "engines/print_data.h"
 #include "engines/temp_image_file.h"
@@ -11,16 +12,7 @@
 QX_PRINTCTL_BEGIN
 
 bool CDllFunc23::DoPreProc1(PrintJobContext* context) {
-  if (context == nullptr) return false;
-  if (context->printData == nullptr) {
-    context->errCode = Error_FuncParamError;
-    return false;
-  }
-  if (!g_printJobInfoList.WaitToStart(context->idInfo.usbNo, context->jobSeqId, kForever)) {
-    WriteLog(kLogTrace, "%sDoPreProc1 WaitToStart Timeout\r\n", kPrintThreadError);
-    context->errCode = Error_Printing_Busy;
-    return false;
-  }
+  if (context == nullptr || !WaitForJobTurn(context)) return false;
   if (context->layoutRow == nullptr) {
     if (DoPreProc1_NormalJob(context)) return true;
     WriteLog(kLogTrace, "%sDoPreProc1 DoPreProc1_NormalJob NG\r\n", kPrintThreadError);
