@@ -1,5 +1,7 @@
 #include "link/job_no_table.h"
 
+#include <atomic>
+
 #include "link/library_mutex_set.h"
 #include "link/qxddat_section.h"
 #include "link/section_holders.h"
@@ -11,31 +13,44 @@ namespace {
 
 constexpr int32_t kFree = -1;
 
-bool CanAlloc(const int32_t (&slots)[2], bool shareable) {
+// A printer's two slots, each read and written atomically: the tests before the lock and the getters
+// read them without it.
+class JobNoSlotPair {
+ public:
+  explicit JobNoSlotPair(int32_t (&slots)[2]) : slots_(slots) {}
+  int32_t operator[](int i) const { return std::atomic_ref<int32_t>(slots_[i]).load(); }
+  void Set(int i, int32_t value) const { std::atomic_ref<int32_t>(slots_[i]).store(value); }
+
+ private:
+  int32_t (&slots_)[2];
+};
+
+bool CanAlloc(JobNoSlotPair slots, bool shareable) {
   if (slots[0] != kFree && slots[1] != kFree) return false;
   return shareable || (slots[0] == kFree && slots[1] == kFree);
 }
 
 uint64_t JobNoKey(int32_t usbNo, int32_t jobNo) { return HolderKey(HolderTable::JobNo, usbNo, jobNo); }
 
-void RemoveJobNo(int32_t (&slots)[2], int32_t jobNo) {
+void RemoveJobNo(JobNoSlotPair slots, int32_t jobNo) {
   if (slots[0] == jobNo) {
-    slots[0] = slots[1];
-    slots[1] = kFree;
+    slots.Set(0, slots[1]);
+    slots.Set(1, kFree);
   } else if (slots[1] == jobNo) {
-    slots[1] = kFree;
+    slots.Set(1, kFree);
   }
 }
 
-bool HasEndedJobNo(const int32_t (&slots)[2], int32_t usbNo) {
-  for (const int32_t jobNo : slots) {
+bool HasEndedJobNo(JobNoSlotPair slots, int32_t usbNo) {
+  for (int i = 0; i < 2; ++i) {
+    const int32_t jobNo = slots[i];
     if (jobNo != kFree && !IsSectionHolderAlive(JobNoKey(usbNo, jobNo))) return true;
   }
   return false;
 }
 
 // A number whose process ended without freeing it would keep the printer's jobs out for ever.
-void RemoveEndedJobNos(int32_t (&slots)[2], int32_t usbNo) {
+void RemoveEndedJobNos(JobNoSlotPair slots, int32_t usbNo) {
   for (int i = 1; i >= 0; --i) {
     if (slots[i] != kFree && !IsSectionHolderAlive(JobNoKey(usbNo, slots[i]))) RemoveJobNo(slots, slots[i]);
   }
@@ -43,9 +58,9 @@ void RemoveEndedJobNos(int32_t (&slots)[2], int32_t usbNo) {
 
 // Looked at without the lock first, as the getters read the table, so that the common case takes none.
 void DropEndedJobNos(QXDDAT& section, int32_t usbNo) {
-  if (!HasEndedJobNo(section.JobNoTable[usbNo], usbNo)) return;
+  if (!HasEndedJobNo(JobNoSlotPair(section.JobNoTable[usbNo]), usbNo)) return;
   TableLock lock(kJobNoMutexId);
-  if (lock) RemoveEndedJobNos(lock.section().JobNoTable[usbNo], usbNo);
+  if (lock) RemoveEndedJobNos(JobNoSlotPair(lock.section().JobNoTable[usbNo]), usbNo);
 }
 
 }  // namespace
@@ -54,7 +69,7 @@ bool isJobNoUsed(int32_t usbNo, int32_t which) {
   QXDDAT* section = GetQxddat();
   if (!IsUsbNo(usbNo) || section == nullptr) return true;
   DropEndedJobNos(*section, usbNo);
-  const int32_t* slots = section->JobNoTable[usbNo];
+  const JobNoSlotPair slots(section->JobNoTable[usbNo]);
   switch (which) {
     case 1:
       return slots[0] != kFree;
@@ -71,16 +86,16 @@ bool AllocJobNo(int32_t usbNo, int32_t& jobNo, bool shareable) {
   QXDDAT* section = GetQxddat();
   if (!IsUsbNo(usbNo) || section == nullptr) return false;
   DropEndedJobNos(*section, usbNo);
-  if (!CanAlloc(section->JobNoTable[usbNo], shareable)) return false;
+  if (!CanAlloc(JobNoSlotPair(section->JobNoTable[usbNo]), shareable)) return false;
   TableLock lock(kJobNoMutexId);
   if (!lock) return false;
-  int32_t(&slots)[2] = lock.section().JobNoTable[usbNo];
+  const JobNoSlotPair slots(lock.section().JobNoTable[usbNo]);
   RemoveEndedJobNos(slots, usbNo);
   if (!CanAlloc(slots, shareable)) return false;
   // The holder first, so that no process sees the number without a living holder.
   if (!shareable) {
     HoldJobEntry(JobNoKey(usbNo, 0));
-    slots[0] = 0;
+    slots.Set(0, 0);
     jobNo = 0;
     return true;
   }
@@ -93,8 +108,8 @@ bool AllocJobNo(int32_t usbNo, int32_t& jobNo, bool shareable) {
     number = slots[0] + 1;
   }
   HoldJobEntry(JobNoKey(usbNo, number));
-  if (slots[0] == kFree && slots[1] != kFree) slots[0] = slots[1];
-  slots[1] = number;
+  if (slots[0] == kFree && slots[1] != kFree) slots.Set(0, slots[1]);
+  slots.Set(1, number);
   jobNo = number;
   return true;
 }
@@ -106,7 +121,7 @@ bool FreeJobNo(int32_t usbNo, int32_t jobNo) {
   // miss it, and the number would stay taken.
   TableLock lock(kJobNoMutexId);
   if (!lock) return false;
-  int32_t(&slots)[2] = lock.section().JobNoTable[usbNo];
+  const JobNoSlotPair slots(lock.section().JobNoTable[usbNo]);
   const bool present = slots[0] == jobNo || slots[1] == jobNo;
   if (present) RemoveJobNo(slots, jobNo);
   // Under the lock, as the number may be given again at once; a number absent was forgotten in a reset.
@@ -117,13 +132,17 @@ bool FreeJobNo(int32_t usbNo, int32_t jobNo) {
 void FreeEndedJobNos(int32_t usbNo) {
   if (!IsUsbNo(usbNo)) return;
   TableLock lock(kJobNoMutexId);
-  if (lock) RemoveEndedJobNos(lock.section().JobNoTable[usbNo], usbNo);
+  if (lock) RemoveEndedJobNos(JobNoSlotPair(lock.section().JobNoTable[usbNo]), usbNo);
 }
 
 void ResetJobNos() {
   TableLock lock(kJobNoMutexId);
   if (!lock) return;
-  for (auto& slots : lock.section().JobNoTable) slots[0] = slots[1] = kFree;
+  for (auto& table : lock.section().JobNoTable) {
+    const JobNoSlotPair slots(table);
+    slots.Set(0, kFree);
+    slots.Set(1, kFree);
+  }
 }
 
 QX_PRINTCTL_END
