@@ -51,7 +51,11 @@ void HolderLock::Release() {
 }
 
 HolderLocks::HolderLocks(const SharedSection& section)
-    : objectName_(section.memory().objectName()), filePath_(section.memory().filePath()) {}
+    : objectName_(section.memory().objectName()), filePath_(section.memory().filePath()), probeFd_(OpenFile()) {}
+
+HolderLocks::~HolderLocks() {
+  if (probeFd_ >= 0) close(probeFd_);
+}
 
 int HolderLocks::OpenFile() const {
   // The lock of a byte wants write access; the section is this user's alone, as its attach checked.
@@ -73,12 +77,9 @@ HolderLock HolderLocks::Take(uint64_t key) const {
 
 bool HolderLocks::IsHeld(uint64_t key) const {
   if (key >= kKeyLimit) return true;
-  // A fresh open holds no lock, so every holder's lock shows through it.
-  const int fd = OpenFile();
-  if (fd < 0) return true;
+  if (probeFd_ < 0) return true;
   struct flock lock = ByteOf(key, F_WRLCK);
-  const bool told = Fcntl(fd, F_OFD_GETLK, &lock);
-  close(fd);
+  const bool told = Fcntl(probeFd_, F_OFD_GETLK, &lock);
   return !told || lock.l_type != F_UNLCK;
 }
 

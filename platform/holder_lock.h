@@ -33,11 +33,14 @@ class HolderLock {
   int fd_ = -1;
 };
 
-// The holder locks of one shared section, found by its name. Once the section is gone its locks fail
-// safe: nothing can be taken, and every key reads as held.
+// The holder locks of one shared section, found by its name; the section keeps one for its life. Once
+// the section is gone its locks fail safe: nothing can be taken, and every key reads as held.
 class HolderLocks {
  public:
   explicit HolderLocks(const SharedSection& section);
+  ~HolderLocks();
+  HolderLocks(const HolderLocks&) = delete;
+  HolderLocks& operator=(const HolderLocks&) = delete;
 
   // Takes `key` (below 2^62) for a new holder: an empty lock when a living holder has it or the lock
   // cannot be made.
@@ -49,6 +52,9 @@ class HolderLocks {
   int OpenFile() const;
 
   std::string objectName_, filePath_;
+  // An open that never holds a lock, so every holder's lock shows through it: the tables ask at every
+  // access, and an open of the file each time would cost more than the answer.
+  int probeFd_ = -1;
 };
 
 }  // namespace qx::plat

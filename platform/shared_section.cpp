@@ -1,5 +1,6 @@
 #include "shared_section.h"
 
+#include "holder_lock.h"
 #include "named_memory.h"
 
 namespace qx::plat {
@@ -11,7 +12,11 @@ std::unique_ptr<SharedSection> SharedSection::Attach(std::string_view name, size
 }
 
 SharedSection::SharedSection(std::unique_ptr<NamedMemory> memory)
-    : memory_(std::move(memory)), data_(memory_->data()), size_(memory_->size()), first_(memory_->first()) {}
+    : memory_(std::move(memory)),
+      holders_(std::make_unique<HolderLocks>(*this)),
+      data_(memory_->data()),
+      size_(memory_->size()),
+      first_(memory_->first()) {}
 
 SharedSection::~SharedSection() = default;
 

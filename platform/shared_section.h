@@ -8,6 +8,7 @@
 
 namespace qx::plat {
 
+class HolderLocks;
 class NamedMemory;
 
 class SharedSection {
@@ -23,10 +24,13 @@ class SharedSection {
   // True when this process was the first to attach and the contents started from zeros.
   bool first() const { return first_; }
   const NamedMemory& memory() const { return *memory_; }
+  // The locks that mark the living holders of the section's entries (holder_lock.h).
+  const HolderLocks& holders() const { return *holders_; }
 
  private:
   explicit SharedSection(std::unique_ptr<NamedMemory> memory);
   std::unique_ptr<NamedMemory> memory_;
+  std::unique_ptr<HolderLocks> holders_;  // after memory_: let go before the section is detached
   void* data_;
   size_t size_;
   bool first_;

@@ -27,12 +27,12 @@ uint64_t HolderKey(HolderTable table, int32_t usbNo, int32_t id) {
 
 plat::HolderLock TakeSectionHolder(uint64_t key) {
   if (GetQxddat() == nullptr || !g_qxddatSection) return {};
-  return plat::HolderLocks(*g_qxddatSection).Take(key);
+  return g_qxddatSection->holders().Take(key);
 }
 
 bool IsSectionHolderAlive(uint64_t key) {
   if (GetQxddat() == nullptr || !g_qxddatSection) return true;
-  return plat::HolderLocks(*g_qxddatSection).IsHeld(key);
+  return g_qxddatSection->holders().IsHeld(key);
 }
 
 bool HoldJobEntry(uint64_t key) {
