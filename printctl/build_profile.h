@@ -290,6 +290,16 @@ struct NoMember {};
 template <bool kHas, class T, int Id>
 using MemberIf = std::conditional_t<kHas, T, NoMember<Id>>;
 
+// A declaration that only one build's class has, where a member function cannot be a stand-in: a
+// virtual operation of one build's slot table, or an operation whose signature differs.
+#if defined(QX_BUILD_PROFILE_SECOND)
+#define QX_FULL_BUILD_ONLY(...)
+#define QX_SECOND_BUILD_ONLY(...) __VA_ARGS__
+#else
+#define QX_FULL_BUILD_ONLY(...) __VA_ARGS__
+#define QX_SECOND_BUILD_ONLY(...)
+#endif
+
 // Number of printer slots (usbNo 0..31) of every per-printer table.
 inline constexpr int32_t kPrinterSlots = 32;
 

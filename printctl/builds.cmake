@@ -25,8 +25,8 @@ list(APPEND QX_SECOND_SKIPS_LINK series4k/usb_printer_ctrl4k_contrast series4k/u
 list(APPEND QX_SECOND_SKIPS_LINK print_job_info_list23_register)
 # The full build's identification from the USB ids of the device.
 list(APPEND QX_SECOND_SKIPS_LINK usb_printer_hardware_id)
-set(QX_SECOND_TAKES_ENGINES print_data print_data_list print_data_effect_copy print_data_derived_records
-    temp_image_file engine_startup job_threads dll_func print_data_qxa)
+set(QX_SECOND_TAKES_ENGINES process_globals print_data print_data_list print_data_effect_copy
+    print_data_derived_records temp_image_file engine_startup job_threads dll_func print_data_qxa)
 # The 23 family's engine bodies that are the same in both builds, and the search's listing of a
 # two-deck unit.
 list(APPEND QX_SECOND_TAKES_ENGINES family23/dll_func23_info family23/dll_func23_queries family23/dll_func23_readiness
@@ -38,7 +38,7 @@ list(APPEND QX_SECOND_TAKES_ENGINES family23/dll_func23_info family23/dll_func23
 # context, image and data-transfer stages, print end and job submission.
 list(APPEND QX_SECOND_TAKES_ENGINES dll_func_slots family23/dll_func23 family23/dll_func_r85 family23/dll_func41
      family23/dll_func23_job_context family23/dll_func23_image_proc family23/dll_func23_data_transfer
-     family23/dll_func23_print_end family23/dll_func23_send_image_print)
+     family23/dll_func23_print_end family23/dll_func23_send_image_print family23/dll_func23_pre_proc1_start)
 set(QX_SECOND_TAKES_API library_startup qxux_init)
 # The search, connection and identification exports, and the query and setting exports on their road
 # (its routing table is the second build's own, second/query_routes.h).

@@ -1,7 +1,8 @@
 // The base of the model engines. Each virtual operation is one exported operation that the exports
 // hand to the engine of the printer's family, with the export's arguments in its order; what a model
 // does not offer answers Error_NotSupported from here. The declaration order is the slot order the
-// engines extend.
+// engines extend. The second library has fewer exported operations, so its table is shorter; the
+// slots it keeps have the full build's signatures.
 #pragma once
 
 #include <cstdint>
@@ -30,27 +31,29 @@ class CDllFunc {
   virtual int32_t Func_QXU4SetPrintParameter2(const QX4PrinterParams2* setP2, const QXDIDinfo* pIDInfo);
   virtual int32_t Func_QXU4WarningPaperRest(QX4PaperRest* pPaperRest, const QXDIDinfo* pIDInfo);
   virtual int32_t Func_QXU4CheckPaperRemain(QX4PaperRemain* pPaperRemain, const QXDIDinfo* pIDInfo);
-  virtual int32_t Func_QX14CheckPaperRemain(QX14PaperRemain* pPaperRemain, const QXDIDinfo* pIDInfo);
+  QX_FULL_BUILD_ONLY(
+      virtual int32_t Func_QX14CheckPaperRemain(QX14PaperRemain* pPaperRemain, const QXDIDinfo* pIDInfo);)
   virtual int32_t Func_QXU4GetTotalPrintCount(int32_t* count, const QXDIDinfo* pIDInfo);
-  virtual int32_t Func_QXU4GetTotalPrintCount2(int32_t* count, const QXDIDinfo* pIDInfo);
+  QX_FULL_BUILD_ONLY(virtual int32_t Func_QXU4GetTotalPrintCount2(int32_t* count, const QXDIDinfo* pIDInfo);)
   virtual int32_t Func_QXU4GetFWInfo(QX4FWInfo* pFWInfo, const QXDIDinfo* pIDInfo);
-  virtual int32_t Func_QXU52GetFWInfo(QX52FWInfo* p52FWInfo, const QXDIDinfo* pIDInfo);
+  QX_FULL_BUILD_ONLY(virtual int32_t Func_QXU52GetFWInfo(QX52FWInfo* p52FWInfo, const QXDIDinfo* pIDInfo);)
   virtual int32_t Func_QXU4GetMediaType(QX4MediaInfo* pMediaInfo, const QXDIDinfo* pIDInfo);
-  // Slot 12: 0 means the job's thread runs; its result comes through the callback.
+  // Slot 12 (9 in the second build), for both send-image-print exports: 0 means the job's thread
+  // runs; its result comes through the callback.
   virtual int32_t Func_QXUASendImagePrint(const QXAPrinterParams* setP, const QXDBandImageParams* pBandImage,
                                           const QXAImageEffectParams* piep, int32_t memClear,
                                           PrintCompletionCallback pfncb, int32_t nJid, const QXDIDinfo* pIDInfo);
   virtual int32_t Func_QXU4GetErrorHistory(void* pHistory, const QXDIDinfo* pIDInfo);
-  virtual int32_t Func_QX14GetErrorHistory(void* pHistory, const QXDIDinfo* pIDInfo);
-  virtual int32_t Func_QX52GetErrorHistory(void* pHistory, const QXDIDinfo* pIDInfo);
+  QX_FULL_BUILD_ONLY(virtual int32_t Func_QX14GetErrorHistory(void* pHistory, const QXDIDinfo* pIDInfo);
+                     virtual int32_t Func_QX52GetErrorHistory(void* pHistory, const QXDIDinfo* pIDInfo);)
   virtual int32_t Func_QXU3PrintOutorClear(int32_t value, const QXDIDinfo* pIDInfo);
   virtual int32_t Func_QXU4CheckInkSkip(void* out, const QXDIDinfo* pIDInfo);
   virtual int32_t Func_QXU4InkSkip(const QXDIDinfo* pIDInfo);
   virtual int32_t Func_QXU4PreHeat(const QXDIDinfo* pIDInfo);
-  virtual int32_t Func_QXU16GetFWInfo(void* out, const QXDIDinfo* pIDInfo);
-  virtual int32_t Func_QXU4PrintJobCancel(const QXDIDinfo* pIDInfo);
-  virtual int32_t Func_QX4FixImageorPrintOut(int32_t printOutflag, const QXDIDinfo* pIDInfo);
-  // Slot 23.
+  QX_FULL_BUILD_ONLY(virtual int32_t Func_QXU16GetFWInfo(void* out, const QXDIDinfo* pIDInfo);
+                     virtual int32_t Func_QXU4PrintJobCancel(const QXDIDinfo* pIDInfo);
+                     virtual int32_t Func_QX4FixImageorPrintOut(int32_t printOutflag, const QXDIDinfo* pIDInfo);)
+  // Slot 23 (15 in the second build).
   virtual int32_t Func_QXU4ChangeInitialSetting(int32_t settingKind, int32_t settingValue, int32_t* pChanged,
                                                 const QXDIDinfo* pIDInfo);
 
@@ -62,7 +65,13 @@ class CDllFunc {
   // 0 when the device behind the port may be addressed as `printerID`: a family's device accepts every
   // member of its family, any other device only its own id. Error_FuncParamError otherwise, and for a
   // missing port or a device whose id cannot be read.
-  static int32_t CheckDeviceID(CUSBPrinterCtrlBaseMtx* port, int16_t printerID);
+  QX_FULL_BUILD_ONLY(static int32_t CheckDeviceID(CUSBPrinterCtrlBaseMtx* port, int16_t printerID);)
+  // The second build's check reads the model from the printer's device-ID text, since its USB id table
+  // knows only one family: 0 when the text names this engine's model, 201 when it does not (or the
+  // device ID cannot be read). A control channel that is not open is opened for the check (one
+  // attempt for a time-out of 0, else retried until `timeOut` ms have passed) and closed again; a
+  // failed open is the port's last error. A missing port is 201 too.
+  QX_SECOND_BUILD_ONLY(int32_t CheckDeviceID(CUSBPrinterCtrlBaseMtx* port, uint32_t timeOut) const;)
 
   int16_t GetFamily() const { return family; }
   const DllFuncDeviceID& GetDeviceID() const { return deviceID; }

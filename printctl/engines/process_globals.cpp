@@ -1,6 +1,6 @@
 // The one definition point of the library's per-process global objects, of the link layer and of the
 // engines: within one file they are built in the order written and destroyed in reverse, which
-// across files is not so.
+// across files is not so. The second build has no connection list and no send locks.
 #include "engines/engine_globals.h"
 #include "link/link_globals.h"
 
@@ -15,10 +15,10 @@ std::atomic<QXDDAT*> g_qxddat{nullptr};
 LibraryMutexSet g_libraryMutexSet;
 
 std::atomic<const char*> g_interfaceName{nullptr};
-std::atomic<int32_t> g_sendImagePrintLock[kPrinterSlots] = {};
+QX_FULL_BUILD_ONLY(std::atomic<int32_t> g_sendImagePrintLock[kPrinterSlots] = {};)
 
 // The shared lists, built in this order after the print-data list.
-CConnectPSInfoList g_connectPSInfoList;
+QX_FULL_BUILD_ONLY(CConnectPSInfoList g_connectPSInfoList;)
 CPrinterInfoList g_printerInfoList;
 CPrintJobInfoList23 g_printJobInfoList;
 

@@ -1,8 +1,7 @@
-// The first stage of a job of the second build: its turn to start, then either the print list at
-// once or, for an image of a two-image sheet, its part of the sheet: held until a partner of its size
-// comes, or the partner itself, which composes the sheet of both images.
+// The first stage of a job of the second build: for an image of a two-image sheet, its part of the
+// sheet, held until a partner of its size comes, or the partner itself, which composes the sheet of
+// both images; and a job of its own sheet.
 #include "engines/family23/dll_func23.h"
-#include "engines/family23/dll_func23_job_turn.h"
 #include "engines/layout_job_values.h"
 #include "engines/print_data.h"
 #include "engines/temp_image_file.h"
@@ -27,32 +26,18 @@ bool FailWith(PrintJobContext* context, int32_t code) {
 
 }  // namespace
 
-bool CDllFunc23::DoPreProc1(PrintJobContext* context) {
-  if (context == nullptr || !WaitForJobTurn(context)) return false;
-  if (context->kgx2 == 0) {
-    if (DoPreProc1_NormalJob(context)) return true;
-    WriteLog(kLogTrace, "%sDoPreProc1 DoPreProc1_NormalJob NG\r\n", kPrintThreadError);
-    return false;
-  }
-  // Each image is converted on its own here, so that the composed sheet is not converted again.
-  QXDBandImageParams band = context->printData->GetBandImage();
-  if (const int32_t result = DoColorConvert(&band, &context->effect); result != Error_NoError) {
-    WriteLog(kLogTrace, "%sDoPreProc1 DoColorConvert NG\r\n", kPrintThreadError);
-    return FailWith(context, result);
-  }
-  context->effect.DLLColorTabel = -1;
-  context->effect.pContTbl = nullptr;
+bool CDllFunc23::DoPreProc1_SheetJob(PrintJobContext* context, QXDBandImageParams* band) {
   bool first = true;
   if (!CheckKGx2Type(context, &first)) {
     WriteLog(kLogTrace, "%sDoPreProc1 CheckKGx2Type NG\r\n", kPrintThreadError);
     return false;
   }
   if (first) {
-    if (DoPreProc1_KGx2_1stJob(context, &band)) return true;
+    if (DoPreProc1_KGx2_1stJob(context, band)) return true;
     WriteLog(kLogTrace, "%sDoPreProc1 DoPreProc1_KGx2_1stJob NG\r\n", kPrintThreadError);
     return false;
   }
-  if (DoPreProc1_KGx2_2ndJob(context, &band)) return true;
+  if (DoPreProc1_KGx2_2ndJob(context, band)) return true;
   WriteLog(kLogTrace, "%sDoPreProc1 DoPreProc1_KGx2_2ndJob NG\r\n", kPrintThreadError);
   return false;
 }

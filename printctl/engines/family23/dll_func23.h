@@ -98,6 +98,8 @@ class CDllFunc23 : public CDllFunc {
 
   // The stages both builds run: waiting to start; the print-end check; the clean-up.
   bool DoPreProc1(PrintJobContext* context);
+  // The first stage of an image of a sheet once its colours are converted: each build's own path.
+  bool DoPreProc1_SheetJob(PrintJobContext* context, QXDBandImageParams* band);
   bool DoPrintEndCheckProc(PrintJobContext* context);
   void DoPostProc(PrintJobContext* context);
   bool DoPreProc2_ForcedPrint(PrintJobContext* context);

@@ -1,8 +1,6 @@
-// The first stage of a job: its turn to start, then either the print list at once or, for an image
-// of a layout, its place on the sheet: held until the sheet's last image comes, or the last image
-// itself, which composes the sheet.
+// The first stage of a job of a layout: its place on the sheet, held until the sheet's last image
+// comes, or the last image itself, which composes the sheet; and a job of its own sheet.
 #include "engines/family23/dll_func23.h"
-#include "engines/family23/dll_func23_job_turn.h"
 #include "engines/layout_job_values.h"
 #include "engines/print_data.h"
 #include "engines/temp_image_file.h"
@@ -11,22 +9,7 @@
 
 QX_PRINTCTL_BEGIN
 
-bool CDllFunc23::DoPreProc1(PrintJobContext* context) {
-  if (context == nullptr || !WaitForJobTurn(context)) return false;
-  if (context->layoutRow == nullptr) {
-    if (DoPreProc1_NormalJob(context)) return true;
-    WriteLog(kLogTrace, "%sDoPreProc1 DoPreProc1_NormalJob NG\r\n", kPrintThreadError);
-    return false;
-  }
-  // The held images are converted one by one here, so the composed sheet is not converted again.
-  QXDBandImageParams band = context->printData->GetBandImage();
-  if (const int32_t result = DoColorConvert(&band, &context->effect); result != Error_NoError) {
-    WriteLog(kLogTrace, "%sDoPreProc1 DoColorConvert NG\r\n", kPrintThreadError);
-    context->errCode = result;
-    return false;
-  }
-  context->effect.DLLColorTabel = -1;
-  context->effect.pContTbl = nullptr;
+bool CDllFunc23::DoPreProc1_SheetJob(PrintJobContext* context, QXDBandImageParams* band) {
   int32_t position = 0;
   if (!CheckLayoutCount(context, &position)) {
     WriteLog(kLogTrace, "%sDoPreProc1 CheckLayoutCount NG\r\n", kPrintThreadError);
@@ -34,11 +17,11 @@ bool CDllFunc23::DoPreProc1(PrintJobContext* context) {
   }
   context->position = position;
   if (position < context->layoutRow->imageCount) {
-    if (DoPreProc1_Layout_NotLastJob(context, &band)) return true;
+    if (DoPreProc1_Layout_NotLastJob(context, band)) return true;
     WriteLog(kLogTrace, "%sDoPreProc1 DoPreProc1_Layout_NotLastJob NG\r\n", kPrintThreadError);
     return false;
   }
-  if (DoPreProc1_Layout_LastJob(context, &band)) return true;
+  if (DoPreProc1_Layout_LastJob(context, band)) return true;
   WriteLog(kLogTrace, "%sDoPreProc1 DoPreProc1_Layout_LastJob NG\r\n", kPrintThreadError);
   return false;
 }
