@@ -1,6 +1,6 @@
 #include "api/engine_trace_log.h"
 
-#include "api/query_road.h"
+#include "api/query/query_road.h"
 #include "link/log_writer.h"
 #include "link/record_formatters.h"
 

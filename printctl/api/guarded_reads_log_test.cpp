@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "api/query_exports_test_fixture.h"
+#include "api/query/query_exports_test_fixture.h"
 #include "link/log_writer.h"
 #include "sim/series4k/family4k_state.h"
 

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "api/query_exports_test_fixture.h"
+#include "api/query/query_exports_test_fixture.h"
 #include "engines/binary_engine_test_support.h"
 #include "engines/model16/dll_func16.h"
 #include "engines/engine_test_support.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "api/query_exports_test_fixture.h"
+#include "api/query/query_exports_test_fixture.h"
 #include "link/device_path_table.h"
 
 namespace qx::testing {

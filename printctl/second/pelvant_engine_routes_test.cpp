@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "api/query_probes_test_support.h"
+#include "api/query/query_probes_test_support.h"
 #include "second/pelvant_exports_test_fixture.h"
 
 namespace qx::testing {

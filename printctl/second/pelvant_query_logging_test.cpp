@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "api/query_log_lines_test_support.h"
-#include "api/query_probes_test_support.h"
+#include "api/query/query_log_lines_test_support.h"
+#include "api/query/query_probes_test_support.h"
 #include "second/pelvant_exports_test_fixture.h"
 
 namespace qx::testing {

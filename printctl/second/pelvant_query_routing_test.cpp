@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "api/query_probes_test_support.h"
+#include "api/query/query_probes_test_support.h"
 #include "link/qxddat_section.h"
 #include "second/pelvant_exports_test_fixture.h"
 

@@ -3,8 +3,8 @@
 // series take the 4-series controller.
 #pragma once
 
-#include "api/query_road.h"
-#include "api/query_route_shapes.h"
+#include "api/query/query_road.h"
+#include "api/query/query_route_shapes.h"
 
 QX_PRINTCTL_BEGIN
 

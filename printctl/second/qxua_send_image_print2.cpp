@@ -1,7 +1,7 @@
 // The second build's second send-image-print export: it differs from the first only in how an older
 // series' job takes the printer's memory.
-#include "api/qxua_send_image_print_older.h"
-#include "api/send_image_print_log.h"
+#include "api/qxua/qxua_send_image_print_older.h"
+#include "api/qxua/send_image_print_log.h"
 #include "link/log_writer.h"
 #include "pelvant.h"
 

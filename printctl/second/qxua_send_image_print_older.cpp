@@ -1,4 +1,4 @@
-#include "api/qxua_send_image_print_older.h"
+#include "api/qxua/qxua_send_image_print_older.h"
 
 #include <cinttypes>
 #include <new>
@@ -6,7 +6,7 @@
 #include "api/legacy_print/legacy_image12.h"
 #include "api/legacy_print/legacy_job_start.h"
 #include "api/legacy_print/legacy_threads.h"
-#include "api/send_image_print_log.h"
+#include "api/qxua/send_image_print_log.h"
 #include "engines/print_data.h"
 #include "engines/record_checks.h"
 #include "link/job_info_table.h"

@@ -1,7 +1,7 @@
 #include "api/legacy_print/legacy_job_start.h"
 
 #include "api/legacy_print/legacy_job.h"
-#include "api/send_image_print_log.h"
+#include "api/qxua/send_image_print_log.h"
 #include "engines/engine_globals.h"
 #include "engines/job_threads.h"
 #include "engines/print_data_list.h"
