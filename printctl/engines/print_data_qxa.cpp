@@ -10,8 +10,8 @@ QX_PRINTCTL_BEGIN
 namespace {
 
 // A terminated copy of at most kMaxParamTextLength characters: the caller's text need not end
-// within the record's memory, and nothing reads more of it.
-bool CopyText(std::unique_ptr<char[]>& to, const char* from) {
+// within the record's memory, and nothing reads more of it. Only the full build's record has texts.
+[[maybe_unused]] bool CopyText(std::unique_ptr<char[]>& to, const char* from) {
   const size_t length = strnlen(from, kMaxParamTextLength);
   std::unique_ptr<char[]> copy(new (std::nothrow) char[length + 1]);
   if (!copy) return false;

@@ -41,8 +41,7 @@ void PrintTo(const SecondExitMidJobCase& c, std::ostream* out) { *out << c.name;
 class SecondExitMidJobTest : public PrinterSearchTest, public ::testing::WithParamInterface<SecondExitMidJobCase> {
  public:
   // The printer's path registered as a search (or a caller that knows the printer) registers it.
-  QXDIDinfo Registered(const std::string& serial, const std::shared_ptr<sim::DeviceFunction>& function,
-                       int16_t printerID) {
+  QXDIDinfo Registered(const std::shared_ptr<sim::DeviceFunction>& function, int16_t printerID) {
     QXDIDinfo record{};
     record.usbNo = -1;
     if (!function) return record;
@@ -52,12 +51,12 @@ class SecondExitMidJobTest : public PrinterSearchTest, public ::testing::WithPar
     return record;
   }
   QXDIDinfo Registered23(const char* serial, int16_t printerID) {
-    return Registered(serial, Add23(serial, printerID) ? Function(serial) : nullptr, printerID);
+    return Registered(Add23(serial, printerID) ? Function(serial) : nullptr, printerID);
   }
   QXDIDinfo Registered4k(const char* serial, int16_t printerID) {
     const sim::Printer4kModel* model = sim::FindPrinter4kModel(printerID);
-    if (model == nullptr) return Registered(serial, nullptr, printerID);
-    return Registered(serial, AddPrinter(serial, model->productId, std::make_shared<sim::Family4k>(printerID)),
+    if (model == nullptr) return Registered(nullptr, printerID);
+    return Registered(AddPrinter(serial, model->productId, std::make_shared<sim::Family4k>(printerID)),
                       printerID);
   }
   QXDIDinfo Registered16(const char* serial) {
@@ -65,9 +64,9 @@ class SecondExitMidJobTest : public PrinterSearchTest, public ::testing::WithPar
     state.kind = sim::Printer16Kind::kSecondBuild;
     if (simulator().AddDevice({serial, {sim::MakeFunctionSpec16(std::make_shared<sim::Family16>(state))}}) ==
         nullptr) {
-      return Registered(serial, nullptr, printctl::CDllFunc16::kPrinterID);
+      return Registered(nullptr, printctl::CDllFunc16::kPrinterID);
     }
-    return Registered(serial, Function(serial), printctl::CDllFunc16::kPrinterID);
+    return Registered(Function(serial), printctl::CDllFunc16::kPrinterID);
   }
 };
 

@@ -105,7 +105,7 @@ TEST_F(SecondJobListTest, CanAppendKeepsATwoImageSheetTogether) {
     SCOPED_TRACE(c.name);
     PrintJobRecord record{};
     record.printLast = c.lastKind < 0 ? -1 : 0;
-    record.printList[0] = PrintJobEntry{5, c.lastStatus, c.lastKind < 0 ? 0 : c.lastKind, {}};
+    record.printList[0] = PrintJobEntry{5, c.lastStatus, c.lastKind < 0 ? 0 : c.lastKind, {}, {}};
     EXPECT_EQ(CPrintJobInfoList23::CanAppendPrintJob(record, c.kind), c.accepted);
   }
   PrintJobRecord full{};
