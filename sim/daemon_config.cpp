@@ -120,6 +120,15 @@ bool ParseDriver(std::string_view* rest, DeviceDriver* driver, std::string* prob
   return true;
 }
 
+// A word after a statement's last one is a mistake (a path with a blank, a second driver), not
+// something to drop.
+bool NothingLeft(std::string_view rest, std::string* problem) {
+  rest = TrimLeft(rest);
+  if (rest.empty()) return true;
+  *problem = "unexpected \"" + std::string(NextWord(&rest)) + "\"";
+  return false;
+}
+
 }  // namespace
 
 bool ParseConfigLines(const std::vector<std::string>& lines, DaemonConfig* config, std::string* error) {
@@ -131,13 +140,17 @@ bool ParseConfigLines(const std::vector<std::string>& lines, DaemonConfig* confi
     std::string problem;
     if (keyword == "socket") {
       config->socketPath = std::string(NextWord(&rest));
-      if (config->socketPath.empty()) problem = "socket needs a path";
+      if (config->socketPath.empty()) {
+        problem = "socket needs a path";
+      } else {
+        NothingLeft(rest, &problem);
+      }
     } else if (keyword == "device") {
       const std::string serial(NextWord(&rest));
       DeviceDriver driver = DeviceDriver::kPrinter;
       if (serial.empty()) {
         problem = "device needs a serial";
-      } else if (ParseDriver(&rest, &driver, &problem)) {
+      } else if (ParseDriver(&rest, &driver, &problem) && NothingLeft(rest, &problem)) {
         config->devices.push_back({serial, {}, driver});
         device = &config->devices.back();
       }

@@ -60,6 +60,10 @@ TEST(DaemonConfigTest, NamesTheLineOfAMistake) {
       {{"", "device"}, "line 2: device needs a serial"},
       {{"device 5A driver=usb", "function echo 7F3E:0101"}, "line 1: unknown driver \"usb\" (printer or qormant)"},
       {{"socket"}, "line 1: socket needs a path"},
+      // A blank ends the path: the rest is refused rather than a socket made at the path's first word.
+      {{"socket /tmp/qx sim.sock"}, "line 1: unexpected \"sim.sock\""},
+      {{"device 5A driver=qormant driver=printer", "function echo 7F3E:0101"}, "line 1: unexpected \"driver=printer\""},
+      {{"device 5A 7F3E:0101"}, "line 1: unexpected \"7F3E:0101\""},
       {{"printer 5A"}, "line 1: unknown statement \"printer\""},
       {{"device 5A", "device 6B", "function echo 7F3E:0101"}, "device 5A has no function"},
   };
