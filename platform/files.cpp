@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,9 +59,16 @@ class FileObject : public HandleObject {
     return true;
   }
 
+  int fd() const { return fd_; }
+
  private:
   int fd_;
 };
+
+// The file behind a handle, null when it is not one; held, it stays open while it is used.
+std::shared_ptr<FileObject> OpenFileOf(Handle h) {
+  return std::dynamic_pointer_cast<FileObject>(LookupHandle(h));
+}
 
 int OpenFlags(FileAccess access, FileCreation creation, FileOptions options) {
   int flags = O_CLOEXEC;
@@ -163,6 +171,30 @@ Handle CreateFile(const std::string& path, FileAccess access, FileCreation creat
   int fd = OpenNative(path, access, creation, options);
   if (fd < 0) return kInvalidHandle;
   return RegisterHandle(std::make_shared<FileObject>(fd));
+}
+
+int64_t GetOpenFileSize(Handle file) {
+  std::shared_ptr<FileObject> object = OpenFileOf(file);
+  struct stat st;
+  if (!object || ::fstat(object->fd(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  return static_cast<int64_t>(st.st_size);
+}
+
+bool LockOpenFile(Handle file) {
+  std::shared_ptr<FileObject> object = OpenFileOf(file);
+  if (!object) return false;
+  int result;
+  do {
+    result = ::flock(object->fd(), LOCK_EX);
+  } while (result != 0 && errno == EINTR);
+  return result == 0;
+}
+
+bool IsOpenFileAt(Handle file, const std::string& path) {
+  std::shared_ptr<FileObject> object = OpenFileOf(file);
+  struct stat opened, named;
+  return object && ::fstat(object->fd(), &opened) == 0 && ::lstat(NativePath(path).c_str(), &named) == 0 &&
+         opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* data) {

@@ -34,6 +34,13 @@ struct FileOptions {
 };
 // A file as a handle for ReadFile / WriteFile / CloseHandle. kInvalidHandle on failure.
 Handle CreateFile(const std::string& path, FileAccess access, FileCreation creation, FileOptions options = {});
+// The size of the file open behind a handle; -1 when the handle is not an open file.
+int64_t GetOpenFileSize(Handle file);
+// Waits for an exclusive lock on the file behind the handle, which every process that locks the same file
+// honours; held until the handle is closed. false when the handle is not an open file.
+bool LockOpenFile(Handle file);
+// Whether `path` (not followed when a link) still names the file open behind the handle.
+bool IsOpenFileAt(Handle file, const std::string& path);
 
 // Whole-file helpers; false on any failure.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* data);

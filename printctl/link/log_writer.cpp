@@ -28,13 +28,28 @@ plat::CriticalSection& LogLock() {
 }
 std::atomic<bool> g_logLockCreated{false};
 
+plat::Handle OpenLog(const std::string& logFile) {
+  // The default log lives in the shared temporary folder, where another user could plant a link or a
+  // file of theirs at its name to have our lines written where they can read them.
+  return OpenPrivateFile(logFile, plat::FileAccess::Append, plat::FileCreation::OpenAlways);
+}
+
 // Past the size limit the log moves aside to "<name>.bak"; when that cannot be done the log is
-// deleted, so that it never grows without bound.
-void RotateIfTooLarge(const std::string& logFile) {
-  if (!plat::FileExists(logFile) || plat::GetFileSize(logFile) <= g_logSettings.maxSize) return;
-  const std::string backup = logFile + ".bak";
-  bool backupGone = plat::DeleteFile(backup) || !plat::FileExists(backup);
-  if (!backupGone || !plat::MoveFile(logFile, backup)) plat::DeleteFile(logFile);
+// deleted, so that it never grows without bound. Another process writing the same log may be moving
+// it aside at the same moment: the lock on the file orders the two, and a log no longer at its name
+// was moved already, so that the backup just made is not deleted in its place. Answers the log to
+// write to.
+plat::Handle RotateIfTooLarge(plat::Handle file, const std::string& logFile) {
+  int64_t size = plat::GetOpenFileSize(file);
+  if (size <= 0 || size <= g_logSettings.maxSize) return file;  // a log just created is empty
+  if (!plat::LockOpenFile(file)) return file;
+  if (plat::IsOpenFileAt(file, logFile)) {
+    const std::string backup = logFile + ".bak";
+    bool backupGone = plat::DeleteFile(backup) || !plat::FileExists(backup);
+    if (!backupGone || !plat::MoveFile(logFile, backup)) plat::DeleteFile(logFile);
+  }
+  plat::CloseHandle(file);
+  return OpenLog(logFile);
 }
 
 }  // namespace
@@ -58,7 +73,10 @@ void WriteLog(int level, const char* format, ...) {
   if (!g_logLockCreated) return;
 
   const std::string logFile = g_logSettings.fileName;
-  RotateIfTooLarge(logFile);
+  plat::Handle file = OpenLog(logFile);
+  if (file == plat::kInvalidHandle) return;
+  file = RotateIfTooLarge(file, logFile);
+  if (file == plat::kInvalidHandle) return;
 
   char tag[4];
   GetLogLevelTag(level, tag);
@@ -72,10 +90,6 @@ void WriteLog(int level, const char* format, ...) {
   va_end(args);
 
   // One appending write per line, so that lines of several processes sharing the file stay whole.
-  // The default log lives in the shared temporary folder, where another user could plant a link or a
-  // file of theirs at its name to have our lines written where they can read them.
-  plat::Handle file = OpenPrivateFile(logFile, plat::FileAccess::Append, plat::FileCreation::OpenAlways);
-  if (file == plat::kInvalidHandle) return;
   uint32_t written = 0;
   plat::WriteFile(file, line.data(), static_cast<uint32_t>(line.size()), &written);
   plat::CloseHandle(file);

@@ -1,10 +1,13 @@
 #include "link/log_writer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -209,6 +212,29 @@ TEST_F(LogTest, BackupThatCannotBeDeletedDeletesTheLog) {
   std::string current = Contents(logFile());
   EXPECT_EQ(current.find("old line"), std::string::npos);
   EXPECT_NE(current.find("new line"), std::string::npos);
+}
+
+// Two processes writing one log both find it past the limit; the one that comes second must not
+// delete the backup the first has just made and move the first's fresh log into its place.
+TEST_F(LogTest, ALogAnotherProcessIsMovingAsideIsNotMovedAgain) {
+  UseSettings(LogSection("ERROR", 1));
+  const std::string backup = logFile() + ".bak";
+  const std::string full(1048576 + 1, '.');
+  ASSERT_TRUE(plat::WriteWholeFile(logFile(), full.data(), full.size()));
+
+  // The other process holds the log while it moves it aside.
+  int other = open(logFile().c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(flock(other, LOCK_EX), 0);
+  std::thread writer([] { WriteLog(kLogError, "after the move\r\n"); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the writer has found the full log
+  plat::DeleteFile(backup);
+  EXPECT_TRUE(plat::MoveFile(logFile(), backup));
+  close(other);
+  writer.join();
+
+  EXPECT_EQ(plat::GetFileSize(backup), static_cast<int64_t>(full.size())) << "the lines moved aside are kept";
+  EXPECT_EQ(Messages(Contents(logFile())), std::vector<std::string>{"[E]after the move\r\n"});
 }
 
 TEST_F(LogTest, ALinkAtTheLogFileNameIsNotFollowed) {
