@@ -40,6 +40,9 @@ std::string_view Unquote(std::string_view value) {
 std::optional<std::string> FindValue(std::string_view section, std::string_view key, const std::string& file) {
   std::vector<std::string> lines;
   if (!ReadTextLines(file, &lines)) return std::nullopt;
+  // An editor that saves UTF-8 may put its byte-order mark before the first section's name.
+  constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+  if (!lines.empty() && lines.front().starts_with(kUtf8Mark)) lines.front().erase(0, kUtf8Mark.size());
   bool inSection = false;
   bool seenSection = false;
   for (const std::string& raw : lines) {

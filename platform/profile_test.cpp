@@ -102,6 +102,13 @@ TEST_F(ProfileTest, IntegerValues) {
   EXPECT_EQ(GetPrivateProfileInt("Debug", "Level", 77, folder_.path() + "none.ini"), 77);
 }
 
+TEST_F(ProfileTest, FirstSectionIsReadBehindAUtf8ByteOrderMark) {
+  const std::string marked = "\xEF\xBB\xBF[Log]\r\nOutput=1\r\nLogLevel=INFO\r\n";
+  ASSERT_TRUE(WriteWholeFile(file_, marked.data(), marked.size()));
+  EXPECT_EQ(GetPrivateProfileInt("Log", "Output", 0, file_), 1);
+  EXPECT_EQ(Get("Log", "LogLevel"), "INFO");
+}
+
 TEST_F(ProfileTest, FilePathWithBackslashesNamesTheSameFile) {
   std::string windowsShaped = file_;
   for (char& ch : windowsShaped)
