@@ -39,13 +39,13 @@ list(APPEND QX_SECOND_TAKES_ENGINES family23/dll_func23_info family23/dll_func23
 list(APPEND QX_SECOND_TAKES_ENGINES dll_func_slots family23/dll_func23 family23/dll_func_r85 family23/dll_func41
      family23/dll_func23_job_context family23/dll_func23_image_proc family23/dll_func23_data_transfer
      family23/dll_func23_print_end family23/dll_func23_send_image_print family23/dll_func23_pre_proc1_start)
-set(QX_SECOND_TAKES_API library_startup qxux/qxux_init)
+set(QX_SECOND_TAKES_API library_startup qxux_init)
 # The search, connection and identification exports, and the query and setting exports on their road
 # (its routing table is the second build's own, second/query_routes.h).
-list(APPEND QX_SECOND_TAKES_API qxux/qxux_search_printers qxux/qxux_connection_printers qxu4/qxu4_get_qxdid_info
-     id_info_listing id_info_log printer_identification query/query_road export_step_log qxu4/qxu4_status_exports
-     qxu4/qxu4_setting_exports qxu4/qxu4_paper_exports qxu4/qxu4_info_exports qxu4/qxu4_history_exports
-     qxu4/qxu4_job_exports)
+list(APPEND QX_SECOND_TAKES_API search/qxux_search_printers search/qxux_connection_printers
+     search/qxu4_get_qxdid_info search/id_info_listing search/id_info_log search/printer_identification
+     query/query_road export_step_log query/qxu4_status_exports query/qxu4_setting_exports query/qxu4_paper_exports
+     query/qxu4_info_exports query/qxu4_history_exports query/qxu4_job_exports)
 # Model 16: the engine's queries (its print thread shares the waits and end step of the legacy threads).
 list(APPEND QX_SECOND_TAKES_ENGINES model16/dll_func16_queries)
 # The checks of the caller's print records.
@@ -53,7 +53,7 @@ list(APPEND QX_SECOND_TAKES_ENGINES record_checks)
 # The older series' print threads and what the send-image-print exports share with the full build.
 list(APPEND QX_SECOND_TAKES_API legacy_print/legacy_job legacy_print/legacy_ctrl4k legacy_print/legacy_image12
      legacy_print/legacy_image24 legacy_print/legacy_matte legacy_print/legacy_turn legacy_print/thread_qxa4_print
-     legacy_print/thread_qxa4_print_series4 legacy_print/thread_qxa4_print_series8 wait_before_job qxux/qxux_road
+     legacy_print/thread_qxa4_print_series4 legacy_print/thread_qxa4_print_series8 wait_before_job oldest/qxux_road
      legacy_print/legacy_job_start qxua/send_image_print_log qxua/send_image_print_engine
      qxua/qxua_send_image_print)
 # The shared tests that hold for the second build too, compiled into its test program beside the

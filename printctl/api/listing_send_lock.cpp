@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
-#include "api/id_info_listing.h"
+#include "api/search/id_info_listing.h"
 #include "api/library_globals.h"
 #include "fendral.h"
 #include "link/log_writer.h"

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "api/qxu4/qxu4_controller.h"
+#include "api/series4/qxu4_controller.h"
 #include "apt_m.h"
 #include "apt_m_params.h"
 #include "band_lut.h"

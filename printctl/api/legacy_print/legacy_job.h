@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "api/qxu4/qxu4_controller.h"
+#include "api/series4/qxu4_controller.h"
 #include "build_profile.h"
 #include "engines/print_data.h"
 #include "fendral.h"

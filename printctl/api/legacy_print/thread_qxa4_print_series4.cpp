@@ -8,7 +8,7 @@
 #include "api/legacy_print/legacy_job.h"
 #include "api/legacy_print/legacy_threads.h"
 #include "api/legacy_print/legacy_turn.h"
-#include "api/qxux/qxux_road.h"
+#include "api/oldest/qxux_road.h"
 #include "clock.h"
 #include "link/job_no_table.h"
 #include "link/link_globals.h"

@@ -15,8 +15,6 @@ QX_PRINTCTL_BEGIN
 
 namespace {
 
-constexpr int16_t kMaxUsbPrinterNo = 31;
-
 // The log lines of one routed call, in the style its export writes.
 ExportStepLog RouteLog(const QueryRoute& route) {
   return ExportStepLog(route.name, route.logging != QueryLogging::kNone, route.logging == QueryLogging::kSteps,

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "api/qxu4/qxu4_print_test_fixture.h"
+#include "api/series4/qxu4_print_test_fixture.h"
 #include "band_image.h"
 #include "engines/record_checks.h"
 #include "image_filter.h"

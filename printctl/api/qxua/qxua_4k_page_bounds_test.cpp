@@ -2,7 +2,7 @@
 // before a page of that size is made; the largest page's edges are still taken.
 #include <gtest/gtest.h>
 
-#include "api/qxu4/qxu4_print_test_fixture.h"
+#include "api/series4/qxu4_print_test_fixture.h"
 
 namespace qx::testing {
 namespace {

@@ -3,7 +3,7 @@
 // its version crashes the test.
 #include <gtest/gtest.h>
 
-#include "api/qxu4/qxu4_print_test_fixture.h"
+#include "api/series4/qxu4_print_test_fixture.h"
 #include "engines/guarded_record_test_support.h"
 #include "engines/record_checks.h"
 

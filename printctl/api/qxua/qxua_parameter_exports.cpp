@@ -1,6 +1,6 @@
 // The A interface's print parameters for the older 4-series printers: the QXUA records checked and
 // sent as the printer's series takes them, after its memory has been checked.
-#include "api/qxu4/qxu4_controller.h"
+#include "api/series4/qxu4_controller.h"
 #include "api/qxua/qxua_records_4k.h"
 #include "clock.h"
 #include "engines/print_data.h"
@@ -54,7 +54,7 @@ int32_t SendParameters(CUSBPrinterCtrl4k& controller, int16_t series, const QXAP
 
 QX_API int32_t QX_CALL QXUASetPrintParameter(const QXAPrinterParams* setP, const QXAImageEffectParams* piep,
                                              int32_t memClear, int32_t* pmeminfo, const QXDIDinfo* pIDInfo) {
-  if (pIDInfo == nullptr || pIDInfo->usbNo < 0 || pIDInfo->usbNo > kMaxUsbPrinterNo4k || setP == nullptr ||
+  if (pIDInfo == nullptr || pIDInfo->usbNo < 0 || pIDInfo->usbNo > kMaxUsbPrinterNo || setP == nullptr ||
       !CheckQXAPrinterParams(setP, pIDInfo->printerID) || (piep != nullptr && !CheckQXAImageEffectParams(piep))) {
     return Error_FuncParamError;
   }

@@ -6,9 +6,9 @@
 #include <new>
 
 #include "api/export_step_log.h"
-#include "api/qxu4/qxu4_controller.h"
+#include "api/series4/qxu4_controller.h"
 #include "api/qxua/qxua_records_4k.h"
-#include "api/qxux/qxux_image_prep.h"
+#include "api/oldest/qxux_image_prep.h"
 #include "band_image.h"
 #include "color_table_3d_loader.h"
 #include "engines/print_data.h"
@@ -177,7 +177,7 @@ int32_t SendImage(const QXDBandImageParams* pBandImage, const QXAPrinterParams* 
                   const QXDIDinfo* pIDInfo) {
   const ExportStepLog log("QXUASendImage", true);
   // A negative slot is refused as one above the last: both index the shared tables.
-  if (pIDInfo == nullptr || pIDInfo->usbNo < 0 || pIDInfo->usbNo > kMaxUsbPrinterNo4k || pBandImage == nullptr ||
+  if (pIDInfo == nullptr || pIDInfo->usbNo < 0 || pIDInfo->usbNo > kMaxUsbPrinterNo || pBandImage == nullptr ||
       !CheckQXDBandImageParams(pBandImage)) {
     return log.Refuse(Error_FuncParamError, "CheckParam NG [pIDInfo:%" PRIdPTR ", pBandImage:%" PRIdPTR "]",
                       PointerValue(pIDInfo), PointerValue(pBandImage));

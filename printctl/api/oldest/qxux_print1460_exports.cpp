@@ -4,9 +4,9 @@
 #include <new>
 
 #include "api/job_thread_start.h"
-#include "api/qxux/qxux_image_prep.h"
-#include "api/qxux/qxux_page_settings.h"
-#include "api/qxux/qxux_road.h"
+#include "api/oldest/qxux_image_prep.h"
+#include "api/oldest/qxux_page_settings.h"
+#include "api/oldest/qxux_road.h"
 #include "color_tbl_conv.h"
 #include "engines/engine_globals.h"
 #include "engines/job_threads.h"

@@ -12,8 +12,6 @@ QX_PRINTCTL_BEGIN
 
 class CUSBPrinterCtrl4k;
 
-inline constexpr int16_t kMaxUsbPrinterNo4k = 31;
-
 // The print mode that needs a free printer memory and raises the sharpening, in the 4-series
 // records and in the A interface's.
 inline constexpr int16_t kPrintModeFine = 1;

@@ -1,4 +1,4 @@
-#include "api/qxux/qxux_road.h"
+#include "api/oldest/qxux_road.h"
 
 #include "link/link_globals.h"
 #include "link/model_tables.h"
@@ -8,8 +8,7 @@ QX_PRINTCTL_BEGIN
 
 namespace {
 
-constexpr int16_t kMaxUsbPrinterNo = 31;
-constexpr int16_t kSeries4 = 4;
+constexpr int16_t kSeriesOfPrinter5 = 4;
 constexpr int16_t kPrinter1 = 1;
 
 bool IsSettled(int32_t code) { return code == CUSBPrinterCtrl::kStatusIdle || code == CUSBPrinterCtrl::kStatusStopped; }
@@ -61,7 +60,7 @@ int32_t RouteQxux(const QxuxRoute& route, const QXDIDinfo& id, const QxuxCheck& 
   if (id.usbNo < 0 || id.usbNo > kMaxUsbPrinterNo) return kQxuxBadValue;
   if (GetPrinterCapability(id.printerID, kCapServedByQXUX) == 0) return Error_NotSupported;
   if (route.extraColumn >= 0 && GetPrinterCapability(id.printerID, route.extraColumn) == 0) return Error_NotSupported;
-  if (route.refusesSeries4 && GetSeriesID(id.printerID) == kSeries4) return Error_NotSupported;
+  if (route.refusesSeries4 && GetSeriesID(id.printerID) == kSeriesOfPrinter5) return Error_NotSupported;
   if (check) {
     if (const int32_t refused = check(id.printerID); refused != 0) return refused;
   }

@@ -1,4 +1,4 @@
-#include "api/id_info_log.h"
+#include "api/search/id_info_log.h"
 
 #include "link/log_writer.h"
 #include "link/record_formatters.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "api/qxu4/qxu4_print_test_fixture.h"
+#include "api/series4/qxu4_print_test_fixture.h"
 
 namespace qx::testing {
 namespace {

@@ -1,10 +1,10 @@
-#include "api/qxux/qxux_image_prep.h"
+#include "api/oldest/qxux_image_prep.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
-#include "api/qxux/qxux_road.h"
+#include "api/oldest/qxux_road.h"
 #include "apt_m.h"
 #include "band_lut.h"
 #include "band_scale.h"

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "api/qxux/qxux_page_settings.h"
+#include "api/oldest/qxux_page_settings.h"
 
 // The parameter records of the cases name only the leading fields they set; the rest are zero.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"

@@ -10,7 +10,7 @@
 #include <numeric>
 #include <vector>
 
-#include "api/qxux/qxux_exports_test_fixture.h"
+#include "api/oldest/qxux_exports_test_fixture.h"
 #include "clock.h"
 #include "engines/engine_globals.h"
 #include "engines/print_data_list.h"

@@ -1,6 +1,6 @@
 // The oldest series' information exports: paper, counter, printer number, media IC and firmware,
 // each read until two runs agree.
-#include "api/qxux/qxux_road.h"
+#include "api/oldest/qxux_road.h"
 #include "link/model_tables.h"
 #include "link/oldest/usb_printer_ctrl.h"
 

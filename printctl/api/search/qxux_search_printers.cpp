@@ -2,9 +2,9 @@
 // a dual-deck unit as three printers; what was learned is kept for every process.
 #include <memory>
 
-#include "api/id_info_listing.h"
+#include "api/search/id_info_listing.h"
 #include "api/library_globals.h"
-#include "api/printer_identification.h"
+#include "api/search/printer_identification.h"
 #include "api/sorter/sorter_links.h"
 #include "engines/dll_func.h"
 #include "engines/dll_func_factory.h"

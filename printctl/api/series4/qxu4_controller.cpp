@@ -1,4 +1,4 @@
-#include "api/qxu4/qxu4_controller.h"
+#include "api/series4/qxu4_controller.h"
 
 #include <array>
 #include <atomic>

@@ -1,9 +1,9 @@
-#include "api/qxu4/thread_qxu4_print.h"
+#include "api/series4/thread_qxu4_print.h"
 
 #include <new>
 
-#include "api/qxu4/qxu4_controller.h"
-#include "api/qxu4/qxu4_image_prep.h"
+#include "api/series4/qxu4_controller.h"
+#include "api/series4/qxu4_image_prep.h"
 #include "clock.h"
 #include "engines/job_threads.h"
 #include "engines/print_data.h"

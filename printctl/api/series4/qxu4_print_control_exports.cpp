@@ -4,7 +4,7 @@
 #include <cinttypes>
 
 #include "api/export_step_log.h"
-#include "api/qxu4/qxu4_controller.h"
+#include "api/series4/qxu4_controller.h"
 #include "clock.h"
 #include "link/log_writer.h"
 #include "link/model_tables.h"
@@ -28,9 +28,9 @@ void LogIDInfo(const QXDIDinfo* pIDInfo) {
 
 // The checks both exports share after their pointers: 0 or the refusal, logged.
 int32_t CheckSlotAndCapability(const ExportStepLog& log, const QXDIDinfo& id) {
-  if (id.usbNo < 0 || id.usbNo > kMaxUsbPrinterNo4k) {
+  if (id.usbNo < 0 || id.usbNo > kMaxUsbPrinterNo) {
     return log.Refuse(Error_FuncParamError, "usbNo > MAX_USBPRINTERNO [usbNo:%d, MAX:%d]", id.usbNo,
-                      kMaxUsbPrinterNo4k);
+                      kMaxUsbPrinterNo);
   }
   if (GetPrinterCapability(id.printerID, kCapServedByQXU4) == 0) {
     return log.Refuse(Error_NotSupported, "Not Supported [printerID:%d]", id.printerID);

@@ -1,6 +1,6 @@
 // The oldest series' printer exports: its status, its print parameters, print-out and memory clear.
-#include "api/qxux/qxux_page_settings.h"
-#include "api/qxux/qxux_road.h"
+#include "api/oldest/qxux_page_settings.h"
+#include "api/oldest/qxux_road.h"
 #include "link/oldest/usb_printer_ctrl.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "api/qxux/qxux_page_settings.h"
+#include "api/oldest/qxux_page_settings.h"
 
 #include <mutex>
 

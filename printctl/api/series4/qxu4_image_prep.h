@@ -13,6 +13,9 @@ QX_PRINTCTL_BEGIN
 class CUSBPrinterCtrl4k;
 
 inline constexpr int16_t kNoSharpening = -1;
+// The highest sharpness (-1 none) and colour table (-1 none) the 4-series image and print exports take.
+inline constexpr int16_t kMaxSharpness = 9;
+inline constexpr int16_t kMaxColorTable = 2;
 
 struct ImagePrep4k {
   const uint8_t* lut = nullptr;  // 768 bytes, or none

@@ -1,7 +1,7 @@
 // The connection search: every supported device gets its slot and is listed without being asked
 // anything; QXU4GetQXDIDinfo identifies the listed printers afterwards.
-#include "api/id_info_listing.h"
-#include "api/printer_identification.h"
+#include "api/search/id_info_listing.h"
+#include "api/search/printer_identification.h"
 #include "fendral.h"
 #include "link/device_path_table.h"
 #include "link/model_tables.h"

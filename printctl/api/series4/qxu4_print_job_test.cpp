@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "api/library_test_fixture.h"
-#include "api/qxu4/qxu4_print_test_fixture.h"
+#include "api/series4/qxu4_print_test_fixture.h"
 #include "engines/print_data.h"
 #include "link/print_frame_table.h"
 #include "platform/testing/child_process.h"

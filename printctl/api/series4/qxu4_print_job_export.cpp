@@ -3,9 +3,9 @@
 #include <new>
 
 #include "api/job_thread_start.h"
-#include "api/qxu4/qxu4_controller.h"
-#include "api/qxu4/qxu4_image_prep.h"
-#include "api/qxu4/thread_qxu4_print.h"
+#include "api/series4/qxu4_controller.h"
+#include "api/series4/qxu4_image_prep.h"
+#include "api/series4/thread_qxu4_print.h"
 #include "engines/engine_globals.h"
 #include "engines/print_data.h"
 #include "engines/print_data_list.h"
@@ -16,9 +16,7 @@ namespace {
 
 using namespace qx::printctl;
 
-constexpr int16_t kMaxSharpness = 9;
 constexpr int16_t kMaxSharpness2 = 5;
-constexpr int16_t kMaxColorTable = 2;
 constexpr int16_t kSeries7 = 7;
 
 struct JobRequest {
@@ -40,7 +38,7 @@ bool OutOf(int16_t value, int16_t low, int16_t high) { return value < low || val
 // The checks of the call: 0, 201 or 1018.
 int32_t Check(const JobRequest& r) {
   if (r.id == nullptr || r.band == nullptr || !CheckQXDBandImageParams(r.band) ||
-      OutOf(r.id->usbNo, 0, kMaxUsbPrinterNo4k) || OutOf(r.sharpness, -1, kMaxSharpness) || r.setP == nullptr ||
+      OutOf(r.id->usbNo, 0, kMaxUsbPrinterNo) || OutOf(r.sharpness, -1, kMaxSharpness) || r.setP == nullptr ||
       (r.series7Export && (OutOf(r.sharpness2, -1, kMaxSharpness2) || OutOf(r.colorTable, -1, kMaxColorTable)))) {
     return Error_FuncParamError;
   }

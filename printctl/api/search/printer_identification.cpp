@@ -1,4 +1,4 @@
-#include "api/printer_identification.h"
+#include "api/search/printer_identification.h"
 
 #include <algorithm>
 

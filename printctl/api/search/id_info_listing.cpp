@@ -1,10 +1,10 @@
-#include "api/id_info_listing.h"
+#include "api/search/id_info_listing.h"
 
 #include <algorithm>
 #include <cinttypes>
 #include <cstring>
 
-#include "api/id_info_log.h"
+#include "api/search/id_info_log.h"
 #include "fendral.h"
 #include "link/log_writer.h"
 #include "link/record_formatters.h"

@@ -1,7 +1,7 @@
 // The oldest series' image exports of printers 1 to 4 and 6: the band with the caller's colour table,
 // the printer's own sharpening replaced by the library's, and optionally scaled first.
-#include "api/qxux/qxux_image_prep.h"
-#include "api/qxux/qxux_road.h"
+#include "api/oldest/qxux_image_prep.h"
+#include "api/oldest/qxux_road.h"
 #include "engines/record_checks.h"
 #include "link/oldest/usb_printer_ctrl.h"
 

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <memory>
 
-#include "api/id_info_listing.h"
-#include "api/id_info_log.h"
+#include "api/search/id_info_listing.h"
+#include "api/search/id_info_log.h"
 #include "api/library_globals.h"
-#include "api/printer_identification.h"
+#include "api/search/printer_identification.h"
 #include "api/sorter/sorter_links.h"
 #include "engines/dll_func.h"
 #include "engines/dll_func_factory.h"

@@ -1,7 +1,7 @@
 // The 4-series image sends within the call: the caller's band prepared and put into the printer's
 // memory as three planes, for a later print-out.
-#include "api/qxu4/qxu4_controller.h"
-#include "api/qxu4/qxu4_image_prep.h"
+#include "api/series4/qxu4_controller.h"
+#include "api/series4/qxu4_image_prep.h"
 #include "engines/record_checks.h"
 #include "link/model_tables.h"
 #include "link/series4k/usb_printer_ctrl4k.h"
@@ -10,8 +10,6 @@ namespace {
 
 using namespace qx::printctl;
 
-constexpr int16_t kMaxSharpness = 9;
-constexpr int16_t kMaxColorTable = 2;
 constexpr int16_t kFineRaise = 10;
 
 struct ImageSend {
@@ -27,7 +25,7 @@ struct ImageSend {
 bool IsBadRequest(const ImageSend& send, const QXDIDinfo* id) {
   return send.band == nullptr || !CheckQXDBandImageParams(send.band) || id == nullptr || send.sharpness < -1 ||
          send.sharpness > kMaxSharpness || send.colorTable < -1 || send.colorTable > kMaxColorTable ||
-         (send.needsSetP && send.setP == nullptr) || id->usbNo < 0 || id->usbNo > kMaxUsbPrinterNo4k;
+         (send.needsSetP && send.setP == nullptr) || id->usbNo < 0 || id->usbNo > kMaxUsbPrinterNo;
 }
 
 bool IsServed(const ImageSend& send, int16_t printerID) {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "api/qxux/qxux_exports_test_fixture.h"
-#include "api/qxux/qxux_page_settings.h"
+#include "api/oldest/qxux_exports_test_fixture.h"
+#include "api/oldest/qxux_page_settings.h"
 
 // The parameter records of the cases name only the leading fields they set; the rest are zero.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"

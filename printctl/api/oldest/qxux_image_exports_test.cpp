@@ -5,8 +5,8 @@
 #include <numeric>
 #include <vector>
 
-#include "api/qxux/qxux_exports_test_fixture.h"
-#include "api/qxux/qxux_image_prep.h"
+#include "api/oldest/qxux_exports_test_fixture.h"
+#include "api/oldest/qxux_image_prep.h"
 
 namespace qx::testing {
 namespace {
