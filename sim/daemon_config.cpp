@@ -1,5 +1,6 @@
 #include "daemon_config.h"
 
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "family_catalog.h"
 #include "sorter/family_sorter.h"
 #include "platform/files.h"
+#include "platform/local_socket.h"
 
 namespace qx::sim {
 
@@ -257,6 +259,20 @@ bool ParseDaemonArguments(const std::vector<std::string>& args, DaemonConfig* co
     }
   }
   return true;
+}
+
+std::optional<std::string> SocketPathProblem(const std::string& path) {
+  constexpr size_t kMaxPath = sizeof(sockaddr_un{}.sun_path) - 1;
+  if (path.size() > kMaxPath) {
+    return "socket path \"" + path + "\" is too long (" + std::to_string(path.size()) + " bytes, at most " +
+           std::to_string(kMaxPath) + ")";
+  }
+  std::error_code ec;
+  const std::filesystem::file_type type = std::filesystem::symlink_status(path, ec).type();
+  if (type == std::filesystem::file_type::not_found || type == std::filesystem::file_type::none) return std::nullopt;
+  if (type != std::filesystem::file_type::socket) return "\"" + path + "\" is taken by something that is not a socket";
+  if (plat::LocalStream::Connect(path)) return "a simulator already listens at \"" + path + "\"";
+  return std::nullopt;
 }
 
 std::string DaemonUsage() {

@@ -18,6 +18,7 @@
 // sorter): function i has the instance id "<serial>&i".
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,10 @@ bool ParseConfigLines(const std::vector<std::string>& lines, DaemonConfig* confi
 // Reads the flags (and the config file they name), and gives every printer that takes prints the
 // output folder, which must be a folder that can be written into. False with a message.
 bool ParseDaemonArguments(const std::vector<std::string>& args, DaemonConfig* config, std::string* error);
+// Why the daemon cannot listen at `path`, when it can tell beforehand: too long for a socket
+// address, taken by something that is not a socket, or a socket a running simulator answers at (whose
+// path it would otherwise take over). A socket nothing answers at is left behind by an ended one.
+std::optional<std::string> SocketPathProblem(const std::string& path);
 // The --help text.
 std::string DaemonUsage();
 

@@ -113,6 +113,25 @@ TEST(DaemonConfigTest, FlagsAddDevicesAndTheSocketFlagWins) {
   EXPECT_TRUE(help.help);
 }
 
+TEST(DaemonConfigTest, ASocketPathThatCannotBeListenedAtIsExplained) {
+  qx::testing::TempFolder folder;
+  const std::string file = folder.path() + "notes.txt";
+  ASSERT_TRUE(plat::WriteWholeFile(file, "kept", 4));
+  const std::string tooLong = folder.path() + std::string(120, 's') + ".sock";
+  const struct {
+    std::string path;
+    std::optional<std::string> problem;
+  } cases[] = {
+      {folder.path() + "free.sock", std::nullopt},
+      {file, "\"" + file + "\" is taken by something that is not a socket"},
+      {folder.path(), "\"" + folder.path() + "\" is taken by something that is not a socket"},
+      {tooLong, "socket path \"" + tooLong + "\" is too long (" + std::to_string(tooLong.size()) +
+                    " bytes, at most 107)"},
+  };
+  for (const auto& k : cases) EXPECT_EQ(SocketPathProblem(k.path), k.problem) << k.path;
+  EXPECT_TRUE(plat::FileExists(file));
+}
+
 TEST(DaemonConfigTest, APrinterFamilyTakesOnlyItsOwnProductId) {
   struct Case {
     std::string function;

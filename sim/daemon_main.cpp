@@ -38,6 +38,12 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  if (!config.socketPath.empty()) {
+    if (auto problem = qx::sim::SocketPathProblem(config.socketPath)) {
+      std::cerr << "qx-printer-sim: cannot listen: " << *problem << "\n";
+      return 1;
+    }
+  }
   if (!simulator.Start(config.socketPath)) {
     std::cerr << "qx-printer-sim: cannot listen at "
               << (config.socketPath.empty() ? "a path in the temporary folder" : config.socketPath) << "\n";

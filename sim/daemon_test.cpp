@@ -129,6 +129,38 @@ TEST(DaemonTest, AnOutputFolderThatIsNotThereEndsItAtStart) {
   EXPECT_TRUE(lines.empty());
 }
 
+// A second daemon started at the path of a running one ends with the reason, and the first keeps its
+// socket and serves on.
+TEST(DaemonTest, ASocketPathARunningDaemonListensAtIsNotTakenOver) {
+  TempFolder folder;
+  const std::string socket = folder.path() + "daemon.sock";
+  const std::string firstOutput = folder.path() + "first.txt", secondOutput = folder.path() + "second.txt";
+  auto first = StartDaemon({"--socket", socket, "--device", "6B0001 echo 7F3E:0102"}, firstOutput);
+  ASSERT_EQ(PrintedLine(firstOutput), socket);
+  auto second = StartDaemon({"--socket", socket, "--device", "6B0002 echo 7F3E:0102"}, secondOutput);
+  EXPECT_EQ(second->Wait(), 1);
+  std::vector<std::string> lines;
+  ASSERT_TRUE(plat::ReadTextLines(secondOutput + ".err", &lines));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "qx-printer-sim: cannot listen: a simulator already listens at \"" + socket + "\"");
+  ASSERT_TRUE(plat::ReadTextLines(secondOutput, &lines));
+  EXPECT_TRUE(lines.empty());
+
+  WireClient c(socket);
+  std::vector<Listed> listed;
+  ASSERT_EQ(c.Enumerate(&listed), wire::kOk);
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_NE(listed[0].devicePath.find("#6B0001&0#"), std::string::npos);
+  // Killed, it leaves its socket behind, which is no hindrance to the next.
+  ASSERT_EQ(::kill(first->pid(), SIGKILL), 0);
+  first->Wait();
+  ASSERT_TRUE(plat::FileExists(socket));
+  auto third = StartDaemon({"--socket", socket, "--device", "6B0003 echo 7F3E:0102"}, secondOutput);
+  EXPECT_EQ(PrintedLine(secondOutput), socket);
+  ASSERT_EQ(::kill(third->pid(), SIGTERM), 0);
+  EXPECT_EQ(third->Wait(), 0);
+}
+
 // A print the printer would not take is said, on a line after the socket path.
 TEST(DaemonTest, APrintThePrinterRefusesIsPrintedWithItsReason) {
   TempFolder folder;
