@@ -94,13 +94,16 @@ int OpenNative(const std::string& path, FileAccess access, FileCreation creation
   // Another user's file must not be emptied before it is refused: it is emptied after the check.
   const bool truncateLater = options.ownFileOnly && (flags & O_TRUNC) != 0;
   if (truncateLater) flags &= ~O_TRUNC;
+  // A FIFO another user planted at the name would hold the open until a reader came: not waited for.
+  if (options.ownFileOnly) flags |= O_NONBLOCK;
   int fd;
   do {
     fd = ::open(NativePath(path).c_str(), flags, mode);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0 || !options.ownFileOnly) return fd;
   struct stat st;
-  if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid() || (truncateLater && ::ftruncate(fd, 0) != 0)) {
+  if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid() || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ||
+      (truncateLater && ::ftruncate(fd, 0) != 0)) {
     ::close(fd);
     errno = EACCES;
     return -1;

@@ -1,10 +1,13 @@
 #include "files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -173,6 +176,22 @@ TEST_F(FilesTest, OwnFileOnlyRefusesAnotherUsersFileBeforeEmptyingIt) {
   }
   EXPECT_FALSE(WriteWholeFile(Path("theirs"), "x", 1, own));
   EXPECT_EQ(Contents(Path("theirs")), "theirs");
+}
+
+// A FIFO planted at the name of a file in the shared temporary folder would keep an open for writing
+// waiting for a reader that never comes.
+TEST_F(FilesTest, OwnFileOnlyDoesNotWaitAtAFifoWithoutAReader) {
+  ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
+  auto opened = std::async(std::launch::async, [this] {
+    return CreateFile(Path("fifo"), FileAccess::Append, FileCreation::OpenAlways, {.ownFileOnly = true});
+  });
+  const bool returned = opened.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+  const int reader = returned ? -1 : open(Path("fifo").c_str(), O_RDONLY | O_NONBLOCK);  // lets it end
+  Handle h = opened.get();
+  if (reader >= 0) close(reader);
+  EXPECT_TRUE(returned) << "the open waited for a reader";
+  EXPECT_EQ(h, kInvalidHandle);
+  if (h != kInvalidHandle) CloseHandle(h);
 }
 
 TEST_F(FilesTest, ReadTextLinesUsesWindowsLineEnds) {
