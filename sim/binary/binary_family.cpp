@@ -1,5 +1,6 @@
 #include "binary_family.h"
 
+#include "notices.h"
 #include "png_writer.h"
 
 namespace qx::sim {
@@ -14,6 +15,7 @@ void WriteBinaryPicture(const std::string& folder, const FamilyContext& context,
   picture.pixels = pixels;
   std::string error;
   if (!WriteNumberedPictures(folder, PictureFileStem(context.identity().serial), picture, nullptr, files, &error)) {
+    Notice("printer " + context.identity().serial + ": picture not written: " + error);
     errors->push_back(error);
   }
 }

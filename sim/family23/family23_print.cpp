@@ -108,6 +108,7 @@ void Printing23::Start(ReceivedPrint23 print, const std::string& device, uint32_
   if (!config->printOutputFolder.empty()) {
     std::string error;
     if (!WritePrintPictures23(config->printOutputFolder, device, &print, &error)) {
+      Notice("printer " + device + ": picture not written: " + error);
       ++record->printOutputFailures;
       record->lastPrintOutputError = error;
     }

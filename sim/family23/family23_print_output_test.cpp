@@ -12,6 +12,7 @@
 #include "family23_print_output.h"
 #include "family23_print_test_host.h"
 #include "platform/files.h"
+#include "sim/testing/notice_capture.h"
 
 namespace qx::testing {
 
@@ -128,9 +129,13 @@ TEST_F(Family23PrintOutputTest, APictureNeverReplacesAnEarlierOne) {
 TEST_F(Family23PrintOutputTest, MissingFolderIsNotCreated) {
   const std::string missing = out_.path() + "no-such-folder/";
   AddPrinterWritingTo(missing);
+  NoticeCapture notices;
   Print({.jobNo = 1});
   EXPECT_EQ(family_->record().printOutputFailures, 1u);
   EXPECT_FALSE(plat::FileExists(missing));
+  // The daemon's user, who sees no record, is told that the sheet is missing.
+  EXPECT_EQ(notices.lines(), (std::vector<std::string>{"printer 5A1234: picture not written: cannot write " +
+                                                       missing + "5A1234_job1_1.png"}));
   // The printer still takes and prints jobs.
   EXPECT_EQ(JobStatus(1)[8], 0x80);
 }

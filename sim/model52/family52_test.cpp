@@ -14,6 +14,7 @@
 #include "daemon_config.h"
 #include "family_catalog.h"
 #include "platform/testing/isolated_env.h"
+#include "sim/testing/notice_capture.h"
 
 namespace qx::testing {
 namespace {
@@ -364,6 +365,17 @@ TEST_F(Family52Test, HeldImagesPrintWithTheNextImageAsOneSheetAtTheirOffsets) {
   EXPECT_EQ(std::string("\x89PNG", 4), std::string(head, 4));
   EXPECT_EQ(std::string("\0\0\0\x03\0\0\0\x06", 8), std::string(head + 16, 8));  // width, height
   EXPECT_TRUE(r.pictureErrors.empty());
+}
+
+TEST_F(Family52Test, ASheetWhosePictureCannotBeWrittenIsNoticed) {
+  TempFolder folder;
+  const std::string missing = folder.path() + "gone/";
+  printer.Update([&](Printer52State& s) { s.printOutputFolder = missing; });
+  qx::testing::NoticeCapture notices;
+  SendImage({.width = 2, .height = 2, .sheetWidth = 2, .sheetHeight = 2, .fill = 0x20});
+  const std::string error = "cannot write " + missing + "M52SIM.png";
+  EXPECT_EQ((std::vector<std::string>{error}), printer.record().pictureErrors);
+  EXPECT_EQ((std::vector<std::string>{"printer M52SIM: picture not written: " + error}), notices.lines());
 }
 
 TEST_F(Family52Test, AnImagePartlyOffTheSheetIsCutAtItsEdges) {

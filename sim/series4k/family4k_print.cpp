@@ -7,6 +7,7 @@
 #include "family4k_models.h"
 #include "family4k_print_output.h"
 #include "family4k_print_record.h"
+#include "notices.h"
 
 namespace qx::sim {
 
@@ -287,6 +288,7 @@ bool Printing4k::Start(uint8_t letter, std::optional<uint16_t> value, FamilyCont
   if (!state->print.printOutputFolder.empty()) {
     std::string error;
     if (!WritePrintPictures4k(state->print.printOutputFolder, context.identity().serial, &print, &error)) {
+      Notice("printer " + context.identity().serial + ": picture not written: " + error);
       ++record_.printOutputFailures;
       record_.lastPrintOutputError = error;
     }

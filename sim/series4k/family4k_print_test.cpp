@@ -10,6 +10,7 @@
 
 #include "family4k_test_link.h"
 #include "platform/testing/isolated_env.h"
+#include "sim/testing/notice_capture.h"
 
 namespace qx::testing {
 namespace {
@@ -240,6 +241,19 @@ TEST_F(Print4kTest, TablesAndPagesGoWithTheJob) {
   ASSERT_TRUE(back);
   EXPECT_EQ((Bytes{0xE4, 0x52, 0xFF}), Bytes(back->begin(), back->begin() + 3));
   EXPECT_EQ(Bytes(tables.begin() + 4, tables.end()), Bytes(back->begin() + 3, back->end()));
+}
+
+TEST_F(Print4kTest, APictureThatCannotBeWrittenIsNoticed) {
+  TempFolder folder;
+  const std::string missing = folder.path() + "gone/";
+  family_->Update([&](sim::Printer4kState& s) { s.print.printOutputFolder = missing; });
+  NoticeCapture notices;
+  SendColourPlanes(3, 2);
+  SendOk(PrintOut('N'));
+  EXPECT_EQ(1u, family_->printRecord().printOutputFailures);
+  EXPECT_EQ((std::vector<std::string>{"printer 5A1234: picture not written: cannot write " + missing +
+                                      "5A1234_print1.png"}),
+            notices.lines());
 }
 
 TEST_F(Print4kTest, EachPrintIsWrittenAsPictures) {
