@@ -113,6 +113,33 @@ TEST(DaemonConfigTest, FlagsAddDevicesAndTheSocketFlagWins) {
   EXPECT_TRUE(help.help);
 }
 
+// A device or an endless stream named by mistake is refused, not read until the memory is gone.
+TEST(DaemonConfigTest, AConfigFileThatIsNoneIsRefused) {
+  qx::testing::TempFolder folder;
+  const std::string last = "function echo 7F3E:0101";  // no line end after the last line
+  const std::string file = folder.path() + "sim.conf";
+  const std::string text = "device 5A1234\n" + last;
+  ASSERT_TRUE(plat::WriteWholeFile(file, text.data(), text.size()));
+  const struct {
+    std::string path;
+    std::string error;  // empty: read
+  } cases[] = {
+      {file, ""},
+      {"/dev/zero", "/dev/zero is no config file: it holds more than 1048576 bytes"},
+      {folder.path(), "cannot read " + folder.path()},
+      {folder.path() + "missing.conf", "cannot read " + folder.path() + "missing.conf"},
+  };
+  for (const auto& k : cases) {
+    DaemonConfig config;
+    std::string error;
+    EXPECT_EQ(ParseDaemonArguments({"--config", k.path}, &config, &error), k.error.empty()) << k.path;
+    EXPECT_EQ(error, k.error);
+    if (k.error.empty()) {
+      EXPECT_EQ(config.devices.size(), 1u);
+    }
+  }
+}
+
 TEST(DaemonConfigTest, ASocketPathThatCannotBeListenedAtIsExplained) {
   qx::testing::TempFolder folder;
   const std::string file = folder.path() + "notes.txt";
