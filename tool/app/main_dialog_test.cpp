@@ -73,6 +73,21 @@ TEST_F(MainDialogTest, ANumberLabelChecksItsChoice) {
   });
 }
 
+TEST_F(MainDialogTest, EnterPressesTheButtonTheFocusIsOnAndLeavesTheToolOpen) {
+  // No printer: each press shows its message, and the focus comes back to the button pressed.
+  const int32_t code = RunTool([&](ui::ScriptedWindow& main, tool::CMorlanDlg& dlg) {
+    for (int32_t id : {tool::IDC_SET, tool::IDC_PRINT}) {
+      dlg.GotoDlgCtrl(id);
+      EXPECT_TRUE(backend_.PressEnter(&main)) << id;
+      EXPECT_EQ(dlg.GetFocusDlgItem(), id);
+    }
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(untakenSteps_, 0u);
+  EXPECT_EQ(MessageIds(), (std::vector<int32_t>{tool::kMessageNotConnected, tool::kMessageNotConnected}));
+  EXPECT_TRUE(backend_.stalledModalLoops().empty());
+}
+
 TEST_F(MainDialogTest, TheSystemMenusAboutEntryOpensTheAboutBoxModally) {
   RunTool([&](ui::ScriptedWindow& main, tool::CMorlanDlg&) {
     bool seen = false;

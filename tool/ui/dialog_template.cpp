@@ -17,4 +17,10 @@ const ControlTemplate* DialogTemplate::FindDefaultButton() const {
   return nullptr;
 }
 
+const ControlTemplate* DialogTemplate::FindEnterButton(int32_t focusId) const {
+  const ControlTemplate* focused = Find(focusId);
+  if (focused != nullptr && focused->kind == ControlKind::kPushButton) return focused;
+  return FindDefaultButton();
+}
+
 }  // namespace qx::tool::ui

@@ -61,8 +61,12 @@ struct DialogTemplate {
 
   // The control of `id`, or null.
   const ControlTemplate* Find(int32_t controlId) const;
-  // The push button Enter presses, or null when Enter is IDOK.
+  // The template's default push button, or null.
   const ControlTemplate* FindDefaultButton() const;
+  // The push button Enter presses while the control `focusId` has the focus: a push button is the
+  // default while it has the focus (moving the focus to a button makes it the one Enter presses), else
+  // the template's default button. Null when Enter is IDOK.
+  const ControlTemplate* FindEnterButton(int32_t focusId) const;
 };
 
 }  // namespace qx::tool::ui

@@ -60,7 +60,8 @@ class QtTestResources : public Resources {
                     40,
                     kDialogSystemMenu,
                     {{ControlKind::kPushButton, kQtButton, "Go", {5, 5, 30, 14}, kStyleDefault | kStyleTabStop, 0},
-                     {ControlKind::kPushButton, kQtFarButton, "Other", {40, 5, 30, 14}, kStyleTabStop, 0}}};
+                     {ControlKind::kPushButton, kQtFarButton, "Other", {40, 5, 30, 14}, kStyleTabStop, 0},
+                     {ControlKind::kRadioButton, kQtRadio, "", {75, 7, 10, 10}, kStyleGroup | kStyleTabStop, 0}}};
   }
   const DialogTemplate* FindDialog(int32_t id) const override {
     if (id == kQtDefaultTemplate) return &withDefault_;
@@ -215,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
                       QtKeyCase{"CloseBox", [](QWidget* w) { w->close(); }, "cancel"}),
     [](const ::testing::TestParamInfo<QtKeyCase>& info) { return info.param.name; });
 
-TEST_F(QtBackendTest, EnterSendsTheDefaultButtonWhereverTheFocusIsAndNothingWhileItIsDisabled) {
+TEST_F(QtBackendTest, EnterPressesTheFocusedButtonElseTheDefaultAndNothingWhileThatIsDisabled) {
   QtTestDialog dialog(ui, kQtDefaultTemplate);
   std::vector<int32_t> commands;
   dialog.map = {OnCommandRange(1, 1000, [&](int32_t id) { commands.push_back(id); })};
@@ -224,9 +225,11 @@ TEST_F(QtBackendTest, EnterSendsTheDefaultButtonWhereverTheFocusIsAndNothingWhil
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window->widget()));
   dialog.GotoDlgCtrl(kQtFarButton);
   QTest::keyClick(window->Control(kQtFarButton), Qt::Key_Return);
+  dialog.GotoDlgCtrl(kQtRadio);
+  QTest::keyClick(window->Control(kQtRadio), Qt::Key_Return);
   dialog.EnableDlgItem(kQtButton, false);
-  QTest::keyClick(window->Control(kQtFarButton), Qt::Key_Return);
-  EXPECT_THAT(commands, ElementsAre(kQtButton));
+  QTest::keyClick(window->Control(kQtRadio), Qt::Key_Return);
+  EXPECT_THAT(commands, ElementsAre(kQtFarButton, kQtButton));
   EXPECT_TRUE(dialog.log.empty());
 }
 

@@ -420,7 +420,7 @@ void QtWindow::AppendSystemMenu(int32_t id, const std::string& text) {
 }
 
 void QtWindow::Enter() {
-  const ControlTemplate* button = dialog_.FindDefaultButton();
+  const ControlTemplate* button = dialog_.FindEnterButton(GetFocusItem());
   if (button != nullptr && !IsItemEnabled(button->id)) return;
   int32_t command = button != nullptr ? button->id : IDOK;
   widget_->Command(command);

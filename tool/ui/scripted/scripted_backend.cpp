@@ -266,7 +266,7 @@ bool ScriptedBackend::Click(ScriptedWindow* window, int32_t id) {
 
 bool ScriptedBackend::PressEnter(ScriptedWindow* window) {
   if (window == nullptr || !window->shown_ || !window->enabled_) return false;
-  const ControlTemplate* button = window->dialog_.FindDefaultButton();
+  const ControlTemplate* button = window->dialog_.FindEnterButton(window->GetFocusItem());
   if (button != nullptr && !window->IsItemEnabled(button->id)) return false;
   int32_t command = button != nullptr ? button->id : IDOK;
   if (window->events_ != nullptr) window->events_->OnWindowCommand(command);

@@ -60,15 +60,17 @@ TEST_F(ScriptedInputTest, ADisabledRadioButtonKeepsItsGroupAsItWas) {
   EXPECT_THAT(commands, ElementsAre(kRadioFirst));
 }
 
-TEST_F(ScriptedInputTest, EnterSendsTheDefaultButtonWhileItIsEnabledAndEscapeWhileCancelIs) {
+TEST_F(ScriptedInputTest, EnterSendsTheFocusedOrDefaultButtonWhileItIsEnabledAndEscapeWhileCancelIs) {
   UiPanelDialog inner(ui, kInnerTemplate);
   inner.map = {OnCommand(kGoButton, [&] { inner.log.push_back("go"); })};
   ASSERT_TRUE(inner.Create(nullptr));
   ScriptedWindow* innerWindow = backend.FindWindow(kInnerTemplate);
+  EXPECT_TRUE(backend.PressEnter(innerWindow));  // the focus is on OK, the first button
+  inner.GotoDlgCtrl(kGoButton);
   EXPECT_TRUE(backend.PressEnter(innerWindow));
   inner.EnableDlgItem(kGoButton, false);
   EXPECT_FALSE(backend.PressEnter(innerWindow));
-  EXPECT_THAT(inner.log, ElementsAre("exchange", "init", "go"));
+  EXPECT_THAT(inner.log, ElementsAre("exchange", "init", "ok", "go"));
 
   dialog.EnableDlgItem(IDCANCEL, false);
   EXPECT_FALSE(backend.PressEscape(window));
