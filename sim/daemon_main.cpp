@@ -29,6 +29,8 @@ int main(int argc, char** argv) {
   }
   std::signal(SIGTERM, OnStopSignal);
   std::signal(SIGINT, OnStopSignal);
+  // A reader of the lines below that has gone makes the writes fail, not the simulator end.
+  std::signal(SIGPIPE, SIG_IGN);
 
   qx::sim::Simulator simulator;
   for (qx::sim::DeviceSpec& device : config.devices) {

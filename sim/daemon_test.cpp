@@ -28,6 +28,19 @@ QX_CHILD_BODY(BecomesTheDaemon) {
   return 127;
 }
 
+// In the child: becomes the daemon with the arguments, its output going to a pipe nobody reads.
+QX_CHILD_BODY(BecomesTheDaemonThatNobodyHears) {
+  int ends[2];
+  if (::pipe(ends) != 0 || ::dup2(ends[1], STDOUT_FILENO) < 0) return 126;
+  ::close(ends[0]);
+  ::close(ends[1]);
+  std::vector<char*> argv = {const_cast<char*>("qx-printer-sim")};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  ::execv(QX_PRINTER_SIM_PATH, argv.data());
+  return 127;
+}
+
 // Runs the daemon with `args`, its output going to `outputFile`.
 std::unique_ptr<ChildProcess> StartDaemon(const std::vector<std::string>& args, const std::string& outputFile) {
   std::vector<ChildArg> childArgs = {outputFile};
@@ -159,6 +172,23 @@ TEST(DaemonTest, ASocketPathARunningDaemonListensAtIsNotTakenOver) {
   EXPECT_EQ(PrintedLine(secondOutput), socket);
   ASSERT_EQ(::kill(third->pid(), SIGTERM), 0);
   EXPECT_EQ(third->Wait(), 0);
+}
+
+// Its lines are for whoever reads them: a reader that has gone (a script that took the socket path and
+// closed the pipe) does not end it.
+TEST(DaemonTest, ItServesOnWhenNobodyReadsWhatItPrints) {
+  TempFolder folder;
+  const std::string socket = folder.path() + "daemon.sock";
+  ChildProcess daemon("BecomesTheDaemonThatNobodyHears", {"--socket", socket, "--device", "6B0001 echo 7F3E:0102"});
+  std::vector<Listed> listed;
+  for (int i = 0; i < 250 && listed.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    WireClient c(socket);
+    if (c.connected() && c.Enumerate(&listed) != wire::kOk) listed.clear();
+  }
+  ASSERT_EQ(listed.size(), 1u);
+  ASSERT_EQ(::kill(daemon.pid(), SIGTERM), 0);
+  EXPECT_EQ(daemon.Wait(), 0);
 }
 
 // A print the printer would not take is said, on a line after the socket path.
