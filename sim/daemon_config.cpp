@@ -230,7 +230,8 @@ bool ParseDaemonArguments(const std::vector<std::string>& args, DaemonConfig* co
       *error = "unknown argument \"" + flag + "\"";
       return false;
     }
-    if (i + 1 == args.size()) {
+    // An empty path (a script's unset variable) would quietly mean none: no pictures, a socket elsewhere.
+    if (i + 1 == args.size() || ((flag == "--socket" || flag == "--output") && args[i + 1].empty())) {
       *error = flag + " needs a value";
       return false;
     }

@@ -78,9 +78,12 @@ TEST_F(DaemonPrintOutputTest, OutputWithoutAFolderIsAnError) {
   std::string error;
   EXPECT_FALSE(ParseConfigLines({"device 5A1234", "output", "function 23 7F3E:2100"}, &config, &error));
   EXPECT_EQ(error, "line 2: output needs a folder");
-  error.clear();
-  EXPECT_FALSE(ParseDaemonArguments({"--output"}, &config, &error));
-  EXPECT_EQ(error, "--output needs a value");
+  const std::vector<std::string> flags[] = {{"--output"}, {"--output", ""}, {"--socket", ""}};
+  for (const auto& args : flags) {
+    error.clear();
+    EXPECT_FALSE(ParseDaemonArguments(args, &config, &error));
+    EXPECT_EQ(error, args[0] + " needs a value");
+  }
 }
 
 // A folder that is not there would take no picture: the daemon does not start with it.
