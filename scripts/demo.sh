@@ -7,8 +7,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 bin="$root/build/demo/bin"
 
 work=$(mktemp -d)
-tool_pid=""
-trap 'kill "$sim_pid" $tool_pid 2>/dev/null || true; wait "$sim_pid" $tool_pid 2>/dev/null || true; rm -rf "$work"' EXIT
+sim_pid="" tool_pid=""
+trap 'kill $sim_pid $tool_pid 2>/dev/null || true; wait $sim_pid $tool_pid 2>/dev/null || true; rm -rf "$work"' EXIT
 prints="$root/build/demo/prints"
 mkdir -p "$prints"
 "$bin/qx-printer-sim" --socket "$work/sim.sock" --config "$root/sim/demo/demo.conf" --output "$prints" \
