@@ -60,6 +60,11 @@ std::shared_ptr<LibusbChannel> LibusbChannel::Open(libusb_device* device, const 
   }
   std::lock_guard lock(claimsMutex);
   std::shared_ptr<ClaimedInterface>& claim = claims[devicePath];
+  // A claim on another device of this path is one on a device gone since: the printer was plugged
+  // back in while handles on its old self were still open. Those keep the old claim to its last close.
+  if (claim && libusb_get_device(claim->handle) != device) {
+    claim.reset();
+  }
   if (!claim) {
     libusb_device_handle* handle = nullptr;
     if (OpenDevice(device, &handle) != LIBUSB_SUCCESS) {
@@ -82,7 +87,10 @@ std::shared_ptr<LibusbChannel> LibusbChannel::Open(libusb_device* device, const 
 LibusbChannel::~LibusbChannel() {
   std::lock_guard lock(claimsMutex);
   if (--claim_->channels == 0) {
-    claims.erase(devicePath_);
+    auto it = claims.find(devicePath_);
+    if (it != claims.end() && it->second == claim_) {
+      claims.erase(it);
+    }
   }
   claim_.reset();
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <future>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,38 @@ TEST_F(LibusbEmulatedTest, UnpluggingMidReadEndsTheReadWithAnErrorLongBeforeItsB
   EXPECT_EQ(returned, 0u);
   EXPECT_EQ(UsbGetDeviceNum(), 0);
   EXPECT_EQ(UsbOpenCont3(path.c_str()), QX_INVALID_HANDLE);
+}
+
+TEST_F(LibusbEmulatedTest, APrinterPluggedBackInOpensWhileHandlesOnItsGoneSelfAreStillOpen) {
+  PlugIn("C23006");
+  const std::string path = ExpectedPath("C23006&0");
+  std::optional<ScopedHandle> oldControl(std::in_place, UsbOpenCont3(path.c_str()));
+  std::optional<ScopedHandle> oldOut(std::in_place, UsbOpenBulk3("PIPE01", path.c_str()));
+  ASSERT_TRUE(oldControl->valid());
+  ASSERT_TRUE(oldOut->valid());
+  // Out and in again under the same serial, so the same path, the old handles still unclosed.
+  printer_.reset();
+  PlugIn("C23006");
+  {
+    ScopedHandle control(UsbOpenCont3(path.c_str()));
+    ASSERT_TRUE(control.valid());
+    uint8_t id[256] = {};
+    uint32_t returned = 0;
+    EXPECT_EQ(UsbDeviceIoControl(control.get(), 0, nullptr, 0, id, sizeof id, &returned), 1);
+    EXPECT_EQ(EmulatedBytes(id, id + returned), sim::DeviceIdBytes(spec_.deviceId));
+    // The old handles stay on the gone device, and closing them takes nothing from the new one.
+    uint32_t written = 5;
+    const uint8_t byte = 0x1B;
+    EXPECT_FALSE(plat::WriteFile(oldOut->get(), &byte, 1, &written));
+    EXPECT_EQ(written, 0u);
+    oldOut.reset();
+    oldControl.reset();
+    ScopedHandle out(UsbOpenBulk3("PIPE01", path.c_str()));
+    ASSERT_TRUE(out.valid());
+    EXPECT_EQ(UsbDeviceIoControl(control.get(), 0, nullptr, 0, id, sizeof id, &returned), 1);
+    EXPECT_EQ(printer_->kernelDriverDetaches(), 1);
+  }
+  EXPECT_TRUE(printer_->kernelDriverBound());
 }
 
 }  // namespace
