@@ -72,6 +72,14 @@ int LockAttachFile(const std::string& folder, const std::string& path, bool crea
   return -1;
 }
 
+// Whether `path` is still the life lock file `fd` holds, or none is there. Another one there belongs
+// to processes that attached after this one's file was taken away: their object is in use.
+bool LifeFileIsStill(const std::string& path, int fd) {
+  struct stat held {}, current {};
+  if (lstat(path.c_str(), &current) != 0) return errno == ENOENT;
+  return fstat(fd, &held) == 0 && held.st_dev == current.st_dev && held.st_ino == current.st_ino;
+}
+
 }  // namespace
 
 std::unique_ptr<NamedMemory> NamedMemory::Attach(std::string_view kind, std::string_view name, size_t size,
@@ -93,8 +101,8 @@ std::unique_ptr<NamedMemory> NamedMemory::Attach(std::string_view kind, std::str
   return attached ? std::move(memory) : nullptr;
 }
 
-int NamedMemory::OpenObject(bool create) const {
-  const int flags = O_RDWR | (create ? O_CREAT : 0);
+int NamedMemory::OpenObject(bool create, bool fresh) const {
+  const int flags = O_RDWR | (create ? O_CREAT : 0) | (fresh ? O_EXCL : 0);
   // shm_open never follows a link either.
   if (filePath_.empty()) return shm_open(objectName_.c_str(), flags, 0600);
   return open(filePath_.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -114,16 +122,24 @@ bool NamedMemory::AttachLocked(size_t size, const std::function<bool(void*)>& in
   // No other process holds the life lock: nobody has the memory attached, whatever a killed process left.
   bool first = flock(lifeFd, LOCK_EX | LOCK_NB) == 0;
 
-  int fd = OpenObject(first);
+  int fd = OpenObject(first, false);
   // Another user's object, a link or one others may open must not hold what this user's processes share.
   std::string why = WhyRefusedOpen(fd, errno);
+  struct stat st {};
+  if (why.empty() && first && fstat(fd, &st) == 0 && st.st_size != 0) {
+    // An earlier generation's object: a process whose life lock file was taken from under it may still
+    // map it, so a new object takes its place; emptied in place, that mapping would lose its bytes and
+    // meet the end of its file.
+    close(fd);
+    RemoveObject();
+    fd = OpenObject(true, true);
+    why = WhyRefusedOpen(fd, errno);
+  }
   if (!why.empty()) ReportRefused("the named object", filePath_.empty() ? "/dev/shm" + objectName_ : filePath_, why);
   bool ours = why.empty();
   bool ok = ours;
-  struct stat st {};
   if (ok && first) {
-    // Truncating to zero first drops whatever an earlier generation left behind.
-    ok = fchmod(fd, 0600) == 0 && ftruncate(fd, 0) == 0 && ftruncate(fd, static_cast<off_t>(size)) == 0;
+    ok = fchmod(fd, 0600) == 0 && ftruncate(fd, static_cast<off_t>(size)) == 0;
   } else if (ok) {
     ok = fstat(fd, &st) == 0 && static_cast<uint64_t>(st.st_size) >= size;
   }
@@ -158,7 +174,7 @@ NamedMemory::~NamedMemory() {
   // us, and creating it again would only leave a folder behind.
   int attachFd = LockAttachFile(folder_, attachPath_, false);
   // Without the attach lock another process may be attaching right now; leave everything in place.
-  bool last = attachFd >= 0 && flock(lifeFd_, LOCK_EX | LOCK_NB) == 0;
+  bool last = attachFd >= 0 && flock(lifeFd_, LOCK_EX | LOCK_NB) == 0 && LifeFileIsStill(lifePath_, lifeFd_);
   if (last) {
     RemoveObject();
     unlink(lifePath_.c_str());

@@ -37,7 +37,8 @@ class NamedMemory {
  private:
   NamedMemory() = default;
   bool AttachLocked(size_t size, const std::function<bool(void*)>& initFirst);
-  int OpenObject(bool create) const;
+  // `fresh`: only a new object, never one that is there.
+  int OpenObject(bool create, bool fresh) const;
   void RemoveObject() const;
 
   std::string objectName_, folder_, lifePath_, attachPath_;

@@ -193,6 +193,31 @@ TEST_P(SharedSectionTest, ForkedChildLettingGoOfAnInheritedCopyLeavesItAlive) {
   EXPECT_EQ(static_cast<uint8_t*>(again->data())[1], 9);
 }
 
+// A cleaner of the temporary folder may take a lock file from under a long-running process: whoever
+// attaches next counts as first, and must not empty (nor shorten) the memory that process still maps.
+TEST_P(SharedSectionTest, AFirstAttachLeavesMemoryStillMappedAlone) {
+  auto running = SharedSection::Attach("QXDDAT", kSize);
+  ASSERT_NE(running, nullptr);
+  Fill(*running, 0xEE);
+  const std::string lifeFile = IpcLockDirectory() + IpcObjectName("section", "QXDDAT") + ".life";
+  ASSERT_EQ(unlink(lifeFile.c_str()), 0);
+
+  auto next = SharedSection::Attach("QXDDAT", kSize);
+  ASSERT_NE(next, nullptr);
+  EXPECT_TRUE(next->first());
+  EXPECT_TRUE(AllZero(*next));
+  const auto* bytes = static_cast<const uint8_t*>(running->data());
+  EXPECT_TRUE(std::all_of(bytes, bytes + kSize, [](uint8_t b) { return b == 0xEE; }));
+
+  // Nor does the earlier one, when it lets go, take the files of the section now in use.
+  Fill(*next, 0x11);
+  running.reset();
+  auto later = SharedSection::Attach("QXDDAT", kSize);
+  ASSERT_NE(later, nullptr);
+  EXPECT_FALSE(later->first());
+  EXPECT_EQ(static_cast<uint8_t*>(later->data())[kSize - 1], 0x11);
+}
+
 TEST_P(SharedSectionTest, RefusesBadSizes) {
   EXPECT_EQ(SharedSection::Attach("QXDDAT", 0), nullptr);
   auto small = SharedSection::Attach("QXDDAT", 4096);
