@@ -159,27 +159,24 @@ int32_t UsbInterfaceLibrary::CountDeviceInterfaces() const {
 
 int32_t UsbInterfaceLibrary::GetDeviceNum() const { return CountDeviceInterfaces(); }
 
-bool UsbInterfaceLibrary::GetHardwareId(int32_t index, char* hardwareId) const {
-  if (hardwareId == nullptr) {
-    return true;
+int32_t UsbInterfaceLibrary::GetDeviceInfo(int32_t index, char* hardwareId, char* path) const {
+  if (hardwareId != nullptr) {
+    hardwareId[0] = '\0';
+  } else if (path == nullptr) {
+    return 1;
   }
-  hardwareId[0] = '\0';
+  // One enumeration for both, so that the ID and the path name one device even when another goes
+  // during the call and the indexes move.
   InterfaceSet set = BuildInterfaceSet();
   const DeviceInterface* device = GetInterfaceByIndex(set, index);
   if (device == nullptr) {
-    return false;
+    return 1;
   }
-  CopyToBuffer(device->hardwareId.substr(0, kPathBufferSize - 1), hardwareId);
-  return true;
-}
-
-int32_t UsbInterfaceLibrary::GetDeviceInfo(int32_t index, char* hardwareId, char* path) const {
-  if (GetHardwareId(index, hardwareId) && path != nullptr) {
-    InterfaceSet set = BuildInterfaceSet();
-    const DeviceInterface* device = GetInterfaceByIndex(set, index);
-    if (device != nullptr) {
-      GetInterfaceDetail(*device, path);
-    }
+  if (hardwareId != nullptr) {
+    CopyToBuffer(device->hardwareId.substr(0, kPathBufferSize - 1), hardwareId);
+  }
+  if (path != nullptr) {
+    GetInterfaceDetail(*device, path);
   }
   return 1;
 }

@@ -58,7 +58,6 @@ class UsbInterfaceLibrary {
   // An open by a caller's path reaches only a device the filter admits.
   plat::Handle OpenAdmittedPath(const char* path, const char* pipeName) const;
   int32_t CountDeviceInterfaces() const;
-  bool GetHardwareId(int32_t index, char* hardwareId) const;
 
   const PipeNames pipes_;
   const DeviceFilter* const filter_;
