@@ -405,6 +405,17 @@ TEST_P(PlacedNamespaceTest, APlantedObjectOrLockFileIsRefused) {
   }
 }
 
+// A process of a build with a smaller section still runs: a larger attach is refused, and says why.
+TEST_P(PlacedNamespaceTest, ASectionInUseTooSmallIsRefusedAndLogged) {
+  auto older = SharedSection::Attach("QXDDAT", 4096);
+  ASSERT_NE(older, nullptr);
+  DiagnosticLog log;
+  EXPECT_EQ(SharedSection::Attach("QXDDAT", 69832), nullptr);
+  EXPECT_TRUE(log.Has({"refused", "the named object", "\"" + IpcObjectPath("section", "QXDDAT") + "\"", "4096 bytes",
+                       "69832"}))
+      << log.All();
+}
+
 TEST_P(PlacedNamespaceTest, RemovingANamespaceRemovesItsObjectsAndFolderAndNothingElse) {
   const std::string ns = IpcNamespace();
   // A neighbour whose object names start like ours ("qx.<ns>.section.section.x").

@@ -135,13 +135,21 @@ bool NamedMemory::AttachLocked(size_t size, const std::function<bool(void*)>& in
     fd = OpenObject(true, true);
     why = WhyRefusedOpen(fd, errno);
   }
-  if (!why.empty()) ReportRefused("the named object", filePath_.empty() ? "/dev/shm" + objectName_ : filePath_, why);
+  const std::string shownPath = filePath_.empty() ? "/dev/shm" + objectName_ : filePath_;
+  if (!why.empty()) ReportRefused("the named object", shownPath, why);
   bool ours = why.empty();
   bool ok = ours;
   if (ok && first) {
     ok = fchmod(fd, 0600) == 0 && ftruncate(fd, static_cast<off_t>(size)) == 0;
   } else if (ok) {
     ok = fstat(fd, &st) == 0 && static_cast<uint64_t>(st.st_size) >= size;
+    // Mapped past its end the memory would fault at the first touch; a process of another build may be
+    // the one that made it.
+    if (!ok) {
+      ReportRefused("the named object", shownPath,
+                    "it holds " + std::to_string(st.st_size) + " bytes, fewer than the " + std::to_string(size) +
+                        " wanted");
+    }
   }
   void* data = ok ? mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0) : MAP_FAILED;
   if (fd >= 0) close(fd);
