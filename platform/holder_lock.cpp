@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 #include "named_memory.h"
 #include "shared_section.h"
@@ -51,7 +52,9 @@ void HolderLock::Release() {
 }
 
 HolderLocks::HolderLocks(const SharedSection& section)
-    : objectName_(section.memory().objectName()), filePath_(section.memory().filePath()), probeFd_(OpenFile()) {}
+    : objectName_(section.memory().objectName()), filePath_(section.memory().filePath()) {
+  probeFd_ = OpenFile();  // by its name, while there is no probe yet
+}
 
 HolderLocks::~HolderLocks() {
   if (probeFd_ >= 0) close(probeFd_);
@@ -59,6 +62,12 @@ HolderLocks::~HolderLocks() {
 
 int HolderLocks::OpenFile() const {
   // The lock of a byte wants write access; the section is this user's alone, as its attach checked.
+  if (probeFd_ >= 0) {
+    // The probe's own file: the name may have passed to a newer section since, when the lock file of
+    // this one was taken away.
+    int fd = open(("/proc/self/fd/" + std::to_string(probeFd_)).c_str(), O_RDWR | O_CLOEXEC);
+    if (fd >= 0 || errno != ENOENT) return fd;
+  }
   if (filePath_.empty()) return shm_open(objectName_.c_str(), O_RDWR | O_CLOEXEC, 0600);
   return open(filePath_.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
 }

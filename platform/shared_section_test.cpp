@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "holder_lock.h"
 #include "ipc_namespace.h"
 #include "testing/child_process.h"
 #include "testing/isolated_env.h"
@@ -208,6 +209,12 @@ TEST_P(SharedSectionTest, AFirstAttachLeavesMemoryStillMappedAlone) {
   EXPECT_TRUE(AllZero(*next));
   const auto* bytes = static_cast<const uint8_t*>(running->data());
   EXPECT_TRUE(std::all_of(bytes, bytes + kSize, [](uint8_t b) { return b == 0xEE; }));
+  // Each keeps its own holders apart.
+  HolderLock held = running->holders().Take(5);
+  ASSERT_TRUE(held);
+  EXPECT_TRUE(running->holders().IsHeld(5));
+  EXPECT_FALSE(next->holders().IsHeld(5));
+  held.Release();
 
   // Nor does the earlier one, when it lets go, take the files of the section now in use.
   Fill(*next, 0x11);
