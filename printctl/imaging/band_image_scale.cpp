@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <new>
 #include <vector>
 
@@ -39,6 +40,20 @@ bool PositionsFit(int32_t sourceSize, int32_t destinationSize) {
 bool PositionsFit(const ScaleBands& bands) {
   return PositionsFit(bands.source.width, bands.destination.width) &&
          PositionsFit(bands.source.height, bands.destination.height);
+}
+
+// Destination rows in strips over the imaging threads, or on this thread alone when the two bands share
+// pixels: a top-down band shrunk in place writes each row only after the rows above it have read theirs,
+// which holds only when the rows are written in order.
+void ScaleRows(const ScaleBands& bands, int64_t workPerRow, const std::function<void(int32_t, int32_t)>& strip) {
+  const auto first = [](const BandLayout& b) { return reinterpret_cast<uintptr_t>(b.lowest); };
+  const auto last = [](const BandLayout& b) { return reinterpret_cast<uintptr_t>(b.lowest) + b.BlockSize(); };
+  const int32_t rows = bands.destination.height;
+  if (first(bands.source) < last(bands.destination) && first(bands.destination) < last(bands.source)) {
+    strip(0, rows);
+  } else {
+    ParallelRows(rows, workPerRow, strip);
+  }
 }
 
 // A destination index's source pixel, the one after it (itself on the last) and the hundredths toward it.
@@ -116,7 +131,7 @@ bool EnlargeBandImage(const QXDBandImageParams* source, QXDBandImageParams* dest
   const BandLayout& dst = bands.destination;
   const std::vector<Sample> columns = EndAlignedSamples(src.width, dst.width);
   const std::vector<Sample> rows = EndAlignedSamples(src.height, dst.height);
-  ParallelRows(dst.height, int64_t{dst.width} * 3, [&](int32_t begin, int32_t end) {
+  ScaleRows(bands, int64_t{dst.width} * 3, [&](int32_t begin, int32_t end) {
     for (int32_t i = begin; i < end; ++i) {
       const Sample& row = rows[static_cast<size_t>(i)];
       const uint8_t* upper = src.Row(row.pixel);
@@ -153,21 +168,21 @@ bool ReduceBandImage(const QXDBandImageParams* source, QXDBandImageParams* desti
   // The weight of a source pixel is the product of its row and column overlaps, so a destination row is
   // the row-weighted sum of column-weighted source rows.
   std::atomic<bool> complete{true};
-  ParallelRows(dst.height, int64_t{src.width} * 3 * src.height / std::max(dst.height, 1),
-               [&](int32_t begin, int32_t end) {
-                 std::vector<int64_t> sums;
-                 std::vector<int64_t> weighed;
-                 try {
-                   sums.resize(lineSize);
-                   weighed.resize(lineSize);
-                 } catch (const std::bad_alloc&) {
-                   complete = false;
-                   return;
-                 }
-                 for (auto i = static_cast<size_t>(begin); i < static_cast<size_t>(end); ++i) {
-                   ReduceRow(src, columns, rows, i, sums.data(), weighed.data(), dst.Row(static_cast<int32_t>(i)));
-                 }
-               });
+  ScaleRows(bands, int64_t{src.width} * 3 * src.height / std::max(dst.height, 1),
+            [&](int32_t begin, int32_t end) {
+              std::vector<int64_t> sums;
+              std::vector<int64_t> weighed;
+              try {
+                sums.resize(lineSize);
+                weighed.resize(lineSize);
+              } catch (const std::bad_alloc&) {
+                complete = false;
+                return;
+              }
+              for (auto i = static_cast<size_t>(begin); i < static_cast<size_t>(end); ++i) {
+                ReduceRow(src, columns, rows, i, sums.data(), weighed.data(), dst.Row(static_cast<int32_t>(i)));
+              }
+            });
   return complete;
 }
 

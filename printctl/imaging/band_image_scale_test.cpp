@@ -96,6 +96,31 @@ TEST(BandImageScaleTest, MatchesThePlainFormulasAtEveryThreadLimit) {
   }
 }
 
+// A top-down band shrunk in its own pixels: each destination row lies at or above the source rows it
+// reads, so the result is the one into a separate band, however many threads the band is split over.
+TEST(BandImageScaleTest, ReducesATopDownBandInItsOwnPixels) {
+  std::mt19937 rng(2114);
+  Band24 src(900, 700, true);
+  src.FillRandom(rng, 255);
+  Band24 expected(411, 289, true);
+  ASSERT_TRUE(ScaleBandImage(src.band(), expected.band()));
+  for (int limit : {1, 8}) {
+    SCOPED_TRACE(::testing::Message() << "limit " << limit);
+    const testing::ScopedThreadLimit threads(limit);
+    Band24 shared = src;
+    QXDBandImageParams inPlace = *shared.band();
+    inPlace.bounds = expected.band()->bounds;
+    ASSERT_TRUE(ScaleBandImage(shared.band(), &inPlace));
+    bool same = true;
+    for (int y = 0; y < 289 && same; ++y) {
+      for (int x = 0; x < 411 && same; ++x) {
+        for (int ch = 0; ch < 3; ++ch) same = same && shared.at(x, y, ch) == expected.at(x, y, ch);
+      }
+    }
+    EXPECT_TRUE(same);
+  }
+}
+
 TEST(BandImageScaleTest, EqualSizesCopyAndEndsAlign) {
   std::mt19937 rng(22);
   Band24 src(6, 5, false);
