@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include <unistd.h>
+
 #include "engines/family23/dll_func23.h"
 #include "engines/print_data.h"
 #include "engines/temp_image_file.h"
@@ -20,10 +22,11 @@ namespace qx::testing {
 namespace {
 
 // For its lifetime, the IPC namespace (and so the temporary files' folder) has a name of `length`
-// characters.
+// characters, this process's own, so that a run of the tests beside this one keeps its folder.
 class LongNamespace {
  public:
-  explicit LongNamespace(size_t length) : name_(length, 'n') {
+  explicit LongNamespace(size_t length) : name_(std::to_string(getpid())) {
+    name_.resize(length, 'n');
     if (const char* old = std::getenv("QX_IPC_NAMESPACE")) old_ = old;
     setenv("QX_IPC_NAMESPACE", name_.c_str(), 1);
     plat::ReloadIpcNamespace();
