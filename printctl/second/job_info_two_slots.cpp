@@ -16,7 +16,9 @@ bool SlotTaken(const JobInfo& info) { return info.jobNo != -1; }
 
 // The refusals of a two-slot registration; made before the wait and again under the lock.
 bool CanRegisterTwoSlot(const JobInfo (&slots)[kJobInfoSlots], int32_t usedFrameNum) {
-  if (SlotTaken(slots[1])) return false;
+  // The first export's two-frame job waits in the third slot with the first's number + 1: a job put
+  // in the second would share that number and go ahead of it.
+  if (SlotTaken(slots[1]) || SlotTaken(slots[2])) return false;
   if (SlotTaken(slots[0]) && (usedFrameNum >= 2 || slots[0].usedFrameNum >= 2)) return false;
   return true;
 }

@@ -144,6 +144,25 @@ TEST_F(SecondSectionTest, TheTwoSlotRegistrationUsesOnlyTheFirstTwoSlots) {
   EXPECT_FALSE(RegistJobInfo2(QXDIDinfo{-1, 0, {}, 0}, jobNo, 1));
 }
 
+// The first export puts a two-frame job behind a one-frame one in the third slot, with the next
+// number; a job of the second export may neither take that number nor go ahead of it.
+TEST_F(SecondSectionTest, TheTwoSlotRegistrationWaitsBehindAJobInTheThirdSlot) {
+  const QXDIDinfo printer{6, 0, {}, 0};
+  int32_t first = -1, twoFrames = -1, jobNo = -1;
+  ASSERT_TRUE(RegistJobInfo(printer, first, 1));
+  ASSERT_TRUE(RegistJobInfo(printer, twoFrames, 2));
+  const auto& slots = section().JobInfoTable[6];
+  ASSERT_EQ(slots[2].jobNo, twoFrames);
+  EXPECT_FALSE(RegistJobInfo2(printer, jobNo, 1));
+  EXPECT_EQ(jobNo, -1);
+  EXPECT_EQ(slots[1].jobNo, -1);
+  // Once the two earlier jobs are done, the printer takes it again.
+  ASSERT_TRUE(DeleteJobInfo(6, first));
+  ASSERT_TRUE(DeleteJobInfo(6, twoFrames));
+  EXPECT_TRUE(RegistJobInfo2(printer, jobNo, 1));
+  EXPECT_EQ(jobNo, 0);
+}
+
 TEST_F(SecondSectionTest, GetJobNoReadsTheTwoSlotsAndNothingElse) {
   section().JobNoTable[2][0] = 6;
   section().JobNoTable[2][1] = 9;
