@@ -68,9 +68,12 @@ int32_t CDllFuncBinary<Engine, Printer>::Func_QXUASendImagePrint(const QXAPrinte
   // Older records end before the later fields: every field is read from copies as long as the caller's.
   const QXAPrinterParams params = setP != nullptr ? VersionedCopy(setP) : QXAPrinterParams{};
   const QXAImageEffectParams effect = piep != nullptr ? VersionedCopy(piep) : QXAImageEffectParams{};
+  // The image header carries the band's place as unsigned words: a band left of or above the print area
+  // lies outside it as surely as one beyond its right or bottom edge.
   if (pIDInfo == nullptr || !IsUsbNo(pIDInfo->usbNo) || !CheckQXDBandImageParams(pBandImage) || setP == nullptr ||
       !CheckQXAPrinterParams(&params, pIDInfo->printerID) || piep == nullptr || !CheckQXAImageEffectParams(&effect) ||
-      params.printPixel[0] < pBandImage->bounds.right || params.printPixel[1] < pBandImage->bounds.bottom) {
+      pBandImage->bounds.left < 0 || pBandImage->bounds.top < 0 || params.printPixel[0] < pBandImage->bounds.right ||
+      params.printPixel[1] < pBandImage->bounds.bottom) {
     WriteLog(kLogTrace, "%s Error : CheckParam NG\r\n", kName);
     return Error_FuncParamError;
   }

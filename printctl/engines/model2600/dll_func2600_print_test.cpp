@@ -141,6 +141,15 @@ TEST_F(Print2600Test, ABandOutsideThePrintAreaIsRefusedBeforeThePrinterIsAsked) 
     const Band band(kWidth2600, kHeight2600);
     EXPECT_EQ(201, Submit(record, Params(c.width, c.height), Effect(), band, 5));
   }
+  // A band that begins left of or above the print area: its place does not fit the image header.
+  struct Shift {
+    int32_t left, top;
+  };
+  for (const Shift s : {Shift{-4, 0}, Shift{0, -3}}) {
+    Band shifted(kWidth2600 - 4, kHeight2600 - 3);
+    shifted.band.bounds = {s.left, s.top, s.left + kWidth2600 - 4, s.top + kHeight2600 - 3};
+    EXPECT_EQ(201, Submit(record, Params(kWidth2600, kHeight2600), Effect(), shifted, 5));
+  }
   QXDIDinfo beyond = record;
   beyond.usbNo = 32;
   const Band band(kWidth2600, kHeight2600);
