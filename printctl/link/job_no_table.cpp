@@ -25,9 +25,20 @@ class JobNoSlotPair {
   int32_t (&slots_)[2];
 };
 
-bool CanAlloc(JobNoSlotPair slots, bool shareable) {
-  if (slots[0] != kFree && slots[1] != kFree) return false;
-  return shareable || (slots[0] == kFree && slots[1] == kFree);
+bool CanAlloc(int32_t first, int32_t second, bool shareable) {
+  if (first != kFree && second != kFree) return false;
+  return shareable || (first == kFree && second == kFree);
+}
+
+bool CanAlloc(JobNoSlotPair slots, bool shareable) { return CanAlloc(slots[0], slots[1], shareable); }
+
+// The test before the lock. Read without it, the two slots can be met at two moments, while a number
+// moves from the second slot to the first and another is given: two numbers that were never there
+// together. Only a pair read twice alike fails the call before the lock.
+bool MayAlloc(JobNoSlotPair slots, bool shareable) {
+  const int32_t first = slots[0], second = slots[1];
+  if (CanAlloc(first, second, shareable)) return true;
+  return !(slots[0] == first && slots[1] == second);
 }
 
 uint64_t JobNoKey(int32_t usbNo, int32_t jobNo) { return HolderKey(HolderTable::JobNo, usbNo, jobNo); }
@@ -86,7 +97,7 @@ bool AllocJobNo(int32_t usbNo, int32_t& jobNo, bool shareable) {
   QXDDAT* section = GetQxddat();
   if (!IsUsbNo(usbNo) || section == nullptr) return false;
   DropEndedJobNos(*section, usbNo);
-  if (!CanAlloc(JobNoSlotPair(section->JobNoTable[usbNo]), shareable)) return false;
+  if (!MayAlloc(JobNoSlotPair(section->JobNoTable[usbNo]), shareable)) return false;
   TableLock lock(kJobNoMutexId);
   if (!lock) return false;
   const JobNoSlotPair slots(lock.section().JobNoTable[usbNo]);
