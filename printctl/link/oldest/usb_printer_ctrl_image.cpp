@@ -16,6 +16,8 @@ int32_t Width(const QXDBandImageParams* band) { return band->bounds.right - band
 int32_t Height(const QXDBandImageParams* band) { return band->bounds.bottom - band->bounds.top; }
 
 bool FitsPlane(int32_t side) { return side > 0 && side <= CUSBPrinterCtrl::kMaxPlaneSide; }
+// A place left of or above the page, or past what a 16-bit field carries, would be sent wrapped.
+bool FitsOrigin(int32_t at) { return at >= 0 && at <= CUSBPrinterCtrl::kMaxPlaneSide; }
 
 }  // namespace
 
@@ -30,7 +32,8 @@ void CUSBPrinterCtrl::ForEachRow(const QXDBandImageParams* band, Row row) {
 
 bool CUSBPrinterCtrl::SendImage(const QXDBandImageParams* band) {
   if (!NeedsOutPipe()) return false;
-  if (band == nullptr || band->baseAddr == nullptr || !FitsPlane(Width(band)) || !FitsPlane(Height(band))) {
+  if (band == nullptr || band->baseAddr == nullptr || !FitsPlane(Width(band)) || !FitsPlane(Height(band)) ||
+      !FitsOrigin(band->bounds.left) || !FitsOrigin(band->bounds.top)) {
     m_lastError = kErrorBadParameter;
     return false;
   }
@@ -57,7 +60,7 @@ bool CUSBPrinterCtrl::SendImagePlane(const uint8_t* plane, int32_t left, int32_t
   if (!NeedsOutPipe()) return false;
   const int32_t width = right - left;
   const int32_t height = bottom - top;
-  if (plane == nullptr || !FitsPlane(width) || !FitsPlane(height)) {
+  if (plane == nullptr || !FitsPlane(width) || !FitsPlane(height) || !FitsOrigin(left) || !FitsOrigin(top)) {
     m_lastError = kErrorBadParameter;
     return false;
   }

@@ -204,6 +204,24 @@ TEST_F(OldestCtrlTest, PlaneSizesTheHeadersCannotCarryAreRefused) {
   EXPECT_TRUE(Sent().empty());
 }
 
+TEST_F(OldestCtrlTest, PlacesTheHeadersCannotCarryAreRefused) {
+  const QXRect bounds[] = {{-1, 0, 9, 10}, {0, -1, 10, 9}, {65536, 0, 65546, 10}, {0, 65536, 10, 65546}};
+  for (const int32_t sidePrint : {0, 1}) {
+    for (const QXRect& r : bounds) {
+      SCOPED_TRACE(::testing::Message() << sidePrint << ": " << r.left << ", " << r.top);
+      Fresh();
+      ctrl->sidePrint = sidePrint;
+      ctrl->printPixelY = 100;
+      TestBand band(10, 10, 30, r.left, r.top);
+      EXPECT_FALSE(ctrl->SendImagePrint1460(&band.band));
+      EXPECT_EQ(1000, ctrl->GetLastError());
+      EXPECT_FALSE(ctrl->SendImage(&band.band));
+      EXPECT_EQ(1000, ctrl->GetLastError());
+      EXPECT_TRUE(Sent().empty());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qx::testing
 
