@@ -42,6 +42,7 @@ TEST(Printer16SecondReplies, OnlyAReplyOfTheQuerysSizeWithACrIsTaken) {
       {"free buffers", kFree, "00000008", "FPB1\r" + nul + nul + nul, true, 1},
       {"counter", kCounter, "00000012", "CL123456789\r", true, 123456789},
       {"counter of 8 bytes", kCounter, "00000008", "CL12345\r", false, 0},
+      {"counter below 0", kCounter, "00000012", "CL-00000001\r", false, 0},
       {"sheets as they stand", kPaper, "00000012", "MQTY250\r" + std::string(4, '\0'), true, 250},
       {"no sheets", kPaper, "00000012", "MQTY0\r" + std::string(6, '\0'), true, 0},
       {"sheets below 0", kPaper, "00000012", "MQTY-5\r" + std::string(5, '\0'), true, -5},

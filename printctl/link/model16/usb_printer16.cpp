@@ -1,6 +1,7 @@
 // Framing, replies, queries and status of model 16's command set.
 #include "link/model16/usb_printer16.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -119,21 +120,27 @@ bool CUSBPrinter16::QueryCommand(CUSBPrinterCtrlBaseMtx* link, const uint8_t* bl
 }
 
 bool CUSBPrinter16::QueryNumber(CUSBPrinterCtrlBaseMtx* link, const char* name, const char* argument,
-                                uint32_t replySize, const char* prefix, long long* value) {
+                                uint32_t replySize, const char* prefix, long long least, long long most,
+                                bool digitsRequired, long long* value) {
   uint8_t block[kCommandSize];
   MakeCommand(block, name, argument, 0);
   uint8_t reply[kCounterReply] = {};
   const auto prefixLength = static_cast<uint32_t>(std::strlen(prefix));
   if (!QueryCommand(link, block, kCommandSize, reply, replySize, prefix, prefixLength)) return false;
   // The reply is terminated within its buffer.
-  *value = std::strtoll(reinterpret_cast<const char*>(reply) + prefixLength, nullptr, 10);
+  const char* digits = reinterpret_cast<const char*>(reply) + prefixLength;
+  char* end = nullptr;
+  const long long number = std::strtoll(digits, &end, 10);
+  // A number its field cannot hold would come back wrapped, as another value.
+  if ((digitsRequired && end == digits) || number < least || number > most) return Fail(Error_Something);
+  *value = number;
   return true;
 }
 
 bool CUSBPrinter16::GetMediaType(CUSBPrinterCtrlBaseMtx* link, int16_t* mediaType) {
   long long value = 0;
   if (mediaType == nullptr) return Fail(Error_Something);
-  if (!QueryNumber(link, "INFO", "MEDIA", kShortReply16, "MT", &value)) return false;
+  if (!QueryNumber(link, "INFO", "MEDIA", kShortReply16, "MT", INT16_MIN, INT16_MAX, false, &value)) return false;
   *mediaType = static_cast<int16_t>(value);
   return true;
 }
@@ -141,7 +148,9 @@ bool CUSBPrinter16::GetMediaType(CUSBPrinterCtrlBaseMtx* link, int16_t* mediaTyp
 bool CUSBPrinter16::GetFreeBuffer(CUSBPrinterCtrlBaseMtx* link, int16_t* freeBuffers) {
   long long value = 0;
   if (freeBuffers == nullptr) return Fail(Error_Something);
-  if (!QueryNumber(link, "INFO", "FREE_PBUFFER", kShortReply16, "FPB", &value)) return false;
+  if (!QueryNumber(link, "INFO", "FREE_PBUFFER", kShortReply16, "FPB", INT16_MIN, INT16_MAX, false, &value)) {
+    return false;
+  }
   *freeBuffers = static_cast<int16_t>(value);
   return true;
 }
@@ -149,7 +158,8 @@ bool CUSBPrinter16::GetFreeBuffer(CUSBPrinterCtrlBaseMtx* link, int16_t* freeBuf
 bool CUSBPrinter16::GetTotalPrintCount(CUSBPrinterCtrlBaseMtx* link, uint32_t* count) {
   long long value = 0;
   if (count == nullptr) return Fail(Error_Something);
-  if (!QueryNumber(link, "MNT_RD", "COUNTER_LIFE", kCounterReply, "CL", &value)) return false;
+  // The end of a print is judged by this count: a reply that is no count must not pass for one.
+  if (!QueryNumber(link, "MNT_RD", "COUNTER_LIFE", kCounterReply, "CL", 0, UINT32_MAX, true, &value)) return false;
   *count = static_cast<uint32_t>(value);
   return true;
 }
@@ -157,7 +167,10 @@ bool CUSBPrinter16::GetTotalPrintCount(CUSBPrinterCtrlBaseMtx* link, uint32_t* c
 bool CUSBPrinter16::GetPaperRemain(CUSBPrinterCtrlBaseMtx* link, int16_t* remain) {
   long long value = 0;
   if (remain == nullptr) return Fail(Error_Something);
-  if (!QueryNumber(link, "INFO", "MQTY", kCounterReply, "MQTY", &value)) return false;
+  if (!QueryNumber(link, "INFO", "MQTY", kCounterReply, "MQTY", INT16_MIN + kPaperRemainBase,
+                   INT16_MAX + kPaperRemainBase, false, &value)) {
+    return false;
+  }
   *remain = static_cast<int16_t>(value - kPaperRemainBase);
   return true;
 }

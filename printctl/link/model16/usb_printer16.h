@@ -75,9 +75,10 @@ class CUSBPrinter16 : public CUSBPrinter {
 
  private:
   bool Fail(int32_t error);
-  // A query of the table's shape: a reply of `replySize` bytes with `prefix`, and the number after it.
+  // A query of the table's shape: a reply of `replySize` bytes with `prefix`, and the number after it,
+  // which must lie in [`least`, `most`] (and be given at all when `digitsRequired`).
   bool QueryNumber(CUSBPrinterCtrlBaseMtx* link, const char* name, const char* argument, uint32_t replySize,
-                   const char* prefix, long long* value);
+                   const char* prefix, long long least, long long most, bool digitsRequired, long long* value);
   bool SendSetting(CUSBPrinterCtrlBaseMtx* link, const char* name, const char* argument, int32_t value);
 };
 

@@ -234,6 +234,50 @@ TEST_F(Printer16LinkTest, QueriesSendTheirCommandAndTakeTheirNumber) {
   }
 }
 
+// The life counter decides when a print has ended, and the 16-bit numbers are stored as they come:
+// a reply that is no count, or a number the field would wrap, is refused rather than taken.
+TEST_F(Printer16LinkTest, NumbersTheirFieldCannotHoldAreRefused) {
+  enum Query { kCounter, kMedia, kPaper };
+  struct Case {
+    const char* name;
+    Query query;
+    std::string reply;
+    bool ok;
+    int64_t value;  // when ok
+  };
+  const Case cases[] = {
+      {"counter below 0", kCounter, "00000005CL-1\r", false, 0},
+      {"counter of letters", kCounter, "00000006CLabc\r", false, 0},
+      {"counter without digits", kCounter, "00000003CL\r", false, 0},
+      {"counter 0", kCounter, "00000004CL0\r", true, 0},
+      {"media past 16 bits", kMedia, "00000007MT99999", false, 0},
+      {"media at the 16-bit bound", kMedia, "00000007MT32767", true, 32767},
+      {"sheets that would wrap", kPaper, "00000011MQTY9999999", false, 0},
+      {"sheets at the 16-bit bound", kPaper, "00000009MQTY32817", true, 32767},
+      {"sheets past it", kPaper, "00000009MQTY32818", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    family->AnswerNextWrite(Text(c.reply));
+    CUSBPrinter16 fresh;
+    bool ok = false;
+    int64_t value = -99;
+    if (c.query == kCounter) {
+      uint32_t n = 7;
+      ok = fresh.GetTotalPrintCount(link.get(), &n);
+      // A refused count leaves the caller's value as it was.
+      if (ok || n != 7) value = n;
+    } else {
+      int16_t n = -99;
+      ok = c.query == kMedia ? fresh.GetMediaType(link.get(), &n) : fresh.GetPaperRemain(link.get(), &n);
+      value = n;
+    }
+    EXPECT_EQ(c.ok, ok);
+    EXPECT_EQ(c.ok ? c.value : -99, value);
+    EXPECT_EQ(c.ok ? 0 : 1, fresh.GetLastError());
+  }
+}
+
 TEST_F(Printer16LinkTest, FirmwareTextIsAlwaysTerminated) {
   struct Case {
     const char* name;
