@@ -188,7 +188,10 @@ bool CUSBPrinter16::GetFWInfo(CUSBPrinterCtrlBaseMtx* link, uint8_t* text) {
 int32_t CUSBPrinter16::StatusToErrorCode(const char* statusText, int32_t* printing) {
   if (printing != nullptr) *printing = 0;
   if (statusText == nullptr) return Error_Something;
-  const long long status = std::strtoll(statusText, nullptr, 10);
+  char* end = nullptr;
+  const long long status = std::strtoll(statusText, &end, 10);
+  // A text without a number, an empty reply among them, must not read as status 0, ready.
+  if (end == statusText) return Error_Something;
   for (const StatusCode& entry : kStatusCodes) {
     if (entry.status != status) continue;
     if (printing != nullptr && status == kStatusPrinting) *printing = 1;

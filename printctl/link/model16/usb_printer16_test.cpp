@@ -73,7 +73,8 @@ TEST(Printer16Command, StatusNumbersMapToTheirResults) {
       {"1000", 1013, 0}, {"1010", 1111, 0}, {"1100", 1002, 0}, {"1200", 1001, 0}, {"1300", 1003, 0},
       {"1400", 1015, 0}, {"1500", 1006, 0}, {"1600", 1000, 0}, {"2000", 1200, 0}, {"2300", 1203, 0},
       {"2600", 1206, 0}, {"2610", 1207, 0}, {"2650", 1, 0},    {"2700", 1210, 0}, {"2800", 1220, 0},
-      {"3000", 1230, 0}, {"-1", 1, 0},      {"99999999999", 1, 0},
+      {"3000", 1230, 0}, {"-1", 1, 0},      {"99999999999", 1, 0}, {"", 1, 0},         {"OK", 1, 0},
+      {" ", 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -221,6 +222,8 @@ TEST_F(Printer16LinkTest, QueriesSendTheirCommandAndTakeTheirNumber) {
                                           return true; }, 1},
       {"status error", Block16("STATUS", "", kNoLength), "000000052610\r",
        [](auto& p, auto* l, int64_t* v) { *v = p.ReadStatus(l, nullptr); return p.GetLastError() == 1207; }, 1207},
+      {"status reply without text", Block16("STATUS", "", kNoLength), "00000000",
+       [](auto& p, auto* l, int64_t* v) { *v = p.ReadStatus(l, nullptr); return p.GetLastError() == 1; }, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
