@@ -82,7 +82,8 @@ bool CUSBPrinterCtrl::CheckPrintParams(const QXXPrinterParams* p) {
   }
   if ((p->flags1 & kFlagCount) != 0 && (p->printCount < 0 || p->printCount > 255)) return false;
   if ((p->flags1 & kFlagCuts) != 0) {
-    if (p->multiCutNum > 3) return false;
+    // A negative count would switch the cut on with no position to cut at.
+    if (p->multiCutNum < 0 || p->multiCutNum > 3) return false;
     if (p->multiCutNum >= 2 && p->multiCutPos1 >= p->multiCutPos2) return false;
     if (p->multiCutNum == 3 && p->multiCutPos2 >= p->multiCutPos3) return false;
   }
