@@ -200,26 +200,32 @@ bool IsOpenFileAt(Handle file, const std::string& path) {
          opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* data) {
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* data, size_t maxBytes) {
   if (data == nullptr) return false;
   data->clear();
   int fd = OpenNative(path, FileAccess::Read, FileCreation::OpenExisting, {});
   if (fd < 0) return false;
   uint8_t chunk[65536];
-  bool ok = true;
+  int error = 0;
   for (;;) {
     ssize_t n = ::read(fd, chunk, sizeof chunk);
     if (n < 0) {
       if (errno == EINTR) continue;
-      ok = false;
+      error = errno;
       break;
     }
     if (n == 0) break;
+    if (static_cast<size_t>(n) > maxBytes - data->size()) {
+      error = EFBIG;
+      break;
+    }
     data->insert(data->end(), chunk, chunk + n);
   }
   ::close(fd);
-  if (!ok) data->clear();
-  return ok;
+  if (error == 0) return true;
+  data->clear();
+  errno = error;
+  return false;
 }
 
 bool WriteWholeFile(const std::string& path, const void* data, size_t size, FileOptions options) {
@@ -242,11 +248,11 @@ NewFileWrite WriteNewFile(const std::string& path, const void* data, size_t size
   return NewFileWrite::kFailed;
 }
 
-bool ReadTextLines(const std::string& path, std::vector<std::string>* lines) {
+bool ReadTextLines(const std::string& path, std::vector<std::string>* lines, size_t maxBytes) {
   if (lines == nullptr) return false;
   lines->clear();
   std::vector<uint8_t> data;
-  if (!ReadWholeFile(path, &data)) return false;
+  if (!ReadWholeFile(path, &data, maxBytes)) return false;
   size_t start = 0;
   while (start < data.size()) {
     size_t end = start;

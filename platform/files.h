@@ -42,15 +42,16 @@ bool LockOpenFile(Handle file);
 // Whether `path` (not followed when a link) still names the file open behind the handle.
 bool IsOpenFileAt(Handle file, const std::string& path);
 
-// Whole-file helpers; false on any failure.
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* data);
+// Whole-file helpers; false on any failure. A read stops past `maxBytes` with false and errno EFBIG, so
+// that a device or an endless pipe named in a file's place does not fill the memory.
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* data, size_t maxBytes = SIZE_MAX);
 bool WriteWholeFile(const std::string& path, const void* data, size_t size, FileOptions options = {});
 // Writes a file only where nothing stands at the path yet (not even a symbolic link); a partly written
 // file is removed again.
 enum class NewFileWrite { kWritten, kTaken, kFailed };
 NewFileWrite WriteNewFile(const std::string& path, const void* data, size_t size, FileOptions options = {});
 // Text-mode reading: lines without their "\r\n" or "\n".
-bool ReadTextLines(const std::string& path, std::vector<std::string>* lines);
+bool ReadTextLines(const std::string& path, std::vector<std::string>* lines, size_t maxBytes = SIZE_MAX);
 // Names (not paths) of the files in a folder matching a shell pattern such as "qxs*.tmp".
 std::vector<std::string> ListFiles(const std::string& folder, const std::string& pattern);
 

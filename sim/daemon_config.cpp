@@ -4,10 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string_view>
 
@@ -18,6 +18,7 @@
 #include "series4k/family4k.h"
 #include "family_catalog.h"
 #include "sorter/family_sorter.h"
+#include "platform/files.h"
 #include "platform/local_socket.h"
 
 namespace qx::sim {
@@ -126,34 +127,6 @@ bool ParseDriver(std::string_view* rest, DeviceDriver* driver, std::string* prob
 // from filling the memory.
 constexpr size_t kMaxConfigBytes = size_t{1} << 20;
 
-// The lines of the config file at `path` (a trailing CR dropped from each), or why not.
-bool ReadConfigFile(const std::string& path, std::vector<std::string>* lines, std::string* error) {
-  std::error_code ec;
-  std::ifstream file;
-  if (!std::filesystem::is_directory(path, ec)) file.open(path, std::ios::binary);
-  std::string text(kMaxConfigBytes + 1, '\0');
-  if (file) file.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (!file.is_open() || file.bad()) {
-    *error = "cannot read " + path;
-    return false;
-  }
-  text.resize(static_cast<size_t>(file.gcount()));
-  if (text.size() > kMaxConfigBytes) {
-    *error = path + " is no config file: it holds more than " + std::to_string(kMaxConfigBytes) + " bytes";
-    return false;
-  }
-  lines->clear();
-  for (size_t start = 0; start < text.size();) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    size_t stop = end;
-    if (stop > start && text[stop - 1] == '\r') --stop;
-    lines->push_back(text.substr(start, stop - start));
-    start = end + 1;
-  }
-  return true;
-}
-
 // A word after a statement's last one is a mistake (a path with a blank, a second driver), not
 // something to drop.
 bool NothingLeft(std::string_view rest, std::string* problem) {
@@ -242,7 +215,12 @@ bool ParseDaemonArguments(const std::vector<std::string>& args, DaemonConfig* co
       outputFlag = value;
     } else if (flag == "--config") {
       std::vector<std::string> lines;
-      if (!ReadConfigFile(value, &lines, error)) return false;
+      if (!plat::ReadTextLines(value, &lines, kMaxConfigBytes)) {
+        *error = errno == EFBIG ? value + " is no config file: it holds more than " + std::to_string(kMaxConfigBytes) +
+                                      " bytes"
+                                : "cannot read " + value;
+        return false;
+      }
       if (!ParseConfigLines(lines, config, error)) {
         *error = value + ": " + *error;
         return false;
