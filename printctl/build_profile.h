@@ -302,9 +302,8 @@ using MemberIf = std::conditional_t<kHas, T, NoMember<Id>>;
 #define QX_SECOND_BUILD_ONLY(...)
 #endif
 
-// Number of printer slots (usbNo 0..31) of every per-printer table, and the highest usbNo an export takes.
+// Number of printer slots (usbNo 0..31) of every per-printer table.
 inline constexpr int32_t kPrinterSlots = 32;
-inline constexpr int16_t kMaxUsbPrinterNo = kPrinterSlots - 1;
 
 }  // namespace qx::printctl
 

@@ -116,7 +116,9 @@ int32_t PrintOlderThroughQxa(const QXDIDinfo& printer, int32_t jobNo) {
 }
 
 int32_t Print1460(const QXDIDinfo& printer, int32_t) {
-  const QXXPrinterParams params{0, 0, {240, 160}, 0};
+  QXXPrinterParams params{};
+  params.printPixel[0] = 240;
+  params.printPixel[1] = 160;
   CallerBand image(240, 160, 240 * 3);
   return QXUXSendImagePrint1460Ex(&image.band, nullptr, -1, -1, &params, &KilledPrintResults::FromQxux, &printer);
 }
@@ -150,7 +152,9 @@ class KilledPrintProcessTest : public QueryExportsTest, public ::testing::WithPa
     const std::string serial = "PK" + std::to_string(1000 + model);
     const sim::Printer4kModel* m = sim::FindPrinter4kModel(model);
     EXPECT_NE(nullptr, m);
-    if (m != nullptr) EXPECT_TRUE(Add4k(serial, m->productId, model));
+    if (m != nullptr) {
+      EXPECT_TRUE(Add4k(serial, m->productId, model));
+    }
     return {serial, serial, model};
   }
   KilledPrintPrinter AddPrinter5() {

@@ -8,5 +8,7 @@
 QX_PRINTCTL_BEGIN
 
 constexpr bool IsUsbNo(int32_t usbNo) { return usbNo >= 0 && usbNo < kPrinterSlots; }
+// The highest slot, as the exports' refusals name it.
+inline constexpr int16_t kMaxUsbPrinterNo = kPrinterSlots - 1;
 
 QX_PRINTCTL_END

@@ -3,6 +3,7 @@
 #include "link/link_globals.h"
 #include "link/model_tables.h"
 #include "link/printer_id_checks.h"
+#include "link/usb_no.h"
 
 QX_PRINTCTL_BEGIN
 
@@ -57,7 +58,7 @@ int32_t ReadStableStatus2(CUSBPrinterCtrl& controller, int16_t printerID) {
 }
 
 int32_t RouteQxux(const QxuxRoute& route, const QXDIDinfo& id, const QxuxCheck& check, const QxuxCommand& command) {
-  if (id.usbNo < 0 || id.usbNo > kMaxUsbPrinterNo) return kQxuxBadValue;
+  if (!IsUsbNo(id.usbNo)) return kQxuxBadValue;
   if (GetPrinterCapability(id.printerID, kCapServedByQXUX) == 0) return Error_NotSupported;
   if (route.extraColumn >= 0 && GetPrinterCapability(id.printerID, route.extraColumn) == 0) return Error_NotSupported;
   if (route.refusesSeries4 && GetSeriesID(id.printerID) == kSeriesOfPrinter5) return Error_NotSupported;

@@ -10,6 +10,7 @@
 #include "link/model_tables.h"
 #include "link/printer_id_checks.h"
 #include "link/series4k/usb_printer_ctrl4k.h"
+#include "link/usb_no.h"
 
 QX_PRINTCTL_BEGIN
 
@@ -39,7 +40,7 @@ bool SeriesServedByController(const QueryRoute& route, int16_t printerID, int16_
 int32_t RouteToController(const QueryRoute& route, const QXDIDinfo& id, int16_t series, const ControllerCall& command,
                           const ValueCheck& check, const FollowUp& followUp) {
   const ExportStepLog log = RouteLog(route);
-  if (id.usbNo < 0 || id.usbNo > kMaxUsbPrinterNo) {
+  if (!IsUsbNo(id.usbNo)) {
     return log.Refuse(Error_FuncParamError, "usbNo > MAX_USBPRINTERNO [usbNo:%d, MAX:%d]", id.usbNo, kMaxUsbPrinterNo);
   }
   if (!SeriesServedByController(route, id.printerID, series)) {

@@ -10,6 +10,7 @@
 #include "link/printer_info_list.h"
 #include "link/qxa_record_versions.h"
 #include "link/series4k/usb_printer_ctrl4k.h"
+#include "link/usb_no.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ int32_t SendParameters(CUSBPrinterCtrl4k& controller, int16_t series, const QXAP
 
 QX_API int32_t QX_CALL QXUASetPrintParameter(const QXAPrinterParams* setP, const QXAImageEffectParams* piep,
                                              int32_t memClear, int32_t* pmeminfo, const QXDIDinfo* pIDInfo) {
-  if (pIDInfo == nullptr || pIDInfo->usbNo < 0 || pIDInfo->usbNo > kMaxUsbPrinterNo || setP == nullptr ||
+  if (pIDInfo == nullptr || !IsUsbNo(pIDInfo->usbNo) || setP == nullptr ||
       !CheckQXAPrinterParams(setP, pIDInfo->printerID) || (piep != nullptr && !CheckQXAImageEffectParams(piep))) {
     return Error_FuncParamError;
   }

@@ -22,6 +22,7 @@
 #include "link/printer_info_list.h"
 #include "link/record_formatters.h"
 #include "link/series4k/usb_printer_ctrl4k.h"
+#include "link/usb_no.h"
 #include "wmam_utility.h"
 
 namespace {
@@ -177,7 +178,7 @@ int32_t SendImage(const QXDBandImageParams* pBandImage, const QXAPrinterParams* 
                   const QXDIDinfo* pIDInfo) {
   const ExportStepLog log("QXUASendImage", true);
   // A negative slot is refused as one above the last: both index the shared tables.
-  if (pIDInfo == nullptr || pIDInfo->usbNo < 0 || pIDInfo->usbNo > kMaxUsbPrinterNo || pBandImage == nullptr ||
+  if (pIDInfo == nullptr || !IsUsbNo(pIDInfo->usbNo) || pBandImage == nullptr ||
       !CheckQXDBandImageParams(pBandImage)) {
     return log.Refuse(Error_FuncParamError, "CheckParam NG [pIDInfo:%" PRIdPTR ", pBandImage:%" PRIdPTR "]",
                       PointerValue(pIDInfo), PointerValue(pBandImage));

@@ -5,6 +5,7 @@
 #include "engines/record_checks.h"
 #include "link/model_tables.h"
 #include "link/series4k/usb_printer_ctrl4k.h"
+#include "link/usb_no.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ struct ImageSend {
 bool IsBadRequest(const ImageSend& send, const QXDIDinfo* id) {
   return send.band == nullptr || !CheckQXDBandImageParams(send.band) || id == nullptr || send.sharpness < -1 ||
          send.sharpness > kMaxSharpness || send.colorTable < -1 || send.colorTable > kMaxColorTable ||
-         (send.needsSetP && send.setP == nullptr) || id->usbNo < 0 || id->usbNo > kMaxUsbPrinterNo;
+         (send.needsSetP && send.setP == nullptr) || !IsUsbNo(id->usbNo);
 }
 
 bool IsServed(const ImageSend& send, int16_t printerID) {

@@ -10,6 +10,7 @@
 #include "link/model_tables.h"
 #include "link/record_formatters.h"
 #include "link/series4k/usb_printer_ctrl4k.h"
+#include "link/usb_no.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ void LogIDInfo(const QXDIDinfo* pIDInfo) {
 
 // The checks both exports share after their pointers: 0 or the refusal, logged.
 int32_t CheckSlotAndCapability(const ExportStepLog& log, const QXDIDinfo& id) {
-  if (id.usbNo < 0 || id.usbNo > kMaxUsbPrinterNo) {
+  if (!IsUsbNo(id.usbNo)) {
     return log.Refuse(Error_FuncParamError, "usbNo > MAX_USBPRINTERNO [usbNo:%d, MAX:%d]", id.usbNo,
                       kMaxUsbPrinterNo);
   }

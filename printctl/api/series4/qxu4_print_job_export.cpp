@@ -11,6 +11,7 @@
 #include "engines/print_data_list.h"
 #include "engines/record_checks.h"
 #include "link/model_tables.h"
+#include "link/usb_no.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ bool OutOf(int16_t value, int16_t low, int16_t high) { return value < low || val
 // The checks of the call: 0, 201 or 1018.
 int32_t Check(const JobRequest& r) {
   if (r.id == nullptr || r.band == nullptr || !CheckQXDBandImageParams(r.band) ||
-      OutOf(r.id->usbNo, 0, kMaxUsbPrinterNo) || OutOf(r.sharpness, -1, kMaxSharpness) || r.setP == nullptr ||
+      !IsUsbNo(r.id->usbNo) || OutOf(r.sharpness, -1, kMaxSharpness) || r.setP == nullptr ||
       (r.series7Export && (OutOf(r.sharpness2, -1, kMaxSharpness2) || OutOf(r.colorTable, -1, kMaxColorTable)))) {
     return Error_FuncParamError;
   }
