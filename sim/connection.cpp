@@ -33,7 +33,7 @@ void Connection::Serve() {
     if (closed_ || stopping_) break;
     if (answer && SendFrame(stream_, *answer) != plat::IoResult::Ok) break;
   }
-  if (function_ && endpoint_ == wire::kBulkOut) function_->BulkOutEnded();
+  if (function_ && endpoint_ == wire::kBulkOut) function_->BulkOutEnded(this);
 }
 
 Connection::Next Connection::ReceiveRequest(std::vector<uint8_t>* payload) {
@@ -114,7 +114,7 @@ std::optional<std::vector<uint8_t>> Connection::Write(std::span<const uint8_t> p
   const uint32_t n = r.U32();
   std::span<const uint8_t> data = r.Bytes(n);
   if (!r.done() || !function_) return StatusOnly(wire::kBadRequest);
-  FunctionAnswer a = function_->Write(endpoint_, data);
+  FunctionAnswer a = function_->Write(endpoint_, data, this);
   if (a.noReply) return std::nullopt;
   ByteWriter w;
   w.U8(a.status).U32(a.accepted);

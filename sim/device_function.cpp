@@ -84,8 +84,10 @@ void DeviceFunction::ClearRecord() {
   opens_ = 0;
 }
 
-void DeviceFunction::BulkOutEnded() {
+void DeviceFunction::BulkOutEnded(const void* writer) {
   std::lock_guard<std::mutex> lock(mutex_);
+  if (writer != lastWriter_) return;
+  lastWriter_ = nullptr;
   FamilyContext context = Context();
   family_->OnBulkOutEnded(context);
 }
@@ -141,13 +143,14 @@ wire::Status DeviceFunction::Open(uint8_t endpoint, bool* noReply) {
   return wire::kOk;
 }
 
-FunctionAnswer DeviceFunction::Write(uint8_t endpoint, std::span<const uint8_t> data) {
+FunctionAnswer DeviceFunction::Write(uint8_t endpoint, std::span<const uint8_t> data, const void* writer) {
   std::lock_guard<std::mutex> lock(mutex_);
   FunctionAnswer answer;
   std::optional<Fault> hit;
   if (Settle(kOnWrite, endpoint, &answer, &hit, static_cast<uint32_t>(data.size()))) return answer;
   data = data.first(Limit(hit, static_cast<uint32_t>(data.size())));
   bulkOut_.emplace_back(data.begin(), data.end());
+  lastWriter_ = writer;
   FamilyContext context = Context();
   if (!family_->OnBulkOut(data, context)) {
     answer.status = wire::kFailed;

@@ -72,12 +72,14 @@ class DeviceFunction {
   // (wire::kNoBound: with no bound) and then answers kTimedOut. `gaveUp` is asked while it waits; true
   // ends the wait with no answer.
   wire::Status Open(uint8_t endpoint, bool* noReply);
-  FunctionAnswer Write(uint8_t endpoint, std::span<const uint8_t> data);
+  // `writer`: the host connection the data came through, so that only its end cuts a print off.
+  FunctionAnswer Write(uint8_t endpoint, std::span<const uint8_t> data, const void* writer = nullptr);
   FunctionAnswer Read(uint8_t endpoint, uint32_t maxBytes, uint32_t waitMs, const std::function<bool()>& gaveUp);
   FunctionAnswer IoControl(uint8_t endpoint, uint32_t code, uint32_t outMax, std::span<const uint8_t> input);
 
-  // A host's bulk-out connection to the function ended.
-  void BulkOutEnded();
+  // A host's bulk-out connection to the function ended. What it was sending is cut off only when it
+  // was the last to send: a pipe closed after its own job may end while the next job already sends.
+  void BulkOutEnded(const void* writer);
   // Marks the function gone: its connections fail their next request and waiting reads end.
   void MarkRemoved();
 
@@ -102,6 +104,7 @@ class DeviceFunction {
   bool removed_ = false;
   uint32_t opens_ = 0;
   std::vector<std::vector<uint8_t>> bulkOut_;
+  const void* lastWriter_ = nullptr;
   std::vector<IoControlRecord> ioControls_;
 };
 
