@@ -78,7 +78,9 @@ TEST_F(PatternRetryTest, TheWaitWorkRunsThroughTheRetryTheJobAndItsThread) {
     if (calls[i].sends == 1) ++retrying;
     if (calls[i].sends == 2 && calls[i].callbacks == 0) ++printing;
     if (calls[i].callbacks == 1) ++lingering;
-    if (i > 0) EXPECT_LT(calls[i].tick - calls[i - 1].tick, tool::kWaitWorkIntervalMs + 5000) << i;
+    if (i > 0) {
+      EXPECT_LT(calls[i].tick - calls[i - 1].tick, tool::kWaitWorkIntervalMs + 5000) << i;
+    }
   }
   // Each wait of a second or two runs the work many times over.
   EXPECT_GT(retrying, 5u);
