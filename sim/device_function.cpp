@@ -150,8 +150,11 @@ FunctionAnswer DeviceFunction::Write(uint8_t endpoint, std::span<const uint8_t> 
   if (Settle(kOnWrite, endpoint, &answer, &hit, static_cast<uint32_t>(data.size()))) return answer;
   data = data.first(Limit(hit, static_cast<uint32_t>(data.size())));
   bulkOut_.emplace_back(data.begin(), data.end());
-  lastWriter_ = writer;
   FamilyContext context = Context();
+  // Another connection that sends has given up what the last one left unfinished, whenever the
+  // server hears of the last one's end.
+  if (writer != lastWriter_ && lastWriter_ != nullptr) family_->OnBulkOutEnded(context);
+  lastWriter_ = writer;
   if (!family_->OnBulkOut(data, context)) {
     answer.status = wire::kFailed;
     return answer;

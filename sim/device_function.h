@@ -79,6 +79,7 @@ class DeviceFunction {
 
   // A host's bulk-out connection to the function ended. What it was sending is cut off only when it
   // was the last to send: a pipe closed after its own job may end while the next job already sends.
+  // Data through another connection cuts off what the last one left unfinished at once.
   void BulkOutEnded(const void* writer);
   // Marks the function gone: its connections fail their next request and waiting reads end.
   void MarkRemoved();

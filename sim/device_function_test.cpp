@@ -25,13 +25,29 @@ TEST(DeviceFunctionTest, OnlyTheEndOfTheConnectionThatSentLastCutsItsDataOff) {
   const std::vector<uint8_t> data = {1, 2, 3};
   ASSERT_EQ(function.Write(wire::kBulkOut, data, &earlier).status, wire::kOk);
   ASSERT_EQ(function.Write(wire::kBulkOut, data, &later).status, wire::kOk);
+  const int cut = family->ends;  // what the earlier one left, cut off as the later one began
   // The earlier job's pipe closes while the later one sends: nothing of the later one is cut.
   function.BulkOutEnded(&earlier);
-  EXPECT_EQ(family->ends, 0);
+  EXPECT_EQ(family->ends, cut);
   function.BulkOutEnded(&later);
-  EXPECT_EQ(family->ends, 1);
+  EXPECT_EQ(family->ends, cut + 1);
   // Told once: its data are gone already.
   function.BulkOutEnded(&later);
+  EXPECT_EQ(family->ends, cut + 1);
+}
+
+TEST(DeviceFunctionTest, DataThroughAnotherConnectionCutsOffWhatTheLastOneLeft) {
+  auto family = std::make_shared<EndCountingFamily>();
+  DeviceFunction function(FunctionIdentity{}, {wire::kBulkOut, wire::kBulkIn}, family);
+  int first = 0, second = 0;
+  const std::vector<uint8_t> data = {1, 2, 3};
+  ASSERT_EQ(function.Write(wire::kBulkOut, data, &first).status, wire::kOk);
+  ASSERT_EQ(function.Write(wire::kBulkOut, data, &first).status, wire::kOk);
+  EXPECT_EQ(family->ends, 0);
+  // The first's end is not heard of yet when the next job's data come.
+  ASSERT_EQ(function.Write(wire::kBulkOut, data, &second).status, wire::kOk);
+  EXPECT_EQ(family->ends, 1);
+  function.BulkOutEnded(&first);
   EXPECT_EQ(family->ends, 1);
 }
 
