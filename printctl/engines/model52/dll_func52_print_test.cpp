@@ -194,41 +194,6 @@ TEST_F(Print52Test, AnImageOfAnotherSizeGivesTheHeldSheetUpAndStartsANewOne) {
   ExpectCleanAfterJobs(record);
 }
 
-TEST_F(Print52Test, ASheetWhoseLastImageNeverReachesThePrinterLeavesNoHeldImageBehind) {
-  const QXDIDinfo record = AddUnit();
-  const BinaryBand first(kSheetWidth, 625, 10), last(kSheetWidth, 625, 20), lone(40, 30, 30);
-  // The first image's data goes out whole; the first write of the last image's data fails. The
-  // settings blocks and commands are shorter than the fault's smallest write.
-  const uint32_t chunk = printctl::CUSBPrinterBinary::kTransferChunk;
-  const uint32_t firstWrites = (uint32_t{kSheetWidth} * 625 * 3 + chunk - 1) / chunk;
-  device->InjectFault(sim::Fault{sim::FaultKind::FailedTransfer, sim::kOnWrite, 1, 0, firstWrites, 1024});
-  ASSERT_EQ(0, SubmitWhenFree(record, LayoutImage(kSheetWidth, 625, 65), first, 1));
-  ASSERT_EQ(0, SubmitWhenFree(record, LayoutImage(kSheetWidth, 625, 65), last, 2));
-  // Both jobs end well before the printer's print-end limit: the held image is printed out on its own
-  // sheet rather than waiting for the sheet's end.
-  const auto limit = std::chrono::milliseconds(printctl::CDllFunc52::kPrintEndLimit / 10 / 3);
-  ASSERT_TRUE(Completions::WaitFor(2, limit));
-  for (const CompletedJob& job : Completions::Jobs()) {
-    if (job.jobId == 1) {
-      EXPECT_EQ(0, job.errCode);
-      EXPECT_EQ(1, job.printFlag);
-    } else {
-      EXPECT_NE(0, job.errCode);
-    }
-  }
-  // The next print is alone on its sheet.
-  ASSERT_EQ(0, SubmitWhenFree(record, BinaryParams(40, 30), lone, 3));
-  ASSERT_TRUE(Completions::WaitFor(3));
-  ASSERT_TRUE(JobThreadsEnd());
-  EXPECT_EQ(0, Completions::Jobs().at(2).errCode);
-  const sim::Record52 taken = family->record();
-  ASSERT_FALSE(taken.sheets.empty());
-  ASSERT_EQ(1u, taken.sheets.back().images.size());
-  EXPECT_EQ(30u, taken.sheets.back().height);
-  for (const sim::Sheet52& sheet : taken.sheets) EXPECT_EQ(1u, sheet.images.size());
-  ExpectCleanAfterJobs(record);
-}
-
 TEST_F(Print52Test, AMemoryStateThePrinterCannotTakeRefusesTheSubmissionAtOnce) {
   struct Case {
     uint8_t state, detail;

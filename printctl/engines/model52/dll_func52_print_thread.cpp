@@ -43,12 +43,6 @@ void CDllFunc52::PrintThreadMain(CPrintData* data, ThreadResult52* out) {
       if (DoImageProc(&context)) {
         g_printJobInfoList.SetJobStatus(usbNo, jobSeqId, kJobImageProcessed);
         const bool sent = DoDataTransferProc(&context);
-        if (!sent && context.layoutFlag == 1 && context.layoutPosition > 1) {
-          // The image that prints the sheet did not reach the printer: the images held there are printed
-          // out, so that they neither wait for a print end that never comes nor print on the next sheet.
-          CUSBPrinter52 command;
-          command.FixImageorPrintOut(1, &context.idInfo);
-        }
         ReleaseSendLock(usbNo, out);
         if (sent) {
           g_printJobInfoList.SetJobStatus(usbNo, jobSeqId, kJobSent);
