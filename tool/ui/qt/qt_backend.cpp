@@ -19,6 +19,8 @@ namespace {
 
 // How long a window just shown may take to be exposed before a busy thread goes on without its paint.
 constexpr int kExposeWaitMs = 500;
+// The longest a pump keeps the thread while events keep coming.
+constexpr int kPumpLimitMs = 1000;
 
 }  // namespace
 
@@ -55,7 +57,12 @@ void QtBackend::EndModal(BackendWindow& window, int32_t result) {
   qtWindow.loop_->exit(0);
 }
 
-void QtBackend::PumpPendingEvents() { QCoreApplication::processEvents(); }
+void QtBackend::PumpPendingEvents() {
+  // One pass is not enough: input the window system still held is only queued by that pass and
+  // delivered by the next, by then perhaps to a window enabled again. The passes go on until one
+  // finds nothing to do.
+  QCoreApplication::processEvents(QEventLoop::AllEvents, kPumpLimitMs);
+}
 
 void QtBackend::PaintPendingWindows() {
   // Input stays queued for the next pump; paints, exposures and the window system's own work go on.
