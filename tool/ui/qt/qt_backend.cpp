@@ -1,5 +1,6 @@
 #include "qt_backend.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -58,9 +59,11 @@ void QtBackend::EndModal(BackendWindow& window, int32_t result) {
 }
 
 void QtBackend::PumpPendingEvents() {
-  // One pass is not enough: input the window system still held is only queued by that pass and
-  // delivered by the next, by then perhaps to a window enabled again. The passes go on until one
-  // finds nothing to do.
+  // The input a paint left with the window system must all be delivered now, while the windows that
+  // took no input still take none. One plain pass does not do it: X's connection keeps the input it set
+  // aside until the thread is woken, and input that a pass reads from a device is delivered only by the
+  // next. So the thread is woken first and the passes go on until one finds nothing to do.
+  if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) dispatcher->wakeUp();
   QCoreApplication::processEvents(QEventLoop::AllEvents, kPumpLimitMs);
 }
 
