@@ -1,7 +1,8 @@
 // Clicks that come the way a window system's input comes while the program is busy: the system keeps
-// them while the thread lets its windows only paint, and hands them on once the thread takes input
-// again, through a connection the thread reads first and a queue it delivers from after. (A click made
-// by QTest is delivered at once, which no user's click is while the thread is busy.)
+// them while the thread lets its windows only paint, and once the thread takes input again it reads
+// them from its connection in one pass and queues them for delivery in a later one, as a platform that
+// reads input devices does. (A click made by QTest is delivered at once, which no user's click is
+// while the thread is busy.)
 #pragma once
 
 #include <fcntl.h>
