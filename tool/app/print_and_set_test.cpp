@@ -261,7 +261,7 @@ TEST_F(PrintAndSetTest, ClicksOnTheMainWindowDuringThePrintAreDroppedAndTheToolS
     EXPECT_TRUE(clicked) << "the print ended before the clicks were made";
     EXPECT_TRUE(open) << "a click made during the print closed the tool";
     EXPECT_EQ(PrintsTaken(family), 1u);
-    EXPECT_EQ(MessageIds().size(), boxesBefore) << "a click made during the print ran a Set";
+    EXPECT_EQ(MessageIds().size(), boxesBefore) << "a click made during the print ran a Set, or the print failed";
     EXPECT_EQ(backend_.pendingEventCount(), 0u);
     simulator().RemoveDevice("R85A");
   }

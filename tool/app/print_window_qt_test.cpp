@@ -176,7 +176,8 @@ struct ClicksDuringPrintCase {
   bool firstIsSecondOfDouble;  // the first of them ends a double-click begun by the click on Print
 };
 
-class ClicksDuringPrintQtTest : public PrintWindowQtTest, public ::testing::WithParamInterface<ClicksDuringPrintCase> {};
+class ClicksDuringPrintQtTest : public PrintWindowQtTest,
+                                public ::testing::WithParamInterface<ClicksDuringPrintCase> {};
 
 TEST_P(ClicksDuringPrintQtTest, AreDroppedAndLeaveTheToolOpenAfterOneSheet) {
   sim::Printer23Config config;
@@ -204,7 +205,9 @@ TEST_P(ClicksDuringPrintQtTest, AreDroppedAndLeaveTheToolOpenAfterOneSheet) {
     auto* poll = new QTimer(&timers);
     QObject::connect(poll, &QTimer::timeout, [&, target] {
       if (clicked || family_->record().prints.empty()) return;
-      for (int i = 0; i < GetParam().clicks; ++i) backend_.input.Click(target, i == 0 && GetParam().firstIsSecondOfDouble);
+      for (int i = 0; i < GetParam().clicks; ++i) {
+        backend_.input.Click(target, i == 0 && GetParam().firstIsSecondOfDouble);
+      }
       clicked = true;
     });
     poll->start(10);
@@ -242,7 +245,7 @@ TEST_P(ClicksDuringPrintQtTest, AreDroppedAndLeaveTheToolOpenAfterOneSheet) {
   EXPECT_TRUE(clicked) << "the print ended before the clicks were made";
   EXPECT_TRUE(settled) << "a click made during the print closed the tool";
   EXPECT_EQ(family_->record().prints.size(), 1u);
-  EXPECT_EQ(messages, std::vector<std::string>{}) << "a click made during the print ran a Set";
+  EXPECT_EQ(messages, std::vector<std::string>{}) << "a click made during the print ran a Set, or the print failed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Clicks, ClicksDuringPrintQtTest,
