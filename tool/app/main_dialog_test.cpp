@@ -98,6 +98,16 @@ TEST_F(MainDialogTest, TheSystemMenusAboutEntryOpensTheAboutBoxModally) {
       EXPECT_EQ(about->owner(), &main);
       EXPECT_FALSE(main.IsWindowEnabled());  // modal for the main dialog
       EXPECT_EQ(about->dialogTemplate().width, 251);
+      // Its two texts, each on a line of its own: the name with its version, and the ownership notice.
+      std::vector<std::string> texts;
+      for (const ui::ScriptedControl& control : about->controls()) {
+        if (control.control->kind == ui::ControlKind::kStatic && !control.text.empty()) texts.push_back(control.text);
+      }
+      ASSERT_EQ(texts.size(), 2u);
+      for (const std::string& text : texts) EXPECT_EQ(text.find('\n'), std::string::npos) << text;
+      EXPECT_EQ(texts[0].rfind("Sarnet", 0), 0u) << texts[0];
+      EXPECT_NE(texts[0].find("Version"), std::string::npos) << texts[0];
+      EXPECT_EQ(texts[1].rfind("Copyright", 0), 0u) << texts[1];
       EXPECT_TRUE(backend_.PressEnter(about));
     });
     EXPECT_TRUE(backend_.SysCommand(&main, tool::IDM_ABOUTBOX));

@@ -87,9 +87,11 @@ TEST(MainWindowQtTest, TheAboutBoxShowsEachLineOfItsTextsUnbrokenBesideItsButton
     QAbstractButton* ok = FindButton(window, "OK");
     ASSERT_NE(ok, nullptr);
     int texts = 0;
+    int lineCount = 0;
     for (QLabel* label : window->findChildren<QLabel*>()) {
       if (label->text().isEmpty()) continue;  // the icon
       ++texts;
+      lineCount += static_cast<int>(label->text().split('\n').size());
       SCOPED_TRACE(label->text().toStdString());
       const QFontMetrics metrics(label->font());
       const QStringList lines = label->text().split('\n');
@@ -101,6 +103,7 @@ TEST(MainWindowQtTest, TheAboutBoxShowsEachLineOfItsTextsUnbrokenBesideItsButton
       EXPECT_FALSE(label->geometry().intersects(ok->geometry()));
     }
     EXPECT_EQ(texts, 2);
+    EXPECT_EQ(lineCount, 2) << "the name with its version and the ownership notice, each on one line";
     looked = true;
     QTest::mouseClick(ok, Qt::LeftButton);
   });

@@ -211,6 +211,62 @@ TEST_F(PrintAndSetTest, PrintLetsTheWindowsPaintBeforeItBeginsAndWhileItWaitsAnd
   EXPECT_GT(whileWaiting, 1u);
 }
 
+TEST_F(PrintAndSetTest, ClicksOnTheMainWindowDuringThePrintAreDroppedAndTheToolStaysOpen) {
+  sim::Printer23Config config;
+  config.printTimeMs = 20000;  // a second of real time
+  SetDriverOfNewDevices(sim::DeviceDriver::kQormant);
+  const struct {
+    const char* name;
+    int32_t button;
+    int clicks;
+  } cases[] = {
+      {"the second click of a double-click on Print", tool::IDC_PRINT, 1},
+      {"two more clicks on Print", tool::IDC_PRINT, 2},
+      {"a click on Set", tool::IDC_SET, 1},
+      {"a click on Exit", tool::IDC_EXIT, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto family = AddR85(config, "R85A");
+    const size_t boxesBefore = backend_.messageBoxes().size();
+    tool::CMorlanApp app(ui_);
+    ui_.app = &app;
+    ui::ScriptedWindow* main = nullptr;
+    bool clicked = false;  // while the printer had the job
+    bool open = false;     // the dialog's loop went on after the print
+    backend_.Then([&] {
+      main = backend_.FindWindow(tool::IDD_MORLAN_DIALOG);
+      ASSERT_NE(main, nullptr);
+      backend_.WhenPainted([&] {
+        tool::PrintCompletionState& job = tool::Fendral::FendralLibrary::Completion();
+        std::lock_guard<plat::CriticalSection> hold(job.lock);
+        if (clicked || job.submissions != 1 || job.completions != 0) return;
+        for (int i = 0; i < c.clicks; ++i) backend_.PostClick(main, c.button);
+        clicked = true;
+      });
+      EXPECT_TRUE(backend_.Click(main, tool::IDC_PRINT));
+      backend_.WhenPainted({});
+    });
+    // A click that got through reaches the dialog before this step: it prints again, runs a Set, or
+    // ends the dialog so that the step is never taken.
+    backend_.Then([&] {
+      open = true;
+      ExpectAtRest(*main, tool::IDC_PRINT);
+      EXPECT_TRUE(backend_.Click(main, tool::IDC_EXIT));
+    });
+    EXPECT_EQ(app.Run(), 0);
+    ui_.app = nullptr;
+    backend_.DropPendingSteps();
+
+    EXPECT_TRUE(clicked) << "the print ended before the clicks were made";
+    EXPECT_TRUE(open) << "a click made during the print closed the tool";
+    EXPECT_EQ(PrintsTaken(family), 1u);
+    EXPECT_EQ(MessageIds().size(), boxesBefore) << "a click made during the print ran a Set, or the print failed";
+    EXPECT_EQ(backend_.pendingEventCount(), 0u);
+    simulator().RemoveDevice("R85A");
+  }
+}
+
 TEST_F(PrintAndSetTest, TheProgressWindowIgnoresEnterAndOnlyNotesCancel) {
   RunTool([&](ui::ScriptedWindow& main, tool::CMorlanDlg& dlg) {
     dlg.OpenProgress(tool::kMessagePrinting);

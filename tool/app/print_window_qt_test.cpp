@@ -1,11 +1,12 @@
 // A print from the real main window against the simulator: while the print keeps the thread, the
 // screen shows the progress window with its text and the main window with its buttons disabled, and
-// the input made meanwhile is dropped.
+// the input made meanwhile is dropped, also when the window system hands it on only after the print.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
@@ -14,12 +15,16 @@
 #include <QTest>
 #include <QTimer>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "morlan_app.h"
 #include "tool/print/import_api_fendral.h"
 #include "tool/tool_test_fixture.h"
 #include "tool/ui/qt/qt_backend.h"
+#include "tool/ui/qt/testing/window_system_input.h"
 #include "tool_resources.h"
 
 namespace qx::testing {
@@ -97,7 +102,7 @@ class PrintWindowQtTest : public ToolPrinterTest {
     return look;
   }
 
-  tool::ui::QtBackend backend_;
+  tool::ui::testing::QtBackendWithInput backend_;
   tool::ToolResources resources_;
   tool::ui::UiContext ui_{backend_, resources_};
   std::shared_ptr<sim::Family23> family_;
@@ -161,6 +166,94 @@ TEST_F(PrintWindowQtTest, TheScreenShowsTheProgressAndTheDisabledMainWindowWhile
   EXPECT_EQ(waiting.status, "Printing...\nDo not power off the printer.");
   EXPECT_TRUE(waiting.statusInked);
 }
+
+// Clicks on the main window made while the print runs, which the window system hands on only once the
+// thread takes input again.
+struct ClicksDuringPrintCase {
+  const char* name;
+  const char* button;
+  int clicks;
+  bool firstIsSecondOfDouble;  // the first of them ends a double-click begun by the click on Print
+};
+
+class ClicksDuringPrintQtTest : public PrintWindowQtTest,
+                                public ::testing::WithParamInterface<ClicksDuringPrintCase> {};
+
+TEST_P(ClicksDuringPrintQtTest, AreDroppedAndLeaveTheToolOpenAfterOneSheet) {
+  sim::Printer23Config config;
+  config.printTimeMs = 20000;  // a second of real time
+  SetDriverOfNewDevices(sim::DeviceDriver::kQormant);
+  family_ = AddR85(config);
+  ASSERT_TRUE(backend_.input.IsReady());
+  tool::CMorlanApp app(ui_);
+  ui_.app = &app;
+
+  bool clicked = false;  // while the printer had the job
+  bool settled = false;  // the tool was at rest a while after the print, still open
+  std::vector<std::string> messages;
+  QObject timers;  // they end with the test, the tool closed or not
+  QTimer::singleShot(0, &timers, [&] {
+    QWidget* main = ShownDialog("QX-R85 print position adjustment tool");
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    dlg_ = app.m_pMainWnd;
+    QAbstractButton* print = ButtonOf(main, "Print");
+    QAbstractButton* target = ButtonOf(main, GetParam().button);
+    QAbstractButton* exit = ButtonOf(main, "Exit");
+    ASSERT_TRUE(print != nullptr && target != nullptr && exit != nullptr);
+
+    auto* poll = new QTimer(&timers);
+    QObject::connect(poll, &QTimer::timeout, [&, target] {
+      if (clicked || family_->record().prints.empty()) return;
+      for (int i = 0; i < GetParam().clicks; ++i) {
+        backend_.input.Click(target, i == 0 && GetParam().firstIsSecondOfDouble);
+      }
+      clicked = true;
+    });
+    poll->start(10);
+    auto* boxes = new QTimer(&timers);
+    QObject::connect(boxes, &QTimer::timeout, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        messages.push_back(box->text().toStdString());
+        box->button(QMessageBox::Ok)->click();
+      }
+    });
+    boxes->start(100);
+    QTest::mouseClick(print, Qt::LeftButton);
+    poll->stop();
+
+    // A click that got through would run now, from the dialog's own loop: the tool must stay idle
+    // and open until Exit is clicked.
+    auto* rest = new QTimer(&timers);
+    auto idle = std::make_shared<QElapsedTimer>();
+    idle->start();
+    QObject::connect(rest, &QTimer::timeout, [&, main, exit, rest, idle] {
+      const bool busy = ShownDialog("print") != nullptr || !dlg_->IsWindowEnabled() ||
+                        (QApplication::activeModalWidget() != nullptr && QApplication::activeModalWidget() != main);
+      if (busy) idle->restart();
+      if (busy || idle->elapsed() < 300) return;
+      rest->stop();
+      settled = true;
+      QTest::mouseClick(exit, Qt::LeftButton);
+    });
+    rest->start(20);
+  });
+  EXPECT_EQ(app.Run(), 0);
+  ui_.app = nullptr;
+  dlg_ = nullptr;
+
+  EXPECT_TRUE(clicked) << "the print ended before the clicks were made";
+  EXPECT_TRUE(settled) << "a click made during the print closed the tool";
+  EXPECT_EQ(family_->record().prints.size(), 1u);
+  EXPECT_EQ(messages, std::vector<std::string>{}) << "a click made during the print ran a Set, or the print failed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Clicks, ClicksDuringPrintQtTest,
+                         ::testing::Values(ClicksDuringPrintCase{"DoubleClickOnPrint", "Print", 1, true},
+                                           ClicksDuringPrintCase{"ThreeClicksOnPrint", "Print", 2, true},
+                                           ClicksDuringPrintCase{"ClickOnSet", "Set", 1, false},
+                                           ClicksDuringPrintCase{"ClickOnExit", "Exit", 1, false}),
+                         [](const ::testing::TestParamInfo<ClicksDuringPrintCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace qx::testing

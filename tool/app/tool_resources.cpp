@@ -66,12 +66,11 @@ DialogTemplate AboutBox() {
   ControlTemplate icon = Control(ControlKind::kIcon, ui::IDC_STATIC, "", {11, 17, 20, 20});
   icon.iconId = IDR_MAINFRAME;
   d.controls.push_back(icon);
-  // The texts run across the box, with the button below them: beside it, the name would break
-  // before its end.
-  d.controls.push_back(Control(ControlKind::kStatic, ui::IDC_STATIC,
-                               "Sarnet, QX-R85 print position adjustment tool\nVersion 1.0", {40, 10, 200, 16}));
+  // Two texts, one line each: the name with its version, and the ownership notice. They run across the
+  // box, with the button below them: beside it, the notice would break before its end.
+  d.controls.push_back(Control(ControlKind::kStatic, ui::IDC_STATIC, "Sarnet, Version 1.0", {40, 14, 200, 8}));
   d.controls.push_back(
-      Control(ControlKind::kStatic, ui::IDC_STATIC, "Copyright (C) 2026 The Sarnet developers", {40, 32, 200, 8}));
+      Control(ControlKind::kStatic, ui::IDC_STATIC, "Copyright (C) 2026 The Sarnet developers", {40, 28, 200, 8}));
   d.controls.push_back(Control(ControlKind::kPushButton, ui::IDOK, "OK", {194, 50, 50, 14},
                                ui::kStyleDefault | ui::kStyleTabStop | ui::kStyleGroup));
   return d;

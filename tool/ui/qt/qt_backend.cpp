@@ -1,5 +1,6 @@
 #include "qt_backend.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -19,6 +20,8 @@ namespace {
 
 // How long a window just shown may take to be exposed before a busy thread goes on without its paint.
 constexpr int kExposeWaitMs = 500;
+// The longest a pump keeps the thread while events keep coming.
+constexpr int kPumpLimitMs = 1000;
 
 }  // namespace
 
@@ -55,7 +58,14 @@ void QtBackend::EndModal(BackendWindow& window, int32_t result) {
   qtWindow.loop_->exit(0);
 }
 
-void QtBackend::PumpPendingEvents() { QCoreApplication::processEvents(); }
+void QtBackend::PumpPendingEvents() {
+  // The input a paint left with the window system must all be delivered now, while the windows that
+  // took no input still take none. One plain pass does not do it: X's connection keeps the input it set
+  // aside until the thread is woken, and input that a pass reads from a device is delivered only by the
+  // next. So the thread is woken first and the passes go on until one finds nothing to do.
+  if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) dispatcher->wakeUp();
+  QCoreApplication::processEvents(QEventLoop::AllEvents, kPumpLimitMs);
+}
 
 void QtBackend::PaintPendingWindows() {
   // Input stays queued for the next pump; paints, exposures and the window system's own work go on.

@@ -18,6 +18,7 @@
 #include <map>
 
 #include "qt_window.h"
+#include "testing/window_system_input.h"
 #include "ui/dialog.h"
 
 namespace qx::tool::ui {
@@ -166,6 +167,38 @@ TEST_F(QtBackendTest, ClicksOnAButtonAndANotifyingLabelArriveAsCommandsAndOnlyWh
   EXPECT_THAT(commands, ElementsAre(kQtButton, kQtLabel, kQtRadio + 1, kQtFarButton));
   EXPECT_EQ(dialog.GetCheckedRadioButton(kQtRadio, kQtRadio + 2), kQtRadio + 1);
   EXPECT_TRUE(dialog.log.empty());
+}
+
+// Clicks made while the thread was busy and the window disabled: the window system kept them while the
+// thread only painted, and the pump before the window is enabled again must deliver them all.
+TEST(QtHeldInputTest, ClicksMadeWhileBusyReachTheWindowBeforeItIsEnabledAgain) {
+  testing::QtBackendWithInput backend;
+  QtTestResources resources;
+  UiContext ui{backend, resources};
+  ASSERT_TRUE(backend.input.IsReady());
+  QtTestDialog dialog(ui);
+  std::vector<int32_t> commands;
+  dialog.map = {OnCommandRange(1, 1000, [&](int32_t id) { commands.push_back(id); })};
+  ASSERT_TRUE(dialog.Create(nullptr));
+  QtWindow* window = dialog.qtWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window->widget()));
+
+  dialog.EnableWindow(false);
+  backend.input.Click(window->Control(kQtButton));
+  backend.input.Click(window->Control(kQtButton), true);
+  backend.input.Click(window->Control(kQtLabel));
+  backend.PaintPendingWindows();
+  backend.PumpPendingEvents();
+  dialog.EnableWindow(true);
+  // Whatever was still queued arrives now, at the enabled window.
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+  EXPECT_THAT(commands, ElementsAre());
+
+  // The same clicks made while the window takes input reach it.
+  backend.input.Click(window->Control(kQtButton));
+  backend.input.Click(window->Control(kQtLabel));
+  backend.PumpPendingEvents();
+  EXPECT_THAT(commands, ElementsAre(kQtButton, kQtLabel));
 }
 
 TEST_F(QtBackendTest, ARadioGroupCanBeClearedAndSetAgain) {
