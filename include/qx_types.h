@@ -67,12 +67,13 @@ typedef struct QXRect {
   int32_t bottom;
 } QXRect;
 
-/* A band image, the caller's pixels of a print; the caller owns them. baseAddr is the lowest address of the pixel block of
- * (bottom - top) x |rowBytes| bytes. A positive rowBytes stores the rows bottom-up (the image's bottom
- * row first in memory), a negative one top-down; either way the row below a row begins rowBytes bytes
- * lower in memory. 24-bit pixels are blue, green, red; 16-bit bands hold three unsigned 16-bit samples a
- * pixel in the same order. A band is valid when baseAddr is not null, rowBytes is not 0 and bounds is not
- * empty (right > left, bottom > top); the bounds place the band on the page of the print. */
+/* A band image, the caller's pixels of a print; the caller owns them. baseAddr is the lowest address of
+ * the pixel block of (bottom - top) x |rowBytes| bytes. A positive rowBytes stores the rows bottom-up
+ * (the image's bottom row first in memory), a negative one top-down; either way the row below a row
+ * begins rowBytes bytes lower in memory. 24-bit pixels are blue, green, red; 16-bit bands hold three
+ * unsigned 16-bit samples a pixel in the same order. A band is valid when baseAddr is not null,
+ * |rowBytes| is at least 3 x width and bounds is not empty (right > left, bottom > top); the bounds
+ * place the band on the page of the print. */
 typedef struct QXDBandImageParams {
   uint8_t* baseAddr;
   int32_t rowBytes;
