@@ -400,9 +400,9 @@ QX_API int32_t QX_CALL QXU4InkSkip(const QXDIDinfo* pIDInfo);
 QX_API int32_t QX_CALL QXU4PreHeat(const QXDIDinfo* pIDInfo);
 /* The firmware text into pOut (out, QX16_FW_INFO_SIZE bytes). Model 16. */
 QX_API int32_t QX_CALL QXU16GetFWInfo(void* pOut, const QXDIDinfo* pIDInfo);
-/* Changes the initial setting settingKind of a printer to settingValue; *pChanged (out) is 1 when it
- * changed, 0 when it already had that value or the call failed. The printer is the first connected
- * printer of pIDInfo's series, whatever pIDInfo's usbNo; 100 when none is connected. The kinds, with
+/* Changes the initial setting settingKind of the printer of pIDInfo to settingValue; *pChanged (out) is
+ * 1 when it changed, 0 when it already had that value or the call failed. usbNo 0 to 95 (a deck's slot
+ * names its unit; 201 otherwise); 100 when the slot holds no printer of pIDInfo's series. The kinds, with
  * their values (any other kind or value 201): 0 the serial-number reporting, 0 or 1; 1 (the 23, R85
  * and 41 families) the second initial setting, 0 or 1; 2 resume, 0 or 1, 3 cut limit, 0 or 1, and 4
  * wait time, 0 to 255 (model 52); 5 the sleep time, 0 to 60. The 23, R85 and 41 families, models 2600
