@@ -7,7 +7,7 @@
  * first checks that the printer at the record's slot is the model the record names (201, or 1000 for
  * the QXUX calls, when it is not).
  *
- * Printers (printerID: model; series; the calls that serve it):
+ * Printers by printerID, with their series (each call names the printers it serves):
  *   1, 2, 3, 4, 6     the oldest series (series 0, 1, 2, 3, 11): the QXUX calls;
  *   5                 the oldest series, printer 5 (series 4): the QXUX calls, QXUXSendImagePrint1460 and
  *                     QXUXSendImagePrint1460Ex, QXUASendImagePrint;
@@ -15,8 +15,7 @@
  *   19                4k series 8;    141  4k series 9;    170, 173, 174  4k series 10;
  *   180, 183          4k series 12;
  *   181, 182, 184, 185  4k series 13, printers that work with a sorter (181 and 184 deliver into its
- *                     bin 1, 182 and 185 into bin 2): the 4k calls serve series 5 to 10, 12 and 13 as
- *                     each call says;
+ *                     bin 1, 182 and 185 into bin 2);
  *   1000              the sorter (series 14): the PS calls;
  *   31 to 34, 2100 to 2103, 2120 to 2123, 2130 to 2133  the 23 family (series 15);
  *   35 to 38, 2140 to 2143  the R85 family (series 16);
@@ -24,7 +23,8 @@
  *   25                model 16 (series 18);
  *   50                model 2600 (series 19);
  *   45                model 52 (series 20).
- * The last six are served by the library's model engines. A dual-deck unit of the 23, R85 and 41
+ * The 4k printers are served by the QXU4 and QXUA calls, the last six by the library's model engines
+ * through the QXU4, QXUA and their own calls. A dual-deck unit of the 23, R85 and 41
  * families (32, 36, 2101, 2121, 2131, 2141) is listed as three records: the unit (its id, usbNo),
  * deck 1 (id + 2, usbNo + 32) and deck 2 (id + 1, usbNo + 64); print on a deck's record.
  *
@@ -45,11 +45,12 @@
  *   R85        sheet 1864 x 2454: two of 1864 x 1218; sheet 1568 x 2190: two of 1568 x 1076; sheet
  *              1864 x 1218: two of 1864 x 618 (all 'A');
  *   41 family  sheet 1864 x 2730: two of 1864 x 1228; sheet 1864 x 1228: two of 1864 x 626 (all 'A').
- * An image of a layout is held in the library until its sheet is full, the next job needs the deck
- * for another size, QXAPrinterParams.printOut asks for the sheet at once, or QXU3PrintOutorClear prints
- * or gives it up; a layout image of another size prints alone. Series 12 and 13 print a multipanel job
- * (flags1 bit 0x800, multipanel not 0) of 1868 x 5448 or 1868 x 3652 in both frames of the printer's
- * memory.
+ * The images of a layout are held in the library until the sheet is full; QXAPrinterParams.printOut
+ * prints the sheet at once and QXU3PrintOutorClear prints or gives it up. A job of another size or
+ * without a layout on the same deck gives the held images up: their jobs end with 0, printFlag 0 and
+ * copyNumber 0. An image of a size its layout does not know prints alone. On series 12 and 13 a
+ * multipanel job (flags1 bit 0x800, multipanel not 0) of 1868 x 5448 or 1868 x 3652 takes both frames
+ * of the printer's memory.
  *
  * Threads. Every export may be called from any thread, and from several threads and processes at once:
  * the state the processes share (slots, busy ports, job queues) is kept under machine-wide locks. Two
@@ -77,8 +78,8 @@
 /* The records' compile-time size checks (qx_records.h). */
 #define FENDRAL_STATIC_ASSERT(cond, text) QX_STATIC_ASSERT(cond, text)
 
-/* Print parameters of the QXUA functions (96 bytes). Fields after ver are read only from the version
- * noted, at least 100.
+/* Print parameters of the QXUA functions (96 bytes on the 32-bit target). Fields after ver are read only
+ * from the version noted, at least 100.
  *   flags1      0x01 printCount is limited: at most 680, or 0xFFFF; 0x20 the image is part of a layout
  *               (multiCut names it; see Print sizes above); 0x800 multipanel.
  *   printPixel  the print size, width then height (see Print sizes above).
@@ -141,9 +142,9 @@ typedef struct QXAPrinterParams {
   int16_t border;
 } QXAPrinterParams;
 
-/* Image-effect parameters of the QXUA functions (68 bytes); fields after ver are read only from the
- * version noted, at least 100. A selection is -1 for the default or 256 + n for choice n; out of
- * range is 201.
+/* Image-effect parameters of the QXUA functions (68 bytes on the 32-bit target); fields after ver are
+ * read only from the version noted, at least 100. A selection is -1 for the default or 256 + n for
+ * choice n; out of range is 201.
  *   ColorTabel     -1 or 257 to 260, the printer's colour table.
  *   DLLColorTabel  -1 (none) or 0 to 2: the library's colour table of the model.
  *   ContrastTabel  -1, 257 or 258.   pContTbl  null, or a 768-byte LUT (red, green, blue).
@@ -260,7 +261,7 @@ QX_API int32_t QX_CALL QXUXSearchPrinters(QXDIDinfo* pIDInfo, uint32_t infoSize,
 /* Lists the printers' slots as QXUXSearchPrinters does, with the same arguments, checks, order and
  * results (101, 100, 1, 201, 0), without asking the printers anything: every record holds its usbNo
  * only, every other field 0; a device of the 23, R85 and 41 families is listed as three records (usbNo,
- * usbNo + 32, usbNo + 64). Make no sorter links. Pass the records to QXU4GetQXDIDinfo to identify the
+ * usbNo + 32, usbNo + 64). It makes no sorter links. Pass the records to QXU4GetQXDIDinfo to identify the
  * printers. */
 QX_API int32_t QX_CALL QXUXConnectionPrinters(QXDIDinfo* pIDInfoQX, uint32_t infoSizeQX, uint32_t* SizeNeededQX,
                                               uint32_t* infoNumQX);
@@ -273,8 +274,8 @@ QX_API int32_t QX_CALL QXUXConnectionPrinters(QXDIDinfo* pIDInfoQX, uint32_t inf
  * identification or did not open (the other records are still filled); 201 for a null pIDInfoQX. */
 QX_API int32_t QX_CALL QXU4GetQXDIDinfo(QXDIDinfo* pIDInfoQX, uint32_t infoNumQX);
 
-/* Queues a print of the band pBandImage on the printer of pIDInfo, for the model engines' printers
- * and the 4k series (series 4 to 10, 12, 13: printer 5 and the 4k printers). The library copies the
+/* Queues a print of the band pBandImage on the printer of pIDInfo: a printer of the model engines,
+ * printer 5 or a 4k printer (series 4 to 10, 12, 13 and 15 to 20). The library copies the
  * records, their texts and tables, and the pixels, so the caller may free them when the call returns.
  *   setP        in, required: the print parameters (QXAPrinterParams above; see Record versions).
  *   pBandImage  in, required: a valid 24-bit band (qx_types.h), placed on the page at its bounds.
@@ -429,7 +430,8 @@ QX_API int32_t QX_CALL QX4FixImageorPrintOut(int32_t printOutflag, const QXDIDin
  *   pBandImage  in, required: a valid 24-bit band; the caller's pixels are never changed.
  *   pLUT        in: 768 bytes in red, green, blue order, applied to the pixels, or null.
  *   sharpness   -1 (none) or 0 to 9: the library's sharpening in place of the printer's own (switched
- *               off for it), raised by 10 in print mode 1.
+ *               off for it), raised by 10 in print mode 1 (QXU462SendImagePrint: by 10 in modes 1 and
+ *               2, by 20 in mode 0).
  *   colorTable  -1 (none) or 0 to 2: series 7's colour conversion (the three give the same one).
  *   setP        in, required where named: QX4PrinterParams (qx_records.h).
  *   pmeminfo    in and out, may be null: the memory word that QXU4CheckPrintEnd reads.
@@ -459,14 +461,14 @@ QX_API int32_t QX_CALL QXU4PrintOut(int32_t* pmeminfo, const QXDIDinfo* pIDInfo)
 /* Queues a print of the band with setP on a thread of its own, which sends the parameters, the image
  * and the print-out and follows the print until the printer's memory frees it (QX4PrintCallback). The
  * library copies the records, the LUT and the pixels, so the caller may free them when the call
- * returns. The call returns its checks' result, and pfncb (may be null) gets the same result from
- * the job's thread also when the checks refused the job (so a non-zero result is followed by a
- * callback), the job's own result otherwise; (202, 0, -1, -1) when the job could not be made for lack
- * of memory (the call returns 202). When the job's thread could not start, the call returns its
- * checks' result and nothing calls back. nJid: the caller's job
- * number, its low 16 bits handed back. sharpness2 -1 (none) to 5: series 7's smoothing sharpening first.
- * QXU4SendImagePrint series 5, 6, 7; QXU462SendImagePrint series 7. The job answers 102 rather than
- * wait when the printer's memory or print frames are taken. */
+ * returns. The call returns its checks' result, and pfncb (may be null) gets the same result from the
+ * job's thread also when the checks refused the job (so a non-zero result is followed by a callback),
+ * the job's own result otherwise; (202, 0, -1, -1) when the job could not be made for lack of memory
+ * (the call returns 202). When the job's thread could not start, the call returns its checks' result
+ * and nothing calls back. nJid: the caller's job number, its low 16 bits handed back. sharpness2 -1
+ * (none) to 5: series 7's smoothing sharpening first. QXU4SendImagePrint series 5, 6, 7;
+ * QXU462SendImagePrint series 7. The job answers 102 rather than wait when the printer's memory or
+ * print frames are taken. */
 QX_API int32_t QX_CALL QXU4SendImagePrint(const QX4PrinterParams* setP, const QXDBandImageParams* pBandImage,
                                           const uint8_t* pLUT, int16_t sharpness, int16_t colorTable, int32_t memClear,
                                           QX4PrintCallback pfncb, int32_t nJid, const QXDIDinfo* pIDInfo);
@@ -520,9 +522,9 @@ QX_API int32_t QX_CALL QXUXSendImage2(const QXDBandImageParams* pBandImage, int1
                                       const QXDIDinfo* pIDInfo);
 /* Printer 5 prints the band pBandImage within the call, on the page the latest QXUXSetPrintParameter
  * of this process kept: the call returns once the last print-out was sent (a page longer than 3134
- * lines is printed in parts, each followed by a 2 s pause and a wait for the printer). lut: 768 bytes in red,
- * green, blue order (may be null); sharpness -1 (none) to 9; colorTable -1 (none) or 0 (the colour
- * conversion). 202 when memory runs out, 1 when a conversion step fails. */
+ * lines is printed in parts, each followed by a 2 s pause and a wait for the printer). lut: 768 bytes
+ * in red, green, blue order (may be null); sharpness -1 (none) to 9; colorTable -1 (none) or 0 (the
+ * colour conversion). 202 when memory runs out, 1 when a conversion step fails. */
 QX_API int32_t QX_CALL QXUXSendImagePrint1460(const QXDBandImageParams* pBandImage, const uint8_t* lut,
                                               int16_t sharpness, int16_t colorTable, const QXDIDinfo* pIDInfo);
 /* As QXUXSendImagePrint1460 on a thread of its own, with the page of setP (in, required); the library
