@@ -31,9 +31,10 @@
  *   23 family  1864 x 1228 or 1864 x 1346, on a sheet of 1864 x 2730;
  *   R85        1864 x 1218 on a sheet of 1864 x 2454, 1568 x 1076 on a sheet of 1568 x 2190;
  *   41 family  1864 x 1228, on a sheet of 1864 x 2730.
- * The first image is held until the second comes; a job of another size or a normal job prints it
- * alone first or gives it up, QXAPrinterParams.printOut prints it at once, and QXU3PrintOutorClear
- * prints or gives up the held image.
+ * The first image is held until the second comes (unless its QXAPrinterParams.printOut prints it at
+ * once, alone); QXU3PrintOutorClear prints or gives up the held image. A job of another size or without a
+ * two-image sheet on the same deck gives the held image up: its job ends with 0, printFlag 0 and
+ * copyNumber 0.
  *
  * Threads. Every export may be called from any thread, and from several threads and processes at once:
  * the state the processes share (slots, busy ports, job queues) is kept under machine-wide locks. Two
@@ -62,7 +63,7 @@
  *   printPixel  the print size, width then height, even (see Print sizes above).
  *   sidePrint, overCoat, mirror, marginCut: passed to the printer, 0 off.   printCount  copies.
  *   multipanel  from 101: not 0 asks for a multipanel print (series 13, with flags1 0x800).
- *   printOut    from 101: not 0 prints a held image at once, alone on its sheet.
+ *   printOut    from 101: not 0 prints a two-image job that would be held at once, alone on its sheet.
  *   inkSkip     from 103: the ink-skip request (R85 and 41 families). */
 typedef struct QXAPrinterParams {
   uint32_t ver;
