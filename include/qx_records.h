@@ -6,16 +6,61 @@
 
 #include "qx_types.h"
 
-#ifdef __cplusplus
+/* A compile-time check of the records' sizes and offsets. C99 has no static assertion: there a failed
+ * check declares an array of negative size (the declaration may be repeated, so each check can use it). */
+#if defined(__cplusplus)
 #define QX_STATIC_ASSERT(cond, text) static_assert(cond, text)
-#else
+#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
 #define QX_STATIC_ASSERT(cond, text) _Static_assert(cond, text)
+#else
+#define QX_STATIC_ASSERT(cond, text) extern char qx_static_assert_failed[(cond) ? 1 : -1]
 #endif
 
 
-/* Results of the exported functions. Besides the named codes the functions return 104 (a port is
- * held by another holder, or the mutex guarding it was not obtained in time) and 203 (a port did not
- * become free within the caller's time-out). */
+/* Results of the exported functions (ErrorCode); each function's comment says which it gives and what
+ * they mean there. The enum names the commonest; the others are plain numbers.
+ *   0     Error_NoError: done; for a print job, the job was accepted (its own result comes later).
+ *   1     Error_Something: a failure without a code of its own: the caller's buffer is too small
+ *         (the listing calls, with the size needed set), no port can open before QXUXInit, a pipe
+ *         is not open, the printer's answer was not understood or never settled, an image step
+ *         failed, a job's thread could not start.
+ *   100   Error_DeviceNotFound: no printer was found, or the printer is no longer connected at its
+ *         slot or its device did not open; no sorter is linked to the printer, or no printer to the
+ *         sorter.
+ *   101   Error_Busy: either a transfer to the printer failed or moved fewer bytes than asked (also
+ *         when the printer did not answer within the transfer bound, QX_USB_TRANSFER_TIMEOUT_MS,
+ *         30000 ms by default), or, from the listing calls of fendral.h, a print of this process is
+ *         still sending its data (models 2600 and 52): search again once it is sent.
+ *   102   Error_Printing_Busy: the printer is printing, or its memory, its print frames or the job
+ *         queue cannot take the job now, or a job's wait for the job ahead of it ran past its limit.
+ *         Try again later.
+ *   103   the printer is stopped (QXUXCheckPrinter).
+ *   104   the printer's port is held by another call, thread or process (or the lock that guards
+ *         the ports was not had within 200 ms); models 2600 and 52: a print of this process holds
+ *         the printer while it sends. The call does not wait: try again later.
+ *   105   QXU4GetQXDIDinfo: a printer failed its identification or did not open.
+ *   106   the printer refused the pre-heat: the deck is not ready.
+ *   201   Error_FuncParamError: a required pointer is null, a value or record is out of range or
+ *         fails its check, the slot is outside 0 to 31, or the printer at the slot is not the model
+ *         the record names.
+ *   202   Error_MemAllocError: memory ran out.
+ *   203   the printer's port did not become free within the call's wait.
+ *   204, 206, 207  the printer's memory refuses the job (models 2600 and 52).
+ *   205   a menu is shown on the printer's panel (models 2600 and 52).
+ *   301   the printer cannot give the matte over-coat; 302 its media cannot.
+ *   1000  the QXUX functions of the oldest series: an argument is missing or out of range, or the
+ *         printer at the slot is not the one the record names.
+ *   1001 to 1017, 1101 to 1114  an error state the printer reports (the code names the state; the
+ *         printer needs attention before it prints again). Among them 1008: the printer cannot
+ *         take the print size or the media; 1011: a warning, with which work goes on (the queries
+ *         return it with their record filled); 1114: no sheets left.
+ *   1018  Error_NotSupported: the printer's series does not offer the call, or the printerID is no
+ *         model of the library.
+ *   1300 to 1322  the printer ended the job with an error; 1330 the printer no longer knows the job;
+ *         1331 the printer reports a job state the library does not know.
+ *   2101, 2102  the state of the printer's bin at its sorter; 2111 to 2185 the sorter's error states
+ *         (2131 counts as no error where the sorter calls say so); 2201 the sorter is working on an
+ *         order. */
 enum ErrorCode {
   Error_NoError = 0,
   Error_Something = 1,
@@ -42,7 +87,14 @@ QX_STATIC_ASSERT(offsetof(QXDBandImageParams, bounds) == 8, "QXDBandImageParams.
 #endif
 QX_STATIC_ASSERT(sizeof(QXRect) == 16, "QXRect is 16 bytes");
 
-/* A printer's status. */
+/* A printer's status (QXU4CheckPrinter). The call's result says whether the printer is in error;
+ * this record says what it is doing.
+ *   printerStatus  0 ready, 1 printing, 2 and 3 busy states that the printer leaves by itself (a 4k
+ *                  job waits up to 180 s for them to end).
+ *   detail         the model engines' printers: the printer's own state word;
+ *   detail2        models 2600 and 52: the printer's own error number, or its warning byte with 1011;
+ *   reserved3      not written.
+ * The 4k printers write printerStatus only; the other fields keep what the caller put there. */
 typedef struct QXDStatusInfo {
   int32_t printerStatus;
   int32_t detail;
@@ -50,7 +102,12 @@ typedef struct QXDStatusInfo {
   int32_t reserved3;
 } QXDStatusInfo;
 QX_STATIC_ASSERT(sizeof(QXDStatusInfo) == 16, "QXDStatusInfo is 16 bytes");
-/* Print parameters of the QXUX functions of the oldest series; flags1 says which fields apply. */
+/* Print parameters of the QXUX functions of the oldest series; flags1 says which fields apply, and only
+ * those are checked (1000 when out of range) and sent. printPixel is the page in pixels; sidePrint 0
+ * prints the page as it is, any other value turned (printer 6 also knows 1 and 2); printCount 0 to 255;
+ * sharpness the printer's own sharpening, 3 with sharpnessParam1 (0 to 31) and sharpnessParam2 (0 to
+ * 15); gamma 0 to 2; modeSelect 0 to 2; marginCut 0 off, else on; multiCutNum at most 3 cut positions,
+ * strictly increasing. */
 typedef struct QXXPrinterParams {
   int32_t flags1; /* 0x01 printCount, 0x02 sharpness, 0x04 gamma, 0x08 modeSelect, 0x10 marginCut,
                      0x20 multiCutNum and the cut positions */
@@ -77,16 +134,42 @@ QX_STATIC_ASSERT(offsetof(QXXPrinterParams, printPixel) == 8, "QXXPrinterParams.
 QX_STATIC_ASSERT(offsetof(QXXPrinterParams, multiCutNum) == 24, "QXXPrinterParams.multiCutNum at 24");
 QX_STATIC_ASSERT(offsetof(QXXPrinterParams, sharpnessParam1) == 32, "QXXPrinterParams.sharpnessParam1 at 32");
 
-/* The caller's completion function of a print job, called once on the job's thread as its last
- * action: the job's result, whether the job's data reached the printer without its print being
- * confirmed, the printer slot, the caller's job number and the number of copies confirmed. */
+/* The caller's completion function of a QXUASendImagePrint job (and QXUASendImagePrint2 of
+ * pelvant.h), called on the job's own thread, never on the caller's: the final call, once per accepted
+ * job, is the thread's last action, made after the job has let go of the printer and been removed. From
+ * inside it the application may call any export of the library: search the printers, query a printer
+ * and submit the next job all work. It should return soon, as the job's thread ends only then.
+ *   errCode     the job's result: 0 printed (the codes of qx_records.h otherwise);
+ *   printFlag   whether the image may have reached paper although errCode is not 0, by family: the
+ *               oldest and 4k series 1 when the print-out had been sent and the job then failed; the 23
+ *               family, R85, 41 and model 16 1 while the data were sent and the print not yet
+ *               confirmed (0 after a confirmed print); models 2600 and 52 1 once the image data were
+ *               sent, also with errCode 0;
+ *   usbNo       the slot of the job's QXDIDinfo; prnJobId the caller's nJid;
+ *   copyNumber  sheets printed: 1 for a confirmed print of the model engines, 0 when none was
+ *               confirmed; the oldest and 4k series count the sheets their printer reported.
+ * The oldest and 4k series also call it while the job prints, with (0, 0, usbNo, nJid, sheets printed so
+ * far) for each sheet while sheets remain; the final call comes after these. */
 typedef void(QX_CALL* PrintCompletionCallback)(int32_t errCode, int16_t printFlag, int16_t usbNo, int32_t prnJobId,
                                                int32_t copyNumber);
-/* The completion functions of the QXU4 print jobs and of QXUXSendImagePrint1460Ex. */
+/* The completion function of QXU4SendImagePrint and QXU462SendImagePrint: called once, on the job's
+ * thread as its last action, with the job's result, printFlag 1 when the job failed after its
+ * print-out had gone to the printer (else 0), the slot of the job's QXDIDinfo and nJid's low 16 bits
+ * (0 to 65535); (202, 0, -1, -1) when the job could not be made for lack of memory. No progress calls.
+ * What the application may do inside it is as for PrintCompletionCallback. */
 typedef void(QX_CALL* QX4PrintCallback)(int32_t errCode, int32_t printFlag, int16_t usbNo, int32_t prnJobId);
+/* The completion function of QXUXSendImagePrint1460Ex: called once, on the job's thread as its last
+ * action, with the job's result, printFlag 1 when part of the page had been printed before the job
+ * failed, and the slot of the job's QXDIDinfo; (202, 0, -1) when the job could not be made. */
 typedef void(QX_CALL* QXUXCompletionCallback)(int32_t errCode, int16_t printFlag, int16_t usbNo);
 
-/* Print parameters of the QXU4 functions; flags1 says which later fields apply. */
+/* Print parameters of the QXU4 functions of series 5, 6 and 7; flags1 says which later fields apply,
+ * and only those are checked (201 when out of range) and sent. printPixel is the image in pixels;
+ * printCount copies, at most 680 or 0xFFFF; sharpness the printer's own sharpening 0 to 8 (8 with
+ * pSharpnessTbl, a 32-byte table, on series 5 and 6); gamma 0 or 1; marginCut, mirror and overCoat 0
+ * off, else on; multiCutNum 0 to 7 (the cut positions are not sent); colorTabel 0 to 3; contrastTabel 0
+ * or 1; printMode 0 to 2, where 1 needs a free printer memory and raises the library's sharpening by
+ * 10. */
 typedef struct QX4PrinterParams {
   int32_t flags1; /* 0x1 printCount, 0x2 sharpness, 0x4 gamma, 0x10 marginCut, 0x20 multiCutNum, 0x40 mirror,
                      0x80 overCoat, 0x100 colorTabel, 0x200 contrastTabel, 0x400 printMode */
@@ -110,7 +193,9 @@ typedef struct QX4PrinterParams {
   int16_t reserved3;
 } QX4PrinterParams;
 
-/* The three mechanism switches of QXU4SetPrintParameter2 (14 bytes of fields). */
+/* The three mechanism switches of QXU4SetPrintParameter2 (14 bytes of fields): a switch is sent only
+ * when its flag is set, and is on when not 0. Series 8 takes only jobResume, series 9 mechaPreFeed and
+ * jobResume, the other 4k printers all three. */
 typedef struct QX4PrinterParams2 {
   int32_t flags1; /* 0x1 mechaPreFeed, 0x2 jobResume, 0x4 TransferOnPrinting */
   int32_t reserved1;
@@ -142,6 +227,8 @@ typedef struct QX4PaperRest {
 } QX4PaperRest;
 QX_STATIC_ASSERT(sizeof(QX4PaperRest) == 8, "QX4PaperRest is 8 bytes");
 
+/* The paper of QXU4CheckPaperRemain: restSheet the remaining sheets (15 bits); restState 0 or 1 as in
+ * QX4PaperRest (0 from the model engines). */
 typedef struct QX4PaperRemain {
   uint16_t restSheet;
   int16_t reserved;
@@ -149,6 +236,7 @@ typedef struct QX4PaperRemain {
 } QX4PaperRemain;
 QX_STATIC_ASSERT(sizeof(QX4PaperRemain) == 8, "QX4PaperRemain is 8 bytes");
 
+/* The firmware versions of QXU4GetFWInfo, three 6-character texts, not terminated; cleared first. */
 typedef struct QX4FWInfo {
   char version_info1[6];
   char version_info2[6];
@@ -156,6 +244,8 @@ typedef struct QX4FWInfo {
 } QX4FWInfo;
 QX_STATIC_ASSERT(sizeof(QX4FWInfo) == 18, "QX4FWInfo is 18 bytes");
 
+/* The printer number of QXU4SetPrinterNumber and QXU4GetPrinterNumber: 10 bytes, sent and read as they
+ * are; a failed read leaves them 0xFF. */
 typedef struct QX4PrinterNumber {
   char number[10];
 } QX4PrinterNumber;
@@ -170,7 +260,11 @@ typedef struct QX4ErrorHistoryEntry {
 } QX4ErrorHistoryEntry;
 QX_STATIC_ASSERT(sizeof(QX4ErrorHistoryEntry) == 8, "QX4ErrorHistoryEntry is 8 bytes");
 
-/* The media of QXU4GetMediaType. */
+/* The media of QXU4GetMediaType. The codes are the printer's own; the 4k printers report the media
+ * kind in the low nibble and 0x80 to 0x8F for media whose kind was not set; the 23 family reports the
+ * deck's media byte, and mediaCode as that byte x 256 + its back-side byte; models 2600 and 52 the
+ * media byte and its sub-type byte (reserved left as it is). A failed read leaves the record as it
+ * was. */
 typedef struct QX4MediaInfo {
   int16_t mediaType;  /* the media code as callers compare it: 0x80 to 0x8F kept, any other its low nibble */
   uint16_t mediaCode; /* the printer's own media code */
@@ -179,7 +273,8 @@ typedef struct QX4MediaInfo {
 QX_STATIC_ASSERT(sizeof(QX4MediaInfo) == 6, "QX4MediaInfo is 6 bytes");
 QX_STATIC_ASSERT(offsetof(QX4MediaInfo, mediaCode) == 2, "QX4MediaInfo.mediaCode at 2");
 
-/* The paper of an oldest-series printer (QXUXWarningPaperRest). */
+/* The paper of an oldest-series printer (QXUXWarningPaperRest): warningLevel in, below 16 for printers
+ * 1 and 2, at most 20 for printers 3, 4 and 6, negative to leave it; restSheet and restState out. */
 typedef struct QXXPaperRest {
   int16_t warningLevel; /* in: negative leaves the printer's level as it is */
   uint16_t restSheet;   /* out */
@@ -188,11 +283,13 @@ typedef struct QXXPaperRest {
 QX_STATIC_ASSERT(sizeof(QXXPaperRest) == 8, "QXXPaperRest is 8 bytes");
 QX_STATIC_ASSERT(offsetof(QXXPaperRest, restState) == 4, "QXXPaperRest.restState at 4");
 
+/* The printer number of QXUXSetPrinterNumber and QXUXGetPrinterNumber (printers 1, 3, 4 and 6). */
 typedef struct QXXPrinterNumber {
   char number[10]; /* not terminated */
 } QXXPrinterNumber;
 QX_STATIC_ASSERT(sizeof(QXXPrinterNumber) == 10, "QXXPrinterNumber is 10 bytes");
 
+/* The media IC of QXUXGetMediaIcInfo (printers 1, 3, 4 and 6). */
 typedef struct QXXMediaIcInfo {
   int16_t mediaIc; /* 0 to 255 */
   int16_t reserved1; /* 0 */
@@ -200,7 +297,8 @@ typedef struct QXXMediaIcInfo {
 } QXXMediaIcInfo;
 QX_STATIC_ASSERT(sizeof(QXXMediaIcInfo) == 6, "QXXMediaIcInfo is 6 bytes");
 
-/* Three 5-character versions, not terminated; the third is zero where the printer has none. */
+/* The firmware of QXUXGetFWInfo (printers 1 and 3 to 6): three 5-character versions, not terminated;
+ * the third is zero where the printer has none. */
 typedef struct QXXFWInfo {
   char version_info1[5];
   char version_info2[5];
@@ -210,7 +308,8 @@ QX_STATIC_ASSERT(sizeof(QXXFWInfo) == 15, "QXXFWInfo is 15 bytes");
 QX_STATIC_ASSERT(offsetof(QXXFWInfo, version_info3) == 10, "QXXFWInfo.version_info3 at 10");
 
 
-/* The paper of a model 2600 printer (QX14CheckPaperRemain). */
+/* The paper of a model 2600 printer (QX14CheckPaperRemain): the remaining sheets and paper as the
+ * printer counts them. */
 typedef struct QX14PaperRemain {
   int16_t restSheet;
   int16_t restPaper;

@@ -1,4 +1,10 @@
-/* Types shared by the public headers of the USB interface and printer-control libraries. */
+/* Types shared by the public headers of the USB interface library (qorvane.h) and the printer-control
+ * libraries (fendral.h, pelvant.h).
+ *
+ * The public headers are C99 and C++11: they need a C compiler of C99 or later or a C++ compiler of
+ * C++11 or later, and compile without warnings with -Wall -Wextra -pedantic in each of them. Every
+ * integer of the interface has a fixed width; records are laid out as the compiler lays out their
+ * fields (natural alignment), which the headers check for the records' fixed sizes. */
 #ifndef QX_TYPES_H
 #define QX_TYPES_H
 
@@ -22,16 +28,30 @@
 #define QX_EXTERN_C
 #endif
 
-/* An exported function: C linkage, stdcall on 32-bit Windows, visible outside its library. */
+/* An exported function: C linkage, stdcall on 32-bit Windows, visible outside its library. A pointer to
+ * an exported function or to a callback carries QX_CALL too. */
 #define QX_API QX_EXTERN_C QX_API_VISIBLE
 
 /* A handle of the platform: an integer, -1 when invalid. Closed by its owner with the platform's close. */
 typedef intptr_t QXHANDLE;
 #define QX_INVALID_HANDLE ((QXHANDLE)-1)
 
+/* A truth value: 0 false, any other value true. */
 typedef int32_t QXBOOL;
 
-/* The printer ID record: a printer slot and what the printer search learned of the printer. */
+/* The printer ID record (12 bytes): names one printer to every call of the printer-control libraries.
+ * Take it from QXUXSearchPrinters (or QXUXConnectionPrinters and QXU4GetQXDIDinfo) and pass it back
+ * unchanged; the libraries read usbNo and printerID and check that the printer at the slot is that
+ * model.
+ *   usbNo      the printer's slot, 0 to 31. A slot belongs to the printer's USB device path on this
+ *              machine, for every process, until QXUXInit2. The decks of a dual-deck unit are listed
+ *              as slots usbNo + 32 (deck 1) and usbNo + 64 (deck 2).
+ *   printerID  the printer's model (the tables of fendral.h and pelvant.h); 0 when the printer could
+ *              not be asked (its pipes did not open, or it did not answer), -1 when it answered but is
+ *              no model the library knows. Neither can be printed on.
+ *   serialNo   the printer's serial number, 6 characters, not terminated; zeros when not read.
+ *   mediaType  the media loaded, as the printer reports it (its values are in the library's header);
+ *              0 or 0xFFFF when it was not read. */
 typedef struct QXDIDinfo {
   int16_t usbNo;
   int16_t printerID;
@@ -47,11 +67,13 @@ typedef struct QXRect {
   int32_t bottom;
 } QXRect;
 
-/* A band image, the caller's pixels of a print. baseAddr is the lowest address of the pixel block of
- * (bottom - top) x |rowBytes| bytes. A positive rowBytes stores the rows bottom-up (the image's bottom
- * row first in memory), a negative one top-down; either way the row below a row begins rowBytes bytes
- * lower in memory. 24-bit pixels are blue, green, red; 16-bit bands hold three unsigned 16-bit samples a
- * pixel in the same order. */
+/* A band image, the caller's pixels of a print; the caller owns them. baseAddr is the lowest address of
+ * the pixel block of (bottom - top) x |rowBytes| bytes. A positive rowBytes stores the rows bottom-up
+ * (the image's bottom row first in memory), a negative one top-down; either way the row below a row
+ * begins rowBytes bytes lower in memory. 24-bit pixels are blue, green, red; 16-bit bands hold three
+ * unsigned 16-bit samples a pixel in the same order. A band is valid when baseAddr is not null,
+ * |rowBytes| is at least 3 x width and bounds is not empty (right > left, bottom > top); the bounds
+ * place the band on the page of the print. */
 typedef struct QXDBandImageParams {
   uint8_t* baseAddr;
   int32_t rowBytes;
