@@ -1,13 +1,10 @@
-// Whether a call made a large buffer: the process's peak resident memory after it against what the
-// process held before it. A page of pixels that was made and filled raises the peak by its size.
+// Whether a call made a large buffer: the process's resident memory at its highest since the watch
+// began, against what it held then. A page of pixels that was made and filled raises it by its size.
 #pragma once
 
-#include <sys/resource.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <string>
 
 namespace qx::testing {
 
@@ -16,27 +13,30 @@ class PageMemoryWatch {
   // More than any small page and its working copies, far less than a page that may not be made.
   static constexpr int64_t kSlackBytes = 256ll << 20;
 
-  PageMemoryWatch() : residentBefore_(ResidentBytes()), peakBefore_(PeakBytes()) {}
+  // Starts the process's high-water mark afresh, so that what earlier tests held does not hide a rise.
+  PageMemoryWatch() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+    residentBefore_ = StatusBytes("VmRSS:");
+  }
 
-  // True while the peak has stayed below what was held before and the slack.
-  bool NoLargeBuffer() const { return PeakBytes() <= std::max(peakBefore_, residentBefore_ + kSlackBytes); }
-  int64_t PeakRiseBytes() const { return PeakBytes() - residentBefore_; }
+  bool NoLargeBuffer() const { return PeakRiseBytes() <= kSlackBytes; }
+  int64_t PeakRiseBytes() const { return StatusBytes("VmHWM:") - residentBefore_; }
 
  private:
-  static int64_t PeakBytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return int64_t{usage.ru_maxrss} * 1024;
-  }
-  static int64_t ResidentBytes() {
-    std::ifstream statm("/proc/self/statm");
-    int64_t size = 0, resident = 0;
-    statm >> size >> resident;
-    return resident * sysconf(_SC_PAGESIZE);
+  // A "kB" field of /proc/self/status, in bytes.
+  static int64_t StatusBytes(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string name;
+    int64_t kilobytes = 0;
+    std::string unit;
+    while (status >> name) {
+      if (name == field && status >> kilobytes) return kilobytes * 1024;
+      std::getline(status, unit);
+    }
+    return 0;
   }
 
-  int64_t residentBefore_;
-  int64_t peakBefore_;
+  int64_t residentBefore_ = 0;
 };
 
 }  // namespace qx::testing
