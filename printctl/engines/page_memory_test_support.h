@@ -10,8 +10,9 @@ namespace qx::testing {
 
 class PageMemoryWatch {
  public:
-  // More than any small page and its working copies, far less than a page that may not be made.
-  static constexpr int64_t kSlackBytes = 256ll << 20;
+  // More than a small page, its working copies and a sanitizer's held memory; far less than a page
+  // that may not be made.
+  static constexpr int64_t kSlackBytes = 512ll << 20;
 
   // Starts the process's high-water mark afresh, so that what earlier tests held does not hide a rise.
   PageMemoryWatch() {

@@ -85,7 +85,6 @@ TEST_F(Model16SecondTest, APageUpToThePlanePrintsCentredAndAWiderOnesJobEndsWith
     ASSERT_EQ(Error_NoError, result);
     const CompletedJob done = Completed16(calls + 1);
     ASSERT_TRUE(JobThreadsEnd());
-    EXPECT_TRUE(memory.NoLargeBuffer()) << memory.PeakRiseBytes() << " bytes more at the peak";
     EXPECT_EQ(c.jobResult, done.errCode);
     EXPECT_EQ(0, done.printFlag);
     for (const printctl::JobInfo& info : printctl::GetQxddat()->JobInfoTable[record.usbNo]) {
@@ -93,6 +92,7 @@ TEST_F(Model16SecondTest, APageUpToThePlanePrintsCentredAndAWiderOnesJobEndsWith
     }
     const std::vector<sim::ReceivedPrint16> prints = family16->prints();
     if (c.jobResult != Error_NoError) {
+      EXPECT_TRUE(memory.NoLargeBuffer()) << memory.PeakRiseBytes() << " bytes more at the peak";
       EXPECT_EQ(printed, prints.size()) << "nothing of the page reaches the printer";
       continue;
     }

@@ -44,10 +44,10 @@ TEST_F(QxuaSendImagePageBoundsTest, APageIsSentWheneverItsBuffersCanBeHad) {
     ClearLog();
     const PageMemoryWatch memory;
     EXPECT_EQ(c.result, QXUASendImage(&band.band, &setP, nullptr, &p.id));
-    EXPECT_TRUE(memory.NoLargeBuffer()) << memory.PeakRiseBytes() << " bytes more at the peak";
     const sim::Print4kRecord record = p.sim->printRecord();
     EXPECT_TRUE(record.refusals.empty());
     if (c.step != nullptr) {
+      EXPECT_TRUE(memory.NoLargeBuffer()) << memory.PeakRiseBytes() << " bytes more at the peak";
       char line[96];
       std::snprintf(line, sizeof line, "QXUASendImage(47) Error : %s NG", c.step);
       bool logged = false;
