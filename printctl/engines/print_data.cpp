@@ -1,5 +1,6 @@
 #include "engines/print_data.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -11,6 +12,7 @@
 #include "imaging/color_tbl_conv.h"
 #include "imaging/image_filter.h"
 #include "imaging/short_mam.h"
+#include "link/printable_page.h"
 #include "link/usb_printer_ctrl_base_mtx.h"
 
 QX_PRINTCTL_BEGIN
@@ -76,8 +78,13 @@ int32_t CPrintData::SetBandImagePaperSize(const QXDBandImageParams* source, cons
   const int32_t width = params->printPixel[0];
   const int32_t height = params->printPixel[1];
   const QXRect& b = source->bounds;
-  if (b.left == 0 && b.top == 0 && b.right == width && b.bottom == height) return CopyBandImage(source);
+  // A page block the 32-bit target could never hold fails as there, before it is asked for.
+  if (b.left == 0 && b.top == 0 && b.right == width && b.bottom == height) {
+    if (!FitsPageBlock(std::llabs(int64_t{source->rowBytes}) * height)) return ReplaceBand({}, 0);
+    return CopyBandImage(source);
+  }
   if (width <= 0 || height <= 0) return kPrintDataBadArgument;
+  if (!FitsPageBlock(PageCanvasBytes(width, height))) return ReplaceBand({}, 0);
   QXDBandImageParams canvas{};
   return ReplaceBand(canvas, CreateCopyPaperSize(&canvas, source, width, height));
 }
@@ -136,7 +143,8 @@ int32_t CPrintData::SetEffectTable4(const uint16_t* table) {
 }
 
 uint16_t* CPrintData::CreateWMAMBuf(int32_t samples) {
-  wmamBuf = samples < 0 ? qx::ReusedArray<uint16_t>() : qx::TakeReusedArray<uint16_t>(static_cast<size_t>(samples));
+  const bool fits = samples >= 0 && FitsPageBlock(int64_t{samples} * 2);
+  wmamBuf = fits ? qx::TakeReusedArray<uint16_t>(static_cast<size_t>(samples)) : qx::ReusedArray<uint16_t>();
   return wmamBuf.get();
 }
 

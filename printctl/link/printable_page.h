@@ -1,7 +1,7 @@
-// The largest page a printer prints: a page beyond it is refused before a buffer of its size exists.
+// What becomes of a page before a buffer of its size is made: a page a job can never send keeps
+// only its size, and a buffer the library's 32-bit target could never hold is not asked for.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 
 #include "build_profile.h"
@@ -10,44 +10,32 @@
 
 QX_PRINTCTL_BEGIN
 
-struct PageSize {
-  int16_t width;
-  int16_t height;
-};
+// The 32-bit target holds no block of 2 GiB or more: a page buffer that large fails there as memory
+// that ran out, so it fails so here too, without the attempt.
+inline constexpr int64_t kMaxPageBlock = INT32_MAX;
 
-// The 12-bit 4k printers print a full multipanel page at most, the largest sheet they take.
-inline constexpr PageSize kLargestPage4k12 = {1868, 5448};
-inline constexpr int16_t kLargestPageModel16Series = BuildProfile::k4kServesSeries12 ? 18 : 12;
+inline constexpr int16_t kModel16PageSeries = BuildProfile::k4kServesSeries12 ? 18 : 12;
 
 constexpr bool Is4k12BitPageSeries(int16_t series) {
   return series == 10 || series == 13 || (series == 12 && BuildProfile::k4kServesSeries12);
 }
 
-// The largest standard and fine sizes of model 16's sheet table.
-inline PageSize LargestPage16() {
-  PageSize largest{0, 0};
-  for (const MultiCutSize& row : MultiCutSizes()) {
-    for (const int16_t* size : {row.standard, row.fine}) {
-      largest.width = std::max(largest.width, size[0]);
-      largest.height = std::max(largest.height, size[1]);
-    }
-  }
-  return largest;
-}
+// Bytes of a white 24-bit canvas of the page (rows rounded up to 4 bytes), and of the page's 16-bit
+// samples (three a pixel).
+constexpr int64_t PageCanvasBytes(int64_t width, int64_t height) { return (width * 3 + 3) / 4 * 4 * height; }
+constexpr int64_t PageSamplesBytes(int64_t width, int64_t height) { return width * height * 6; }
 
-// The largest page of the printer's series, from its sheet tables; {0, 0} for a printer whose pages
-// the library does not make itself.
-inline PageSize LargestPage(int16_t printerID) {
+constexpr bool FitsPageBlock(int64_t bytes) { return bytes <= kMaxPageBlock; }
+
+// A page whose job keeps its size without its pixels, because the job ends before they would be
+// used: on model 16 a page wider than the plane (its band is refused when it would be sent), on the
+// 12-bit printers a page whose canvas could be had but whose 16-bit samples could not.
+inline bool KeepsPageSizeOnly(int16_t printerID, int16_t width, int16_t height) {
+  if (width <= 0 || height <= 0) return false;
   const int16_t series = GetSeriesID(printerID);
-  if (Is4k12BitPageSeries(series)) return kLargestPage4k12;
-  if (series == kLargestPageModel16Series) return LargestPage16();
-  return {0, 0};
-}
-
-// A page wider or longer than the printer's largest; never for a printer without a known largest.
-inline bool ExceedsLargestPage(int16_t printerID, int16_t width, int16_t height) {
-  const PageSize largest = LargestPage(printerID);
-  return largest.width != 0 && (width > largest.width || height > largest.height);
+  if (series == kModel16PageSeries) return width > CUSBPrinter16::kPlaneWidth;
+  return Is4k12BitPageSeries(series) && FitsPageBlock(PageCanvasBytes(width, height)) &&
+         !FitsPageBlock(PageSamplesBytes(width, height));
 }
 
 QX_PRINTCTL_END

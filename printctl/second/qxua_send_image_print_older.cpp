@@ -12,7 +12,6 @@
 #include "link/job_info_table.h"
 #include "link/log_writer.h"
 #include "link/model_tables.h"
-#include "link/printable_page.h"
 #include "link/record_formatters.h"
 #include "link/usb_devices.h"
 #include "link/usb_no.h"
@@ -37,13 +36,8 @@ bool WantsMultipanel(const QXAPrinterParams& setP) { return IsMultiPanelPrint(&s
 
 // The page, and what the over-coat series asks of its printer for a matte or multipanel page.
 int32_t CheckSeriesRules(int16_t series, const QXAPrinterParams& setP, const QXAImageEffectParams* piep,
-                         int32_t usbNo, int16_t printerID) {
+                         int32_t usbNo) {
   if ((series == 10 || series == kPanelSeries) && (setP.printPixel[0] < kMinCanvasWidth || setP.printPixel[1] < 1)) {
-    return RefuseSendImagePrint(Error_FuncParamError, "CheckParam NG [printPixel:(%d,%d)]", setP.printPixel[0],
-                                setP.printPixel[1]);
-  }
-  // A page the printer cannot print is refused before its canvas is made.
-  if (ExceedsLargestPage(printerID, setP.printPixel[0], setP.printPixel[1])) {
     return RefuseSendImagePrint(Error_FuncParamError, "CheckParam NG [printPixel:(%d,%d)]", setP.printPixel[0],
                                 setP.printPixel[1]);
   }
@@ -106,10 +100,7 @@ int32_t SendImagePrintOlderSeries(const QXAPrinterParams* setP, const QXDBandIma
     return RefuseSendImagePrint(Error_FuncParamError, "CheckQXAImageEffectParams NG");
   }
   const int16_t series = GetSeriesID(pIDInfo->printerID);
-  if (const int32_t refused = CheckSeriesRules(series, *setP, piep, pIDInfo->usbNo, pIDInfo->printerID);
-      refused != 0) {
-    return refused;
-  }
+  if (const int32_t refused = CheckSeriesRules(series, *setP, piep, pIDInfo->usbNo); refused != 0) return refused;
   if (!IsConnectPrinter(pIDInfo->usbNo)) return RefuseSendImagePrint(Error_DeviceNotFound, "IsConnectPrinter NG");
 
   int32_t usedFrameNum = UsedFrames(series, *setP, piep, pIDInfo->printerID);

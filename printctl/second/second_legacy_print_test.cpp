@@ -8,7 +8,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -20,6 +19,7 @@
 #include "engines/engine_test_support.h"
 #include "engines/guarded_record_test_support.h"
 #include "engines/job_completion_test_support.h"
+#include "engines/page_memory_test_support.h"
 #include "engines/print_data.h"
 #include "engines/print_data_list.h"
 #include "link/device_path_table.h"
@@ -193,43 +193,62 @@ TEST_F(SecondLegacyPrintTest, RecordsOfTheFirstVersionsPrintThroughBothExports) 
   EXPECT_TRUE(Logged("[I]    [setP] ver:100, flags1:"));
 }
 
-// A page beyond the largest the 12-bit printers print is refused before its canvas is made, by both
-// exports; the largest page's edges still print.
-TEST_F(SecondLegacyPrintTest, APageBeyondThePrintersLargestIsRefused) {
+// The 12-bit printers print any page their buffers can hold, through both exports. A page whose
+// canvas would pass the largest block is answered at once as memory that ran out; one whose canvas
+// fits but whose 16-bit samples do not ends its job with 202 where those would be made; neither is
+// made.
+TEST_F(SecondLegacyPrintTest, The12BitPrintersPrintEveryPageTheirBuffersHold) {
   const QXDIDinfo series10 = Printer("PB0022", 22);
   const QXDIDinfo series13 = Printer("PB0026", 26);
   const struct {
+    const char* what;
     const QXDIDinfo* printer;
+    size_t family;
     int16_t width, height;
     bool secondExport;
-  } refused[] = {
-      {&series10, 32766, 32766, false}, {&series13, 32766, 32766, true},
-      {&series13, 1870, 20, false},     {&series10, 20, 5450, true},
+    int32_t result, jobResult;
+  } cases[] = {
+      {"series 13, wider than the panel page", &series13, 1, 1870, 20, false, Error_NoError, Error_NoError},
+      {"series 10, longer than the panel page", &series10, 0, 20, 5450, true, Error_NoError, Error_NoError},
+      {"series 13, the panel page's width", &series13, 1, 1868, 8, true, Error_NoError, Error_NoError},
+      {"series 10, samples past the largest block", &series10, 0, 20000, 20000, false, Error_NoError,
+       Error_MemAllocError},
+      {"series 10, absurd", &series10, 0, 32766, 32766, false, Error_MemAllocError, 0},
+      {"series 13, absurd", &series13, 1, 32766, 32766, true, Error_MemAllocError, 0},
   };
   CallerBand image(8, 8, 8 * 3);
-  for (const auto& c : refused) {
-    SCOPED_TRACE(std::to_string(c.printer->printerID) + ": " + std::to_string(c.width) + " x " +
-                 std::to_string(c.height));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const size_t printsBefore = Family(c.family)->printRecord().prints.size();
+    const size_t calls = Completions::Jobs().size();
     const QXAPrinterParams setP = PrinterParams(103, c.width, c.height);
-    const int32_t result = c.secondExport ? SecondPrint2(&setP, &image.band, nullptr, 1, 1, c.printer)
-                                          : SecondPrint(&setP, &image.band, nullptr, 1, c.printer);
-    EXPECT_EQ(Error_FuncParamError, result);
-    EXPECT_TRUE(Logged("[T]SendImagePrintA Error : CheckParam NG [printPixel:(" + std::to_string(c.width) + "," +
-                       std::to_string(c.height) + ")]"));
+    const PageMemoryWatch memory;
+    const int32_t result = c.secondExport ? SecondPrint2(&setP, &image.band, nullptr, 1, 2, c.printer)
+                                          : SecondPrint(&setP, &image.band, nullptr, 2, c.printer);
+    ASSERT_EQ(c.result, result);
+    if (result == Error_NoError) {
+      ASSERT_TRUE(Completions::WaitFor(calls + 1));
+      ASSERT_TRUE(JobThreadsEnd());
+      EXPECT_EQ(c.jobResult, Completions::Jobs().back().errCode);
+    } else {
+      EXPECT_TRUE(Logged("[T]SendImagePrintA Error : SetBandImagePaperSize NG"));
+      EXPECT_EQ(calls, Completions::Jobs().size()) << "a page refused calls nothing back";
+    }
+    if (result != Error_NoError || c.jobResult != Error_NoError) {
+      EXPECT_TRUE(memory.NoLargeBuffer()) << memory.PeakRiseBytes() << " bytes more at the peak";
+    }
     ExpectNothingRegistered(c.printer->usbNo);
     EXPECT_EQ(0u, printctl::g_printDataList.GetCount());
-  }
-  EXPECT_TRUE(Completions::Jobs().empty());
-
-  int32_t jobs = 0;
-  for (const auto& [printer, width, height] :
-       {std::tuple{&series13, int16_t{1868}, int16_t{8}}, std::tuple{&series10, int16_t{8}, int16_t{5448}}}) {
-    SCOPED_TRACE(width);
-    const QXAPrinterParams setP = PrinterParams(103, width, height);
-    ASSERT_EQ(Error_NoError, SecondPrint(&setP, &image.band, nullptr, 2, printer));
-    ASSERT_TRUE(Completions::WaitFor(++jobs));
-    ASSERT_TRUE(JobThreadsEnd());
-    EXPECT_EQ(0, Completions::Jobs().back().errCode);
+    const sim::Print4kRecord record = Family(c.family)->printRecord();
+    EXPECT_TRUE(record.refusals.empty());
+    if (result != Error_NoError || c.jobResult != Error_NoError) {
+      EXPECT_EQ(printsBefore, record.prints.size());
+      continue;
+    }
+    ASSERT_EQ(printsBefore + 1, record.prints.size());
+    ASSERT_FALSE(record.prints.back().planes.empty());
+    EXPECT_EQ(c.width, record.prints.back().planes[0].width);
+    EXPECT_EQ(c.height, record.prints.back().planes[0].height);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "api/legacy_print/legacy_image12.h"
 
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 
 #include "color_table_3d_loader.h"
@@ -64,7 +65,9 @@ int32_t RunImage12(CPrintData& job, const Image12Steps& steps, QXDBandImageParam
   const QXRect& r = job.band.bounds;
   const int32_t width = r.right - r.left;
   const int32_t height = r.bottom - r.top;
-  uint16_t* samples = job.CreateWMAMBuf(width * height * 3);
+  // Counted wide: the samples of a page too large to hold are refused as memory, never wrapped.
+  const int64_t sampleCount = int64_t{width} * height * 3;
+  uint16_t* samples = sampleCount <= INT32_MAX ? job.CreateWMAMBuf(static_cast<int32_t>(sampleCount)) : nullptr;
   if (samples == nullptr) return trace.Fail("CreateWMAMBuf", Error_MemAllocError);
   *band16 = QXDBandImageParams{};
   band16->baseAddr = reinterpret_cast<uint8_t*>(samples);

@@ -6,6 +6,7 @@
 #include "engines/job_threads.h"
 #include "engines/print_data_list.h"
 #include "link/job_info_table.h"
+#include "link/printable_page.h"
 
 QX_PRINTCTL_BEGIN
 
@@ -26,7 +27,12 @@ int32_t FillAndStartLegacyJob(CPrintData& job, int16_t series, const QXAPrinterP
       return RefuseSendImagePrint(failed, "SetImageEffectParams_A NG");
     }
   }
-  if (IsCanvasSeries(series)) {
+  // A page the job can never send is not made: the job ends when it would be used.
+  const int16_t width = setP->printPixel[0];
+  const int16_t height = setP->printPixel[1];
+  if (IsCanvasSeries(series) && KeepsPageSizeOnly(job.idInfo.printerID, width, height)) {
+    job.SetBandImageRect({0, 0, width, height});
+  } else if (IsCanvasSeries(series)) {
     if (const int32_t failed = job.SetBandImagePaperSize(band, setP); failed != 0) {
       return RefuseSendImagePrint(failed, "SetBandImagePaperSize NG");
     }

@@ -2,6 +2,8 @@
 // records and put into the printer's memory, 24-bit for series 5 to 9, as a 12-bit page for series 10
 // and 12.
 #include <cinttypes>
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <new>
 
@@ -144,19 +146,27 @@ int32_t SendImage12(const ExportStepLog& log, CUSBPrinterCtrl4k& controller, con
   const QXRect page{0, 0, width, height};
   const QXRect& b = band.bounds;
   const bool requested = choice.selection >= 0 || choice.lut != nullptr || choice.sharpness0 >= 0;
+  const bool onPage = b.left == page.left && b.top == page.top && b.right == page.right && b.bottom == page.bottom;
+  // A block the 32-bit target could never hold fails as there; the 16-bit samples are weighed before
+  // the page is made, so that a page that cannot go on is never made.
+  const bool samplesFit = FitsPageBlock(PageSamplesBytes(width, height));
   OwnedBand copy;
   const QXDBandImageParams* source = &band;
-  if (b.left != page.left || b.top != page.top || b.right != page.right || b.bottom != page.bottom) {
-    if (qx::CreateCopyPaperSize(&copy.band, &band, width, height) == 0) {
+  if (!onPage) {
+    if (!FitsPageBlock(PageCanvasBytes(width, height)) ||
+        (samplesFit && qx::CreateCopyPaperSize(&copy.band, &band, width, height) == 0)) {
       return refuse(Error_MemAllocError, "CreateCopyPaperSize NG");
     }
     source = &copy.band;
   } else if (requested) {
-    if (qx::CreateCopy(&copy.band, &band) == 0) return refuse(Error_MemAllocError, "CreateCopy NG");
+    if (!FitsPageBlock(std::llabs(int64_t{band.rowBytes}) * height) ||
+        (samplesFit && qx::CreateCopy(&copy.band, &band) == 0)) {
+      return refuse(Error_MemAllocError, "CreateCopy NG");
+    }
     source = &copy.band;
   }
   OwnedBand band16;
-  if (qx::CreateBandImage16(&band16.band, page, source->rowBytes < 0 ? -1 : 1) == 0) {
+  if (!samplesFit || qx::CreateBandImage16(&band16.band, page, source->rowBytes < 0 ? -1 : 1) == 0) {
     return refuse(Error_MemAllocError, "CreateBandImage16 NG");
   }
   CImageFilter filter;
@@ -188,9 +198,7 @@ int32_t SendImage(const QXDBandImageParams* pBandImage, const QXAPrinterParams* 
     if (setP == nullptr) {
       return log.Refuse(Error_FuncParamError, "CheckParam NG [setP:%" PRIdPTR "]", PointerValue(setP));
     }
-    // A page the printer cannot print is refused before a buffer of its size is made.
-    if (setP->printPixel[0] < kMinPageWidth || setP->printPixel[1] < kMinPageHeight ||
-        ExceedsLargestPage(pIDInfo->printerID, setP->printPixel[0], setP->printPixel[1])) {
+    if (setP->printPixel[0] < kMinPageWidth || setP->printPixel[1] < kMinPageHeight) {
       return log.Refuse(Error_FuncParamError, "CheckParam NG [printPixel:(%d,%d)]", setP->printPixel[0],
                         setP->printPixel[1]);
     }

@@ -13,7 +13,6 @@
 #include "link/link_globals.h"
 #include "link/log_writer.h"
 #include "link/model_tables.h"
-#include "link/printable_page.h"
 #include "link/printer_info_list.h"
 #include "link/qxa_record_versions.h"
 #include "link/record_formatters.h"
@@ -46,9 +45,7 @@ bool WantsMultipanel(const QXAPrinterParams& setP) {
 // The series' own rules: the page and the sorter's job number, matte and multipanel support.
 int32_t CheckSeriesRules(int16_t series, const QXAPrinterParams& setP, const QXAImageEffectParams* piep,
                          int32_t nJid, const QXDIDinfo& printer) {
-  // A page the printer cannot print is refused before its canvas is made.
-  if (IsCanvasSeries(series) && (setP.printPixel[0] < kMinCanvasWidth || setP.printPixel[1] < 1 ||
-                                 ExceedsLargestPage(printer.printerID, setP.printPixel[0], setP.printPixel[1]))) {
+  if (IsCanvasSeries(series) && (setP.printPixel[0] < kMinCanvasWidth || setP.printPixel[1] < 1)) {
     return RefuseSendImagePrint(Error_FuncParamError, "CheckParam NG [printPixel:(%d,%d)]", setP.printPixel[0],
                                 setP.printPixel[1]);
   }

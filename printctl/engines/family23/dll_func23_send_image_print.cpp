@@ -13,6 +13,7 @@
 #include "engines/record_checks.h"
 #include "link/link_globals.h"
 #include "link/log_writer.h"
+#include "link/printable_page.h"
 #include "link/record_formatters.h"
 #include "link/usb_no.h"
 #include "thread.h"
@@ -104,7 +105,12 @@ int32_t CDllFunc23::SubmitJob(const JobSubmission& job, const char* errorPrefix,
     WriteLog(kLogTrace, "%sSetParamToPrintDataA NG\r\n", errorPrefix);
     return abandon(result);
   }
-  if (const int32_t result = data->SetBandImagePaperSize(job.band, job.params); result != Error_NoError) {
+  // A page the job can never send is not made: the job ends when it would be sent.
+  const int16_t width = job.params->printPixel[0];
+  const int16_t height = job.params->printPixel[1];
+  if (KeepsPageSizeOnly(job.pIDInfo->printerID, width, height)) {
+    data->SetBandImageRect({0, 0, width, height});
+  } else if (const int32_t result = data->SetBandImagePaperSize(job.band, job.params); result != Error_NoError) {
     WriteLog(kLogTrace, "%sSetBandImagePaperSize NG\r\n", errorPrefix);
     return abandon(result);
   }

@@ -8,7 +8,6 @@
 #include "engines/record_checks.h"
 #include "link/link_globals.h"
 #include "link/log_writer.h"
-#include "link/printable_page.h"
 #include "link/qxa_record_versions.h"
 #include "link/record_formatters.h"
 #include "link/usb_no.h"
@@ -35,11 +34,9 @@ int32_t CDllFunc16::Func_QXUASendImagePrint(const QXAPrinterParams* setP, const 
   const QXAImageEffectParams effectCopy = piep != nullptr ? VersionedCopy(piep) : QXAImageEffectParams{};
   const QXAImageEffectParams* effect = piep != nullptr ? &effectCopy : nullptr;
   const int32_t slot = GetPhysicalUsbNo(*pIDInfo);
-  // A negative slot is as wrong as one past the last: neither names a printer. A size the printer
-  // cannot print is refused before anything of that size is allocated.
+  // A negative slot is as wrong as one past the last: neither names a printer.
   if (!CheckQXDBandImageParams(pBandImage) || !IsUsbNo(slot) || setP == nullptr ||
-      !CheckQXAPrinterParams(&params, pIDInfo->printerID) ||
-      ExceedsLargestPage(pIDInfo->printerID, params.printPixel[0], params.printPixel[1])) {
+      !CheckQXAPrinterParams(&params, pIDInfo->printerID)) {
     WriteLog(kLogTrace, SEND_IMAGE_PRINT_ERROR "CheckParam NG [pBandImage:%" PRIdPTR ", setP:%" PRIdPTR "]\r\n",
              PointerValue(pBandImage), PointerValue(setP));
     return Error_FuncParamError;
