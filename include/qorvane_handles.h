@@ -51,7 +51,7 @@ QX_API QXBOOL QX_CALL UsbWriteFile(QXHANDLE h, const void* data, uint32_t size, 
  * after some two thousand million later opens, so a second close does not close a newer handle). A transfer that another thread runs on the
  * handle at that moment ends as it would have; later calls on the handle fail. When the last handle of
  * a real printer is closed, the printer is free for other processes again.
- * Does not wait for the device. */
+ * Does not wait for a transfer that runs on the handle. */
 QX_API QXBOOL QX_CALL UsbCloseHandle(QXHANDLE h);
 
 #endif
