@@ -85,7 +85,7 @@ done
 if [ "$type" != Debug ] && [ "$sanitized" -eq 0 ]; then
   symbols=$(nm -D --undefined-only "$sdkdir/libfendral.so.1.0.0")
   grep -q '__stack_chk_fail' <<<"$symbols" || fail "libfendral has no stack protector"
-  grep -qE '__[a-z]+_chk' <<<"$symbols" || fail "libfendral uses none of the checked C library functions"
+  grep -qE '__[a-z]+_chk@' <<<"$symbols" || fail "libfendral uses none of the checked C library functions"
 fi
 echo "sdk_check: the staged install is laid out as a Debian package would be, stripped and hardened"
 
