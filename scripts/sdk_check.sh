@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # sdk_check.sh [BUILD_DIR]: installs the SDK of a build (build/tests by default, when it exists; else
-# build/sdk, with the SDK's targets alone) stripped into a staging prefix, checks the installed layout
-# and how its files were built, moves the staged install elsewhere, builds the installed examples (the C
-# print_picture and the C++ usb_device_list) out of the tree against the installed SDK alone, once
-# through find_package(QxPrinterSdk) and once through pkg-config, and runs each build on a simulator
-# started from the moved install.
+# build/sdk, with the SDK's targets alone) stripped into a staging prefix, checks the installed layout,
+# how its files were built and what they export, moves the staged install elsewhere, builds the
+# installed examples (the C print_picture and the C++ usb_device_list) out of the tree against the
+# installed SDK alone, once through find_package(QxPrinterSdk) and once through pkg-config, and runs
+# each build on a simulator started from the moved install.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-}
@@ -81,6 +81,11 @@ for file in "$sdkdir"/lib*.so.1.0.0 "${programs[@]/#/$sdkdir/}"; do
   ! grep -q '\.debug_info' <<<"$sections" || fail "$name is not stripped"
   readelf -lW "$file" | grep -q GNU_RELRO || fail "$name has no RELRO segment"
   readelf -dW "$file" | grep -q 'FLAGS.*BIND_NOW' || fail "$name is not linked with BIND_NOW"
+done
+# Every library exports under a version node of its own, nothing without one.
+for file in "$sdkdir"/lib*.so.1.0.0; do
+  unversioned=$(nm -D --defined-only "$file" | awk '$2 != "A" && $3 !~ /@@/ && n++ < 3 { printf "%s ", $3 }')
+  [ -z "$unversioned" ] || fail "${file#"$staged/"} exports names without a version node: $unversioned..."
 done
 if [ "$type" != Debug ] && [ "$sanitized" -eq 0 ]; then
   symbols=$(nm -D --undefined-only "$sdkdir/libfendral.so.1.0.0")
