@@ -1,29 +1,53 @@
-# The installed SDK. Every library, its product data and the tool go to one folder, the library folder,
-# as in the build's bin/: the libraries find each other through an RPATH of $ORIGIN, and their product
-# data, the libraries they load by name and the tool's pattern beside themselves or beside the program.
-#   <libdir>/                 the shared libraries (SONAME lib<name>.so.<major>), the product data files,
-#                             the tool `sarnet` and its image/adjptn1.bmp
-#   <bindir>/                 qx-printer-sim, and sarnet as a symbolic link to <libdir>/sarnet (the tool
-#                             takes its own folder from the kernel, which resolves the link)
+# The installed SDK, laid out as a Debian package would be. Applications see only the public libraries
+# in the library folder; everything else of the SDK lives in a folder of its own below it, where the
+# libraries find their product data, the libraries they load and each other beside themselves.
+#   <libdir>/                      the public libraries' runtime links lib<name>.so.<major> and their
+#                                  development links lib<name>.so (Qorvane, Fendral, Pelvant), leading
+#                                  into the SDK's folder
+#   <libdir>/qx-printer-sdk/       every library's file (lib<name>.so.<version>, with its runtime link
+#                                  lib<name>.so.<major>, no development link), the product data files, the
+#                                  programs `sarnet` (with image/adjptn1.bmp) and `qx-printer-sim`
+#   <bindir>/                      symbolic links to the two programs (a program takes its own folder from
+#                                  the kernel, which resolves the link)
 #   <includedir>/qx-printer-sdk/   the public headers
 #   <libdir>/cmake/QxPrinterSdk/   the CMake package (imported targets QxPrinterSdk::qorvane, ::fendral,
 #                                  ::pelvant and ::headers)
-#   <libdir>/pkgconfig/       qorvane.pc, fendral.pc, pelvant.pc
+#   <libdir>/pkgconfig/            qorvane.pc, fendral.pc, pelvant.pc
+#   <datadir>/doc/qx-printer-sdk/  the README and the examples' sources, with a CMakeLists.txt that builds
+#                                  them against the installed SDK
 #   <datadir>/qx-printer-sdk/udev/ the udev rules for real printers
-# Every installed path is relative to the prefix, so that `cmake --install --prefix` can put it anywhere.
+# A library finds its folder from the file the kernel mapped, the link's target, so a public library
+# reached through its link in <libdir> still finds its data in the SDK's folder. Every installed path is
+# relative to the prefix, so that `cmake --install --prefix` can put it anywhere, and the links are
+# relative, so that the install can be moved.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(QX_INSTALL_LIBDIR ${CMAKE_INSTALL_LIBDIR})
+set(QX_INSTALL_SDKDIR ${CMAKE_INSTALL_LIBDIR}/qx-printer-sdk)
 set(QX_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/qx-printer-sdk)
 set(QX_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/QxPrinterSdk)
 set(QX_INSTALL_PKGCONFIGDIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+set(QX_INSTALL_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/qx-printer-sdk)
 foreach(dir QX_INSTALL_LIBDIR QX_INSTALL_INCLUDEDIR QX_INSTALL_CMAKEDIR QX_INSTALL_PKGCONFIGDIR
-            CMAKE_INSTALL_BINDIR)
+            CMAKE_INSTALL_BINDIR CMAKE_INSTALL_DATADIR)
   if(IS_ABSOLUTE "${${dir}}")
     message(FATAL_ERROR "${dir} (${${dir}}) must be relative to the prefix: the SDK installs relocatable")
   endif()
 endforeach()
+file(RELATIVE_PATH QX_LIBDIR_TO_SDKDIR /${QX_INSTALL_LIBDIR} /${QX_INSTALL_SDKDIR})
+file(RELATIVE_PATH QX_BINDIR_TO_SDKDIR /${CMAKE_INSTALL_BINDIR} /${QX_INSTALL_SDKDIR})
+
+# qx_install_link(folder name target): a symbolic link <prefix>/<folder>/<name> -> <target> (relative to
+# the link's folder), in the install's manifest.
+function(qx_install_link folder name target)
+  install(CODE "
+    set(folder \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${folder}\")
+    file(MAKE_DIRECTORY \"\${folder}\")
+    message(STATUS \"Installing: \${folder}/${name} -> ${target}\")
+    file(CREATE_LINK \"${target}\" \"\${folder}/${name}\" SYMBOLIC)
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${folder}/${name}\")")
+endfunction()
 
 # The libraries of the SDK (what applications link) and those they need at run time.
 set(QX_SDK_PUBLIC_LIBRARIES qorvane fendral pelvant)
@@ -38,8 +62,20 @@ endforeach()
 if(NOT QX_SDK_INSTALLED)
   return()
 endif()
-# The namelinks (lib<name>.so) stay: the libraries and the tool load each other by that name.
-install(TARGETS ${QX_SDK_INSTALLED} LIBRARY DESTINATION ${QX_INSTALL_LIBDIR})
+# Each library by its runtime name beside the others: they, the tool and the simulator load and link
+# each other by that name.
+install(TARGETS ${QX_SDK_INSTALLED} LIBRARY DESTINATION ${QX_INSTALL_SDKDIR} NAMELINK_SKIP)
+# A public library is loaded through its link in the library folder, which is then its $ORIGIN, or from
+# the SDK's folder by a program there.
+foreach(lib ${QX_SDK_PUBLIC_LIBRARIES})
+  if(TARGET ${lib})
+    set_target_properties(${lib} PROPERTIES INSTALL_RPATH "$ORIGIN/${QX_LIBDIR_TO_SDKDIR}:$ORIGIN")
+    set(file ${CMAKE_SHARED_LIBRARY_PREFIX}${lib}${CMAKE_SHARED_LIBRARY_SUFFIX})
+    qx_install_link(${QX_INSTALL_LIBDIR} ${file}.${PROJECT_VERSION_MAJOR}
+                    ${QX_LIBDIR_TO_SDKDIR}/${file}.${PROJECT_VERSION})
+    qx_install_link(${QX_INSTALL_LIBDIR} ${file} ${file}.${PROJECT_VERSION_MAJOR})
+  endif()
+endforeach()
 
 file(GLOB QX_PUBLIC_HEADERS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/include/*.h)
 install(FILES ${QX_PUBLIC_HEADERS} DESTINATION ${QX_INSTALL_INCLUDEDIR})
@@ -65,25 +101,29 @@ if(QX_INSTALL_GENERATORS)
         message(FATAL_ERROR \"\${generator} could not write the product data (\${status})\")
       endif()
     endforeach()")
-  install(DIRECTORY ${QX_INSTALL_DATA_STAGE}/ DESTINATION ${QX_INSTALL_LIBDIR})
+  install(DIRECTORY ${QX_INSTALL_DATA_STAGE}/ DESTINATION ${QX_INSTALL_SDKDIR})
 endif()
 
-file(RELATIVE_PATH QX_BIN_TO_LIBDIR /${CMAKE_INSTALL_BINDIR} /${QX_INSTALL_LIBDIR})
-if(TARGET qx-printer-sim)
-  # The simulator shares the platform library with the libraries.
-  set_target_properties(qx-printer-sim PROPERTIES INSTALL_RPATH "$ORIGIN/${QX_BIN_TO_LIBDIR}")
-  install(TARGETS qx-printer-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
+# The programs live beside the libraries they link and load; bin/ leads to them.
+foreach(program qx-printer-sim sarnet)
+  if(TARGET ${program})
+    install(TARGETS ${program} RUNTIME DESTINATION ${QX_INSTALL_SDKDIR})
+    qx_install_link(${CMAKE_INSTALL_BINDIR} ${program} ${QX_BINDIR_TO_SDKDIR}/${program})
+  endif()
+endforeach()
 
-if(TARGET sarnet)
-  install(TARGETS sarnet RUNTIME DESTINATION ${QX_INSTALL_LIBDIR})
-  install(CODE "
-    set(bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
-    file(MAKE_DIRECTORY \"\${bin}\")
-    message(STATUS \"Installing: \${bin}/sarnet -> ${QX_BIN_TO_LIBDIR}/sarnet\")
-    file(CREATE_LINK \"${QX_BIN_TO_LIBDIR}/sarnet\" \"\${bin}/sarnet\" SYMBOLIC)
-    list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${bin}/sarnet\")")
-endif()
+# The README and the examples an application developer starts from, with a project that builds them
+# against the installed SDK.
+install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${QX_INSTALL_DOCDIR})
+set(QX_EXAMPLE_SOURCES)
+foreach(file print_picture.c usb_device_list.cpp print_library.h bmp_reader.c bmp_reader.h simulator_check.c
+             simulator_check.h fendral_library.c fendral_library.h pelvant_library.c pelvant_library.h
+             library_loader.c library_loader.h)
+  list(APPEND QX_EXAMPLE_SOURCES ${CMAKE_SOURCE_DIR}/examples/${file})
+endforeach()
+install(FILES ${QX_EXAMPLE_SOURCES} DESTINATION ${QX_INSTALL_DOCDIR}/examples)
+install(FILES ${CMAKE_SOURCE_DIR}/examples/installed_sdk.cmake DESTINATION ${QX_INSTALL_DOCDIR}/examples
+        RENAME CMakeLists.txt)
 
 file(GLOB QX_UDEV_RULES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/udev/*.rules)
 if(QX_UDEV_RULES)

@@ -33,8 +33,8 @@ function(qx_add_test name)
   # Test programs are built for a short build rather than for speed or a debugger's every variable:
   # their own code does little work (the libraries under test keep their own options), and line tables
   # are enough for a failure's stack. Unoptimised, a test file under the sanitizers compiles in 60 % of
-  # the time.
-  target_compile_options(${name} PRIVATE -g1 -O0)
+  # the time; it goes without the C library's checked functions, which need the optimiser.
+  target_compile_options(${name} PRIVATE -g1 -O0 -U_FORTIFY_SOURCE)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} qx_test_main GTest::gtest GTest::gmock)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()

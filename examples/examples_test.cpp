@@ -144,7 +144,7 @@ TEST_F(ExamplesTest, PrintPictureTakesPelvantOnlyFromBesideItself) {
   AddPrinter23("5C0085", "r85");
   const ExampleRun run = RunExample(copy, "--pelvant", "LD_LIBRARY_PATH=" QX_EXAMPLES_BIN);
   EXPECT_EQ(run.exitCode, 1) << run.output;
-  EXPECT_NE(run.output.find("cannot load " + elsewhere.path() + "libpelvant.so"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("cannot load " + elsewhere.path() + "libpelvant.so.1"), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find("printer(s):"), std::string::npos) << run.output;
 }
 

@@ -28,7 +28,7 @@ static int32_t SendThroughBoundFendral(const BmpPicture* picture, PrintCompletio
 
 const char* BindFendral(PrintLibrary* out) {
   void* send = NULL;
-  if (!BindPrintLibrary("libfendral.so", "Fendral", out, &send, g_problem, sizeof g_problem)) return g_problem;
+  if (!BindPrintLibrary("libfendral.so.1", "Fendral", out, &send, g_problem, sizeof g_problem)) return g_problem;
   memcpy(&g_sendImagePrint, &send, sizeof send);
   out->sendPicture = SendThroughBoundFendral;
   return NULL;

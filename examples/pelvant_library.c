@@ -27,7 +27,7 @@ static int32_t SendThroughPelvant(const BmpPicture* picture, PrintCompletionCall
 
 const char* BindPelvant(PrintLibrary* out) {
   void* send = NULL;
-  if (!BindPrintLibrary("libpelvant.so", "Pelvant", out, &send, g_problem, sizeof g_problem)) return g_problem;
+  if (!BindPrintLibrary("libpelvant.so.1", "Pelvant", out, &send, g_problem, sizeof g_problem)) return g_problem;
   memcpy(&g_sendImagePrint, &send, sizeof send);
   out->sendPicture = SendThroughPelvant;
   return NULL;

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/handle.h"
 #include "qorvane.h"
+#include "qorvane_handles.h"
 #include "simulator_check.h"
 
 namespace {
@@ -22,7 +22,7 @@ std::string DeviceIdOf(const char* path) {
   char text[1024] = {};
   uint32_t got = 0;
   const bool ok = UsbDeviceIoControl(control, kDeviceIdCode, nullptr, 0, text, sizeof text - 1, &got);
-  qx::plat::CloseHandle(control);
+  UsbCloseHandle(control);
   // An IEEE 1284 device ID: a two-byte length, then the text.
   constexpr uint32_t kLengthSize = 2;
   if (!ok || got <= kLengthSize) return {};
@@ -40,8 +40,8 @@ int Exchange(int32_t index, const char* path) {
     const char message[] = "hello, printer";
     uint32_t written = 0, got = 0;
     char answer[64] = {};
-    if (qx::plat::WriteFile(out, message, sizeof message - 1, &written) &&
-        qx::plat::ReadFile(in, answer, sizeof answer - 1, &got)) {
+    if (UsbWriteFile(out, message, sizeof message - 1, &written) &&
+        UsbReadFile(in, answer, sizeof answer - 1, &got)) {
       std::printf("[%d]: sent %u byte(s) on PIPE01, read back %u on PIPE02: \"%.*s\"\n", index, written, got,
                   static_cast<int>(got), answer);
       result = got == written && std::memcmp(answer, message, got) == 0 ? 0 : 1;
@@ -51,8 +51,8 @@ int Exchange(int32_t index, const char* path) {
   } else {
     std::printf("[%d]: the bulk pipes did not open\n", index);
   }
-  if (out != QX_INVALID_HANDLE) qx::plat::CloseHandle(out);
-  if (in != QX_INVALID_HANDLE) qx::plat::CloseHandle(in);
+  if (out != QX_INVALID_HANDLE) UsbCloseHandle(out);
+  if (in != QX_INVALID_HANDLE) UsbCloseHandle(in);
   return result;
 }
 

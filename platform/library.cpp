@@ -20,7 +20,7 @@ std::string PlatformLibraryFileName(const std::string& systemName) {
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   if (lower.size() > 4 && lower.compare(lower.size() - 4, 4, ".dll") == 0) lower.resize(lower.size() - 4);
   if (lower.empty()) return {};
-  return "lib" + lower + ".so";
+  return "lib" + lower + ".so." QX_LIBRARY_SOVERSION;
 }
 
 LibraryHandle LoadLibrary(const std::string& systemName) {

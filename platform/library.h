@@ -8,7 +8,8 @@ namespace qx::plat {
 
 using LibraryHandle = void*;
 
-// "Fendral.dll" -> "libfendral.so": "lib", the lower-case base name, the platform's suffix.
+// "Fendral.dll" -> "libfendral.so.1": "lib", the lower-case base name, the platform's suffix and the
+// SDK's major version, the runtime name of a library (an installed SDK has no development links).
 std::string PlatformLibraryFileName(const std::string& systemName);
 // Loads the library beside the program; null on failure.
 LibraryHandle LoadLibrary(const std::string& systemName);

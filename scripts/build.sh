@@ -9,10 +9,11 @@ while (($#)) && [ "$1" != "--" ]; do opts+=("$1"); shift; done
 targets=()
 if (($#)); then shift; targets=("$@"); fi
 # The compiler cache lives outside the tree (ccache's own folder, ~/.cache/ccache by default) and holds
-# a few builds of every kind the tests use. It serves the rebuilds of one checkout: the batches of files
-# a target compiles together name their files by full path, so another checkout's batches differ (paths
-# on the command line are hashed relative to the top, which the few files outside batches still share).
-export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+# a few builds of every kind the tests use. It serves the rebuilds of one checkout: an object's debug
+# information names the folder it was compiled in, so that folder is part of what the cache hashes,
+# and another checkout's build compiles objects of its own, which name its own sources.
+unset CCACHE_NOHASHDIR
+export CCACHE_BASEDIR="$root" CCACHE_HASHDIR=1 CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 # Ninja schedules the whole tree's compiles as one graph, where make's recursion idles between targets;
 # a folder keeps the generator it was made with.
 generator=()
