@@ -11,8 +11,9 @@
  *
  * Handles. Every open returns a handle the caller owns, or QX_INVALID_HANDLE (-1) when there is no
  * such device, the path (with "\" and the pipe name) does not fit 255 characters, the device is not
- * one of the printers' driver, or the open fails. A handle stays valid until the caller closes it; the
- * library does not lock a device, so callers that share one arbitrate among themselves.
+ * one of the printers' driver, or the open fails. A handle stays valid until the caller closes it with
+ * UsbCloseHandle (qorvane_handles.h, which also reads and writes it); the library does not lock a
+ * device, so callers that share one arbitrate among themselves.
  *
  * Threads and blocking. Any thread may call any export at any time; the calls share no state. An
  * enumeration or open takes at most one transfer bound (QX_USB_TRANSFER_TIMEOUT_MS, 30000 ms by

@@ -48,8 +48,9 @@ QX_API QXBOOL QX_CALL UsbWriteFile(QXHANDLE h, const void* data, uint32_t size, 
  *   h  in: the handle.
  * Result: non-zero when the handle was open and is now closed; 0 for QX_INVALID_HANDLE, a handle
  * already closed or any value that is no open handle (a closed handle's value is handed out again only
- * after some two thousand million later opens, so a second close does not close a newer handle). A transfer that another thread runs on the
- * handle at that moment ends as it would have; later calls on the handle fail. When the last handle of
+ * after some two thousand million later opens, so a second close does not close a newer handle). A
+ * transfer that another thread runs on the handle at that moment ends as it would have; later calls on
+ * the handle fail. When the last handle of
  * a real printer is closed, the printer is free for other processes again.
  * Does not wait for a transfer that runs on the handle. */
 QX_API QXBOOL QX_CALL UsbCloseHandle(QXHANDLE h);

@@ -32,7 +32,8 @@
  * an exported function or to a callback carries QX_CALL too. */
 #define QX_API QX_EXTERN_C QX_API_VISIBLE
 
-/* A handle of the platform: an integer, -1 when invalid. Closed by its owner with the platform's close. */
+/* A handle of the SDK's own handle table: an integer, -1 when invalid; not a file descriptor. Closed by
+ * its owner once, with UsbCloseHandle (qorvane_handles.h). */
 typedef intptr_t QXHANDLE;
 #define QX_INVALID_HANDLE ((QXHANDLE)-1)
 
