@@ -1,4 +1,8 @@
 /* Fendral: the printer-control library. Records, result codes and exported functions. */
+/* Cancellation: no function of this library is a cancellation point. A thread cancelled while it is in
+ * one (pthread_cancel, of the deferred kind) runs on until the function returns and ends at its next
+ * cancellation point after it, with the printers and the shared job lists left sound. The library's own
+ * threads never act on a cancel. */
 #ifndef FENDRAL_H
 #define FENDRAL_H
 

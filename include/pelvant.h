@@ -1,5 +1,9 @@
 /* Pelvant: the second printer-control library, for a smaller set of printer models. Its own records of
  * the QXUA functions, and its exported functions. */
+/* Cancellation: no function of this library is a cancellation point. A thread cancelled while it is in
+ * one (pthread_cancel, of the deferred kind) runs on until the function returns and ends at its next
+ * cancellation point after it, with the printers and the shared job lists left sound. The library's own
+ * threads never act on a cancel. */
 #ifndef PELVANT_H
 #define PELVANT_H
 

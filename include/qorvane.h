@@ -1,5 +1,8 @@
 /* Qorvane: the printers' USB device interfaces as file handles. The outside interface libraries
  * Qorbel, Qorvist and Qormant offer the same functions. */
+/* Cancellation: no function of this library is a cancellation point. A thread cancelled while it is in
+ * one (pthread_cancel, of the deferred kind) runs on until the function returns and ends at its next
+ * cancellation point after it. */
 #ifndef QORVANE_H
 #define QORVANE_H
 

@@ -1,6 +1,7 @@
 #include "platform/testing/cancelled_thread.h"
 
 #include <pthread.h>
+#include <unistd.h>
 
 #include <utility>
 
@@ -15,15 +16,18 @@ CancelledThread::CancelledThread(std::function<void()> call) : call_(std::move(c
 }
 
 CancelledThread::~CancelledThread() {
-  if (started_ && !joined_) JoinEndedByCancel();
+  if (started_ && !joined_) {
+    Cancel();
+    JoinEndedByCancel();
+  }
 }
 
 void* CancelledThread::Run(void* self) {
   auto* me = static_cast<CancelledThread*>(self);
   me->call_();
   me->returned_ = true;
-  pthread_testcancel();
-  return nullptr;
+  // Waits for its cancel in cancellation points, as a caller's own code would meet one.
+  for (;;) sleep(1);
 }
 
 void CancelledThread::Cancel() {

@@ -10,15 +10,16 @@ namespace qx::testing {
 
 class CancelledThread {
  public:
-  // Starts a thread that runs `call` and then passes a cancellation point.
+  // Starts a thread that runs `call` and then waits in a cancellation point until it is cancelled.
   explicit CancelledThread(std::function<void()> call);
-  ~CancelledThread();  // joins a thread not joined yet
+  ~CancelledThread();  // cancels and joins a thread not joined yet
   CancelledThread(const CancelledThread&) = delete;
   CancelledThread& operator=(const CancelledThread&) = delete;
 
   bool started() const { return started_; }
   void Cancel();
-  // Waits for the thread; true when it ended through its cancel.
+  // Waits for the thread; true when it ended through a cancel (false when the thread could not start
+  // or something else ended it).
   bool JoinEndedByCancel();
   // Whether `call` came back (false while it runs, or when the cancel unwound it).
   bool callReturned() const { return returned_.load(); }

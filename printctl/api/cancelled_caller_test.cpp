@@ -1,8 +1,9 @@
-// A caller's thread cancelled while the search or a print waits in a transfer to the printer: the
-// process goes on, the thread ends once the export has returned, and the printer is listed and prints
-// as before, in the cancelled thread's process and in another.
+// A caller's thread cancelled while it is in the search or a print, held in a transfer to the printer
+// or at any moment of the call: the process goes on, the thread ends once the export has returned, and
+// the printer is listed and prints as before, in the cancelled thread's process and in another.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 
 #include "api/cancelled_caller_test_support.h"
@@ -11,36 +12,22 @@
 namespace qx::testing {
 namespace {
 
-class CancelledCallerTest : public QueryExportsTest {
- protected:
-  // A unit of the 23 family as the search lists it, and its device.
-  CancelledCallerPrinter AddUnit23(std::shared_ptr<sim::DeviceFunction>* device) {
-    EXPECT_TRUE(Add23("C23001", 2100));
-    const QXDIDinfo found = Found("C23001");
-    *device = Function("C23001");
-    return {found.usbNo, found.printerID, 100, 0, "C23001"};
-  }
-};
+class CancelledCallerTest : public QueryExportsTest, public ::testing::WithParamInterface<size_t> {};
 
-TEST_F(CancelledCallerTest, ASearchCancelledInItsTransferEndsWhenItReturns) {
-  std::shared_ptr<sim::DeviceFunction> device;
-  const CancelledCallerPrinter printer = AddUnit23(&device);
-  ASSERT_GE(printer.usbNo, 0);
+TEST_P(CancelledCallerTest, TheThreadEndsAfterTheExportAndThePrinterServesOn) {
+  ASSERT_TRUE(Add23("C23001", 2100));
+  const QXDIDinfo found = Found("C23001");
+  ASSERT_GE(found.usbNo, 0);
+  const std::shared_ptr<sim::DeviceFunction> device = Function("C23001");
   ASSERT_TRUE(device);
-  const int code = RunCancelledCaller("CancelsASearchHeldInATransfer", printer, *device);
-  EXPECT_EQ(kCancelledCallerSound, code) << DescribeCancelledCaller(code);
-  EXPECT_EQ(printer.usbNo, Found("C23001").usbNo);
+  const int code = RunCancelledCaller(kCancelledCallerCases[GetParam()],
+                                      {found.usbNo, found.printerID, 100, 0, "C23001"}, *device);
+  EXPECT_EQ(0, code) << DescribeCancelledCaller(code);
+  EXPECT_EQ(found.usbNo, Found("C23001").usbNo);
 }
 
-TEST_F(CancelledCallerTest, APrintCancelledInItsTransferLeavesNoJobBehind) {
-  std::shared_ptr<sim::DeviceFunction> device;
-  const CancelledCallerPrinter printer = AddUnit23(&device);
-  ASSERT_GE(printer.usbNo, 0);
-  ASSERT_TRUE(device);
-  const int code = RunCancelledCaller("CancelsAPrintHeldInATransfer", printer, *device);
-  EXPECT_EQ(kCancelledCallerSound, code) << DescribeCancelledCaller(code);
-  EXPECT_EQ(printer.usbNo, Found("C23001").usbNo);
-}
+INSTANTIATE_TEST_SUITE_P(Calls, CancelledCallerTest, ::testing::Range<size_t>(0, std::size(kCancelledCallerCases)),
+                         CancelledCallerCaseName);
 
 }  // namespace
 }  // namespace qx::testing

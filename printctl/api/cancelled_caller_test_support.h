@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "api/library_test_fixture.h"
@@ -24,30 +25,31 @@
 
 namespace qx::testing {
 
-// The child's exit codes.
-enum CancelledCallerCode : int {
-  kCancelledCallerSound = 0,
-  kCancelledCallerNoThread = 1,     // the caller's thread could not be started
-  kCancelledCallerNeverHeld = 2,    // the parent never saw the call held in its transfer
-  kCancelledCallerUnwound = 3,      // the cancel acted inside the export: it never returned
-  kCancelledCallerNotCancelled = 4, // the thread ended, but not through its cancel
-  kCancelledCallerNotListed = 5,    // a later search does not list the printer
-  kCancelledCallerPrintRefused = 6, // a later print is refused
-  kCancelledCallerPrintFailed = 7,  // a later print's job does not end with 0
+// What the child saw, as the bits of its exit code (0: all was sound).
+enum CancelledCallerFault : int {
+  kCancelledCallerUnwound = 1,       // the cancel acted inside the export: it never returned
+  kCancelledCallerNotCancelled = 2,  // the thread ended, but not through its cancel
+  kCancelledCallerNotListed = 4,     // a later search does not list the printer
+  kCancelledCallerPrintRefused = 8,  // a later print is refused
+  kCancelledCallerPrintFailed = 16,  // a later print's job does not end with 0, or a job never ends
+  kCancelledCallerNotHeld = 32,      // the thread did not start, or the parent never saw its call held
 };
 
-inline const char* DescribeCancelledCaller(int code) {
-  switch (code) {
-    case kCancelledCallerSound: return "sound";
-    case kCancelledCallerNoThread: return "the caller's thread did not start";
-    case kCancelledCallerNeverHeld: return "the call was never held";
-    case kCancelledCallerUnwound: return "the cancel unwound the export";
-    case kCancelledCallerNotCancelled: return "the thread did not end through its cancel";
-    case kCancelledCallerNotListed: return "a later search does not list the printer";
-    case kCancelledCallerPrintRefused: return "a later print is refused";
-    case kCancelledCallerPrintFailed: return "a later print's job failed";
-    default: return "the child ended otherwise (an abort is 134)";
+// The faults of a child's exit code, for a failure message; an abort shows as 134.
+inline std::string DescribeCancelledCaller(int code) {
+  static const std::pair<int, const char*> kFaults[] = {
+      {kCancelledCallerUnwound, "the cancel unwound the export"},
+      {kCancelledCallerNotCancelled, "the thread did not end through its cancel"},
+      {kCancelledCallerNotListed, "a later search does not list the printer"},
+      {kCancelledCallerPrintRefused, "a later print is refused"},
+      {kCancelledCallerPrintFailed, "a later print's job failed"},
+      {kCancelledCallerNotHeld, "the call was never held"}};
+  if (code < 0 || code >= 64) return "the child ended otherwise (an abort ends it with 134)";
+  std::string text;
+  for (const auto& [bit, what] : kFaults) {
+    if ((code & bit) != 0) text += std::string(text.empty() ? "" : "; ") + what;
   }
+  return text;
 }
 
 // The printer and the records of the child's prints.
@@ -95,9 +97,25 @@ inline int32_t CancelledCallerPrint(const CancelledCallerPrinter& p, int32_t job
 // Real milliseconds a step of the child or the parent may take.
 constexpr int kCancelledCallerStepMs = 30000;
 
+// After the cancelled calls: a search lists the printer, and a print (when `prints`) is taken and its
+// job ends with 0.
+inline int CheckPrinterAfterCancel(const CancelledCallerPrinter& printer, bool prints) {
+  int faults = 0;
+  if (!CancelledCallerListed(printer.serial)) faults |= kCancelledCallerNotListed;
+  if (prints) {
+    Completions::Clear();
+    if (CancelledCallerPrint(printer, 2) != Error_NoError) {
+      faults |= kCancelledCallerPrintRefused;
+    } else if (!Completions::WaitFor(1) || !JobThreadsEnd() || Completions::Jobs().back().errCode != Error_NoError ||
+               Completions::Jobs().back().jobId != 2) {
+      faults |= kCancelledCallerPrintFailed;
+    }
+  }
+  return faults;
+}
+
 // Runs `call` on a thread, cancels it once the parent tells that the call is held in its transfer,
-// and then asks the printer again: a search lists it, and a print (when `prints`) is taken and ends
-// with 0.
+// and then asks the printer again.
 inline int CancelInHeldCall(const std::vector<std::string>& args, void (*call)(const CancelledCallerPrinter&),
                             bool prints) {
   AttachLibrary();
@@ -105,23 +123,14 @@ inline int CancelInHeldCall(const std::vector<std::string>& args, void (*call)(c
   const CancelledCallerPrinter printer = CancelledCallerPrinterOf(args);
   Signal held = Signal::FromArg(args.at(5));
   CancelledThread caller([&] { call(printer); });
-  if (!caller.started()) return kCancelledCallerNoThread;
-  if (!held.WaitFor(kCancelledCallerStepMs)) return kCancelledCallerNeverHeld;
+  if (!caller.started() || !held.WaitFor(kCancelledCallerStepMs)) return kCancelledCallerNotHeld;
   caller.Cancel();
-  const bool endedByCancel = caller.JoinEndedByCancel();
-  if (!caller.callReturned()) return kCancelledCallerUnwound;
-  if (!endedByCancel) return kCancelledCallerNotCancelled;
+  int faults = 0;
+  if (!caller.JoinEndedByCancel()) faults |= kCancelledCallerNotCancelled;
+  if (!caller.callReturned()) faults |= kCancelledCallerUnwound;
   // A job the held call may have started ends first.
-  if (!JobThreadsEnd()) return kCancelledCallerPrintFailed;
-  if (!CancelledCallerListed(printer.serial)) return kCancelledCallerNotListed;
-  if (prints) {
-    Completions::Clear();
-    if (CancelledCallerPrint(printer, 2) != Error_NoError) return kCancelledCallerPrintRefused;
-    if (!Completions::WaitFor(1) || !JobThreadsEnd()) return kCancelledCallerPrintFailed;
-    const CompletedJob job = Completions::Jobs().back();
-    if (job.errCode != Error_NoError || job.jobId != 2) return kCancelledCallerPrintFailed;
-  }
-  return kCancelledCallerSound;
+  if (!JobThreadsEnd()) faults |= kCancelledCallerPrintFailed;
+  return faults | CheckPrinterAfterCancel(printer, prints);
 }
 
 QX_CHILD_BODY(CancelsASearchHeldInATransfer) {
@@ -134,16 +143,73 @@ QX_CHILD_BODY(CancelsAPrintHeldInATransfer) {
       args, [](const CancelledCallerPrinter& p) { CancelledCallerPrint(p, 1); }, true);
 }
 
-// Starts the child `body` on `printer`, holds the first request to `device` unanswered for a few
-// seconds, and tells the child once its call waits in it; the child's exit code.
-inline int RunCancelledCaller(const char* body, const CancelledCallerPrinter& printer, sim::DeviceFunction& device) {
+// Calls again and again, each time on a thread cancelled a little later into the call than the time
+// before, from its start to past its end: wherever the cancel comes, the call returns and the thread
+// then ends through it. Then, as above, the printer is listed and prints.
+inline int CancelAtEveryMoment(const std::vector<std::string>& args, void (*call)(const CancelledCallerPrinter&),
+                               int moments, bool prints) {
+  AttachLibrary();
+  QXUXInit();
+  const CancelledCallerPrinter printer = CancelledCallerPrinterOf(args);
+  const auto start = std::chrono::steady_clock::now();
+  call(printer);
+  if (!JobThreadsEnd()) return kCancelledCallerPrintFailed;
+  const auto span = std::chrono::steady_clock::now() - start;
+  int faults = 0;
+  for (int i = 0; i < moments; ++i) {
+    CancelledThread caller([&] { call(printer); });
+    if (!caller.started()) return kCancelledCallerNotHeld;
+    // The last tenth of the moments come after the call's end.
+    std::this_thread::sleep_for(span * i * 9 / (moments * 10));
+    caller.Cancel();
+    if (!caller.JoinEndedByCancel()) faults |= kCancelledCallerNotCancelled;
+    if (!caller.callReturned()) faults |= kCancelledCallerUnwound;
+    if (!JobThreadsEnd()) faults |= kCancelledCallerPrintFailed;
+  }
+  return faults | CheckPrinterAfterCancel(printer, prints);
+}
+
+QX_CHILD_BODY(CancelsSearchesAtEveryMoment) {
+  return CancelAtEveryMoment(
+      args, [](const CancelledCallerPrinter& p) { CancelledCallerListed(p.serial); }, 200, false);
+}
+
+QX_CHILD_BODY(CancelsPrintsAtEveryMoment) {
+  return CancelAtEveryMoment(
+      args, [](const CancelledCallerPrinter& p) { CancelledCallerPrint(p, 1); }, 50, true);
+}
+
+// One way of cancelling a caller: the child body that does it, and whether its call is held in a
+// transfer to the printer while it is cancelled.
+struct CancelledCallerCase {
+  const char* name;
+  const char* body;
+  bool held;
+};
+
+inline const CancelledCallerCase kCancelledCallerCases[] = {
+    {"SearchHeldInATransfer", "CancelsASearchHeldInATransfer", true},
+    {"PrintHeldInATransfer", "CancelsAPrintHeldInATransfer", true},
+    {"SearchAtEveryMoment", "CancelsSearchesAtEveryMoment", false},
+    {"PrintAtEveryMoment", "CancelsPrintsAtEveryMoment", false},
+};
+
+inline std::string CancelledCallerCaseName(const ::testing::TestParamInfo<size_t>& info) {
+  return kCancelledCallerCases[info.param].name;
+}
+
+// Runs the case's child on `printer`; the child's exit code. A held call's first request to `device`
+// is left unanswered for a few seconds, and the child is told once its call waits in it.
+inline int RunCancelledCaller(const CancelledCallerCase& c, const CancelledCallerPrinter& printer,
+                              sim::DeviceFunction& device) {
+  if (!c.held) return RunInChild(c.body, CancelledCallerArgs(printer));
   device.InjectFault({sim::FaultKind::NoReply, sim::kOnTransfers, 1});
   // Long enough for the child to cancel while its call waits, short enough that the call then returns.
   ScopedEnv bound("QX_USB_TRANSFER_TIMEOUT_MS", "300000");
   Signal held;
   std::vector<ChildArg> args = CancelledCallerArgs(printer);
   args.emplace_back(held);
-  ChildProcess child(body, args);
+  ChildProcess child(c.body, args);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kCancelledCallerStepMs);
   while (device.faultHits() == 0 && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
