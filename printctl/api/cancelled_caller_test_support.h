@@ -1,6 +1,7 @@
-// A caller's thread cancelled while an export waits in a transfer to the printer, as an application's
-// watchdog cancels a stuck worker. A cancel that acted inside the library would end the process or
-// leave the printer claimed, so each case runs in a child, which reports what it saw as its exit code.
+// A caller's thread cancelled while it is in an export, waiting in a transfer to the printer or at any
+// moment of the call, as an application's watchdog cancels a stuck worker. A cancel that acted inside
+// the library would end the process or leave the printer claimed, so each case runs in a child, which
+// reports what it saw as its exit code.
 // Included by one test file of each test program, which registers the bodies once.
 #pragma once
 
