@@ -1,6 +1,6 @@
 // A caller's thread cancelled while it is in the search or a print, held in a transfer to the printer
 // or at any moment of the call: the process goes on, the thread ends once the export has returned, and
-// the printer is listed and prints as before, in the cancelled thread's process and in another.
+// the printer is listed and prints as before in the cancelled thread's process, and is listed in another.
 #include <gtest/gtest.h>
 
 #include <iterator>
