@@ -70,6 +70,10 @@
  * up to the last field of its version, so a record of an older version may be passed as it is. New code
  * passes QXAPrinterParams version 214 and QXAImageEffectParams version 106, with every field set (0 or
  * -1 where unused). */
+/* Cancellation: no function of this library is a cancellation point. A thread cancelled while it is in
+ * one (pthread_cancel, of the deferred kind) runs on until the function returns and ends at its next
+ * cancellation point after it, with the printers and the shared job lists left sound. The library's own
+ * threads never act on a cancel. */
 #ifndef FENDRAL_H
 #define FENDRAL_H
 

@@ -51,6 +51,10 @@
  * Record versions. Set ver to the version whose fields you fill: the library reads a QXUA record only
  * up to the last field of its version. New code passes QXAPrinterParams version 103 and
  * QXAImageEffectParams version 104, with every field set (0 or -1 where unused). */
+/* Cancellation: no function of this library is a cancellation point. A thread cancelled while it is in
+ * one (pthread_cancel, of the deferred kind) runs on until the function returns and ends at its next
+ * cancellation point after it, with the printers and the shared job lists left sound. The library's own
+ * threads never act on a cancel. */
 #ifndef PELVANT_H
 #define PELVANT_H
 

@@ -18,6 +18,9 @@
  * Threads and blocking. Any thread may call any export at any time; the calls share no state. An
  * enumeration or open takes at most one transfer bound (QX_USB_TRANSFER_TIMEOUT_MS, 30000 ms by
  * default); UsbDeviceIoControl waits for the device's answer within that bound. */
+/* Cancellation: no function of this library is a cancellation point. A thread cancelled while it is in
+ * one (pthread_cancel, of the deferred kind) runs on until the function returns and ends at its next
+ * cancellation point after it. */
 #ifndef QORVANE_H
 #define QORVANE_H
 

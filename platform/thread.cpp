@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "cancel_deferral.h"
 #include "clock.h"
 
 namespace qx::plat {
@@ -68,6 +69,8 @@ Handle BeginThread(ThreadProc proc, void* arg, uint32_t* threadId) {
   uint32_t id = 0;
   try {
     std::thread([self, proc, arg, &startMutex, &started, &id] {
+      // The libraries' threads hold printers and shared entries: nothing may unwind them midway.
+      const CancelDeferral deferral;
       t_self = self;
       {
         std::lock_guard lock(startMutex);

@@ -11,7 +11,8 @@ namespace qx::plat {
 using ThreadProc = uint32_t (*)(void* arg);
 
 // Starts a thread (the shape of _beginthreadex / CreateThread). The handle is signalled when the thread
-// ends; closing it does not stop the thread. kInvalidHandle on failure. `threadId` may be null.
+// ends; closing it does not stop the thread. The thread runs with cancellation turned off (a cancel of
+// it never acts). kInvalidHandle on failure. `threadId` may be null.
 Handle BeginThread(ThreadProc proc, void* arg, uint32_t* threadId);
 // The exit code of an ended thread; false while it runs or for a bad handle.
 bool GetExitCodeThread(Handle h, uint32_t* code);

@@ -1,6 +1,7 @@
 #include "thread.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -104,6 +105,24 @@ QX_CHILD_BODY(ProcessIdDiffersFrom) {
 TEST_F(ThreadTest, ProcessIdIsThisProcess) {
   EXPECT_EQ(GetCurrentProcessId(), static_cast<uint32_t>(getpid()));
   EXPECT_EQ(testing::RunInChild("ProcessIdDiffersFrom", {GetCurrentProcessId()}), 0);
+}
+
+// Cancels its own thread and then passes cancellation points.
+uint32_t CancelSelf(void*) {
+  pthread_cancel(pthread_self());
+  pthread_testcancel();
+  usleep(1000);
+  return 5;
+}
+
+TEST_F(ThreadTest, AThreadStartedHereIsNeverCancelled) {
+  Handle h = BeginThread(CancelSelf, nullptr, nullptr);
+  ASSERT_NE(h, kInvalidHandle);
+  ASSERT_EQ(WaitForSingleObject(h, 60000), WaitResult::Acquired) << "the cancel ended the thread";
+  uint32_t code = 0;
+  ASSERT_TRUE(GetExitCodeThread(h, &code));
+  EXPECT_EQ(code, 5u);
+  CloseHandle(h);
 }
 
 }  // namespace

@@ -29,7 +29,8 @@ case "$mode" in
     targets=(platform_tests fendral_link_tests fendral_engines_tests fendral_api_tests pelvant_second_tests
       sarnet_print_tests imaging_tests)
     suites="NamedMutexTest|SharedSectionTest|HolderLockTest|KilledHolderTest"
-    suites+="|KilledPrintProcessTest|PelvantKilledPrintProcessTest"
+    suites+="|KilledPrintProcessTest|PelvantKilledPrintProcessTest|CancelledCallerTest|PelvantCancelledCallerTest"
+    suites+="|CancelDeferralTest"
     suites+="|SharedStateProcessTest|SharedListsTest|PrintJobListTest|CanAppendPrintJob|RegisterLimitTest"
     suites+="|JobInfoTableTest|RegistJobInfoTest|DeleteJobInfoTest|JobNoTableTest|AllocJobNoTest"
     suites+="|DevicePathTableTest|PrintFrameTableTest|UsbTransportTest|SendImagePrintLockTest"
@@ -75,6 +76,8 @@ phase() {
 
 # The test programs build their files in batches: a file-scope name must be unique within its program.
 [ "$mode" != "" ] || phase "test names" python3 "$root/scripts/check_test_names.py"
+# Every export defers the cancellation of its caller's thread for its whole span.
+[ "$mode" != "" ] || phase "export guards" python3 "$root/scripts/check_export_guards.py"
 phase "configure+build" "$root/scripts/build.sh" "$dir" "${opts[@]}" -- "${targets[@]}"
 if [ "$mode" = "--m32" ] && ! "$dir/records_32bit_tests" --gtest_list_tests >/dev/null 2>&1; then
   # A kernel without support for 32-bit programs runs them through the user-mode emulator.

@@ -47,23 +47,23 @@ TEST_F(DeviceTransferTest, WriteAndReadRoundTripIncludingALargeTransfer) {
 }
 
 TEST_F(DeviceTransferTest, ReadsReturnWhatTheDeviceAnswersEvenWhenShort) {
-  ASSERT_EQ(Write(*out_, Bytes("0123456789")), 10u);
-  EXPECT_EQ(Read(*in_, 4), Bytes("0123"));
-  EXPECT_EQ(Read(*in_, 64), Bytes("456789"));
+  ASSERT_EQ(Write(*out_, TextBytes("0123456789")), 10u);
+  EXPECT_EQ(Read(*in_, 4), TextBytes("0123"));
+  EXPECT_EQ(Read(*in_, 64), TextBytes("456789"));
 
   printer_->InjectFault({sim::FaultKind::ShortTransfer, sim::kOnRead, 1, 2});
-  ASSERT_EQ(Write(*out_, Bytes("abcdef")), 6u);
-  EXPECT_EQ(Read(*in_, 64), Bytes("ab"));
-  EXPECT_EQ(Read(*in_, 64), Bytes("cdef"));
+  ASSERT_EQ(Write(*out_, TextBytes("abcdef")), 6u);
+  EXPECT_EQ(Read(*in_, 64), TextBytes("ab"));
+  EXPECT_EQ(Read(*in_, 64), TextBytes("cdef"));
 }
 
 TEST_F(DeviceTransferTest, ShortAndFailedWritesReportWhatTheDeviceTook) {
   printer_->InjectFault({sim::FaultKind::ShortTransfer, sim::kOnWrite, 1, 3});
-  EXPECT_EQ(Write(*out_, Bytes("abcdef")), 3u);
+  EXPECT_EQ(Write(*out_, TextBytes("abcdef")), 3u);
   printer_->InjectFault({sim::FaultKind::FailedTransfer, sim::kOnWrite, 1});
-  EXPECT_EQ(Write(*out_, Bytes("lost")), std::nullopt);
-  EXPECT_EQ(Write(*out_, Bytes("after")), 5u);
-  EXPECT_THAT(printer_->bulkOutTransfers(), ElementsAre(Bytes("abc"), Bytes("after")));
+  EXPECT_EQ(Write(*out_, TextBytes("lost")), std::nullopt);
+  EXPECT_EQ(Write(*out_, TextBytes("after")), 5u);
+  EXPECT_THAT(printer_->bulkOutTransfers(), ElementsAre(TextBytes("abc"), TextBytes("after")));
 }
 
 // The default bound of 30000 ms, at the tests' time scale of 100.
@@ -80,7 +80,7 @@ TEST_F(DeviceTransferTest, UnansweredTransfersFailWithinTheScaledBound) {
     bool ok = true;
     switch (c.target) {
       case sim::kOnWrite:
-        ok = Write(*out_, Bytes("x")).has_value();
+        ok = Write(*out_, TextBytes("x")).has_value();
         break;
       case sim::kOnRead:
         ok = Read(*in_, 8).has_value();
@@ -142,12 +142,12 @@ TEST_F(DeviceTransferTest, BoundIsTheSettingInSystemMilliseconds) {
 TEST_F(DeviceTransferTest, PipeStaysUsableAfterATimedOutTransfer) {
   printer_->InjectFault({sim::FaultKind::NoReply, sim::kOnRead, 1});
   EXPECT_EQ(Read(*in_, 8), std::nullopt);
-  printer_->PushBulkIn(Bytes("late"));
-  EXPECT_EQ(Read(*in_, 8), Bytes("late"));
+  printer_->PushBulkIn(TextBytes("late"));
+  EXPECT_EQ(Read(*in_, 8), TextBytes("late"));
   printer_->InjectFault({sim::FaultKind::NoReply, sim::kOnWrite, 1});
-  EXPECT_EQ(Write(*out_, Bytes("a")), std::nullopt);
-  EXPECT_EQ(Write(*out_, Bytes("b")), 1u);
-  EXPECT_THAT(printer_->bulkOutTransfers(), ElementsAre(Bytes("b")));
+  EXPECT_EQ(Write(*out_, TextBytes("a")), std::nullopt);
+  EXPECT_EQ(Write(*out_, TextBytes("b")), 1u);
+  EXPECT_THAT(printer_->bulkOutTransfers(), ElementsAre(TextBytes("b")));
 }
 
 TEST_F(DeviceTransferTest, RemovedDeviceFailsItsHandlesAndLeavesTheEnumeration) {
@@ -156,7 +156,7 @@ TEST_F(DeviceTransferTest, RemovedDeviceFailsItsHandlesAndLeavesTheEnumeration) 
   ASSERT_TRUE(control.valid());
   ASSERT_EQ(UsbGetDeviceNum(), 2);
   ASSERT_TRUE(simulator().RemoveDevice("SER001"));
-  EXPECT_EQ(Write(*out_, Bytes("x")), std::nullopt);
+  EXPECT_EQ(Write(*out_, TextBytes("x")), std::nullopt);
   EXPECT_EQ(Read(*in_, 8), std::nullopt);
   char id[256];
   uint32_t n = 0;

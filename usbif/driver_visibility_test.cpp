@@ -53,7 +53,7 @@ TEST_F(DriverVisibilityTest, EachLibrarySeesTheDevicesOfTheDriversItServes) {
   {
     ScopedHandle out(qormantOpen("PIPE00", 0));
     ASSERT_TRUE(out.valid());
-    EXPECT_EQ(Write(out, Bytes("q")), 1u);
+    EXPECT_EQ(Write(out, TextBytes("q")), 1u);
     EXPECT_EQ(qormantDriver_->bulkOutTransfers().size(), 1u);
   }
 

@@ -2,6 +2,7 @@
 // serves the printers of both drivers.
 #include "qorbel.h"
 
+#include "cancel_deferral.h"
 #include "never_destroyed.h"
 #include "usb_interface_library.h"
 #include "vendor_product_list.h"
@@ -28,9 +29,13 @@ const qx::usb::UsbInterfaceLibrary& UsbLibrary() {
 }  // namespace
 
 QX_API int32_t QX_CALL SetVenderProductID(const uint32_t* list, int32_t count) {
+  const qx::plat::CancelDeferral deferral;
   return Filter().Set(list, count) ? 1 : 0;
 }
 
-QX_API QXHANDLE QX_CALL UsbOpenCont(int32_t index) { return UsbLibrary().OpenCont(index); }
+QX_API QXHANDLE QX_CALL UsbOpenCont(int32_t index) {
+  const qx::plat::CancelDeferral deferral;
+  return UsbLibrary().OpenCont(index);
+}
 
 #include "usb_exports.inc"

@@ -56,8 +56,8 @@ TEST_F(QorbelTest, ListCopiedAtTheCallRestrictsEnumerationAndOpens) {
 
   ScopedHandle third(openBulk3_("PIPE01", third_->devicePath().c_str()));
   ASSERT_TRUE(third.valid());
-  EXPECT_EQ(Write(third, Bytes("job")), 3u);
-  EXPECT_THAT(third_->bulkOutTransfers(), ElementsAre(Bytes("job")));
+  EXPECT_EQ(Write(third, TextBytes("job")), 3u);
+  EXPECT_THAT(third_->bulkOutTransfers(), ElementsAre(TextBytes("job")));
   ScopedHandle byIndex(openCont_(0));
   EXPECT_TRUE(byIndex.valid());
   EXPECT_EQ(other_->openCount(), 1u);
@@ -86,8 +86,8 @@ TEST_F(QorbelTest, NamesItsPipesOneAndTwo) {
   ScopedHandle out(openBulk3_("PIPE01", path.c_str()));
   ScopedHandle in(openBulk3_("PIPE02", path.c_str()));
   ASSERT_TRUE(out.valid() && in.valid());
-  EXPECT_EQ(Write(out, Bytes("ping")), 4u);
-  EXPECT_EQ(Read(in, 16), Bytes("ping"));
+  EXPECT_EQ(Write(out, TextBytes("ping")), 4u);
+  EXPECT_EQ(Read(in, 16), TextBytes("ping"));
   EXPECT_EQ(openBulk3_("PIPE00", path.c_str()), QX_INVALID_HANDLE);
 }
 

@@ -2,6 +2,7 @@
 // was given, over the devices of its own driver only.
 #include "qormant.h"
 
+#include "cancel_deferral.h"
 #include "never_destroyed.h"
 #include "usb_interface_library.h"
 #include "vendor_product_choice.h"
@@ -27,12 +28,19 @@ const qx::usb::UsbInterfaceLibrary& UsbLibrary() {
 
 }  // namespace
 
-QX_API int32_t QX_CALL SetVenderID(uint16_t vendorId) { return Filter().SetVendor(vendorId) ? 1 : 0; }
+QX_API int32_t QX_CALL SetVenderID(uint16_t vendorId) {
+  const qx::plat::CancelDeferral deferral;
+  return Filter().SetVendor(vendorId) ? 1 : 0;
+}
 
 QX_API int32_t QX_CALL SetProductID(const uint16_t* productIds, int32_t count) {
+  const qx::plat::CancelDeferral deferral;
   return Filter().SetProducts(productIds, count) ? 1 : 0;
 }
 
-QX_API QXHANDLE QX_CALL UsbOpenCont(int32_t index, int32_t /*reserved*/) { return UsbLibrary().OpenCont(index); }
+QX_API QXHANDLE QX_CALL UsbOpenCont(int32_t index, int32_t /*reserved*/) {
+  const qx::plat::CancelDeferral deferral;
+  return UsbLibrary().OpenCont(index);
+}
 
 #include "usb_exports.inc"

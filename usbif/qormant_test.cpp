@@ -60,9 +60,9 @@ TEST_F(QormantTest, VendorAndProductsRestrictWhatItOpens) {
   ScopedHandle out(openBulk_("PIPE00", 0));
   ScopedHandle in(openBulk_("PIPE01", 0));
   ASSERT_TRUE(out.valid() && in.valid());
-  EXPECT_EQ(Write(out, Bytes("adjust")), 6u);
-  EXPECT_THAT(third_->bulkOutTransfers(), ElementsAre(Bytes("adjust")));
-  EXPECT_EQ(Read(in, 16), Bytes("adjust"));
+  EXPECT_EQ(Write(out, TextBytes("adjust")), 6u);
+  EXPECT_THAT(third_->bulkOutTransfers(), ElementsAre(TextBytes("adjust")));
+  EXPECT_EQ(Read(in, 16), TextBytes("adjust"));
   EXPECT_EQ(openBulk_("PIPE02", 0), QX_INVALID_HANDLE);
 
   const uint16_t otherVendorProduct = 0x0101;

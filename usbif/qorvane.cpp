@@ -1,6 +1,7 @@
 // Qorvane's exports: every interface of the printers' class, pipes "PIPE01" (out) and "PIPE02" (in).
 #include "qorvane.h"
 
+#include "cancel_deferral.h"
 #include "never_destroyed.h"
 #include "usb_interface_library.h"
 
@@ -14,6 +15,9 @@ const qx::usb::UsbInterfaceLibrary& UsbLibrary() {
 
 }  // namespace
 
-QX_API QXHANDLE QX_CALL UsbOpenCont(int32_t index) { return UsbLibrary().OpenCont(index); }
+QX_API QXHANDLE QX_CALL UsbOpenCont(int32_t index) {
+  const qx::plat::CancelDeferral deferral;
+  return UsbLibrary().OpenCont(index);
+}
 
 #include "usb_exports.inc"

@@ -111,12 +111,12 @@ TEST_F(QorvaneTest, PipesByNameReachTheirEndpoints) {
   ScopedHandle in(UsbOpenBulk3("PIPE02", path.c_str()));
   ASSERT_TRUE(out.valid());
   ASSERT_TRUE(in.valid());
-  EXPECT_EQ(Write(out, Bytes("hello")), 5u);
-  EXPECT_THAT(printer->bulkOutTransfers(), ElementsAre(Bytes("hello")));
-  EXPECT_EQ(Read(in, 64), Bytes("hello"));
+  EXPECT_EQ(Write(out, TextBytes("hello")), 5u);
+  EXPECT_THAT(printer->bulkOutTransfers(), ElementsAre(TextBytes("hello")));
+  EXPECT_EQ(Read(in, 64), TextBytes("hello"));
   // Each end works one way only.
   EXPECT_EQ(Read(out, 8), std::nullopt);
-  EXPECT_EQ(Write(in, Bytes("x")), std::nullopt);
+  EXPECT_EQ(Write(in, TextBytes("x")), std::nullopt);
   for (const char* pipe : {"PIPE00", "PIPE03", "pipe01", "", "PIPE01\\PIPE02"}) {
     EXPECT_EQ(UsbOpenBulk3(pipe, path.c_str()), QX_INVALID_HANDLE) << pipe;
   }
@@ -128,8 +128,8 @@ TEST_F(QorvaneTest, IndexOpensAppendThePipeToThePathOfThatInterface) {
   auto second = AddPrinter("SER002", 0x0102);
   ScopedHandle out(UsbOpenBulk("PIPE01", 1));
   ASSERT_TRUE(out.valid());
-  EXPECT_EQ(Write(out, Bytes("to two")), 6u);
-  EXPECT_THAT(second->bulkOutTransfers(), ElementsAre(Bytes("to two")));
+  EXPECT_EQ(Write(out, TextBytes("to two")), 6u);
+  EXPECT_THAT(second->bulkOutTransfers(), ElementsAre(TextBytes("to two")));
   EXPECT_EQ(UsbOpenBulk(nullptr, 1), QX_INVALID_HANDLE);
   EXPECT_EQ(UsbOpenBulk("PIPE00", 1), QX_INVALID_HANDLE);
   EXPECT_EQ(UsbOpenBulk("PIPE01", 2), QX_INVALID_HANDLE);

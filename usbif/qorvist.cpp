@@ -1,6 +1,7 @@
 // Qorvist's exports: every printer interface of both drivers, pipes "PIPE00" (out) and "PIPE01" (in).
 #include "qorvist.h"
 
+#include "cancel_deferral.h"
 #include "never_destroyed.h"
 #include "usb_interface_library.h"
 
@@ -14,6 +15,9 @@ const qx::usb::UsbInterfaceLibrary& UsbLibrary() {
 
 }  // namespace
 
-QX_API QXHANDLE QX_CALL UsbOpenCont(int32_t index) { return UsbLibrary().OpenCont(index); }
+QX_API QXHANDLE QX_CALL UsbOpenCont(int32_t index) {
+  const qx::plat::CancelDeferral deferral;
+  return UsbLibrary().OpenCont(index);
+}
 
 #include "usb_exports.inc"

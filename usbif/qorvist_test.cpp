@@ -28,8 +28,8 @@ TEST_F(QorvistTest, EnumeratesEveryPrinterInterfaceAndNamesItsPipesZeroAndOne) {
   ScopedHandle out(openBulk3_("PIPE00", path.c_str()));
   ScopedHandle in(openBulk3_("PIPE01", path.c_str()));
   ASSERT_TRUE(out.valid() && in.valid());
-  EXPECT_EQ(Write(out, Bytes("ping")), 4u);
-  EXPECT_EQ(Read(in, 16), Bytes("ping"));
+  EXPECT_EQ(Write(out, TextBytes("ping")), 4u);
+  EXPECT_EQ(Read(in, 16), TextBytes("ping"));
   EXPECT_EQ(openBulk3_("PIPE02", path.c_str()), QX_INVALID_HANDLE);
 }
 

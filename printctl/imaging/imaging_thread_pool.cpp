@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/cancel_deferral.h"
 #include "platform/never_destroyed.h"
 #include "platform/processors.h"
 
@@ -140,6 +141,8 @@ class ImagingThreadPool {
   }
 
   void Work() {
+    // A cancel acting in a task would leave its batch unfinished for good.
+    const plat::CancelDeferral deferral;
     t_onPoolThread = true;
     std::unique_lock lock(m_);
     for (;;) {

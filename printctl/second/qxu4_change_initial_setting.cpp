@@ -2,6 +2,7 @@
 // device is looked for among the devices present, as a member of the printer id's family, at the slot
 // the caller names.
 #include "api/query/query_routes.h"
+#include "cancel_deferral.h"
 #include "engines/dll_func.h"
 #include "link/device_path_table.h"
 #include "link/model_tables.h"
@@ -50,6 +51,7 @@ int32_t FindConnectedSlot(int16_t family, int32_t usbNo) {
 
 QX_API int32_t QX_CALL QXU4ChangeInitialSetting(int32_t setting1, int32_t setting2, int32_t* written,
                                                 const QXDIDinfo* pIDInfo) {
+  const qx::plat::CancelDeferral deferral;
   if (written == nullptr || pIDInfo == nullptr) return Error_FuncParamError;
   if (!IsSettingValue(setting1) || !IsSettingValue(setting2)) return Error_FuncParamError;
   // The caller names the printer by its slot, so that a setting never lands on another printer of the

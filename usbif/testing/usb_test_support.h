@@ -59,7 +59,7 @@ inline std::string PrinterPath(const std::string& serial, uint16_t productId,
   return sim::MakeDevicePath(vendorId, productId, serial + "&0");
 }
 
-inline std::vector<uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+inline std::vector<uint8_t> TextBytes(std::string_view text) { return {text.begin(), text.end()}; }
 
 // Writes `data` as one transfer; the count the device accepted, or null when the write failed.
 inline std::optional<uint32_t> Write(const ScopedHandle& h, const std::vector<uint8_t>& data) {

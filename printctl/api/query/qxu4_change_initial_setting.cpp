@@ -1,5 +1,6 @@
 // Changes an initial setting of the newest series' printer the caller names.
 #include "api/query/query_routes.h"
+#include "cancel_deferral.h"
 #include "engines/dll_func.h"
 #include "link/device_path_table.h"
 #include "link/model_tables.h"
@@ -26,6 +27,7 @@ bool IsSlotOfSeries(int16_t usbNo, int16_t series) {
 
 QX_API int32_t QX_CALL QXU4ChangeInitialSetting(int32_t settingKind, int32_t settingValue, int32_t* pChanged,
                                                 const QXDIDinfo* pIDInfo) {
+  const qx::plat::CancelDeferral deferral;
   if (pChanged == nullptr || pIDInfo == nullptr) return Error_FuncParamError;
   const QueryRoute& route = query_routes::kChangeInitialSetting;
   const int16_t series = GetSeriesID(pIDInfo->printerID);

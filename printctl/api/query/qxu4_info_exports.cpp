@@ -1,9 +1,11 @@
 // What a printer is loaded with and runs: its media and its firmware versions.
 #include "api/query/query_routes.h"
+#include "cancel_deferral.h"
 #include "engines/dll_func.h"
 #include "link/series4k/usb_printer_ctrl4k.h"
 
 QX_API int32_t QX_CALL QXU4GetFWInfo(QX4FWInfo* pFWInfo, const QXDIDinfo* pIDInfo) {
+  const qx::plat::CancelDeferral deferral;
   using namespace qx::printctl;
   if (pFWInfo == nullptr || pIDInfo == nullptr) return Error_FuncParamError;
   return RouteQuery(
@@ -12,6 +14,7 @@ QX_API int32_t QX_CALL QXU4GetFWInfo(QX4FWInfo* pFWInfo, const QXDIDinfo* pIDInf
 }
 
 QX_API int32_t QX_CALL QXU4GetMediaType(QX4MediaInfo* pMediaInfo, const QXDIDinfo* pIDInfo) {
+  const qx::plat::CancelDeferral deferral;
   using namespace qx::printctl;
   if (pMediaInfo == nullptr || pIDInfo == nullptr) return Error_FuncParamError;
   return RouteQuery(

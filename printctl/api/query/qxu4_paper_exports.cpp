@@ -1,5 +1,6 @@
 // Counters and paper: the print count, the paper-rest warning and the paper remaining.
 #include "api/query/query_routes.h"
+#include "cancel_deferral.h"
 #include "engines/dll_func.h"
 #include "link/series4k/usb_printer_ctrl4k.h"
 
@@ -11,6 +12,7 @@ constexpr int16_t kMaxWarningLevel = 20;
 }  // namespace
 
 QX_API int32_t QX_CALL QXU4GetTotalPrintCount(int32_t* count, const QXDIDinfo* pIDInfo) {
+  const qx::plat::CancelDeferral deferral;
   using namespace qx::printctl;
   if (count == nullptr || pIDInfo == nullptr) return Error_FuncParamError;
   return RouteQuery(
@@ -27,6 +29,7 @@ QX_API int32_t QX_CALL QXU4GetTotalPrintCount(int32_t* count, const QXDIDinfo* p
 }
 
 QX_API int32_t QX_CALL QXU4WarningPaperRest(QX4PaperRest* pPaperRest, const QXDIDinfo* pIDInfo) {
+  const qx::plat::CancelDeferral deferral;
   using namespace qx::printctl;
   if (pPaperRest == nullptr || pIDInfo == nullptr) return Error_FuncParamError;
   return RouteQuery(
@@ -37,6 +40,7 @@ QX_API int32_t QX_CALL QXU4WarningPaperRest(QX4PaperRest* pPaperRest, const QXDI
 }
 
 QX_API int32_t QX_CALL QXU4CheckPaperRemain(QX4PaperRemain* pPaperRemain, const QXDIDinfo* pIDInfo) {
+  const qx::plat::CancelDeferral deferral;
   using namespace qx::printctl;
   if (pPaperRemain == nullptr || pIDInfo == nullptr) return Error_FuncParamError;
   return RouteQuery(

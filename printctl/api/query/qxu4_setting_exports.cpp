@@ -2,6 +2,7 @@
 #include <cinttypes>
 
 #include "api/query/query_routes.h"
+#include "cancel_deferral.h"
 #include "engines/dll_func.h"
 #include "link/log_writer.h"
 #include "link/record_formatters.h"
@@ -22,6 +23,7 @@ void LogSetPrintParameter2Records(const QX4PrinterParams2* setP2, const QXDIDinf
 }  // namespace
 
 QX_API int32_t QX_CALL QXU4SetPrintParameter2(const QX4PrinterParams2* setP2, const QXDIDinfo* pIDInfo) {
+  const qx::plat::CancelDeferral deferral;
   const QueryRoute& route = query_routes::kSetPrintParameter2;
   WriteLog(kLogInfo, "%s\r\n", "QXU4SetPrintParameter2 >> START >>");
   LogSetPrintParameter2Records(setP2, pIDInfo);

@@ -3,6 +3,7 @@
 
 #include "api/query/query_routes.h"
 #include "api/sorter/linked_sorter_status.h"
+#include "cancel_deferral.h"
 #include "engines/dll_func.h"
 #include "link/log_writer.h"
 #include "link/model_tables.h"
@@ -66,6 +67,7 @@ int32_t CheckPrinter(QXDStatusInfo* pStInfo, const QXDIDinfo* pIDInfo) {
 QX_PRINTCTL_END
 
 QX_API int32_t QX_CALL QXU4CheckPrinter(QXDStatusInfo* pStInfo, const QXDIDinfo* pIDInfo) {
+  const qx::plat::CancelDeferral deferral;
   using namespace qx::printctl;
   WriteLog(kLogInfo, "%s\r\n", "QXU4CheckPrinter >> START >>");
   LogCheckPrinterRecords(pStInfo, pIDInfo);

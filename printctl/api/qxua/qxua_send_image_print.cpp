@@ -3,6 +3,7 @@
 #include "api/qxua/qxua_send_image_print_older.h"
 #include "api/qxua/send_image_print_engine.h"
 #include "api/qxua/send_image_print_log.h"
+#include "cancel_deferral.h"
 #include "fendral.h"
 #include "link/log_writer.h"
 #include "link/model_tables.h"
@@ -24,6 +25,7 @@ QX_PRINTCTL_END
 QX_API int32_t QX_CALL QXUASendImagePrint(const QXAPrinterParams* setP, const QXDBandImageParams* pBandImage,
                                           const QXAImageEffectParams* piep, int32_t memClear,
                                           PrintCompletionCallback pfncb, int32_t nJid, const QXDIDinfo* pIDInfo) {
+  const qx::plat::CancelDeferral deferral;
   using namespace qx::printctl;
   WriteLog(kLogInfo, "QXUASendImagePrint >> START >>\r\n");
   LogSendImagePrintArguments(setP, pBandImage, piep, memClear, nullptr, pfncb, nJid, pIDInfo);

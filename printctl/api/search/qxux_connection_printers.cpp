@@ -2,6 +2,7 @@
 // anything; QXU4GetQXDIDinfo identifies the listed printers afterwards.
 #include "api/search/id_info_listing.h"
 #include "api/search/printer_identification.h"
+#include "cancel_deferral.h"
 #include "fendral.h"
 #include "link/device_path_table.h"
 #include "link/model_tables.h"
@@ -34,6 +35,7 @@ QX_PRINTCTL_END
 
 QX_API int32_t QX_CALL QXUXConnectionPrinters(QXDIDinfo* pIDInfoQX, uint32_t infoSizeQX, uint32_t* SizeNeededQX,
                                               uint32_t* infoNumQX) {
+  const qx::plat::CancelDeferral deferral;
   using namespace qx::printctl;
   if (!StartListingExport(kConnectionNames, pIDInfoQX, infoSizeQX, SizeNeededQX, infoNumQX))
     return Error_FuncParamError;
