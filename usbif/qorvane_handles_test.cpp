@@ -43,7 +43,7 @@ TEST_F(QorvaneHandlesTest, WriteReadAndCloseReachTheDevicesPipes) {
   EXPECT_EQ(std::string(answer, got), "hel");
   EXPECT_NE(UsbReadFile(in, answer, sizeof answer, nullptr), 0);
   EXPECT_EQ(std::string(answer, 2), "lo");
-  EXPECT_THAT(printer_->bulkOutTransfers(), ElementsAre(Bytes("hello")));
+  EXPECT_THAT(printer_->bulkOutTransfers(), ElementsAre(TextBytes("hello")));
 
   const size_t connections = simulator().connectionCount();
   EXPECT_NE(UsbCloseHandle(out), 0);
@@ -56,7 +56,7 @@ TEST_F(QorvaneHandlesTest, WriteReadAndCloseReachTheDevicesPipes) {
   EXPECT_EQ(got, 0u);
   for (int i = 0; i < 1000 && simulator().connectionCount() > connections - 2; ++i) plat::Sleep(100);
   EXPECT_LE(simulator().connectionCount(), connections - 2);
-  EXPECT_THAT(printer_->bulkOutTransfers(), ElementsAre(Bytes("hello")));
+  EXPECT_THAT(printer_->bulkOutTransfers(), ElementsAre(TextBytes("hello")));
 }
 
 TEST_F(QorvaneHandlesTest, BadHandlesBuffersAndLengthsFailWithoutReachingTheDevice) {

@@ -16,10 +16,12 @@ namespace {
 TEST(ShippedEffectFilesTest, EachReadsAndLeavesABandUnchanged) {
   const std::string folder = OwnModuleFolder();
   ASSERT_FALSE(folder.empty());
-  const std::vector<std::string> names = plat::ListFiles(folder, "*.csv");
-  for (const char* expected : {"QX23_01.csv", "QX23_02.csv", "QX23_03.csv", "QX85H_01.csv", "QX41D_01.csv",
-                               "QX41D_02.csv", "QX41D_03.csv", "QX41D_04.csv"}) {
-    EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
+  // The shipped files by name: other tests put files of their own into the folder for a moment.
+  const std::vector<std::string> names = {"QX23_01.csv",  "QX23_02.csv",  "QX23_03.csv",  "QX85H_01.csv",
+                                          "QX41D_01.csv", "QX41D_02.csv", "QX41D_03.csv", "QX41D_04.csv"};
+  const std::vector<std::string> present = plat::ListFiles(folder, "*.csv");
+  for (const std::string& name : names) {
+    ASSERT_NE(std::find(present.begin(), present.end(), name), present.end()) << name;
   }
   testing::EffectBand16 band(1864, 24, -1);
   band.FillRandom(23);
