@@ -3,10 +3,14 @@
 #include <cstdlib>
 
 #include "api/library_startup.h"
+#include "platform/cancel_deferral.h"
 
 namespace {
 
+// A cancel of the loading or freeing thread acts after the entry, as after an export: unwound midway,
+// the entry would leave the shared section half set up or half let go.
 void LibraryProcessDetach() {
+  const qx::plat::CancelDeferral deferral;
   try {
     qx::printctl::ProcessDetach();
   } catch (...) {
@@ -15,6 +19,7 @@ void LibraryProcessDetach() {
 
 // Linked after the core, so it runs once every global object of the library is built.
 __attribute__((constructor)) void LibraryProcessAttach() {
+  const qx::plat::CancelDeferral deferral;
   try {
     qx::printctl::ProcessAttach(qx::plat::ModuleFromAddress(reinterpret_cast<const void*>(&LibraryProcessAttach)));
   } catch (...) {

@@ -53,7 +53,7 @@ TEST_F(Model16SendImagePrintTest, BothExportsPrintOnModel16ThroughItsThread) {
 // Both exports take any page: a band of up to the plane's width is centred in it, whatever the sheet
 // tables hold; a wider page's job ends with 1000 where the band would be sent, and no page of its
 // size is made.
-TEST_F(Model16SecondTest, APageUpToThePlanePrintsCentredAndAWiderOnesJobEndsWith1000) {
+TEST_F(Model16SendImagePrintTest, APageUpToThePlanePrintsCentredAndAWiderOnesJobEndsWith1000) {
   constexpr int32_t kPlane = 2560;
   const QXDIDinfo record = AddPrinter16([](sim::Printer16State& s) { s.printTimeMs = 200; });
   ASSERT_GE(record.usbNo, 0);
