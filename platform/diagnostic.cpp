@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <mutex>
+#include <set>
 #include <string>
 
 namespace qx::plat {
@@ -11,6 +12,7 @@ namespace {
 
 std::mutex g_sinkMutex;
 DiagnosticSink g_sink;
+std::set<std::string, std::less<>> g_saidTopics;  // guarded by g_sinkMutex
 
 void WriteToStandardError(std::string_view line) {
   // One write per line, so that lines of processes sharing the stream never interleave.
@@ -28,6 +30,14 @@ DiagnosticSink SetDiagnosticSink(DiagnosticSink sink) {
   std::lock_guard lock(g_sinkMutex);
   std::swap(g_sink, sink);
   return sink;
+}
+
+void DiagnoseOnce(std::string_view topic, std::string_view line) {
+  {
+    std::lock_guard lock(g_sinkMutex);
+    if (!g_saidTopics.emplace(topic).second) return;
+  }
+  Diagnose(line);
 }
 
 void Diagnose(std::string_view line) {

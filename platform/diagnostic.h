@@ -14,5 +14,8 @@ using DiagnosticSink = std::function<void(std::string_view line)>;
 DiagnosticSink SetDiagnosticSink(DiagnosticSink sink);
 // Hands one line (without its line end) to the sink.
 void Diagnose(std::string_view line);
+// Hands `line` to the sink the first time the process gives `topic`, and is silent after that: for
+// a trouble that every call would meet again. One record for every library of the process.
+void DiagnoseOnce(std::string_view topic, std::string_view line);
 
 }  // namespace qx::plat

@@ -45,7 +45,10 @@ LocalStream::~LocalStream() { ::close(fd_); }
 
 std::unique_ptr<LocalStream> LocalStream::Connect(const std::string& path) {
   sockaddr_un addr;
-  if (!MakeAddress(path, &addr)) return nullptr;
+  if (!MakeAddress(path, &addr)) {
+    errno = path.empty() ? ENOENT : ENAMETOOLONG;
+    return nullptr;
+  }
   int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return nullptr;
   int rc;
@@ -53,7 +56,9 @@ std::unique_ptr<LocalStream> LocalStream::Connect(const std::string& path) {
     rc = ::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
   } while (rc != 0 && errno == EINTR);
   if (rc != 0) {
+    const int why = errno;  // for the caller to tell
     ::close(fd);
+    errno = why;
     return nullptr;
   }
   return std::unique_ptr<LocalStream>(new LocalStream(fd));

@@ -13,7 +13,8 @@ enum class IoResult { Ok, TimedOut, Closed, Failed };
 // One connected stream. Not thread-safe for two readers or two writers at once.
 class LocalStream {
  public:
-  // Connects to a listening path; null on failure.
+  // Connects to a listening path; null on failure, with errno saying why (ENAMETOOLONG for a path
+  // too long for a socket address).
   static std::unique_ptr<LocalStream> Connect(const std::string& path);
   ~LocalStream();
   LocalStream(const LocalStream&) = delete;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frame_codec.h"
+#include "trouble_control.h"
 #include "wire_protocol.h"
 
 namespace qx::sim {
@@ -79,6 +80,8 @@ std::optional<std::vector<uint8_t>> Connection::Answer(std::span<const uint8_t> 
       return Read(payload);
     case wire::kIoControl:
       return IoControl(payload);
+    case wire::kControlRequest:
+      return Control(payload);
     default:
       return StatusOnly(wire::kBadRequest);
   }
@@ -141,6 +144,20 @@ std::optional<std::vector<uint8_t>> Connection::IoControl(std::span<const uint8_
   FunctionAnswer a = function_->IoControl(endpoint_, code, std::min(outMax, kMaxRead), input);
   if (a.noReply) return std::nullopt;
   return StatusAndBytes(a.status, a.data);
+}
+
+std::vector<uint8_t> Connection::Control(std::span<const uint8_t> payload) {
+  ByteReader r(payload.subspan(1));
+  const std::string request = r.Text();
+  if (!r.done()) {
+    ByteWriter w;
+    w.U8(wire::kBadRequest).Text("malformed control request");
+    return w.data();
+  }
+  const ControlAnswer answer = AnswerControlRequest(registry_, request);
+  ByteWriter w;
+  w.U8(answer.status).Text(answer.text);
+  return w.data();
 }
 
 bool Connection::HostGaveUp() {

@@ -31,6 +31,7 @@ class Connection {
   std::optional<std::vector<uint8_t>> Write(std::span<const uint8_t> payload);
   std::optional<std::vector<uint8_t>> Read(std::span<const uint8_t> payload);
   std::optional<std::vector<uint8_t>> IoControl(std::span<const uint8_t> payload);
+  std::vector<uint8_t> Control(std::span<const uint8_t> payload);
   // While a read waits: true when the host sent its next request (it gave up waiting before the
   // read's bound, or the read has none), closed, or the server stops. A byte of the next request is
   // kept for ReceiveRequest.

@@ -167,6 +167,16 @@ bool ParseConfigLines(const std::vector<std::string>& lines, DaemonConfig* confi
       while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.remove_suffix(1);
       config->printOutputFolder = std::string(rest);
       if (config->printOutputFolder.empty()) problem = "output needs a folder";
+    } else if (keyword == "trouble") {
+      const std::string_view state = NextWord(&rest);
+      const std::optional<Trouble> trouble = TroubleNamed(state);
+      if (!device) {
+        problem = "trouble before any device";
+      } else if (!trouble) {
+        problem = "unknown trouble \"" + std::string(state) + "\" (" + TroubleNames() + ")";
+      } else if (NothingLeft(rest, &problem)) {
+        config->troubles.push_back({device->serial, *trouble});
+      }
     } else if (keyword == "function") {
       FunctionSpec function;
       if (!device) {
@@ -191,7 +201,45 @@ bool ParseConfigLines(const std::vector<std::string>& lines, DaemonConfig* confi
   return true;
 }
 
+namespace {
+
+// "trouble [--socket PATH] SERIAL STATE", after its first word.
+bool ParseTroubleCommand(const std::vector<std::string>& args, DaemonConfig* config, std::string* error) {
+  std::vector<std::string> words;
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--socket") {
+      if (i + 1 == args.size() || args[i + 1].empty()) {
+        *error = "--socket needs a value";
+        return false;
+      }
+      config->socketPath = args[++i];
+    } else if (args[i] == "--help" || args[i] == "-h") {
+      config->help = true;
+      return true;
+    } else {
+      words.push_back(args[i]);
+    }
+  }
+  if (words.size() != 2) {
+    *error = "trouble needs a serial and a state (" + TroubleNames() + ")";
+    return false;
+  }
+  for (const std::string& word : words) {
+    if (word.find_first_of(" \t") != std::string::npos || word.empty()) {
+      *error = "unexpected \"" + word + "\"";
+      return false;
+    }
+  }
+  ControlRequest request;
+  if (!ParseControlRequest("trouble " + words[0] + " " + words[1], &request, error)) return false;
+  config->troubleToSend = request;
+  return true;
+}
+
+}  // namespace
+
 bool ParseDaemonArguments(const std::vector<std::string>& args, DaemonConfig* config, std::string* error) {
+  if (!args.empty() && args[0] == "trouble") return ParseTroubleCommand(args, config, error);
   std::string socketFlag, outputFlag;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& flag = args[i];
@@ -304,12 +352,27 @@ std::string DaemonUsage() {
          "Config file lines: \"socket PATH\", \"output FOLDER\" (an existing folder where printers that\n"
          "take prints write a PNG of each), \"device SERIAL [driver=DRIVER]\", and below it one or more\n"
          "\"function FAMILY VID:PID [rev=RRRR] [id=DEVICE-ID]\" (several make a composite device).\n"
-         "Ids are hexadecimal; the device-ID text runs to the end of the line.\n"
+         "Ids are hexadecimal; the device-ID text runs to the end of the line. A line \"trouble STATE\"\n"
+         "below a device starts it in that trouble.\n"
          "A device is installed with one driver: \"printer\" (the default; seen by Qorvane, not by\n"
          "Qormant) or \"qormant\" (seen by Qormant, not by Qorvane); the printer-control libraries see both.\n"
          "Families, after the product id each serves (\"any\": a plain device that answers every\n"
          "transfer with the same bytes):\n" +
-         families;
+         families +
+         "\n"
+         "usage: qx-printer-sim trouble [--socket PATH] SERIAL STATE\n"
+         "Puts the device SERIAL of the simulator running at PATH (else at $QX_USB_SIM) into a trouble, to\n"
+         "try an application's error path; the simulator can also start a device in one (\"trouble STATE\").\n"
+         "A device has one trouble at a time; each state replaces the last:\n"
+         "  none             normal again: every trouble cleared, an unplugged device plugged back\n"
+         "  paper-out        the printer's status reports that its paper ran out\n"
+         "  cover-open       its status reports an open cover\n"
+         "  error            its status reports a printer error (a jam)\n"
+         "  busy             its status reports it busy with something of its own\n"
+         "  failed-transfer  every transfer on its bulk pipes fails\n"
+         "  short-transfer   every transfer on its bulk pipes moves one byte at most\n"
+         "  unplugged        the device is gone, as when its cable is pulled\n"
+         "The status states are shown by the printers, not by a sorter or a plain device.\n";
 }
 
 }  // namespace qx::sim

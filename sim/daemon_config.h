@@ -7,12 +7,15 @@
 //                                       driver decides which interface libraries see it (default
 //                                       printer: not Qormant; qormant: not Qorvane)
 //   function <family> <vid>:<pid> [rev=<rrrr>] [id=<device-ID text to the end of the line>]
+//   trouble <state>                     the device above starts in this trouble (trouble.h)
 //   output <folder to the end of the line>  where the printers that take prints write a PNG of
 //                                       each (an --output flag wins; the folder must exist)
 // Flags:
 //   --socket <path>   --config <file>
 //   --device "<serial> [driver=..] <family> <vid>:<pid> [rev=..] [id=..]"
 //   --output <folder>   --help
+// Or the command that puts a device of a running simulator into a trouble, and runs no simulator:
+//   trouble [--socket <path>] <serial> <state>   (the socket: else QX_USB_SIM)
 // Ids are hexadecimal. A printer family takes only the product id it serves (see --help); the plain
 // device ("echo") any. A device with several function lines is a composite device (printer and
 // sorter): function i has the instance id "<serial>&i".
@@ -22,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "trouble_control.h"
 #include "virtual_device.h"
 
 namespace qx::sim {
@@ -31,6 +35,10 @@ struct DaemonConfig {
   std::vector<DeviceSpec> devices;
   std::string printOutputFolder;  // empty: no pictures
   bool help = false;
+  // The devices' troubles from the start, in the order given.
+  std::vector<ControlRequest> troubles;
+  // The trouble command: the request to send to the simulator at socketPath (empty: QX_USB_SIM's).
+  std::optional<ControlRequest> troubleToSend;
 };
 
 // Adds the statements of a config file's lines to `config`. False with a message naming the line.

@@ -1,12 +1,15 @@
 // qx-printer-sim: the simulator as a process of its own, for the demo and for tests that span
-// processes. Prints its socket path on a line of its own once it listens.
+// processes. Prints its socket path on a line of its own once it listens. "qx-printer-sim trouble"
+// instead asks a running one to put a device into a trouble.
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "control_client.h"
 #include "daemon_config.h"
 #include "notices.h"
 #include "simulator.h"
@@ -27,6 +30,20 @@ int main(int argc, char** argv) {
     std::cout << qx::sim::DaemonUsage();
     return 0;
   }
+  if (config.troubleToSend) {
+    const char* fromEnvironment = std::getenv("QX_USB_SIM");
+    const std::string socketPath =
+        !config.socketPath.empty() ? config.socketPath : fromEnvironment != nullptr ? fromEnvironment : "";
+    if (socketPath.empty()) {
+      std::cerr << "qx-printer-sim: trouble: give the simulator's socket (--socket PATH, or QX_USB_SIM)\n";
+      return 2;
+    }
+    std::string reply;
+    const bool done =
+        qx::sim::SendControlRequest(socketPath, qx::sim::FormatControlRequest(*config.troubleToSend), &reply);
+    (done ? std::cout : std::cerr) << (done ? "" : "qx-printer-sim: ") << reply << std::endl;
+    return done ? 0 : 1;
+  }
   std::signal(SIGTERM, OnStopSignal);
   std::signal(SIGINT, OnStopSignal);
   // A reader of the lines below that has gone makes the writes fail, not the simulator end.
@@ -37,6 +54,13 @@ int main(int argc, char** argv) {
     const std::string serial = device.serial;
     if (!simulator.AddDevice(std::move(device))) {
       std::cerr << "qx-printer-sim: device " << serial << " given twice\n";
+      return 2;
+    }
+  }
+  for (const qx::sim::ControlRequest& trouble : config.troubles) {
+    std::string problem;
+    if (!qx::sim::SetTrouble(simulator.registry(), trouble.serial, trouble.trouble, &problem)) {
+      std::cerr << "qx-printer-sim: trouble " << qx::sim::TroubleName(trouble.trouble) << ": " << problem << "\n";
       return 2;
     }
   }

@@ -217,5 +217,67 @@ TEST(DaemonTest, APrintThePrinterRefusesIsPrintedWithItsReason) {
   EXPECT_EQ(daemon->Wait(), 0);
 }
 
+// In the child: "qx-printer-sim trouble" with the arguments, its output and errors to the file of the
+// first argument.
+QX_CHILD_BODY(SendsATrouble) {
+  if (args.empty() || !std::freopen(args[0].c_str(), "w", stdout) || ::dup2(STDOUT_FILENO, STDERR_FILENO) < 0) {
+    return 126;
+  }
+  std::vector<char*> argv = {const_cast<char*>("qx-printer-sim"), const_cast<char*>("trouble")};
+  for (size_t i = 1; i < args.size(); ++i) argv.push_back(const_cast<char*>(args[i].c_str()));
+  argv.push_back(nullptr);
+  ::execv(QX_PRINTER_SIM_PATH, argv.data());
+  return 127;
+}
+
+TEST(DaemonTest, ATroubleFromItsConfigFileAndFromTheTroubleCommand) {
+  TempFolder folder;
+  const std::string socket = folder.path() + "daemon.sock";
+  const std::string config = folder.path() + "sim.conf";
+  const std::string text = "socket " + socket + "\ndevice 5A1234\nfunction echo 7F3E:0101\ntrouble unplugged\n" +
+                           "device 6B0001\nfunction echo 7F3E:0102\n";
+  ASSERT_TRUE(plat::WriteWholeFile(config, text.data(), text.size()));
+  const std::string output = folder.path() + "out.txt";
+  auto daemon = StartDaemon({"--config", config}, output);
+  ASSERT_EQ(PrintedLine(output), socket);
+  auto listed = [&] {
+    WireClient c(socket);
+    std::vector<Listed> all;
+    EXPECT_EQ(c.Enumerate(&all), wire::kOk);
+    return all.size();
+  };
+  EXPECT_EQ(1u, listed());  // started unplugged
+
+  struct Case {
+    std::vector<ChildArg> args;
+    int exit;
+    const char* said;
+    size_t listed;
+  };
+  const std::string said = folder.path() + "said.txt";
+  const Case cases[] = {
+      {{said, "--socket", socket, "5A1234", "none"}, 0, "5A1234: none", 2},
+      {{said, "--socket", socket, "5A1234", "failed-transfer"}, 0, "5A1234: failed-transfer", 2},
+      {{said, "--socket", socket, "9Z9999", "busy"}, 1, "qx-printer-sim: no device \"9Z9999\"", 2},
+      {{said, "--socket", socket, "5A1234", "paper-out"}, 1,
+       "qx-printer-sim: device \"5A1234\" has no printer that shows paper-out", 2},
+      {{said, "--socket", socket, "6B0001", "unplugged"}, 0, "6B0001: unplugged", 1},
+      {{said, "--socket", socket + ".none", "6B0001", "none"}, 1,
+       "qx-printer-sim: no simulator listens at ", 1},
+      {{said, "--socket", socket, "6B0001", "lid"}, 2, "qx-printer-sim: unknown state \"lid\"", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    EXPECT_EQ(c.exit, RunInChild("SendsATrouble", c.args));
+    std::vector<std::string> lines;
+    ASSERT_TRUE(plat::ReadTextLines(said, &lines));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(0u, lines[0].find(c.said)) << lines[0];
+    EXPECT_EQ(c.listed, listed());
+  }
+  ASSERT_EQ(::kill(daemon->pid(), SIGTERM), 0);
+  EXPECT_EQ(daemon->Wait(), 0);
+}
+
 }  // namespace
 }  // namespace qx::testing

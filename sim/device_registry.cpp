@@ -17,31 +17,69 @@ std::shared_ptr<VirtualDevice> DeviceRegistry::Add(DeviceSpec spec) {
   if (spec.serial.empty() || spec.functions.empty()) return nullptr;
   std::lock_guard<std::mutex> lock(mutex_);
   for (const auto& d : devices_) {
-    if (d->serial() == spec.serial) return nullptr;
+    if (d.device->serial() == spec.serial) return nullptr;
   }
+  for (const DeviceSpec& u : unplugged_) {
+    if (u.serial == spec.serial) return nullptr;
+  }
+  DeviceSpec kept = spec;
   auto device = std::make_shared<VirtualDevice>(std::move(spec));
-  devices_.push_back(device);
+  devices_.push_back({device, std::move(kept)});
   return device;
 }
 
+std::optional<DeviceRegistry::Present> DeviceRegistry::Take(const std::string& serial) {
+  auto it = std::find_if(devices_.begin(), devices_.end(), [&](const auto& d) { return d.device->serial() == serial; });
+  if (it == devices_.end()) return std::nullopt;
+  Present gone = std::move(*it);
+  devices_.erase(it);
+  return gone;
+}
+
 bool DeviceRegistry::Remove(const std::string& serial) {
-  std::shared_ptr<VirtualDevice> gone;
+  std::optional<Present> gone;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    auto it = std::find_if(devices_.begin(), devices_.end(),
-                           [&](const auto& d) { return d->serial() == serial; });
-    if (it == devices_.end()) return false;
-    gone = *it;
-    devices_.erase(it);
+    gone = Take(serial);
   }
-  gone->MarkRemoved();
+  if (!gone) return false;
+  gone->device->MarkRemoved();
   return true;
+}
+
+bool DeviceRegistry::Unplug(const std::string& serial) {
+  std::optional<Present> gone;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    gone = Take(serial);
+    if (gone) unplugged_.push_back(gone->spec);
+  }
+  if (!gone) return false;
+  gone->device->MarkRemoved();
+  return true;
+}
+
+std::shared_ptr<VirtualDevice> DeviceRegistry::Plug(const std::string& serial) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = std::find_if(unplugged_.begin(), unplugged_.end(), [&](const auto& u) { return u.serial == serial; });
+  if (it == unplugged_.end()) return nullptr;
+  DeviceSpec spec = std::move(*it);
+  unplugged_.erase(it);
+  DeviceSpec kept = spec;
+  auto device = std::make_shared<VirtualDevice>(std::move(spec));
+  devices_.push_back({device, std::move(kept)});
+  return device;
+}
+
+bool DeviceRegistry::IsUnplugged(const std::string& serial) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return std::any_of(unplugged_.begin(), unplugged_.end(), [&](const auto& u) { return u.serial == serial; });
 }
 
 std::shared_ptr<VirtualDevice> DeviceRegistry::Find(const std::string& serial) const {
   std::lock_guard<std::mutex> lock(mutex_);
   for (const auto& d : devices_) {
-    if (d->serial() == serial) return d;
+    if (d.device->serial() == serial) return d.device;
   }
   return nullptr;
 }
@@ -49,7 +87,7 @@ std::shared_ptr<VirtualDevice> DeviceRegistry::Find(const std::string& serial) c
 std::shared_ptr<DeviceFunction> DeviceRegistry::FindFunction(const std::string& devicePath) const {
   std::lock_guard<std::mutex> lock(mutex_);
   for (const auto& d : devices_) {
-    for (const auto& f : d->functions()) {
+    for (const auto& f : d.device->functions()) {
       if (SameTextIgnoringCase(f->devicePath(), devicePath)) return f;
     }
   }
@@ -59,7 +97,7 @@ std::shared_ptr<DeviceFunction> DeviceRegistry::FindFunction(const std::string& 
 std::vector<std::shared_ptr<DeviceFunction>> DeviceRegistry::Enumerate() const {
   std::lock_guard<std::mutex> lock(mutex_);
   std::vector<std::shared_ptr<DeviceFunction>> all;
-  for (const auto& d : devices_) all.insert(all.end(), d->functions().begin(), d->functions().end());
+  for (const auto& d : devices_) all.insert(all.end(), d.device->functions().begin(), d.device->functions().end());
   return all;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "device_id_answer.h"
+#include "trouble.h"
 
 namespace qx::sim {
 
@@ -82,6 +83,11 @@ class Family {
   // Whether a read with nothing pending waits for data (until the host gives up, the device goes or
   // the simulator stops); when false such a read answers at once with no bytes.
   virtual bool ReadWaitsForData() const { return true; }
+
+  // From now on the status replies report `trouble` (a status trouble, IsStatusTrouble), as the
+  // family's real printer reports that state, over whatever its own state is; kNone shows its own
+  // state again. False for a trouble the family has no state for (the default: none).
+  virtual bool ShowTrouble(Trouble trouble) { return trouble == Trouble::kNone; }
 };
 
 }  // namespace qx::sim

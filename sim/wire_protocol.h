@@ -27,6 +27,10 @@
 //                 for the answer to the host's next read.
 //   IoControl  -> {u8 op, u32 code, u32 outMax, u32 n, n bytes of input}
 //              <- {u8 status, u32 n, n bytes of output}  n <= outMax
+//   Control    -> {u8 op, text request}
+//              <- {u8 status, text reply}
+//                 A request to the simulator itself, on any connection, bound or not (trouble_control.h):
+//                 kOk with what it did, or kBadRequest / kNoDevice with why it did nothing.
 //
 // A request that gets no answer (an injected "no reply") is simply never answered; the client's
 // own bound ends it, and as the answer may still come, the client closes the connection.
@@ -46,6 +50,7 @@ enum Op : uint8_t {
   kWrite = 3,
   kRead = 4,
   kIoControl = 5,
+  kControlRequest = 6,
 };
 
 enum Status : uint8_t {

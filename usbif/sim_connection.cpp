@@ -1,8 +1,11 @@
 #include "sim_connection.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 
+#include "platform/diagnostic.h"
 #include "sim/wire_protocol.h"
 #include "transfer_timeout.h"
 
@@ -25,6 +28,10 @@ uint32_t RemainingMs(Clock::time_point deadline) {
 std::unique_ptr<SimConnection> SimConnection::Connect(const std::string& socketPath) {
   auto stream = plat::LocalStream::Connect(socketPath);
   if (!stream) {
+    // Else a mistyped path or a simulator that has ended looks like a machine without printers.
+    const int why = errno;
+    plat::DiagnoseOnce("QX_USB_SIM unreached",
+                       "no simulator listens at " + socketPath + " (QX_USB_SIM): " + std::strerror(why));
     return nullptr;
   }
   return std::unique_ptr<SimConnection>(new SimConnection(std::move(stream)));

@@ -15,7 +15,8 @@ namespace qx::usb {
 
 class SimConnection {
  public:
-  // Null when nothing listens at `socketPath`.
+  // Null when nothing listens at `socketPath`; the first time in the process, standard error (the
+  // platform's diagnostic sink) is told the path and why.
   static std::unique_ptr<SimConnection> Connect(const std::string& socketPath);
 
   // Sends one request and returns the answer's payload (never empty: it begins with the status).

@@ -37,6 +37,39 @@ void Family23::SetBusy(bool busy) {
   stayBusy_ = busy;
 }
 
+bool Family23::ShowTrouble(Trouble trouble) {
+  if (trouble != Trouble::kNone && !IsStatusTrouble(trouble)) return false;
+  std::lock_guard<std::mutex> lock(mutex_);
+  trouble_ = trouble;
+  return true;
+}
+
+Printer23Config Family23::Shown() const {
+  Printer23Config shown = prints_.Shown(config_);
+  for (Deck23& deck : shown.decks) {
+    std::array<uint8_t, 6>& s = deck.status;
+    switch (trouble_) {
+      case Trouble::kPaperOut:  // error class 3
+        s[3] = 0x03, s[4] = 0x00, s[5] = 0x00;
+        deck.paperRemain = 0;
+        deck.remainAfterAllJobs = 0;
+        break;
+      case Trouble::kCoverOpen:  // error class 10
+        s[3] = 0x0A, s[4] = 0x00, s[5] = 0x00;
+        break;
+      case Trouble::kError:  // a jam: a class of no state of its own, told by its code 0x0707
+        s[3] = 0x0D, s[4] = 0x07, s[5] = 0x07;
+        break;
+      case Trouble::kBusy:  // a state the printer leaves by itself
+        s[0] = 0x30, s[1] = 0x00;
+        break;
+      default:
+        break;
+    }
+  }
+  return shown;
+}
+
 void Family23::SetJob(uint16_t jobNo, std::vector<JobPhase23> phases) {
   std::lock_guard<std::mutex> lock(mutex_);
   jobs_[jobNo] = JobScript{std::move(phases)};
@@ -79,20 +112,20 @@ void Family23::Answer(const Command23& c, FamilyContext& context) {
   switch (c.kind) {
     case Command23Kind::kJobStatus: {
       const std::array<uint8_t, 4> state = TakeJobState(c.jobNo, context.nowTicks());
-      context.Reply(JobStatusReply23(prints_.Shown(config_), c.jobNo, state));
+      context.Reply(JobStatusReply23(Shown(), c.jobNo, state));
       break;
     }
     case Command23Kind::kPrinterInfo: {
       std::string serial = config_.serial.empty() ? context.identity().serial : config_.serial;
-      context.Reply(InfoReply23(prints_.Shown(config_), c.arg, TakeBusyMark(context.nowTicks()), serial));
+      context.Reply(InfoReply23(Shown(), c.arg, TakeBusyMark(context.nowTicks()), serial));
       break;
     }
     case Command23Kind::kCheckPrintSize:
       record_.lastSizeCheck = PrintSizeCheck23{c.sizeFirst, c.sizeSecond, c.matte};
-      context.Reply(PrintSizeReply23(prints_.Shown(config_), c.sizeFirst, c.sizeSecond));
+      context.Reply(PrintSizeReply23(Shown(), c.sizeFirst, c.sizeSecond));
       break;
     case Command23Kind::kMediaRemain:
-      context.Reply(MediaRemainReply23(prints_.Shown(config_), c.arg));
+      context.Reply(MediaRemainReply23(Shown(), c.arg));
       break;
     case Command23Kind::kErrorHistory:
       context.Reply(ErrorHistoryReply23(config_, c.arg));
@@ -115,7 +148,7 @@ void Family23::Answer(const Command23& c, FamilyContext& context) {
       record_.inkSkips.push_back(c.arg);
       break;
     case Command23Kind::kPreHeat:
-      if (TakesPreHeat23(prints_.Shown(config_), c.arg)) {
+      if (TakesPreHeat23(Shown(), c.arg)) {
         record_.preHeats.push_back(c.arg);
       } else {
         ++record_.refusedPreHeats;

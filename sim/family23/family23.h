@@ -79,6 +79,8 @@ class Family23 : public Family {
 
   bool OnBulkOut(std::span<const uint8_t> data, FamilyContext& context) override;
   std::string ModelDeviceIdText() const override;
+  // On every deck's six status bytes.
+  bool ShowTrouble(Trouble trouble) override;
 
  private:
   struct JobScript {
@@ -87,12 +89,15 @@ class Family23 : public Family {
     uint32_t used = 0;
   };
   void Answer(const Command23& command, FamilyContext& context);
+  // The state the replies show: the prints under way and the trouble over the configured state.
+  Printer23Config Shown() const;
   bool TakeBusyMark(uint32_t now);
   std::array<uint8_t, 4> TakeJobState(uint16_t jobNo, uint32_t now);
 
   mutable std::mutex mutex_;
   Printer23Config config_;
   bool stayBusy_ = false;
+  Trouble trouble_ = Trouble::kNone;
   uint32_t busyPollsLeft_ = 0;
   std::optional<uint32_t> wokeAt_;
   std::map<uint16_t, JobScript> jobs_;

@@ -21,7 +21,7 @@ bool IsField(size_t at) {
          at == kMultiCutAt;
 }
 
-uint16_t Big16(std::span<const uint8_t> f, size_t at) { return static_cast<uint16_t>(f[at] << 8 | f[at + 1]); }
+uint16_t HeaderBig16(std::span<const uint8_t> f, size_t at) { return static_cast<uint16_t>(f[at] << 8 | f[at + 1]); }
 
 uint64_t Padded(uint64_t bytes) { return (bytes + kPlaneBlock23 - 1) / kPlaneBlock23 * kPlaneBlock23; }
 
@@ -40,13 +40,13 @@ bool DecodePrintHeader23(std::span<const uint8_t> f, bool dualDeck, PrintHeader2
   }
   PrintHeader23 h;
   h.subModel = f[3];
-  h.jobNo = Big16(f, kJobNoAt);
+  h.jobNo = HeaderBig16(f, kJobNoAt);
   h.noReverse = f[kNoReverseAt];
   h.noSkip = f[kNoSkipAt];
-  h.width = Big16(f, kWidthAt);
-  h.height = Big16(f, kHeightAt);
-  h.matteWidth = Big16(f, kMatteWidthAt);
-  h.matteHeight = Big16(f, kMatteHeightAt);
+  h.width = HeaderBig16(f, kWidthAt);
+  h.height = HeaderBig16(f, kHeightAt);
+  h.matteWidth = HeaderBig16(f, kMatteWidthAt);
+  h.matteHeight = HeaderBig16(f, kMatteHeightAt);
   h.printMode = f[kPrintModeAt];
   h.deck = f[kDeckAt];
   h.matteType = f[kMatteTypeAt];

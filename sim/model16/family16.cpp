@@ -63,8 +63,15 @@ void Family16::Advance(uint32_t now) {
   }
 }
 
+bool Family16::ShowTrouble(Trouble trouble) {
+  if (trouble != Trouble::kNone && !IsStatusTrouble(trouble)) return false;
+  std::lock_guard<std::mutex> lock(mutex_);
+  trouble_ = trouble;
+  return true;
+}
+
 int32_t Family16::FreeBuffers() const {
-  if (state_.buffersStuck) return 0;
+  if (state_.buffersStuck || trouble_ == Trouble::kBusy) return 0;
   return std::max<int32_t>(0, state_.printBuffers - static_cast<int32_t>(jobs_.size()));
 }
 
@@ -137,7 +144,14 @@ bool Family16::Serve(const Command16& c, FamilyContext& context) {
   } else if (c.name == "MNT_RD" && c.argument == "COUNTER_LIFE") {
     Answer(c.argument, "CL" + std::to_string(state_.lifeCounter), kCounterReplySize, context);
   } else if (c.name == "STATUS" && c.argument.empty()) {
-    const int32_t status = state_.errorStatus ? *state_.errorStatus : jobs_.empty() ? kStatusReady : kStatusPrinting;
+    int32_t status = state_.errorStatus ? *state_.errorStatus : jobs_.empty() ? kStatusReady : kStatusPrinting;
+    switch (trouble_) {
+      case Trouble::kPaperOut: status = 1100; break;
+      case Trouble::kCoverOpen: status = 1000; break;
+      case Trouble::kError: status = 1300; break;  // a jam
+      case Trouble::kBusy: status = kStatusPrinting; break;
+      default: break;
+    }
     Answer("STATUS", std::to_string(status), kShortReplySize, context);
   } else if (c.name == "CNTRL" && c.argument == "START") {
     return Start(context);

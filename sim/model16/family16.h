@@ -85,6 +85,8 @@ class Family16 : public Family {
 
   bool OnBulkOut(std::span<const uint8_t> data, FamilyContext& context) override;
   void OnBulkOutEnded(FamilyContext& context) override;
+  // On the status number; busy also on the free buffers.
+  bool ShowTrouble(Trouble trouble) override;
 
  private:
   struct Job {
@@ -116,6 +118,7 @@ class Family16 : public Family {
   std::vector<std::string> refusals_;
   std::vector<std::pair<std::string, uint32_t>> queries_;
   uint32_t unanswered_ = 0;
+  Trouble trouble_ = Trouble::kNone;
 };
 
 // A function at model 16's USB ids, answered by `family`.

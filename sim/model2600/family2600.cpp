@@ -17,6 +17,13 @@ Printer2600State Family2600::state() const {
   return state_;
 }
 
+bool Family2600::ShowTrouble(Trouble trouble) {
+  if (trouble != Trouble::kNone && !IsStatusTrouble(trouble)) return false;
+  std::lock_guard<std::mutex> lock(mutex_);
+  trouble_ = trouble;
+  return true;
+}
+
 Record2600 Family2600::record() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return record_;
@@ -32,11 +39,19 @@ std::vector<uint8_t> Family2600::ItemValue(uint8_t code) {
       PutWord(v, 0);
       break;
     case 0x34: PutWord(v, state_.restPaper); break;
-    case 0x16: PutWord(v, state_.errorCode); break;
+    case 0x16: {
+      uint16_t error = state_.errorCode;
+      if (trouble_ == Trouble::kPaperOut) error = 1002;
+      if (trouble_ == Trouble::kCoverOpen) error = 1013;
+      if (trouble_ == Trouble::kError) error = 1003;  // a jam
+      PutWord(v, error);
+      break;
+    }
     case 0x17:
       v.assign(state_.errorDetail.begin(), state_.errorDetail.end());
-      v.push_back(state_.state);
-      v.push_back(state_.detail);
+      // Busy: a state the printer leaves by itself.
+      v.push_back(trouble_ == Trouble::kBusy ? 0x80 : state_.state);
+      v.push_back(trouble_ == Trouble::kBusy ? 0x00 : state_.detail);
       break;
     case 0x1F: v.push_back(state_.warning); break;
     case 0x97: PutWord(v, state_.nextJobNo); break;

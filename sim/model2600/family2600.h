@@ -80,6 +80,8 @@ class Family2600 : public Family {
 
   bool OnBulkOut(std::span<const uint8_t> data, FamilyContext& context) override;
   void OnBulkOutEnded(FamilyContext& context) override;
+  // On the status items: the error number and the state byte.
+  bool ShowTrouble(Trouble trouble) override;
 
  private:
   struct Job {
@@ -97,6 +99,7 @@ class Family2600 : public Family {
   PrintIntake2600 intake_;
   std::map<uint16_t, Job> jobs_;
   size_t memoryAnswer_ = 0;
+  Trouble trouble_ = Trouble::kNone;
   uint32_t asleepLeft_ = 0;
 };
 

@@ -22,6 +22,13 @@ Printer52State Family52::state() const {
   return state_;
 }
 
+bool Family52::ShowTrouble(Trouble trouble) {
+  if (trouble != Trouble::kNone && !IsStatusTrouble(trouble)) return false;
+  std::lock_guard<std::mutex> lock(mutex_);
+  trouble_ = trouble;
+  return true;
+}
+
 Record52 Family52::record() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return record_;
@@ -34,11 +41,19 @@ std::vector<uint8_t> Family52::ItemValue(uint8_t code) const {
       v = {0x00, state_.mediaType, state_.mediaCode, 0, 0, 0};
       PutWord(v, state_.restSheet);
       break;
-    case 0x16: PutWord(v, state_.errorNumber); break;
+    case 0x16: {
+      uint16_t error = state_.errorNumber;
+      if (trouble_ == Trouble::kPaperOut) error = 0x2200;
+      if (trouble_ == Trouble::kCoverOpen) error = 0x2900;
+      if (trouble_ == Trouble::kError) error = 0x4091;  // a jam
+      PutWord(v, error);
+      break;
+    }
     case 0x17:
       v.assign(state_.errorDetail.begin(), state_.errorDetail.end());
-      v.push_back(state_.state);
-      v.push_back(state_.detail);
+      // Busy: a state the printer leaves by itself.
+      v.push_back(trouble_ == Trouble::kBusy ? 0x80 : state_.state);
+      v.push_back(trouble_ == Trouble::kBusy ? 0x00 : state_.detail);
       break;
     case 0x1F: v.push_back(state_.warning); break;
     case 0x28: PutWord(v, state_.nextJobNo); break;

@@ -83,6 +83,8 @@ class Family52 : public Family {
 
   bool OnBulkOut(std::span<const uint8_t> data, FamilyContext& context) override;
   void OnBulkOutEnded(FamilyContext& context) override;
+  // On the status items: the error number and the state byte.
+  bool ShowTrouble(Trouble trouble) override;
 
  private:
   struct Job {
@@ -105,6 +107,7 @@ class Family52 : public Family {
   std::map<uint16_t, Job> jobs_;
   std::vector<size_t> held_;  // indices into record_.prints
   size_t memoryAnswer_ = 0;
+  Trouble trouble_ = Trouble::kNone;
 };
 
 FunctionSpec MakeFunctionSpec52(const std::shared_ptr<Family52>& family);

@@ -115,11 +115,34 @@ OldestStatus FamilyOldest::CurrentStatus(uint32_t now) {
       shown = {kBusyGroup, 0, 'P', static_cast<uint8_t>(kStages[stage % kStageCount])};
     }
   }
+  switch (trouble_) {
+    case Trouble::kPaperOut:  // a paper fault
+      shown = {kBusyGroup, 2, 0x92, 2};
+      break;
+    case Trouble::kCoverOpen:
+      shown = {kBusyGroup, 2, 0x95, 1};
+      break;
+    case Trouble::kError:  // a jam
+      shown = {kBusyGroup, 2, 0x90, 0};
+      break;
+    case Trouble::kBusy:  // a sheet in its first stage
+      shown = {kBusyGroup, 0, 'P', '1'};
+      break;
+    default:
+      break;
+  }
   if (flapReads_ > 0) {
     --flapReads_;
     if (flapReads_ % 2 == 1) return flapOther_;
   }
   return shown;
+}
+
+bool FamilyOldest::ShowTrouble(Trouble trouble) {
+  if (trouble != Trouble::kNone && !IsStatusTrouble(trouble)) return false;
+  std::lock_guard<std::mutex> lock(mutex_);
+  trouble_ = trouble;
+  return true;
 }
 
 void FamilyOldest::OnBulkInRead(uint32_t, FamilyContext& context) {

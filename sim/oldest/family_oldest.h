@@ -86,6 +86,8 @@ class FamilyOldest : public Family {
   void OnBulkInRead(uint32_t maxBytes, FamilyContext& context) override;
   bool ReadWaitsForData() const override { return false; }
   std::string ModelDeviceIdText() const override;
+  // On every status reply, printing or not.
+  bool ShowTrouble(Trouble trouble) override;
 
   // The 8-byte status reply of a status.
   static std::vector<uint8_t> StatusReply(const OldestStatus& status);
@@ -122,6 +124,7 @@ class FamilyOldest : public Family {
   std::vector<std::string> pictures_;
   std::vector<OldestPage> done_;
   uint32_t refused_ = 0;
+  Trouble trouble_ = Trouble::kNone;
 };
 
 }  // namespace qx::sim

@@ -140,10 +140,49 @@ Family4k::Outcome Family4k::Serve(const Command4k& c, std::span<const uint8_t> d
   return Outcome::Ignored;
 }
 
+bool Family4k::ShowTrouble(Trouble trouble) {
+  if (trouble != Trouble::kNone && !IsStatusTrouble(trouble)) return false;
+  std::lock_guard<std::mutex> lock(mutex_);
+  trouble_ = trouble;
+  return true;
+}
+
+Status4k Family4k::WithTrouble(Status4k status) const {
+  if (trouble_ == Trouble::kNone) return status;
+  // Series 8 has status codes of its own.
+  const Printer4kModel* model = FindPrinter4kModel(state_.printerID);
+  const bool series8 = model != nullptr && model->seriesID == 8;
+  Status4k shown;
+  shown.remainingSheets = status.remainingSheets;
+  shown.memoryFlags = status.memoryFlags;
+  switch (trouble_) {
+    case Trouble::kPaperOut:
+      shown.errorB = 0x01;
+      break;
+    case Trouble::kCoverOpen:
+      shown.statusCode = 0x0800;
+      break;
+    case Trouble::kError:  // a jam
+      shown.statusCode = series8 ? 0x1110 : 0x1114;
+      break;
+    case Trouble::kBusy:  // series 8 shows it by its memory flags, the others by a state of their own
+      if (series8) {
+        shown.memoryFlags = 0xFF;
+      } else {
+        shown.statusCode = 0x0002;
+      }
+      break;
+    default:
+      break;
+  }
+  return shown;
+}
+
 Family4k::Outcome Family4k::ServeInfoBlock(uint8_t code, FamilyContext& context) {
   switch (code) {
     case '0':
-      context.Reply(StatusBlock4k(printing_.Shown(state_.status.Poll(context.nowTicks()), context.nowTicks(), &state_)));
+      context.Reply(StatusBlock4k(
+          WithTrouble(printing_.Shown(state_.status.Poll(context.nowTicks()), context.nowTicks(), &state_))));
       return Outcome::Served;
     case '#':
       context.Reply(CounterBlock4k(state_));

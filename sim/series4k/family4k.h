@@ -55,6 +55,8 @@ class Family4k : public Family {
 
   bool OnBulkOut(std::span<const uint8_t> data, FamilyContext& context) override;
   std::string ModelDeviceIdText() const override;
+  // On the status block, in the codes of the model's series.
+  bool ShowTrouble(Trouble trouble) override;
 
  private:
   enum class Outcome { Served, Ignored, Refused };
@@ -66,12 +68,15 @@ class Family4k : public Family {
   Outcome ServeParameterPage(std::span<const uint8_t> page);
   // Page 0x26 also goes to the printing, which keeps the pages in force.
   void SetMechanismSwitches(std::span<const uint8_t> page);
+  // `status` as the trouble shown changes it.
+  Status4k WithTrouble(Status4k status) const;
 
   mutable std::mutex mutex_;
   Printer4kState state_;
   std::vector<Command4kKind> refused_;
   uint32_t unanswered_ = 0;
   Printing4k printing_;
+  Trouble trouble_ = Trouble::kNone;
 };
 
 }  // namespace qx::sim
