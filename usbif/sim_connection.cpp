@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
+#include <system_error>
 
 #include "platform/diagnostic.h"
 #include "sim/wire_protocol.h"
@@ -31,7 +31,8 @@ std::unique_ptr<SimConnection> SimConnection::Connect(const std::string& socketP
     // Else a mistyped path or a simulator that has ended looks like a machine without printers.
     const int why = errno;
     plat::DiagnoseOnce("QX_USB_SIM unreached",
-                       "no simulator listens at " + socketPath + " (QX_USB_SIM): " + std::strerror(why));
+                       "no simulator listens at " + socketPath +
+                           " (QX_USB_SIM): " + std::generic_category().message(why));
     return nullptr;
   }
   return std::unique_ptr<SimConnection>(new SimConnection(std::move(stream)));
