@@ -78,6 +78,14 @@ struct SearchRules {
   bool asksOnAfterUnknownCode;       // QXU4GetQXDIDinfo: a printer told by its code is asked on after an unknown code
 };
 
+// What names the devices of the 23 family's lines: the printer id their USB ids give, or, in a build
+// that reads the model from the device-ID text, the product id they carry.
+struct LineDevices {
+  uint16_t line23;
+  uint16_t lineR85;
+  uint16_t line41;
+};
+
 struct FullBuild {
   static constexpr bool kIsSecond = false;
   static constexpr std::string_view kLibraryName = "Fendral.dll";
@@ -135,6 +143,8 @@ struct FullBuild {
   // families whose devices may be dual-deck units, listed as three printers.
   static constexpr int16_t kSingleEngineFamilies[] = {25, 45, 50};
   static constexpr int16_t kDeckEngineFamilies[] = {2100, 2140, 2300};
+  // The unit ids of the 23 family's dual-deck printers, each listed as three printers.
+  static constexpr int16_t kDualDeckPrinterIDs[] = {32, 36, 2101, 2121, 2131, 2141};
   static constexpr SearchRules kSearch = {.resetsPrinterInfo = false,
                                           .storesFailedIdentifications = false,
                                           .reportsEngineFailure = true,
@@ -167,6 +177,14 @@ struct FullBuild {
   // (else after).
   static constexpr bool kPrintEndFailsOnJobError = true;
   static constexpr bool kPlacedStatusBeforeWait = true;
+  // A temporary image file is named by its held group's position too (else by slot and group alone).
+  static constexpr bool kTempFileNamesCarryPosition = true;
+  // The print record's checks are told the job's printer (else no printer: 0).
+  static constexpr bool kPrintChecksNamePrinter = true;
+
+  // The print modes an image-effect record may choose besides the default -1.
+  static constexpr int16_t kFirstPrintMode = 256;
+  static constexpr int16_t kLastPrintMode = 263;
 
   // Series rules of the 4k command set.
   static constexpr bool k4kServesSeries12 = true;       // series 12 is of the 4k series
@@ -183,6 +201,15 @@ struct FullBuild {
   // The series the model engines serve, which a send-image-print hands to the printer's engine.
   static constexpr int16_t kFirstEngineSeries = 15;
   static constexpr int16_t kLastEngineSeries = 20;
+  // The series of the 23 family's engine, of the R85 line's and of model 16's.
+  static constexpr int16_t kSeries23 = 15;
+  static constexpr int16_t kSeriesR85 = 16;
+  static constexpr int16_t kSeriesModel16 = 18;
+
+  // Rules of the 23 family's and model 16's command sets.
+  static constexpr LineDevices kLineDevices = {.line23 = 2100, .lineR85 = 2140, .line41 = 2300};
+  static constexpr int32_t kStatusOfState6000 = 0;  // printerStatus of a 23-family state word 0x6000
+  static constexpr long long kPaperRemainBase16 = 50;  // model 16 counts the remaining sheets from this up
 
   // Imaging rules: the printer series (of the build's numbering) handed the built-in 3D colour grid, and
   // the bits of a printer's media flags that must read 128 for the WMAM presets of common block 2.
@@ -241,6 +268,7 @@ struct SecondBuild {
 
   static constexpr int16_t kSingleEngineFamilies[] = {25};
   static constexpr int16_t kDeckEngineFamilies[] = {31, 35, 44};
+  static constexpr int16_t kDualDeckPrinterIDs[] = {32, 36, 2141};  // its 23 line has no other two-deck unit
   static constexpr SearchRules kSearch = {.resetsPrinterInfo = true,
                                           .storesFailedIdentifications = true,
                                           .reportsEngineFailure = false,
@@ -266,6 +294,11 @@ struct SecondBuild {
   static constexpr const char* kMattePatternR85 = "R85MAT%02d.raw";
   static constexpr bool kPrintEndFailsOnJobError = false;
   static constexpr bool kPlacedStatusBeforeWait = false;
+  static constexpr bool kTempFileNamesCarryPosition = false;  // it holds one image per group
+  static constexpr bool kPrintChecksNamePrinter = false;
+
+  static constexpr int16_t kFirstPrintMode = 257;
+  static constexpr int16_t kLastPrintMode = 261;
 
   static constexpr bool k4kServesSeries12 = false;  // series 12 is model 16
   static constexpr uint32_t kMultipanelVersion = 101;
@@ -279,6 +312,13 @@ struct SecondBuild {
   static constexpr bool kFreesPixelsEarly = true;
   static constexpr int16_t kFirstEngineSeries = 14;
   static constexpr int16_t kLastEngineSeries = 16;
+  static constexpr int16_t kSeries23 = 14;
+  static constexpr int16_t kSeriesR85 = 15;
+  static constexpr int16_t kSeriesModel16 = 12;
+
+  static constexpr LineDevices kLineDevices = {.line23 = 0x2100, .lineR85 = 0x2140, .line41 = 0x2300};
+  static constexpr int32_t kStatusOfState6000 = 2;
+  static constexpr long long kPaperRemainBase16 = 0;  // the count as it stands
 
   static constexpr std::array<int32_t, 2> kSeriesWith3DColorTable = {10, 13};
   static constexpr int32_t kMediaFlagsBlock2Mask = 0xF0;  // of the upper four bits only bit 7

@@ -10,9 +10,6 @@ constexpr uint32_t kLimitedPrintCount = 0x01;  // flags1: printCount is limited
 constexpr uint32_t kLayoutCut = 0x20;          // flags1 of the second build: multiCut applies
 constexpr uint32_t kMultiPanel = 0x800;        // flags1 of the second build: a multi-panel job
 constexpr bool kIsSecond = BuildProfile::kIsSecond;
-// The print modes a caller may choose.
-constexpr int16_t kFirstPrintMode = kIsSecond ? 257 : 256;
-constexpr int16_t kLastPrintMode = kIsSecond ? 261 : 263;
 
 // -1 (the default) or a value of the closed range.
 constexpr bool IsDefaultOr(int16_t value, int16_t first, int16_t last) {
@@ -65,7 +62,7 @@ bool CheckQXAImageEffectParams(const QXAImageEffectParams* piep) {
   if (!IsDefaultOr(piep->ColorTabel, 257, 260) || !IsDefaultOr(piep->DLLColorTabel, 0, 2) ||
       !IsDefaultOr(piep->ContrastTabel, 257, 258) || !IsValidSharpness0(piep->sharpness0) ||
       !InRange(piep->sharpness1, -1, 5) || !IsDefaultOr(piep->gamma, 257, lastGamma) ||
-      !IsDefaultOr(piep->printMode, kFirstPrintMode, kLastPrintMode)) {
+      !IsDefaultOr(piep->printMode, BuildProfile::kFirstPrintMode, BuildProfile::kLastPrintMode)) {
     return false;
   }
   if (piep->ver >= kEffectVersionLineSharpness && !InRange(piep->linesharpness, -1, 6)) return false;

@@ -19,8 +19,7 @@ constexpr size_t kMaxPath = 260;
 // A file of someone else's making must never be written through or read in place of ours.
 constexpr plat::FileOptions kPrivateFile{.ownerOnly = true, .noFollowLink = true};
 
-// The second build holds one image per group: its files are named by slot and group alone.
-constexpr bool kNamesCarryPosition = !BuildProfile::kIsSecond;
+constexpr bool kNamesCarryPosition = BuildProfile::kTempFileNamesCarryPosition;
 constexpr int32_t kLastPosition = kNamesCarryPosition ? kHeldIdsPerGroup : 0;
 
 bool IsPosition(int32_t position) { return position >= 0 && position <= kLastPosition; }

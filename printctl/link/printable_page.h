@@ -14,7 +14,7 @@ QX_PRINTCTL_BEGIN
 // that ran out, so it fails so here too, without the attempt.
 inline constexpr int64_t kMaxPageBlock = INT32_MAX;
 
-inline constexpr int16_t kModel16PageSeries = BuildProfile::k4kServesSeries12 ? 18 : 12;
+inline constexpr int16_t kModel16PageSeries = BuildProfile::kSeriesModel16;
 
 constexpr bool Is4k12BitPageSeries(int16_t series) {
   return series == 10 || series == 13 || (series == 12 && BuildProfile::k4kServesSeries12);

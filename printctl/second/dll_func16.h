@@ -14,7 +14,7 @@ QX_PRINTCTL_BEGIN
 
 class CDllFunc16 : public CDllFunc {
  public:
-  static constexpr int16_t kFamily = 12;
+  static constexpr int16_t kFamily = BuildProfile::kSeriesModel16;
   static constexpr int16_t kPrinterID = 25;
 
   CDllFunc16();

@@ -10,9 +10,7 @@ namespace {
 
 // The device-ID model entry of the 23 line.
 constexpr const char* kModelText23 = "MDL:QX85D23D264D;";
-// What names the 23 line's devices: the product id they carry where the model is read from the
-// device-ID text, else the printer id their USB ids give.
-constexpr uint16_t kLineDevice23 = BuildProfile::kIdentifiesByDeviceId ? 0x2100 : 2100;
+constexpr uint16_t kLineDevice23 = BuildProfile::kLineDevices.line23;
 
 constexpr uint32_t kDual = CDllFunc23::kDualUnitMark;
 constexpr CDllFunc23::LineModel kLineModels23[] = {

@@ -4,8 +4,8 @@
 // the engine's deck. A dual-deck unit is one device that is listed as three printers (the unit, deck
 // 1, deck 2), each at a logical slot of its own; the engine maps a logical slot back to the device's.
 //
-// The members one build has and the other has not, its virtual slots among them, are the build's
-// own piece (engines/family23/dll_func23_build_members.h, and the second build's of that name).
+// The members one build has and the other has not, its virtual slots among them, stand at the end of
+// the class, each marked for its build.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +33,8 @@ QX_PRINTCTL_BEGIN
 
 class CDllFunc23 : public CDllFunc {
  public:
+  static constexpr int16_t kFamily = BuildProfile::kSeries23;
+
   // How long a woken printer may show its busy mark, and how often it is asked again.
   static constexpr uint32_t kWakeUpTimeout = 10000;
   static constexpr uint32_t kWakeUpPoll = 500;
@@ -243,7 +245,147 @@ class CDllFunc23 : public CDllFunc {
   // it can take the job on deck `deckSel` and submits it with the build's registration.
   int32_t CheckPrinterAndSubmit(const QXDIDinfo& record, JobSubmission job, int32_t deckSel, const char* errorPrefix);
 
-#include "engines/family23/dll_func23_build_members.h"
+  // The virtual slots the class adds, in each build's order, with the layout path they serve: the full
+  // build's multi-image layouts, the second build's two-image sheet.
+ public:
+  QX_FULL_BUILD_ONLY(
+      int32_t Func_QXU4GetTotalPrintCount2(int32_t* count, const QXDIDinfo* pIDInfo) override;
+      // Kind 0: serial number reported on USB; kind 1: initial setting P; kind 5: sleep time in minutes.
+      int32_t Func_QXU4ChangeInitialSetting(int32_t settingKind, int32_t settingValue, int32_t* pChanged,
+                                            const QXDIDinfo* pIDInfo) override;
+
+      // Slot 24: the layout row the parameters ask for, or none.
+      virtual const LayoutRow* GetLayoutInfo(const QXAPrinterParams* params);
+      // Slot 25: polls the printer until the job has printed; its result.
+      virtual int32_t WaitForPrintEnd(PrintJobContext* context);
+      // Slot 26: the 3D LUT file and the caller's LUT over the band, in place.
+      virtual int32_t DoColorConvert(QXDBandImageParams* band, const QXAImageEffectParams* piep);)
+  QX_SECOND_BUILD_ONLY(
+      // Slot 15: the serial-number setting (byte 24 of the block) and initial setting P (byte 25), each
+      // 0 or 128; only what differs from the printer's is sent, and *pChanged says whether anything was.
+      int32_t Func_QXU4ChangeInitialSetting(int32_t setting1, int32_t setting2, int32_t* pChanged,
+                                            const QXDIDinfo* pIDInfo) override;
+
+      // Slot 16: whether the parameters ask for a two-image sheet of a size this engine composes.
+      virtual bool GetLayoutInfo(const QXAPrinterParams* params);)
+  // Slots 27 to 29 (17 to 19 in the second build).
+  // Colour conversion, then the 8-bit to 16-bit effect into band16, with the reverse and skip
+  // decisions when their flags are given. contrast: three values or none.
+  virtual int32_t DoImageEffect(QXDBandImageParams* band24, QXDBandImageParams* band16,
+                                const QXAPrinterParams* params, const QXAImageEffectParams* piep,
+                                const int16_t* contrast, int16_t* printModeOut, uint8_t* reverseFlag,
+                                uint8_t* skipFlag);
+  // The printer id the block's model character and deck count name; -1 when unknown.
+  virtual int16_t GetPrinterIDFromInfo(const PrinterInfoBlock23* info);
+  // The device-ID block, and for an id of the family its model code, deck and sub-model.
+  virtual void SetPrinterModel(int16_t printerID);
+  QX_FULL_BUILD_ONLY(
+      // Slot 30: the print size the printer is asked about, (width, height) with the width in the low
+      // half. Returns `out`.
+      virtual uint32_t* GetPrintSizeCode(uint32_t* out, const QXAPrinterParams* params);)
+  QX_SECOND_BUILD_ONLY(
+      // Slot 20: the print size the printer is asked about, (width, height) with the width in the low
+      // half. Returns `out`.
+      virtual uint32_t* GetPrintSize(uint32_t* out, const QXAPrinterParams* params);
+      // Slot 21: where the images of the parameters' sheet go.
+      virtual KGx2Layout GetKGx2Layout(const QXAPrinterParams* params);)
+  // Slots 31 to 33 (22 to 24 in the second build).
+  // 0 without a matte pass, else the matte type 1 or 2.
+  virtual int32_t GetMatteType(const QXAImageEffectParams* piep);
+  // The model's matte file of that type and its size; false when it has none.
+  virtual bool GetMatteFileName(int32_t matteType, char* name, size_t nameSize, uint32_t* size);
+  // Nothing in these engines.
+  virtual void PrepareJobContext(PrintJobContext* context);
+  QX_FULL_BUILD_ONLY(
+      // Slot 34: the job's position on its layout sheet, from the deck's held group.
+      virtual bool CheckLayoutCount(PrintJobContext* context, int32_t* position);
+      // Slot 35: a job without layout: gives up the deck's held images and enters the print list.
+      virtual bool DoPreProc1_NormalJob(PrintJobContext* context);
+      // Slot 36: a held image waits for its sheet; other jobs pass.
+      virtual bool DoPreProc2(PrintJobContext* context);
+      // Slot 37: the job's band (or composed sheet) into the 48-bit band.
+      virtual bool DoImageProc(PrintJobContext* context);
+      // Slot 38: checks the printer and sends the header, planes and matte plane.
+      virtual bool DoDataTransferProc(PrintJobContext* context);
+      // Slot 39: a lone droppable first image prints without layout when the printer says so.
+      virtual void AdjustLayout(PrintJobContext* context);
+
+      // The layout path: the images of a sheet wait in the held group until the last one composes it.
+      bool DoPreProc1_Layout_NotLastJob(PrintJobContext* context, QXDBandImageParams* band);
+      bool DoPreProc1_Layout_LastJob(PrintJobContext* context, QXDBandImageParams* band);
+      bool MakeLayout(PrintJobContext* context, QXDBandImageParams* band);
+      // The job's layout row, for InitJobContext.
+      void InitJobSheet(PrintJobContext* context);
+      // Nothing at the end of a job: the stages that take a held image, or give it up, remove its file.
+      void ReleaseHeldImage(PrintJobContext* /*context*/) {}
+      // Whether the printer can print the parameters' size at all: at least a pixel each way and no
+      // larger than the largest sheet of the engine's layout table, the largest print of the model.
+      bool IsPrintableSize(const QXAPrinterParams& params) const;
+      // Before a job is registered: whether the printer at record.usbNo (a device slot) can take a print
+      // of setP's size on deck `deckSel` now. A printer that is only busy answers 0 with *busy 1. `info`
+      // receives the block read.
+      int32_t CheckPrinter(const QXDIDinfo* record, const QXAPrinterParams* setP, const QXAImageEffectParams* piep,
+                           int32_t deckSel, int32_t* busy, PrinterInfoBlock23* info);
+
+      // The engine's layout table (5 rows here; the derived engines set their own).
+      LayoutTable layoutTable;)
+  QX_SECOND_BUILD_ONLY(
+      // Slot 25: whether the job is the first image of a sheet (*first) or its partner, from the deck's
+      // held group.
+      virtual bool CheckKGx2Type(PrintJobContext* context, bool* first);
+      // Slot 26: a job of its own: gives up the deck's held image and enters the print list.
+      virtual bool DoPreProc1_NormalJob(PrintJobContext* context);
+      // Slot 27: a held image waits for its sheet; other jobs pass.
+      virtual bool DoPreProc2(PrintJobContext* context);
+
+      // Whether the printer can print the parameters' size at all: at least a pixel each way and no
+      // larger than the largest sheet these engines compose.
+      static bool IsPrintableSize(const QXAPrinterParams& params);
+      // Whether the parameters ask for a two-image sheet at all.
+      static bool IsKGx2Job(const QXAPrinterParams& params);
+      // Whether a print of the parameters is checked with the two-image header size.
+      static bool NeedsPrintSizeChange(const QXAPrinterParams& params);
+
+      // The 3D LUT file and the caller's LUT over the band, in place.
+      int32_t DoColorConvert(QXDBandImageParams* band, const QXAImageEffectParams* piep);
+      // The job's band (or composed sheet) into the 48-bit band.
+      bool DoImageProc(PrintJobContext* context);
+      // Checks the printer and sends the header, planes and matte plane.
+      bool DoDataTransferProc(PrintJobContext* context);
+      // Polls the printer until the job has printed; its result.
+      int32_t WaitForPrintEnd(PrintJobContext* context);
+
+      // The two-image sheet's stages.
+      bool DoPreProc1_KGx2_1stJob(PrintJobContext* context, QXDBandImageParams* band);
+      bool DoPreProc1_KGx2_2ndJob(PrintJobContext* context, QXDBandImageParams* band);
+      // A white sheet of the context's sheet size; no image on it yet.
+      bool CreateLayoutSheet(PrintJobContext* context);
+      // Places the band on the sheet: the first one placed at the lower position, the next at the top.
+      bool MakeLayout(PrintJobContext* context, const QXDBandImageParams* band);
+      // The job's two-image sheet and the file its image would wait in, for InitJobContext.
+      void InitJobSheet(PrintJobContext* context);
+      // A held image that ends on its own leaves no file behind; a partner that took it deleted it
+      // already, and no other job holds the group before this one leaves it.
+      void ReleaseHeldImage(PrintJobContext* context) {
+        if (context->kgx2 != 0 && context->sender == 0) DeleteTempFile(context);
+      }
+      // Removes the context's temporary file.
+      void DeleteTempFile(PrintJobContext* context);
+
+      // Before a job is registered: whether the printer at record.usbNo (a device slot) can take a print
+      // of setP's size on deck `deckSel` now; a printer that is only busy takes it later.
+      int32_t CheckPrinter(const QXDIDinfo* record, const QXAPrinterParams* setP, const QXAImageEffectParams* piep,
+                           int32_t deckSel);
+
+     protected:
+      // The held image's wait for its sheet: taken onto a partner's sheet, given up (false without an
+      // error), or printed alone at once. `stage` and `forcedPrintStep` name the steps in the log.
+      bool WaitForSheetOfHeldJob(PrintJobContext* context, const char* stage, const char* forcedPrintStep);
+      // The job's own image printed at once: alone on a sheet, or as a plain print when the printer's
+      // layouts are disabled. False with the error in the context.
+      bool PlaceOwnImageAlone(PrintJobContext* context, const QXDBandImageParams* band);
+      // The sizes of the engine's two-image sheets, for GetLayoutInfo and the size checks.
+      bool IsSize(const QXAPrinterParams& params, int sizeIndex) const;)
 };
 
 QX_PRINTCTL_END

@@ -27,8 +27,7 @@ namespace {
 // The largest job number a job of these engines carries.
 constexpr int32_t kMaxJobNo = 0xFFFF;
 
-// The second build's checks of the print record name no printer.
-constexpr bool kChecksNamePrinter = !BuildProfile::kIsSecond;
+constexpr bool kChecksNamePrinter = BuildProfile::kPrintChecksNamePrinter;
 
 // The shared list's kind of a job: its print size, width in the low half.
 int32_t PrintSizeKind(const QXAPrinterParams& setP) {

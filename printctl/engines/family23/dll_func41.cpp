@@ -5,9 +5,7 @@ QX_PRINTCTL_BEGIN
 namespace {
 
 constexpr const char* kModelText41 = "MDL:QXD41D;";
-// What names the line's devices: their product id where the model is read from the device-ID text,
-// else the printer id their USB ids give.
-constexpr uint16_t kLineDevice41 = BuildProfile::kIdentifiesByDeviceId ? 0x2300 : 2300;
+constexpr uint16_t kLineDevice41 = BuildProfile::kLineDevices.line41;
 
 constexpr CDllFuncR85::LineModel kLineModels41[] = {{44, '_', 1, 1}, {2300, '^', 1, 0}};
 constexpr CDllFuncR85::LineModelChar kLineModelChars41[] = {{'^', 2300}, {'_', 44}};

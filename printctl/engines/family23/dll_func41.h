@@ -3,9 +3,6 @@
 // second build its two-image sizes) and image effect: the effect decides the reverse flag from the
 // print mode and the skip flag from the job's ink-skip request, and a two-up print of the second mode
 // whose region qualifies is processed again with a fourth table.
-//
-// The slots only one build's engine overrides are the build's own piece
-// (engines/family23/dll_func41_build_members.h, and the second build's of that name).
 #pragma once
 
 #include <cstdint>
@@ -27,7 +24,11 @@ class CDllFunc41 : public CDllFuncR85 {
   void SetPrinterModel(int16_t printerID) override;
   bool GetMatteFileName(int32_t matteType, char* name, size_t nameSize, uint32_t* size) override;
 
-#include "engines/family23/dll_func41_build_members.h"
+  // The second build's two-image sheet's slots, with the engine's own sizes; in the full build the
+  // engine's layout table serves the R85 engine's layout slots.
+  QX_SECOND_BUILD_ONLY(bool GetLayoutInfo(const QXAPrinterParams* params) override;
+                       uint32_t* GetPrintSize(uint32_t* out, const QXAPrinterParams* params) override;
+                       KGx2Layout GetKGx2Layout(const QXAPrinterParams* params) override;)
 };
 
 QX_PRINTCTL_END

@@ -5,9 +5,7 @@ QX_PRINTCTL_BEGIN
 namespace {
 
 constexpr const char* kModelTextR85 = "MDL:VU85D23D264D;";
-// What names the line's devices: their product id where the model is read from the device-ID text,
-// else the printer id their USB ids give.
-constexpr uint16_t kLineDeviceR85 = BuildProfile::kIdentifiesByDeviceId ? 0x2140 : 2140;
+constexpr uint16_t kLineDeviceR85 = BuildProfile::kLineDevices.lineR85;
 
 constexpr uint32_t kDual = CDllFunc23::kDualUnitMark;
 constexpr CDllFuncR85::LineModel kModelsR85[] = {

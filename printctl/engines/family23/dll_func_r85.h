@@ -3,7 +3,7 @@
 // colour and matte files, layout table, ink-skip and pre-heat operations, and in one rule: a held
 // first image of a two-up sheet asks the printer how many sheets will be left and, on an odd count,
 // prints alone at once instead of waiting for its partner. What one build's class has and the other's
-// has not is the build's own piece (engines/family23/dll_func_r85_build_members.h, and the second build's).
+// has not stands at the end of the class, marked for its build.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,8 @@ QX_PRINTCTL_BEGIN
 
 class CDllFuncR85 : public CDllFunc23 {
  public:
+  static constexpr int16_t kFamily = BuildProfile::kSeriesR85;
+
   // The pre-heat was refused: the deck it looked at reports a state.
   static constexpr int32_t kErrorDeckNotReady = 106;
   // No sheets are left for the held image's partner.
@@ -73,7 +75,24 @@ class CDllFuncR85 : public CDllFunc23 {
   static bool FailPreProc2(PrintJobContext* context, int32_t code, const char* step);
   static bool FailPreProc2WithContextCode(PrintJobContext* context, const char* step);
 
-#include "engines/family23/dll_func_r85_build_members.h"
+  // The full build's print-thread constructor and layout slot; the second build's two-image sheet's
+  // slots.
+ public:
+  QX_FULL_BUILD_ONLY(
+      // A print thread's engine: the deck's media code picks the 3D colour file, the "H" media's for the
+      // codes 0x10 to 0x1F.
+      explicit CDllFuncR85(uint8_t deckMediaCode) : CDllFuncR85() {
+        if (deckMediaCode >= 0x10 && deckMediaCode <= 0x1F) lutFileName = "QX85H_COL.lut";
+      }
+
+      // Waits first until the deck's held group is empty or ready (WaitForHeldGroup).
+      bool CheckLayoutCount(PrintJobContext* context, int32_t* position) override;)
+  QX_SECOND_BUILD_ONLY(
+      bool GetLayoutInfo(const QXAPrinterParams* params) override;
+      uint32_t* GetPrintSize(uint32_t* out, const QXAPrinterParams* params) override;
+      KGx2Layout GetKGx2Layout(const QXAPrinterParams* params) override;
+      // Waits first until the deck's held group is empty or ready (WaitForHeldGroup).
+      bool CheckKGx2Type(PrintJobContext* context, bool* first) override;)
 };
 
 QX_PRINTCTL_END

@@ -7,10 +7,7 @@ QX_PRINTCTL_BEGIN
 
 namespace {
 
-constexpr int16_t kFullBuildDualDeckIDs[] = {32, 36, 2101, 2121, 2131, 2141};
-constexpr int16_t kSecondBuildDualDeckIDs[] = {32, 36, 2141};  // its 23 line has no other two-deck unit
-constexpr std::span<const int16_t> kDualDeckPrinterIDs =
-    BuildProfile::kIsSecond ? std::span<const int16_t>(kSecondBuildDualDeckIDs) : kFullBuildDualDeckIDs;
+constexpr std::span<const int16_t> kDualDeckPrinterIDs = BuildProfile::kDualDeckPrinterIDs;
 
 QXDIDinfo ListedRecord(const QXDIDinfo& unit, int32_t slotOffset, int32_t idOffset, uint8_t media) {
   QXDIDinfo listed = unit;

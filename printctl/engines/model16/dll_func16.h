@@ -16,7 +16,7 @@ QX_PRINTCTL_BEGIN
 
 class CDllFunc16 : public CDllFunc23 {
  public:
-  static constexpr int16_t kFamily = 18;
+  static constexpr int16_t kFamily = BuildProfile::kSeriesModel16;
   static constexpr int16_t kPrinterID = 25;
   static constexpr uint32_t kImageWaitTimeout = 60000;
   static constexpr uint32_t kTransferWaitTimeout = 600000;

@@ -64,9 +64,7 @@ int32_t CUSBPrinter23::PrinterStatusToErrorCode(const uint8_t* status, QXDStatus
       case 0x3000:
       case 0x8000: out->printerStatus = 2; break;
       case 0x5000: out->printerStatus = 3; break;
-      case 0x6000:
-        if constexpr (BuildProfile::kIsSecond) out->printerStatus = 2;  // the full build leaves it 0
-        break;
+      case 0x6000: out->printerStatus = BuildProfile::kStatusOfState6000; break;
       default: break;
     }
     out->detail = MakeWord(status[4], status[5]);

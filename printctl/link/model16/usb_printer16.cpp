@@ -23,9 +23,7 @@ constexpr size_t kLengthAt = kArgumentAt + kArgumentSize;
 
 constexpr uint32_t kShortReply16 = 8;
 constexpr uint32_t kCounterReply = 12;
-// The printer the full build serves counts the remaining sheets from this number up; the second
-// build takes the number as it stands.
-constexpr long long kPaperRemainBase = BuildProfile::kIsSecond ? 0 : 50;
+constexpr long long kPaperRemainBase = BuildProfile::kPaperRemainBase16;
 
 // Copies `text` into the field, cut to its size, spaces behind it.
 void PutField(uint8_t* field, size_t size, const char* text) {
