@@ -1,8 +1,5 @@
-// The second build's check of a 23-family printer before a job is registered: the model it names,
-// the size it is asked about and the state of the engine's deck; the sizes it prints at all, and its
-// registration of a checked job.
-#include <algorithm>
-
+// The second build's check of a 23-family printer before a job is registered (the model it names,
+// the size it is asked about and the state of the engine's deck), and its registration of a checked job.
 #include "engines/family23/dll_func23.h"
 #include "link/link_globals.h"
 #include "link/log_writer.h"
@@ -34,16 +31,6 @@ int32_t CDllFunc23::CheckPrinter(const QXDIDinfo* record, const QXAPrinterParams
   // job once its turn comes.
   result = GetPrinterError(deckSel, info.Deck1Status(), sizeResult, nullptr);
   return result == Error_Printing_Busy ? Error_NoError : result;
-}
-
-bool CDllFunc23::IsPrintableSize(const QXAPrinterParams& params) {
-  int16_t width = 0, height = 0;
-  for (const auto& size : kKGx2Sizes) {
-    width = std::max(width, size[0]);
-    height = std::max(height, size[1]);
-  }
-  const int16_t w = params.printPixel[0], h = params.printPixel[1];
-  return w > 0 && h > 0 && w <= width && h <= height;
 }
 
 int32_t CDllFunc23::CheckPrinterAndSubmit(const QXDIDinfo& record, JobSubmission job, int32_t deckSel,

@@ -318,9 +318,6 @@ class CDllFunc23 : public CDllFunc {
       void InitJobSheet(PrintJobContext* context);
       // Nothing at the end of a job: the stages that take a held image, or give it up, remove its file.
       void ReleaseHeldImage(PrintJobContext* /*context*/) {}
-      // Whether the printer can print the parameters' size at all: at least a pixel each way and no
-      // larger than the largest sheet of the engine's layout table, the largest print of the model.
-      bool IsPrintableSize(const QXAPrinterParams& params) const;
       // Before a job is registered: whether the printer at record.usbNo (a device slot) can take a print
       // of setP's size on deck `deckSel` now. A printer that is only busy answers 0 with *busy 1. `info`
       // receives the block read.
@@ -338,9 +335,6 @@ class CDllFunc23 : public CDllFunc {
       // Slot 27: a held image waits for its sheet; other jobs pass.
       virtual bool DoPreProc2(PrintJobContext* context);
 
-      // Whether the printer can print the parameters' size at all: at least a pixel each way and no
-      // larger than the largest sheet these engines compose.
-      static bool IsPrintableSize(const QXAPrinterParams& params);
       // Whether the parameters ask for a two-image sheet at all.
       static bool IsKGx2Job(const QXAPrinterParams& params);
       // Whether a print of the parameters is checked with the two-image header size.

@@ -1,6 +1,4 @@
-// The print size a 23-family job is checked with, and the sizes its printer can print at all.
-#include <algorithm>
-
+// The print size a 23-family job is checked with.
 #include "engines/family23/dll_func23.h"
 #include "engines/record_checks.h"
 
@@ -42,16 +40,6 @@ uint32_t CDllFunc23::PrintSizeToCheck(const QXAPrinterParams& params) {
   uint32_t size = 0;
   GetPrintSizeCode(&size, &params);
   return size;
-}
-
-bool CDllFunc23::IsPrintableSize(const QXAPrinterParams& params) const {
-  int16_t width = 0, height = 0;
-  for (const LayoutRow& row : layoutTable) {
-    width = std::max(width, row.sheetSize[0]);
-    height = std::max(height, row.sheetSize[1]);
-  }
-  const int16_t w = params.printPixel[0], h = params.printPixel[1];
-  return w > 0 && h > 0 && w <= width && h <= height;
 }
 
 QX_PRINTCTL_END

@@ -51,10 +51,9 @@ int32_t CDllFunc23::Func_QXUASendImagePrint(const QXAPrinterParams* setP, const 
   const QXAImageEffectParams effectCopy = piep != nullptr ? VersionedCopy(piep) : QXAImageEffectParams{};
   const QXAImageEffectParams* effect = piep != nullptr ? &effectCopy : nullptr;
   const int32_t slot = GetPhysicalUsbNo(*pIDInfo);
-  // A size the printer cannot print is refused before anything of that size is allocated.
+  // A size the printer cannot print is its own to refuse (1008), before the page is made.
   if (!CheckQXDBandImageParams(pBandImage) || !IsUsbNo(slot) || setP == nullptr ||
-      !CheckQXAPrinterParams(&params, kChecksNamePrinter ? pIDInfo->printerID : int16_t{0}) ||
-      !IsPrintableSize(params)) {
+      !CheckQXAPrinterParams(&params, kChecksNamePrinter ? pIDInfo->printerID : int16_t{0})) {
     WriteLog(kLogTrace, SEND_IMAGE_PRINT_ERROR "CheckParam NG [pBandImage:%" PRIdPTR ", setP:%" PRIdPTR "]\r\n",
              PointerValue(pBandImage), PointerValue(setP));
     return Error_FuncParamError;
