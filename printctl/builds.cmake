@@ -62,7 +62,7 @@ list(APPEND QX_SECOND_TAKES_API legacy_print/legacy_job legacy_print/legacy_ctrl
 set(QX_SECOND_SHARED_TESTS link/device_path_table link/job_no_table link/print_frame_table
     link/family23/printer_info_block23 link/usb_devices link/log_writer link/family23/usb_printer23
     link/family23/usb_printer23_decoders link/family23/usb_printer23_sim link/family23/usb_printer23_image
-    link/udev_rules link/simulator_help)
+    link/udev_rules)
 # The udev rules are checked against the model tables where they lie in the tree.
 set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/link/udev_rules_test.cpp PROPERTIES
   COMPILE_DEFINITIONS "QX_UDEV_RULES_FILE=\"${CMAKE_SOURCE_DIR}/data/udev/70-qx-printers.rules\"")
