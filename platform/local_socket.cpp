@@ -43,6 +43,13 @@ LocalStream::LocalStream(int fd) : fd_(fd) {}
 
 LocalStream::~LocalStream() { ::close(fd_); }
 
+int LocalStream::PeerProcessId() const {
+  ucred peer{};
+  socklen_t size = sizeof peer;
+  if (::getsockopt(fd_, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || size != sizeof peer) return 0;
+  return peer.pid > 0 ? static_cast<int>(peer.pid) : 0;
+}
+
 std::unique_ptr<LocalStream> LocalStream::Connect(const std::string& path) {
   sockaddr_un addr;
   if (!MakeAddress(path, &addr)) {

@@ -29,6 +29,8 @@ class LocalStream {
   IoResult ReceiveExact(void* buffer, size_t size, uint32_t timeoutMs);
   // Wakes a blocked receive on another thread and makes further I/O fail.
   void Shutdown();
+  // The process that connected the other end (as it was when it connected); 0 when unknown.
+  int PeerProcessId() const;
 
   static constexpr uint32_t kForever = 0xFFFFFFFFu;
 

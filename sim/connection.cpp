@@ -1,6 +1,7 @@
 #include "connection.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "frame_codec.h"
 #include "trouble_control.h"
@@ -27,7 +28,15 @@ std::vector<uint8_t> StatusAndBytes(wire::Status status, std::span<const uint8_t
 
 }  // namespace
 
+uint64_t Connection::HolderOf(const plat::LocalStream& stream) {
+  // A peer whose process is unknown holds alone what it opens.
+  static std::atomic<uint64_t> unknownPeers{0};
+  const int pid = stream.PeerProcessId();
+  return pid > 0 ? static_cast<uint64_t>(pid) : (uint64_t{1} << 32) + unknownPeers++;
+}
+
 void Connection::Serve() {
+  holder_ = HolderOf(stream_);
   std::vector<uint8_t> payload;
   while (!stopping_ && ReceiveRequest(&payload) == Next::Frame) {
     std::optional<std::vector<uint8_t>> answer = Answer(payload);
@@ -35,6 +44,7 @@ void Connection::Serve() {
     if (answer && SendFrame(stream_, *answer) != plat::IoResult::Ok) break;
   }
   if (function_ && endpoint_ == wire::kBulkOut) function_->BulkOutEnded(this);
+  if (function_) function_->Close(holder_);
 }
 
 Connection::Next Connection::ReceiveRequest(std::vector<uint8_t>* payload) {
@@ -103,7 +113,7 @@ std::optional<std::vector<uint8_t>> Connection::Open(std::span<const uint8_t> pa
   std::shared_ptr<DeviceFunction> function = registry_.FindFunction(path);
   if (!function) return StatusOnly(wire::kNoDevice);
   bool noReply = false;
-  const wire::Status status = function->Open(endpoint, &noReply);
+  const wire::Status status = function->Open(endpoint, holder_, &noReply);
   if (noReply) return std::nullopt;
   if (status == wire::kOk) {
     function_ = std::move(function);

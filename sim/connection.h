@@ -37,11 +37,15 @@ class Connection {
   // kept for ReceiveRequest.
   bool HostGaveUp();
 
+  // The process on the other end, which holds what this connection opens.
+  static uint64_t HolderOf(const plat::LocalStream& stream);
+
   plat::LocalStream& stream_;
   DeviceRegistry& registry_;
   const std::atomic<bool>& stopping_;
   std::shared_ptr<DeviceFunction> function_;  // null while unbound
   uint8_t endpoint_ = 0;
+  uint64_t holder_ = 0;
   std::optional<uint8_t> carried_;
   bool closed_ = false;
 };

@@ -332,20 +332,26 @@ std::optional<std::string> SocketPathProblem(const std::string& path) {
 }
 
 std::string DaemonUsage() {
-  // A line per product id, the families served there after it, in catalog order.
-  std::vector<std::pair<std::string, std::string>> byId;
+  // A line per product id: the libraries that find it, then the families served there, in catalog order.
+  struct Line {
+    std::string id, foundBy, names;
+  };
+  std::vector<Line> byId;
   for (const std::string& name : FamilyNames()) {
     const std::optional<uint16_t> id = FamilyProductId(name);
     const std::string served = id ? Hex4(*id) : "any";
-    auto it = std::find_if(byId.begin(), byId.end(), [&](const auto& line) { return line.first == served; });
+    auto it = std::find_if(byId.begin(), byId.end(), [&](const Line& line) { return line.id == served; });
     if (it == byId.end()) {
-      byId.emplace_back(served, name);
+      byId.push_back({served, FamilyFoundBy(name), name});
     } else {
-      it->second += ", " + name;
+      it->names += ", " + name;
     }
   }
   std::string families;
-  for (const auto& [id, names] : byId) families += "  " + id + (id.size() < 4 ? " " : "") + "  " + names + "\n";
+  for (const Line& line : byId) {
+    families += "  " + line.id + std::string(6 - line.id.size(), ' ') + line.foundBy +
+                std::string(line.foundBy.size() < 18 ? 18 - line.foundBy.size() : 1, ' ') + line.names + "\n";
+  }
   return "usage: qx-printer-sim [--socket PATH] [--config FILE] [--output FOLDER] [--device \"SERIAL "
          "[driver=DRIVER] FAMILY VID:PID [rev=RRRR] [id=DEVICE-ID]\"]...\n"
          "Serves virtual printers at a local socket and prints its path; ends on SIGTERM or SIGINT.\n"
@@ -357,7 +363,8 @@ std::string DaemonUsage() {
          "A device is installed with one driver: \"printer\" (the default; seen by Qorvane, not by\n"
          "Qormant) or \"qormant\" (seen by Qormant, not by Qorvane); the printer-control libraries see both.\n"
          "Families, after the product id each serves (\"any\": a plain device that answers every\n"
-         "transfer with the same bytes):\n" +
+         "transfer with the same bytes) and the libraries whose printer search finds it there (at vendor\n"
+         "7F3E, model 16 at 2C51; \"Qorvane only\": no library prints on it, Qorvane lists it as a device):\n" +
          families +
          "\n"
          "usage: qx-printer-sim trouble [--socket PATH] SERIAL STATE\n"

@@ -188,18 +188,22 @@ TEST(DaemonConfigTest, APrinterFamilyTakesOnlyItsOwnProductId) {
   }
 }
 
-TEST(DaemonConfigTest, HelpNamesEveryFamilyAfterTheProductIdItServes) {
+TEST(DaemonConfigTest, HelpNamesEveryFamilyAfterTheProductIdItServesAndTheLibrariesThatFindIt) {
   const std::string usage = DaemonUsage();
   // The line of each product id, up to its end.
   const auto lineOf = [&](const std::string& id) {
     const size_t at = usage.find("\n  " + id + "  ");
     return at == std::string::npos ? std::string() : usage.substr(at + 1, usage.find('\n', at + 1) - at - 1);
   };
-  EXPECT_EQ(lineOf("any"), "  any   echo");
-  EXPECT_EQ(lineOf("2140"), "  2140  r85-35, r85-36, r85, r85-2140, r85-2141");
-  EXPECT_EQ(lineOf("0151"), "  0151  4k-151, 4k-156");
-  EXPECT_EQ(lineOf("0180"), "  0180  4k-180, 4k-181, 4k-182, 4k-183, 4k-184, 4k-185");
-  EXPECT_EQ(lineOf("1000"), "  1000  sorter");
+  EXPECT_EQ(lineOf("any"), "  any   Qorvane only      echo");
+  EXPECT_EQ(lineOf("2140"), "  2140  Fendral, Pelvant  r85-35, r85-36, r85, r85-2140, r85-2141");
+  EXPECT_EQ(lineOf("0151"), "  0151  Fendral           4k-151, 4k-156");
+  EXPECT_EQ(lineOf("0180"), "  0180  Fendral           4k-180, 4k-181, 4k-182, 4k-183, 4k-184, 4k-185");
+  EXPECT_EQ(lineOf("1000"), "  1000  Fendral           sorter");
+  EXPECT_EQ(lineOf("0025"), "  0025  Fendral           16, 16-second");
+  // Models of the 4k series that no model table names.
+  EXPECT_EQ(lineOf("0016"), "  0016  Qorvane only      4k-16");
+  EXPECT_EQ(lineOf("0017"), "  0017  Qorvane only      4k-17, 4k-18");
   for (const std::string& name : FamilyNames()) {
     EXPECT_TRUE(usage.find(" " + name + ",") != std::string::npos ||
                 usage.find(" " + name + "\n") != std::string::npos)

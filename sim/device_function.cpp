@@ -55,9 +55,19 @@ void DeviceFunction::SetDeviceIdAnswer(const DeviceIdAnswer& shape) {
   deviceIdAnswer_ = shape;
 }
 
+void DeviceFunction::KeepRecord(bool keep) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  keepRecord_ = keep;
+  if (!keep) {
+    bulkOut_.clear();
+    bulkOutBytes_ = 0;
+    ioControls_.clear();
+  }
+}
+
 std::vector<std::vector<uint8_t>> DeviceFunction::bulkOutTransfers() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return bulkOut_;
+  return {bulkOut_.begin(), bulkOut_.end()};
 }
 
 std::vector<uint8_t> DeviceFunction::bulkOutBytes() const {
@@ -69,7 +79,7 @@ std::vector<uint8_t> DeviceFunction::bulkOutBytes() const {
 
 std::vector<IoControlRecord> DeviceFunction::ioControls() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return ioControls_;
+  return {ioControls_.begin(), ioControls_.end()};
 }
 
 uint32_t DeviceFunction::openCount() const {
@@ -80,6 +90,7 @@ uint32_t DeviceFunction::openCount() const {
 void DeviceFunction::ClearRecord() {
   std::lock_guard<std::mutex> lock(mutex_);
   bulkOut_.clear();
+  bulkOutBytes_ = 0;
   ioControls_.clear();
   opens_ = 0;
 }
@@ -128,11 +139,12 @@ uint32_t DeviceFunction::Limit(const std::optional<Fault>& hit, uint32_t n) {
   return hit && hit->kind == FaultKind::ShortTransfer ? std::min(n, hit->limit) : n;
 }
 
-wire::Status DeviceFunction::Open(uint8_t endpoint, bool* noReply) {
+wire::Status DeviceFunction::Open(uint8_t endpoint, uint64_t holder, bool* noReply) {
   std::lock_guard<std::mutex> lock(mutex_);
   *noReply = false;
   if (removed_) return wire::kNoDevice;
   if (!HasEndpoint(endpoint)) return wire::kNoEndpoint;
+  if (heldHandles_ > 0 && holder != holder_) return wire::kBusy;
   FunctionAnswer answer;
   std::optional<Fault> hit;
   if (Settle(kOnOpen, endpoint, &answer, &hit)) {
@@ -140,7 +152,14 @@ wire::Status DeviceFunction::Open(uint8_t endpoint, bool* noReply) {
     return answer.status;
   }
   ++opens_;
+  holder_ = holder;
+  ++heldHandles_;
   return wire::kOk;
+}
+
+void DeviceFunction::Close(uint64_t holder) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (heldHandles_ > 0 && holder == holder_) --heldHandles_;
 }
 
 FunctionAnswer DeviceFunction::Write(uint8_t endpoint, std::span<const uint8_t> data, const void* writer) {
@@ -149,7 +168,14 @@ FunctionAnswer DeviceFunction::Write(uint8_t endpoint, std::span<const uint8_t> 
   std::optional<Fault> hit;
   if (Settle(kOnWrite, endpoint, &answer, &hit, static_cast<uint32_t>(data.size()))) return answer;
   data = data.first(Limit(hit, static_cast<uint32_t>(data.size())));
-  bulkOut_.emplace_back(data.begin(), data.end());
+  if (keepRecord_) {
+    bulkOut_.emplace_back(data.begin(), data.end());
+    bulkOutBytes_ += data.size();
+    while (bulkOut_.size() > 1 && bulkOutBytes_ > kRecordedBulkOutBytes) {
+      bulkOutBytes_ -= bulkOut_.front().size();
+      bulkOut_.pop_front();
+    }
+  }
   FamilyContext context = Context();
   // Another connection that sends has given up what the last one left unfinished, whenever the
   // server hears of the last one's end.
@@ -216,7 +242,10 @@ FunctionAnswer DeviceFunction::IoControl(uint8_t endpoint, uint32_t code, uint32
   FunctionAnswer answer;
   std::optional<Fault> hit;
   if (Settle(kOnIoControl, endpoint, &answer, &hit)) return answer;
-  ioControls_.push_back({code, std::vector<uint8_t>(input.begin(), input.end()), outMax, endpoint});
+  if (keepRecord_) {
+    ioControls_.push_back({code, std::vector<uint8_t>(input.begin(), input.end()), outMax, endpoint});
+    if (ioControls_.size() > kRecordedIoControls) ioControls_.pop_front();
+  }
   FamilyContext context = Context();
   if (!family_->OnIoControl(code, input, outMax, &answer.data, context)) {
     answer.status = wire::kFailed;

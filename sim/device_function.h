@@ -1,6 +1,7 @@
 // One function of a virtual USB device (a printer or a sorter): an enumerated device interface with its
-// endpoints, the family that answers it, its pending bulk-in data, its faults and a record of what the
-// host sent it. Thread-safe: the server's connections and the test use it at the same time.
+// endpoints, the family that answers it, its pending bulk-in data, its faults, the process that holds
+// it open and, when a test asks for it, a record of what the host sent it. Thread-safe: the server's
+// connections and the test use it at the same time.
 #pragma once
 
 #include <condition_variable>
@@ -18,6 +19,11 @@
 #include "wire_protocol.h"
 
 namespace qx::sim {
+
+// A kept record holds the latest transfers, at most this many bytes of them (the newest always), and
+// the latest I/O controls, at most this many.
+inline constexpr size_t kRecordedBulkOutBytes = size_t{64} << 20;
+inline constexpr size_t kRecordedIoControls = 4096;
 
 struct IoControlRecord {
   uint32_t code = 0;
@@ -56,7 +62,10 @@ class DeviceFunction {
   uint32_t faultHits() const;
   // How the device-ID request is answered from now on.
   void SetDeviceIdAnswer(const DeviceIdAnswer& shape);
-  std::vector<std::vector<uint8_t>> bulkOutTransfers() const;  // every delivered transfer, in order
+  // Whether the function records what the host sends it from now on (at first it does not: a
+  // daemon's printer keeps nothing of its prints). Ending the record clears it.
+  void KeepRecord(bool keep);
+  std::vector<std::vector<uint8_t>> bulkOutTransfers() const;  // the delivered transfers kept, in order
   std::vector<uint8_t> bulkOutBytes() const;                   // the same, joined
   std::vector<IoControlRecord> ioControls() const;
   uint32_t openCount() const;  // successful opens
@@ -71,7 +80,12 @@ class DeviceFunction {
   // The server's side. A read with nothing pending waits up to `waitMs` real milliseconds
   // (wire::kNoBound: with no bound) and then answers kTimedOut. `gaveUp` is asked while it waits; true
   // ends the wait with no answer.
-  wire::Status Open(uint8_t endpoint, bool* noReply);
+  //
+  // A function is held by one process at a time, as a claimed USB interface is: while handles of one
+  // `holder` are open, another holder's open answers kBusy; the holder's own opens are let in. Close
+  // ends an open that succeeded; the function is free once its holder's last handle closed.
+  wire::Status Open(uint8_t endpoint, uint64_t holder, bool* noReply);
+  void Close(uint64_t holder);
   // `writer`: the host connection the data came through, so that only its end cuts a print off.
   FunctionAnswer Write(uint8_t endpoint, std::span<const uint8_t> data, const void* writer = nullptr);
   FunctionAnswer Read(uint8_t endpoint, uint32_t maxBytes, uint32_t waitMs, const std::function<bool()>& gaveUp);
@@ -104,9 +118,13 @@ class DeviceFunction {
   FaultPlan faults_;
   bool removed_ = false;
   uint32_t opens_ = 0;
-  std::vector<std::vector<uint8_t>> bulkOut_;
+  uint64_t holder_ = 0;
+  uint32_t heldHandles_ = 0;
+  bool keepRecord_ = false;
+  std::deque<std::vector<uint8_t>> bulkOut_;
+  size_t bulkOutBytes_ = 0;
   const void* lastWriter_ = nullptr;
-  std::vector<IoControlRecord> ioControls_;
+  std::deque<IoControlRecord> ioControls_;
 };
 
 }  // namespace qx::sim

@@ -1,6 +1,8 @@
 #include "family_catalog.h"
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <utility>
 
 #include "echo_family.h"
@@ -63,6 +65,23 @@ std::optional<uint16_t> FamilyProductId(const std::string& name) {
   if (auto id = Family23ProductId(name)) return id;
   if (auto id = OldestNamed(name)) return static_cast<uint16_t>(*id);
   return Family4kProductId(name);
+}
+
+uint16_t FamilySearchVendorId(const std::string& name) {
+  return name == kFamilyName16 || name == kFamilyName16Second ? kVendorId16 : kDefaultVendorId;
+}
+
+std::string FamilyFoundBy(const std::string& name) {
+  // The product ids the printer-control libraries' model tables name, at FamilySearchVendorId.
+  static constexpr uint16_t kFendralIds[] = {0x0001, 0x0002, 0x0003, 0x0004, 0x0005, 0x0006, 0x0014,
+                                             0x0015, 0x0019, 0x0131, 0x0141, 0x0151, 0x0170, 0x0180,
+                                             0x1000, 0x2100, 0x2140, 0x2300, 0x0025, 0x0050, 0x0045};
+  static constexpr uint16_t kPelvantIds[] = {0x2140};
+  const std::optional<uint16_t> id = FamilyProductId(name);
+  const auto named = [&](const auto& ids) { return id && std::find(std::begin(ids), std::end(ids), *id) != std::end(ids); };
+  if (named(kPelvantIds)) return "Fendral, Pelvant";
+  if (named(kFendralIds)) return "Fendral";
+  return "Qorvane only";
 }
 
 std::vector<std::string> FamilyNames() {

@@ -34,7 +34,13 @@ bool Simulator::running() const { return server_->running(); }
 
 size_t Simulator::connectionCount() const { return server_->connectionCount(); }
 
-std::shared_ptr<VirtualDevice> Simulator::AddDevice(DeviceSpec spec) { return registry_.Add(std::move(spec)); }
+std::shared_ptr<VirtualDevice> Simulator::AddDevice(DeviceSpec spec) {
+  auto device = registry_.Add(std::move(spec));
+  if (device && keepRecords_) {
+    for (const auto& function : device->functions()) function->KeepRecord(true);
+  }
+  return device;
+}
 
 std::shared_ptr<VirtualDevice> Simulator::AddDevice(const std::string& serial, uint16_t productId,
                                                     std::shared_ptr<Family> family, const std::string& deviceId) {

@@ -36,6 +36,9 @@ class Simulator {
   // Connections currently served.
   size_t connectionCount() const;
 
+  // Whether the devices added from now on record what their hosts send them, for a test to read (at
+  // first they do not: a daemon's printers keep nothing of their prints).
+  void KeepRecords(bool keep) { keepRecords_ = keep; }
   std::shared_ptr<VirtualDevice> AddDevice(DeviceSpec spec);
   // A one-function device of the default vendor.
   std::shared_ptr<VirtualDevice> AddDevice(const std::string& serial, uint16_t productId,
@@ -49,6 +52,7 @@ class Simulator {
   DeviceRegistry registry_;
   std::unique_ptr<TransportServer> server_;
   std::string socketPath_;
+  bool keepRecords_ = false;
 };
 
 }  // namespace qx::sim

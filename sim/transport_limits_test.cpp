@@ -73,6 +73,7 @@ TEST_F(TransportLimitsTest, AFrameOfManyPiecesArrivesWhole) {
   spec.functions.emplace_back();
   auto device = registry_.Add(std::move(spec));
   ASSERT_NE(device, nullptr);
+  device->function(0)->KeepRecord(true);
   StartServer();
   WireClient out(socketPath_);
   ASSERT_EQ(out.Open(device->function(0)->devicePath(), wire::kBulkOut), wire::kOk);

@@ -16,7 +16,9 @@
 //   Open       -> {u8 op, text devicePath, u8 endpoint}
 //              <- {u8 status}
 //                 devicePath is the interface path without any pipe suffix; endpoint is kControl or
-//                 an endpoint address (kBulkOut, kBulkIn).
+//                 an endpoint address (kBulkOut, kBulkIn). While connections of one process (the
+//                 peer of the socket) have a device's interface open, another process's open of it
+//                 answers kBusy; it is free once the last of them closed.
 //   Write      -> {u8 op, u32 n, n bytes}      one transfer
 //              <- {u8 status, u32 accepted}
 //   Read       -> {u8 op, u32 max, u32 waitMs}
@@ -61,6 +63,7 @@ enum Status : uint8_t {
   kFailed = 4,        // the transfer failed (injected, or the device refused it)
   kBadRequest = 5,    // malformed frame, or an operation on an unbound connection
   kTimedOut = 6,      // a read's bound passed with nothing to read
+  kBusy = 7,          // another process holds the device open
 };
 
 enum Endpoint : uint8_t {

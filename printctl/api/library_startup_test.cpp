@@ -224,9 +224,15 @@ TEST_F(LibraryStartupTest, QXUXInit2LetsAnotherProcessOpenAPrinterThatIsStillHel
   ASSERT_EQ(usbNo, printctl::RegisterDevicePath(printer->devicePath().c_str(), printer->hardwareId().c_str()));
   QXUXInit();
   CUSBPrinterCtrlBaseMtx link(static_cast<int16_t>(usbNo));
-  EXPECT_TRUE(link.OpenBulk(g_interfaceName.load()));
+  // The busy table lets the open through; the device, still held by the other process, refuses it as a
+  // real printer does, and takes it once that process let go.
+  EXPECT_FALSE(link.OpenBulk(g_interfaceName.load()));
+  EXPECT_EQ(Error_DeviceNotFound, link.GetLastError());
   reset.Notify();
   EXPECT_EQ(0, holder.Wait());
+  const uint32_t start = plat::GetTickCount();
+  while (!link.OpenBulk(g_interfaceName.load()) && plat::GetTickCount() - start < 10000) plat::Sleep(10);
+  EXPECT_EQ(Error_NoError, link.GetLastError());
 }
 
 TEST_F(LibraryStartupTest, DetachWaitsForNoJobThreadWhileThereAreNone) {

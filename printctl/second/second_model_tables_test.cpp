@@ -1,7 +1,11 @@
 // The second build's model tables: its own numbering of the printer models.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "link/model_tables.h"
+#include "sim/family_catalog.h"
 
 namespace qx::printctl {
 namespace {
@@ -67,6 +71,17 @@ TEST(SecondModelTablesTest, VariantsAndCodesTellTheExactModel) {
 TEST(SecondModelTablesTest, TwoFrameModelsAreThoseOfTheirSeries) {
   for (int16_t id : {14, 15, 16, 17, 18, 22, 25, 26}) EXPECT_EQ(GetFrameCount(id), 2) << id;
   for (int16_t id : {1, 6, 19, 20, 31, 35, 44, 50}) EXPECT_EQ(GetFrameCount(id), 1) << id;
+}
+
+// The simulator's help names Pelvant exactly for the families whose ids its table names.
+TEST(SecondModelTablesTest, TheSimulatorsHelpNamesPelvantForTheFamiliesOfItsTable) {
+  for (const std::string& name : sim::FamilyNames()) {
+    const auto id = sim::FamilyProductId(name);
+    const bool named = id && std::any_of(UsbPrinterIDTable.begin(), UsbPrinterIDTable.end(), [&](const auto& row) {
+                         return row.vendorId == sim::FamilySearchVendorId(name) && row.productId == *id;
+                       });
+    EXPECT_EQ(sim::FamilyFoundBy(name).find("Pelvant") != std::string::npos, named) << name;
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "family23_adjustment.h"
 #include "family23_r85.h"
 #include "family23_replies.h"
+#include "record_bound.h"
 
 namespace qx::sim {
 
@@ -146,10 +147,12 @@ void Family23::Answer(const Command23& c, FamilyContext& context) {
       break;
     case Command23Kind::kInkSkip:
       record_.inkSkips.push_back(c.arg);
+      KeepLatestEntries(&record_.inkSkips, kKeptRecordEntries);
       break;
     case Command23Kind::kPreHeat:
       if (TakesPreHeat23(Shown(), c.arg)) {
         record_.preHeats.push_back(c.arg);
+        KeepLatestEntries(&record_.preHeats, kKeptRecordEntries);
       } else {
         ++record_.refusedPreHeats;
       }

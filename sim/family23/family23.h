@@ -46,7 +46,8 @@ struct PrintSizeCheck23 {
 // What the printer was asked to do, for tests to inspect.
 struct Family23Record {
   uint32_t wakeUps = 0;
-  std::vector<uint8_t> inkSkips;  // the deck characters, in order
+  // The latest (kKeptRecordEntries), oldest first.
+  std::vector<uint8_t> inkSkips;  // the deck characters
   std::vector<uint8_t> preHeats;  // taken: the deck looked at was clear
   uint32_t refusedPreHeats = 0;
   std::optional<PrintSizeCheck23> lastSizeCheck;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "command_bytes.h"
+#include "record_bound.h"
 
 namespace qx::sim {
 
@@ -116,6 +117,7 @@ bool TakeAdjustment23(std::span<const uint8_t> frame, Adjustment23& state, Adjus
         break;
       }
       record.writes.push_back(AdjustmentWrite23{c->item, c->value});
+      KeepLatestEntries(&record.writes, kKeptRecordEntries);
       if (state.keepsWrites) state.items[static_cast<size_t>(c->item - 1)] = c->value;
       context.Reply(kDone);
       break;

@@ -25,7 +25,7 @@ struct AdjustmentRecord23 {
   uint32_t testModeOns = 0;
   uint32_t testModeEnds = 0;
   uint32_t itemReads = 0;
-  std::vector<AdjustmentWrite23> writes;  // acknowledged writes, in order
+  std::vector<AdjustmentWrite23> writes;  // the latest acknowledged writes (kKeptRecordEntries), in order
   uint32_t refused = 0;                   // item reads and writes outside the test mode, or malformed
 };
 

@@ -4,6 +4,7 @@
 
 #include "notices.h"
 #include "png_writer.h"
+#include "record_bound.h"
 
 namespace qx::sim {
 
@@ -77,6 +78,7 @@ int32_t Family16::FreeBuffers() const {
 
 bool Family16::Refuse(const std::string& reason) {
   refusals_.push_back(reason);
+  KeepLatestEntries(&refusals_, kKeptRecordEntries);
   Notice("model 16: " + reason);
   return false;
 }
@@ -204,7 +206,7 @@ bool Family16::Start(FamilyContext& context) {
     return Refuse("print start with no free print buffer");
   }
   ReceivedPrint16 print;
-  print.sequence = static_cast<uint32_t>(prints_.size() + 1);
+  print.sequence = ++printsTaken_;
   print.overcoat = state_.overcoat.value_or(-1);
   print.multiCut = state_.multiCut.value_or(-1);
   print.planes = std::move(planes_);
@@ -219,6 +221,7 @@ bool Family16::Start(FamilyContext& context) {
   // written, which is the simulator's work, not the printer's.
   jobs_.push_back(Job{print.sequence, jobs_.empty() ? context.nowTicks() : 0});
   prints_.push_back(std::move(print));
+  KeepLatestEntries(&prints_, kKeptPrintRecords);
   return true;
 }
 

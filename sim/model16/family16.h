@@ -77,8 +77,10 @@ class Family16 : public Family {
     fn(state_);
   }
   Printer16State state() const;                // a copy
-  std::vector<ReceivedPrint16> prints() const;  // every print taken, in order
-  std::vector<std::string> refusals() const;    // why print input was refused, in order
+  // The latest prints taken (kKeptPrintRecords), in order; their sequence numbers count every print.
+  std::vector<ReceivedPrint16> prints() const;
+  // Why print input was refused, the latest (kKeptRecordEntries) in order.
+  std::vector<std::string> refusals() const;
   uint32_t unansweredCommands() const;
   // Queries served, by command argument ("MEDIA", "STATUS", ...).
   uint32_t queries(const std::string& argument) const;
@@ -115,6 +117,7 @@ class Family16 : public Family {
   std::vector<Plane16> planes_;  // of the print being sent
   std::deque<Job> jobs_;         // taken, not yet printed
   std::vector<ReceivedPrint16> prints_;
+  uint32_t printsTaken_ = 0;
   std::vector<std::string> refusals_;
   std::vector<std::pair<std::string, uint32_t>> queries_;
   uint32_t unanswered_ = 0;

@@ -12,6 +12,7 @@
 
 #include "clock.h"
 #include "family_catalog.h"
+#include "record_bound.h"
 #include "platform/testing/isolated_env.h"
 
 namespace qx::testing {
@@ -244,6 +245,22 @@ TEST_F(Family16Test, APrintHoldsABufferUntilItHasPrinted) {
   const auto prints = printer.prints();
   ASSERT_EQ(2u, prints.size());
   EXPECT_TRUE(prints[0].printed && prints[1].printed);
+}
+
+TEST_F(Family16Test, ALongRunKeepsTheLatestPrintsAndRefusalsOnly) {
+  printer.Update([](sim::Printer16State& s) {
+    s.printTimeMs = 0;
+    s.printBuffers = 1000;
+  });
+  constexpr uint32_t kPrints = sim::kKeptPrintRecords + 9;
+  for (uint32_t i = 0; i < kPrints; ++i) SendPrint();
+  for (size_t i = 0; i < sim::kKeptRecordEntries + 3; ++i) EXPECT_FALSE(Send(Block("CNTRL", "START")));
+  const auto prints = printer.prints();
+  ASSERT_EQ(prints.size(), sim::kKeptPrintRecords);
+  // The numbers still count every print taken.
+  EXPECT_EQ(prints.front().sequence, kPrints - sim::kKeptPrintRecords + 1);
+  EXPECT_EQ(prints.back().sequence, kPrints);
+  EXPECT_EQ(printer.refusals().size(), sim::kKeptRecordEntries);
 }
 
 TEST_F(Family16Test, FaultsShowStuckBuffersAndAnErrorStatus) {

@@ -2,6 +2,7 @@
 
 #include "binary/binary_command.h"
 #include "binary/binary_family.h"
+#include "record_bound.h"
 
 namespace qx::sim {
 
@@ -100,6 +101,7 @@ void Family2600::Serve(const Command2600& command, FamilyContext& context) {
     }
     case Command2600Kind::MemoryStatus: {
       record_.memoryChecks.push_back(command.items);
+      KeepLatestEntries(&record_.memoryChecks, kKeptRecordEntries);
       const auto answer = AnswerInTurn(state_.memoryAnswers, memoryAnswer_, std::pair<uint8_t, uint8_t>{0, 0});
       reply = {kMark, 0x47, 0x44, 0x33, answer.first, answer.second};
       break;
@@ -131,6 +133,7 @@ void Family2600::Serve(const Command2600& command, FamilyContext& context) {
       // Not after a settings block: print (1) or keep (0) the held image.
       const uint8_t flag = command.items[13];
       record_.fixFlags.push_back(flag);
+      KeepLatestEntries(&record_.fixFlags, kKeptRecordEntries);
       if (flag == 1) {
         for (Printed2600& p : record_.prints) {
           if (p.printed) continue;
@@ -154,11 +157,17 @@ void Family2600::Complete(Print2600 print, FamilyContext& context) {
   jobs_[printed.jobNo] = Job{state_.printingPolls, !printed.printed};
   if (printed.printed) WritePictures(printed, context);
   record_.prints.push_back(std::move(printed));
+  // A held image stays until it is printed out.
+  auto& prints = record_.prints;
+  for (auto it = prints.begin(); prints.size() > kKeptPrintRecords && it != prints.end();) {
+    it = it->printed ? prints.erase(it) : it + 1;
+  }
 }
 
 void Family2600::WritePictures(Printed2600& printed, const FamilyContext& context) {
   WriteBinaryPicture(state_.printOutputFolder, context, printed.print.width, printed.print.height,
                      printed.print.pixels, &printed.files, &record_.pictureErrors);
+  KeepLatestEntries(&record_.pictureErrors, kKeptRecordEntries);
 }
 
 void Family2600::OnBulkOutEnded(FamilyContext&) {

@@ -58,6 +58,8 @@ struct Printed2600 {
   std::vector<std::string> files;  // the pictures written
 };
 
+// The lists keep the latest entries: the prints kKeptPrintRecords and those still held, the others
+// kKeptRecordEntries. The counts cover everything.
 struct Record2600 {
   std::vector<Printed2600> prints;
   std::vector<std::vector<uint8_t>> memoryChecks;  // the 18 settings bytes of each check

@@ -4,6 +4,7 @@
 
 #include "binary/binary_command.h"
 #include "binary/binary_family.h"
+#include "record_bound.h"
 
 namespace qx::sim {
 
@@ -101,12 +102,14 @@ void Family52::Serve(const Command52& command, FamilyContext& context) {
     }
     case Command52Kind::MemoryStatus: {
       record_.memoryChecks.push_back(command.bytes);
+      KeepLatestEntries(&record_.memoryChecks, kKeptRecordEntries);
       const auto answer = AnswerInTurn(state_.memoryAnswers, memoryAnswer_, std::pair<uint8_t, uint8_t>{0, 0});
       reply = {kMark, 0x47, 0x44, 0x33, answer.first, answer.second};
       break;
     }
     case Command52Kind::MemoryRead: {
       record_.memoryAccesses.push_back({false, command.block, {}});
+      KeepLatestEntries(&record_.memoryAccesses, kKeptRecordEntries);
       const bool good = command.block.fault == AddressFault52::kNone;
       // The status and the block's numbers as they came; the data only when the block passed.
       reply = {kMark, 0x61, 0x36, 0x36, command.bytes[0], good ? uint8_t{0} : kMemoryRefused};
@@ -117,13 +120,16 @@ void Family52::Serve(const Command52& command, FamilyContext& context) {
     }
     case Command52Kind::MemoryWrite:
       record_.memoryAccesses.push_back({true, command.block, command.bytes});
+      KeepLatestEntries(&record_.memoryAccesses, kKeptRecordEntries);
       if (command.block.fault == AddressFault52::kNone) {
         memory_.Write(state_, command.block.area, command.block.address, command.bytes);
       }
       break;
     case Command52Kind::PrintOut:
       record_.printOuts.push_back(static_cast<uint8_t>(command.value));
+      KeepLatestEntries(&record_.printOuts, kKeptRecordEntries);
       if (command.value == 1) PrintSheet(std::nullopt, context);
+      TrimRecord();
       break;
     case Command52Kind::InkSkip: ++record_.inkSkips; break;
     case Command52Kind::Cancel:
@@ -145,6 +151,20 @@ void Family52::Complete(Print52 print, FamilyContext& context) {
     held_.push_back(record_.prints.size() - 1);
   } else {
     PrintSheet(record_.prints.size() - 1, context);
+  }
+  TrimRecord();
+}
+
+void Family52::TrimRecord() {
+  // The held images are found by their place in the record.
+  if (!held_.empty()) return;
+  KeepLatestEntries(&record_.prints, kKeptPrintRecords);
+  KeepLatestEntries(&record_.pictureErrors, kKeptRecordEntries);
+  const size_t sheets = record_.sheets.size();
+  KeepLatestEntries(&record_.sheets, kKeptPrintRecords);
+  const int dropped = static_cast<int>(sheets - record_.sheets.size());
+  for (Printed52& printed : record_.prints) {
+    if (printed.sheet >= 0) printed.sheet = printed.sheet >= dropped ? printed.sheet - dropped : -1;
   }
 }
 

@@ -36,7 +36,7 @@ struct Printed52 {
   uint16_t jobNo = 0;
   Print52 print;
   bool printed = false;  // false while the image is held
-  int sheet = -1;        // its sheet in Record52::sheets, once printed
+  int sheet = -1;        // its sheet in Record52::sheets, once printed (-1 once that sheet is no longer kept)
 };
 
 // One image on a sheet: its job and where its header placed it.
@@ -59,6 +59,8 @@ struct MemoryAccess52 {
   std::vector<uint8_t> data;  // a write's data
 };
 
+// The lists keep the latest entries: the images and sheets kKeptPrintRecords (and every image still
+// held), the others kKeptRecordEntries. The counts cover everything.
 struct Record52 {
   std::vector<Printed52> prints;
   std::vector<Sheet52> sheets;
@@ -98,6 +100,8 @@ class Family52 : public Family {
   void Complete(Print52 print, FamilyContext& context);
   // Prints every held image, and the image at `last` when there is one, as one sheet.
   void PrintSheet(std::optional<size_t> last, FamilyContext& context);
+  // Drops what the record keeps no longer, once no image is held.
+  void TrimRecord();
 
   mutable std::mutex mutex_;
   Printer52State state_;

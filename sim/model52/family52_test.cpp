@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <fstream>
 #include <functional>
@@ -13,6 +14,7 @@
 
 #include "daemon_config.h"
 #include "family_catalog.h"
+#include "record_bound.h"
 #include "platform/testing/isolated_env.h"
 #include "sim/testing/notice_capture.h"
 
@@ -367,6 +369,29 @@ TEST_F(Family52Test, HeldImagesPrintWithTheNextImageAsOneSheetAtTheirOffsets) {
   EXPECT_TRUE(r.pictureErrors.empty());
 }
 
+TEST_F(Family52Test, ALongRunKeepsTheLatestImagesAndSheetsButEveryHeldOne) {
+  constexpr size_t kSheets = sim::kKeptPrintRecords + 5;
+  for (size_t i = 0; i < kSheets; ++i) SendImage({.fill = static_cast<uint8_t>(i)});
+  // Held images stay, however many came before, and print on the next sheet.
+  for (size_t i = 0; i < sim::kKeptPrintRecords + 2; ++i) SendImage({.held = true});
+  EXPECT_EQ(printer.record().prints.size(), 2 * sim::kKeptPrintRecords + 2);
+  SendImage({.fill = 0x70});
+  const sim::Record52 r = printer.record();
+  ASSERT_EQ(r.prints.size(), sim::kKeptPrintRecords);
+  ASSERT_EQ(r.sheets.size(), sim::kKeptPrintRecords);
+  // The newest image is on the newest sheet, with every held image.
+  EXPECT_EQ(r.prints.back().sheet, static_cast<int>(r.sheets.size()) - 1);
+  EXPECT_EQ(r.sheets.back().images.size(), sim::kKeptPrintRecords + 3);
+  EXPECT_EQ(r.sheets.back().images.back().jobNo, 2 * sim::kKeptPrintRecords + 8);
+  for (const sim::Printed52& printed : r.prints) {
+    EXPECT_TRUE(printed.printed);
+    if (printed.sheet >= 0) {
+      const auto& images = r.sheets.at(static_cast<size_t>(printed.sheet)).images;
+      EXPECT_TRUE(std::any_of(images.begin(), images.end(), [&](const auto& i) { return i.jobNo == printed.jobNo; }));
+    }
+  }
+}
+
 TEST_F(Family52Test, ASheetWhosePictureCannotBeWrittenIsNoticed) {
   TempFolder folder;
   const std::string missing = folder.path() + "gone/";
@@ -452,7 +477,7 @@ TEST_F(Family52Test, MoreDataThanTheHeaderAnnouncedDropsThePrint) {
 TEST(Family52Catalog, TheNameCreatesThePrinterAndTheDaemonGivesItsFolder) {
   EXPECT_NE(nullptr, std::dynamic_pointer_cast<Family52>(sim::MakeFamily("model52")));
   EXPECT_EQ(0x0045, sim::FamilyProductId("model52"));
-  EXPECT_NE(std::string::npos, sim::DaemonUsage().find("\n  0045  model52\n"));
+  EXPECT_NE(std::string::npos, sim::DaemonUsage().find("\n  0045  Fendral           model52\n"));
   TempFolder prints;
   sim::DaemonConfig config;
   std::string error;

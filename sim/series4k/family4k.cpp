@@ -5,6 +5,7 @@
 #include "family4k_models.h"
 #include "family4k_replies.h"
 #include "platform/clock.h"
+#include "record_bound.h"
 
 namespace qx::sim {
 
@@ -79,6 +80,7 @@ bool Family4k::OnBulkOut(std::span<const uint8_t> data, FamilyContext& context) 
     if (kind == Command4kKind::Unknown || kind == Command4kKind::Malformed || kind == Command4kKind::ImageHeader) {
       if (printing_.OnPlaneData(data, context, &state_)) return true;
       refused_.push_back(kind);
+      KeepLatestEntries(&refused_, kKeptRecordEntries);
       return false;
     }
     printing_.EndPlaneShort();
@@ -91,6 +93,7 @@ bool Family4k::OnBulkOut(std::span<const uint8_t> data, FamilyContext& context) 
       return true;
     case Outcome::Refused:
       refused_.push_back(command.kind);
+      KeepLatestEntries(&refused_, kKeptRecordEntries);
       return false;
   }
   return true;

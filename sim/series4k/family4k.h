@@ -44,7 +44,7 @@ class Family4k : public Family {
   void SetStatus(const Status4k& status);
 
   Printer4kState state() const;  // a copy
-  // Well-formed commands refused, in order.
+  // Well-formed commands refused, the latest (kKeptRecordEntries) in order.
   std::vector<Command4kKind> refusedCommands() const;
   // Transfers taken and ignored: unknown, malformed, or not answerable now.
   uint32_t unansweredCommands() const;

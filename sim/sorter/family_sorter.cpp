@@ -4,6 +4,7 @@
 
 #include "platform/clock.h"
 #include "series4k/family4k.h"
+#include "record_bound.h"
 
 namespace qx::sim {
 
@@ -81,7 +82,9 @@ bool FamilySorter::Serve(const SorterCommand& c, FamilyContext& context) {
     case Kind::DeleteJob: {
       const auto it = byNumber(c.job);
       if (it == jobs.end()) return false;
-      (c.kind == Kind::EndJob ? state_.endedJobs : state_.deletedJobs).push_back(c.job);
+      std::vector<uint16_t>& done = c.kind == Kind::EndJob ? state_.endedJobs : state_.deletedJobs;
+      done.push_back(c.job);
+      KeepLatestEntries(&done, kKeptRecordEntries);
       jobs.erase(it);
       Advance();  // the next job becomes current
       return true;

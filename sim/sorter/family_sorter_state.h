@@ -61,8 +61,8 @@ struct SorterState {
   uint32_t moveStarts = 0;
   uint32_t resets = 0;
   uint32_t jobsCleared = 0;
-  std::vector<uint16_t> endedJobs;
-  std::vector<uint16_t> deletedJobs;
+  std::vector<uint16_t> endedJobs;    // the latest (kKeptRecordEntries), in order
+  std::vector<uint16_t> deletedJobs;  // the same
   uint32_t unanswered = 0;  // unknown or malformed transfers, and jobs past the capacity
 };
 

@@ -4,7 +4,7 @@
 
 namespace qx::testing {
 
-SimulatorTest::SimulatorTest(uint32_t timeScale) : IsolatedTest(timeScale) {}
+SimulatorTest::SimulatorTest(uint32_t timeScale) : IsolatedTest(timeScale) { simulator_.KeepRecords(true); }
 
 SimulatorTest::~SimulatorTest() = default;
 

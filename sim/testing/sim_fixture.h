@@ -1,6 +1,7 @@
 // A test fixture with its own printer simulator: an isolated test (own IPC namespace, scaled clock)
 // that starts an in-process simulator with its socket in a fresh folder and points QX_USB_SIM at it for
-// the test's duration (the previous value comes back afterwards).
+// the test's duration (the previous value comes back afterwards). Its devices record what their hosts
+// send them.
 //
 // Children (qx::testing::ChildProcess, RunInChild) inherit QX_USB_SIM and so reach the same
 // simulator over its socket: the server threads live only in the parent, which keeps serving while
