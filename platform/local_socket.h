@@ -13,8 +13,9 @@ enum class IoResult { Ok, TimedOut, Closed, Failed };
 // One connected stream. Not thread-safe for two readers or two writers at once.
 class LocalStream {
  public:
-  // Connects to a listening path; null on failure.
-  static std::unique_ptr<LocalStream> Connect(const std::string& path);
+  // Connects to a listening path; null on failure. A stream of `thisProcessOnly` is not kept by a child
+  // forked without exec (its copy goes at the fork), so that the peer sees it end with this process.
+  static std::unique_ptr<LocalStream> Connect(const std::string& path, bool thisProcessOnly = false);
   ~LocalStream();
   LocalStream(const LocalStream&) = delete;
   LocalStream& operator=(const LocalStream&) = delete;
@@ -33,8 +34,9 @@ class LocalStream {
 
  private:
   friend class LocalListener;
-  explicit LocalStream(int fd);
+  LocalStream(int fd, bool kept);
   int fd_;
+  bool kept_;
 };
 
 // A listening socket at a path, owner-only. The path is removed when the listener is destroyed.
