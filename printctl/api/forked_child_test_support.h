@@ -11,7 +11,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -19,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/sanitizer.h"
 #include "platform/testing/child_process.h"
 
 namespace qx::testing {
@@ -121,11 +121,8 @@ inline int ForkAChildThatOutlivesThis(Signal& forkNow, ForkedChildKind kind, con
   _exit(0);
 }
 
-// TSAN_OPTIONS for the children of a test: the thread checker ends a child forked from a threaded process
-// once it starts a thread of its own, and the forked child that uses the library starts job threads.
-inline std::string ForkedChildCheckerOptions() {
-  const char* old = std::getenv("TSAN_OPTIONS");
-  return std::string(old != nullptr ? old : "") + (old != nullptr && *old != '\0' ? " " : "") + "die_after_fork=0";
-}
+// The thread checker cannot follow a thread that a child forked from a threaded process starts: it
+// takes the new thread for one of the parent's and ends the child. Its run keeps the pausing child.
+inline bool ThreadCheckerFollowsForkedChildThreads() { return !QX_THREAD_SANITIZER; }
 
 }  // namespace qx::testing

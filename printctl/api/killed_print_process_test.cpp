@@ -334,6 +334,9 @@ class ForkedChildOfKilledProcessTest : public KilledPrintProcessTest {};
 
 TEST_P(ForkedChildOfKilledProcessTest, ThePrinterServesOnWhileTheChildLives) {
   const ForkedChildCase& c = kForkedChildCases[GetParam()];
+  if (c.kind == ForkedChildKind::UsesTheLibrary && !ThreadCheckerFollowsForkedChildThreads()) {
+    GTEST_SKIP() << "the thread checker ends a forked child that starts a thread";
+  }
   const KilledPrintFamily& family = kKilledPrintFamilies[c.family];
   const KilledPrintPrinter added = family.add(*this);
   const QXDIDinfo printer = Listed(added);
@@ -348,7 +351,6 @@ TEST_P(ForkedChildOfKilledProcessTest, ThePrinterServesOnWhileTheChildLives) {
   device->InjectFault({sim::FaultKind::NoReply, sim::kOnWrite, 1, 0, family.dataSendsBeforeTheKill, kImageDataSend});
   {
     ScopedEnv farBound("QX_USB_TRANSFER_TIMEOUT_MS", "6000000");
-    ScopedEnv checker("TSAN_OPTIONS", ForkedChildCheckerOptions().c_str());
     Signal started, forkNow;
     ChildProcess child("StartsAPrintForksAndIsKilledInIt", {c.family, printer.usbNo, printer.printerID, started,
                                                             forkNow, static_cast<int>(c.kind), folder.path(), begin});

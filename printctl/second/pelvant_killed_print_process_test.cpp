@@ -150,6 +150,9 @@ class PelvantForkedChildOfKilledProcessTest : public PelvantKilledPrintProcessTe
                                               public ::testing::WithParamInterface<ForkedChildKind> {};
 
 TEST_P(PelvantForkedChildOfKilledProcessTest, TheR85ServesOnWhileTheChildLives) {
+  if (GetParam() == ForkedChildKind::UsesTheLibrary && !ThreadCheckerFollowsForkedChildThreads()) {
+    GTEST_SKIP() << "the thread checker ends a forked child that starts a thread";
+  }
   const std::shared_ptr<sim::Family23> r85 = Add23("F85001", kR85);
   ASSERT_TRUE(r85);
   const QXDIDinfo printer = Found("F85001");
@@ -164,7 +167,6 @@ TEST_P(PelvantForkedChildOfKilledProcessTest, TheR85ServesOnWhileTheChildLives) 
   device->InjectFault({sim::FaultKind::NoReply, sim::kOnWrite, 1, 0, 1, kR85ImageDataSend});
   {
     ScopedEnv farBound("QX_USB_TRANSFER_TIMEOUT_MS", "6000000");
-    ScopedEnv checker("TSAN_OPTIONS", ForkedChildCheckerOptions().c_str());
     Signal started, forkNow;
     ChildProcess child("StartsAnR85PrintForksAndIsKilledInIt",
                        {printer.usbNo, started, forkNow, static_cast<int>(GetParam()), folder.path(), begin});
