@@ -14,7 +14,6 @@
 #include <fstream>
 #include <functional>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <thread>
 
@@ -25,9 +24,6 @@ namespace qx::testing {
 
 enum class ForkedChildKind { Pauses, UsesTheLibrary };
 
-inline void PrintTo(ForkedChildKind kind, std::ostream* os) {
-  *os << (kind == ForkedChildKind::Pauses ? "a child that pauses" : "a child that uses the library");
-}
 
 // What the forked child saw when it used the library, as bits (0: all was sound).
 enum ForkedChildFault : int {
