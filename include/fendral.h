@@ -74,6 +74,9 @@
  * one (pthread_cancel, of the deferred kind) runs on until the function returns and ends at its next
  * cancellation point after it, with the printers and the shared job lists left sound. The library's own
  * threads never act on a cancel. */
+/* Fork: a child the process forks without exec holds none of the parent's printers, prints or locks;
+ * they end with the parent. The child may use the library as a process that has not printed yet: its
+ * prints, searches and queries are its own. A fork waits for the library's short internal locks. */
 #ifndef FENDRAL_H
 #define FENDRAL_H
 

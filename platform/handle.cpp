@@ -3,6 +3,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "fork_hooks.h"
+
 namespace qx::plat {
 
 bool HandleObject::Read(void*, uint32_t, uint32_t* got) {
@@ -47,6 +49,10 @@ class HandleTable {
   }
 
   // The object is released outside the lock: its destructor may itself close handles.
+  // Held across a fork, so that the child gets the table whole.
+  void LockForFork() { mutex_.lock(); }
+  void UnlockAfterFork() { mutex_.unlock(); }
+
   std::shared_ptr<HandleObject> Remove(Handle h) {
     std::lock_guard lock(mutex_);
     auto it = objects_.find(h);
@@ -68,6 +74,9 @@ HandleTable& Table() {
   static HandleTable* table = new HandleTable;
   return *table;
 }
+
+const ForkHooks g_tableForkHooks([] { Table().LockForFork(); }, [] { Table().UnlockAfterFork(); },
+                                 [] { Table().UnlockAfterFork(); });
 
 }  // namespace
 

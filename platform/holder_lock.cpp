@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <string>
 
+#include "fork_hooks.h"
 #include "named_memory.h"
 #include "shared_section.h"
 
@@ -47,6 +48,7 @@ HolderLock& HolderLock::operator=(HolderLock&& other) noexcept {
 
 void HolderLock::Release() {
   if (fd_ < 0) return;
+  ForgetKeptFromForkedChildren(fd_);
   close(fd_);  // drops the lock with the open
   fd_ = -1;
 }
@@ -74,10 +76,12 @@ int HolderLocks::OpenFile() const {
 
 HolderLock HolderLocks::Take(uint64_t key) const {
   if (key >= kKeyLimit) return {};
-  const int fd = OpenFile();
+  // The holding is this process's alone: a child forked without exec must not keep it alive.
+  const int fd = OpenKeptFromForkedChildren([this] { return OpenFile(); });
   if (fd < 0) return {};
   struct flock lock = ByteOf(key, F_WRLCK);
   if (!Fcntl(fd, F_OFD_SETLK, &lock)) {
+    ForgetKeptFromForkedChildren(fd);
     close(fd);
     return {};
   }

@@ -217,6 +217,10 @@ void ReportRefused(const char* what, const std::string& path, const std::string&
   Diagnose(std::string("refused ") + what + " \"" + path + "\": " + why);
 }
 
+void ReportUnopened(const char* what, const std::string& path, const std::string& why) {
+  Diagnose(std::string("could not open ") + what + " \"" + path + "\": " + why);
+}
+
 bool MakeLockFolder(const std::string& path) {
   if (mkdir(path.c_str(), 0700) == 0) {
     chmod(path.c_str(), 0700);  // a restrictive umask must not lock ourselves out

@@ -3,12 +3,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -403,6 +405,37 @@ TEST_P(PlacedNamespaceTest, APlantedObjectOrLockFileIsRefused) {
     auto section = SharedSection::Attach("QXDDAT", 64);
     EXPECT_NE(section, nullptr) << "usable once the plant is gone";
   }
+}
+
+// Attaches the section with one more descriptor free each time, from none up: each attach that fails
+// for want of descriptors says what it could not open and why, and none calls it a refusal. Exit code:
+// 1 a line said "refused", 2 no line told that the object could not be opened, 3 it never attached.
+QX_CHILD_BODY(AttachesWithTooFewDescriptors) {
+  const std::string object = IpcObjectPath("section", "QXDDAT");
+  DiagnosticLog log;
+  bool attached = false;
+  for (int free = 0; free <= 8 && !attached; ++free) {
+    // Every descriptor taken up to a low limit, then `free` of them given back.
+    rlimit limit{64, 64};
+    if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return 10;
+    std::vector<int> taken;
+    for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) taken.push_back(fd);
+    for (int i = 0; i < free && !taken.empty(); ++i) {
+      close(taken.back());
+      taken.pop_back();
+    }
+    attached = SharedSection::Attach("QXDDAT", 64) != nullptr;
+    for (int fd : taken) close(fd);
+  }
+  std::fprintf(stderr, "%s", log.All().c_str());
+  if (log.Has({"refused"})) return 1;
+  if (!log.Has({"could not open the named object", "\"" + object + "\"", std::strerror(EMFILE)})) return 2;
+  return attached ? 0 : 3;
+}
+
+// Too few descriptors are no reason to suspect a planted name.
+TEST_P(PlacedNamespaceTest, AnObjectThatCannotBeOpenedIsToldApartFromARefusedOne) {
+  EXPECT_EQ(0, testing::RunInChild("AttachesWithTooFewDescriptors"));
 }
 
 // A process of a build with a smaller section still runs: a larger attach is refused, and says why.

@@ -15,6 +15,8 @@
 #include <climits>
 #include <cstring>
 
+#include "fork_hooks.h"
+
 namespace qx::plat {
 namespace {
 
@@ -39,9 +41,12 @@ int RemainingMs(bool bounded, std::chrono::steady_clock::time_point deadline) {
 
 }  // namespace
 
-LocalStream::LocalStream(int fd) : fd_(fd) {}
+LocalStream::LocalStream(int fd, bool kept) : fd_(fd), kept_(kept) {}
 
-LocalStream::~LocalStream() { ::close(fd_); }
+LocalStream::~LocalStream() {
+  if (kept_) ForgetKeptFromForkedChildren(fd_);
+  ::close(fd_);
+}
 
 int LocalStream::PeerProcessId() const {
   ucred peer{};
@@ -50,13 +55,14 @@ int LocalStream::PeerProcessId() const {
   return peer.pid > 0 ? static_cast<int>(peer.pid) : 0;
 }
 
-std::unique_ptr<LocalStream> LocalStream::Connect(const std::string& path) {
+std::unique_ptr<LocalStream> LocalStream::Connect(const std::string& path, bool thisProcessOnly) {
   sockaddr_un addr;
   if (!MakeAddress(path, &addr)) {
     errno = path.empty() ? ENOENT : ENAMETOOLONG;
     return nullptr;
   }
-  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const auto open = [] { return ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0); };
+  int fd = thisProcessOnly ? OpenKeptFromForkedChildren(open) : open();
   if (fd < 0) return nullptr;
   int rc;
   do {
@@ -64,11 +70,12 @@ std::unique_ptr<LocalStream> LocalStream::Connect(const std::string& path) {
   } while (rc != 0 && errno == EINTR);
   if (rc != 0) {
     const int why = errno;  // for the caller to tell
+    if (thisProcessOnly) ForgetKeptFromForkedChildren(fd);
     ::close(fd);
     errno = why;
     return nullptr;
   }
-  return std::unique_ptr<LocalStream>(new LocalStream(fd));
+  return std::unique_ptr<LocalStream>(new LocalStream(fd, thisProcessOnly));
 }
 
 IoResult LocalStream::SendAll(const void* data, size_t size) { return SendAll(data, size, kForever); }
@@ -171,7 +178,7 @@ std::unique_ptr<LocalStream> LocalListener::Accept() {
     if (pfds[0].revents != 0) return nullptr;  // shut down (the wake byte stays for later calls)
     if (pfds[1].revents & (POLLERR | POLLNVAL)) return nullptr;
     int fd = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd >= 0) return std::unique_ptr<LocalStream>(new LocalStream(fd));
+    if (fd >= 0) return std::unique_ptr<LocalStream>(new LocalStream(fd, false));
     if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK || errno == ECONNABORTED) continue;
     return nullptr;
   }

@@ -14,8 +14,9 @@ enum class IoResult { Ok, TimedOut, Closed, Failed };
 class LocalStream {
  public:
   // Connects to a listening path; null on failure, with errno saying why (ENAMETOOLONG for a path
-  // too long for a socket address).
-  static std::unique_ptr<LocalStream> Connect(const std::string& path);
+  // too long for a socket address). A stream of `thisProcessOnly` is not kept by a child forked
+  // without exec (its copy goes at the fork), so that the peer sees it end with this process.
+  static std::unique_ptr<LocalStream> Connect(const std::string& path, bool thisProcessOnly = false);
   ~LocalStream();
   LocalStream(const LocalStream&) = delete;
   LocalStream& operator=(const LocalStream&) = delete;
@@ -36,8 +37,9 @@ class LocalStream {
 
  private:
   friend class LocalListener;
-  explicit LocalStream(int fd);
+  LocalStream(int fd, bool kept);
   int fd_;
+  bool kept_;
 };
 
 // A listening socket at a path, owner-only. The path is removed when the listener is destroyed.

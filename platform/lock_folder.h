@@ -18,5 +18,7 @@ std::string WhyRefusedFile(const struct stat& st);
 
 // Reports `path` ("the named object", "the lock file", ...) as refused, with the reason.
 void ReportRefused(const char* what, const std::string& path, const std::string& why);
+// Reports that `path` could not be opened at all (not a refusal of what is there), with the reason.
+void ReportUnopened(const char* what, const std::string& path, const std::string& why);
 
 }  // namespace qx::plat

@@ -23,11 +23,32 @@ bool Flock(int fd, int operation) {
   return true;
 }
 
-// Why `fd`, opened as `path`, may not be used ("" when it may); an open that failed gives its reason.
-std::string WhyRefusedOpen(int fd, int openErrno) {
-  if (fd < 0) return openErrno == ELOOP ? "it is a symbolic link" : std::strerror(openErrno);
+// Why an open file may not be used, or why the open failed; no reason when it may be used.
+struct OpenProblem {
+  std::string why;
+  // A name there that is not this user's own (a link, another user's file, one others may open) is
+  // refused; any other failure (too many open files, no memory) only kept it from being opened.
+  bool refused = false;
+  bool empty() const { return why.empty(); }
+};
+
+OpenProblem ProblemOfOpen(int fd, int openErrno) {
+  if (fd < 0) {
+    if (openErrno == ELOOP) return {"it is a symbolic link", true};
+    const bool notOurs = openErrno == EACCES || openErrno == EPERM || openErrno == EEXIST;
+    return {std::strerror(openErrno), notOurs};
+  }
   struct stat st {};
-  return fstat(fd, &st) == 0 ? WhyRefusedFile(st) : std::strerror(errno);
+  if (fstat(fd, &st) != 0) return {std::strerror(errno), false};
+  return {WhyRefusedFile(st), true};
+}
+
+void ReportProblem(const char* what, const std::string& path, const OpenProblem& problem) {
+  if (problem.refused) {
+    ReportRefused(what, path, problem.why);
+  } else {
+    ReportUnopened(what, path, problem.why);
+  }
 }
 
 // Opens a lock file of the namespace folder, creating it (and the folder) when `create` is set. A file
@@ -41,9 +62,9 @@ int OpenLockFile(const std::string& folder, const std::string& path, bool create
     fd = open(path.c_str(), flags, 0600);
   }
   if (fd < 0 && errno == ENOENT) return -1;
-  std::string why = WhyRefusedOpen(fd, errno);
-  if (why.empty()) return fd;
-  ReportRefused("the lock file", path, why);
+  const OpenProblem problem = ProblemOfOpen(fd, errno);
+  if (problem.empty()) return fd;
+  ReportProblem("the lock file", path, problem);
   if (fd >= 0) close(fd);
   errno = EACCES;
   return -1;
@@ -124,20 +145,20 @@ bool NamedMemory::AttachLocked(size_t size, const std::function<bool(void*)>& in
 
   int fd = OpenObject(first, false);
   // Another user's object, a link or one others may open must not hold what this user's processes share.
-  std::string why = WhyRefusedOpen(fd, errno);
+  OpenProblem problem = ProblemOfOpen(fd, errno);
   struct stat st {};
-  if (why.empty() && first && fstat(fd, &st) == 0 && st.st_size != 0) {
+  if (problem.empty() && first && fstat(fd, &st) == 0 && st.st_size != 0) {
     // An earlier generation's object: a process whose life lock file was taken from under it may still
     // map it, so a new object takes its place; emptied in place, that mapping would lose its bytes and
     // meet the end of its file.
     close(fd);
     RemoveObject();
     fd = OpenObject(true, true);
-    why = WhyRefusedOpen(fd, errno);
+    problem = ProblemOfOpen(fd, errno);
   }
   const std::string shownPath = filePath_.empty() ? "/dev/shm" + objectName_ : filePath_;
-  if (!why.empty()) ReportRefused("the named object", shownPath, why);
-  bool ours = why.empty();
+  if (!problem.empty()) ReportProblem("the named object", shownPath, problem);
+  bool ours = problem.empty();
   bool ok = ours;
   if (ok && first) {
     ok = fchmod(fd, 0600) == 0 && ftruncate(fd, static_cast<off_t>(size)) == 0;

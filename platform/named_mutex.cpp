@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "clock.h"
+#include "fork_hooks.h"
 #include "ipc_namespace.h"
 #include "named_memory.h"
 #include "sanitizer.h"
@@ -121,6 +122,14 @@ class SharedMutex {
     return !owners_.empty();
   }
 
+  // Across a fork. The child's one thread owns none of it: an owner's thread id is the parent's.
+  void LockForFork() { ownersMutex_.lock(); }
+  void UnlockInParent() { ownersMutex_.unlock(); }
+  void UnlockInChild() {
+    owners_.clear();
+    ownersMutex_.unlock();
+  }
+
  private:
   MutexBlock* block() const { return static_cast<MutexBlock*>(memory_->data()); }
 
@@ -150,6 +159,20 @@ class OpenMutexes {
     if (!shared->ready()) return nullptr;
     open_[objectName] = Entry{shared, 1};
     return shared;
+  }
+
+  // Held across a fork, so that the child gets the registry whole.
+  void LockForFork() {
+    mutex_.lock();
+    for (auto& [name, entry] : open_) entry.shared->LockForFork();
+  }
+  void UnlockInParent() {
+    for (auto& [name, entry] : open_) entry.shared->UnlockInParent();
+    mutex_.unlock();
+  }
+  void UnlockInChild() {
+    for (auto& [name, entry] : open_) entry.shared->UnlockInChild();
+    mutex_.unlock();
   }
 
   void Close(std::shared_ptr<SharedMutex> shared) {
@@ -192,6 +215,9 @@ OpenMutexes& Registry() {
   static auto* registry = new OpenMutexes;
   return *registry;
 }
+
+const ForkHooks g_registryForkHooks([] { Registry().LockForFork(); }, [] { Registry().UnlockInParent(); },
+                                    [] { Registry().UnlockInChild(); });
 
 class MutexObject : public HandleObject {
  public:

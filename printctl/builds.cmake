@@ -26,7 +26,7 @@ list(APPEND QX_SECOND_SKIPS_LINK print_job_info_list23_register)
 # The full build's identification from the USB ids of the device.
 list(APPEND QX_SECOND_SKIPS_LINK usb_printer_hardware_id)
 set(QX_SECOND_TAKES_ENGINES process_globals print_data print_data_list print_data_effect_copy
-    print_data_derived_records temp_image_file engine_startup job_threads dll_func print_data_qxa)
+    print_data_derived_records temp_image_file engine_startup job_threads process_fork dll_func print_data_qxa)
 # The 23 family's engine bodies that are the same in both builds, and the search's listing of a
 # two-deck unit.
 list(APPEND QX_SECOND_TAKES_ENGINES family23/dll_func23_info family23/dll_func23_queries family23/dll_func23_readiness

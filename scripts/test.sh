@@ -30,6 +30,7 @@ case "$mode" in
       sarnet_print_tests imaging_tests)
     suites="NamedMutexTest|SharedSectionTest|HolderLockTest|KilledHolderTest"
     suites+="|KilledPrintProcessTest|PelvantKilledPrintProcessTest|CancelledCallerTest|PelvantCancelledCallerTest"
+    suites+="|ForkedChildOfKilledProcessTest|PelvantForkedChildOfKilledProcessTest"
     suites+="|CancelDeferralTest"
     suites+="|SharedStateProcessTest|SharedListsTest|PrintJobListTest|CanAppendPrintJob|RegisterLimitTest"
     suites+="|JobInfoTableTest|RegistJobInfoTest|DeleteJobInfoTest|JobNoTableTest|AllocJobNoTest"

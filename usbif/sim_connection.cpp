@@ -26,7 +26,8 @@ uint32_t RemainingMs(Clock::time_point deadline) {
 }  // namespace
 
 std::unique_ptr<SimConnection> SimConnection::Connect(const std::string& socketPath) {
-  auto stream = plat::LocalStream::Connect(socketPath);
+  // A device's stream is this process's holding of it: a child forked without exec does not keep it.
+  auto stream = plat::LocalStream::Connect(socketPath, true);
   if (!stream) {
     // Else a mistyped path or a simulator that has ended looks like a machine without printers.
     const int why = errno;

@@ -1,22 +1,26 @@
 // A process killed while it sends a print, as a crash would end it, while this process keeps the library
 // attached: the printer serves this process's next print, and the search lists it as before, on every
-// family with its own print export.
+// family with its own print export; and so it does while a child that process forked without exec lives
+// on, and that child prints as a fresh process would.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "api/forked_child_test_support.h"
 #include "api/query/query_exports_test_fixture.h"
 #include "engines/binary_engine_test_support.h"
 #include "engines/model16/dll_func16.h"
 #include "engines/engine_test_support.h"
 #include "engines/print_job_test_support.h"
 #include "platform/testing/child_process.h"
+#include "platform/testing/isolated_env.h"
 #include "sim/model16/family16.h"
 #include "sim/model2600/family2600.h"
 #include "sim/series4k/family4k_models.h"
@@ -264,6 +268,127 @@ TEST_P(KilledPrintProcessTest, ThePrinterServesTheNextPrintAndIsListedAsBefore) 
 
 INSTANTIATE_TEST_SUITE_P(Families, KilledPrintProcessTest, ::testing::Range<size_t>(0, std::size(kKilledPrintFamilies)),
                          [](const auto& info) { return std::string(kKilledPrintFamilies[info.param].name); });
+
+// A family of the table above (the 23 family, and model 2600 with its send lock) and what the child
+// forked by the killed process does.
+struct ForkedChildCase {
+  const char* name;
+  size_t family;
+  ForkedChildKind kind;
+};
+
+const ForkedChildCase kForkedChildCases[] = {
+    {"Family23ChildPauses", 0, ForkedChildKind::Pauses},
+    {"Family23ChildPrints", 0, ForkedChildKind::UsesTheLibrary},
+    {"Model2600ChildPauses", 2, ForkedChildKind::Pauses},
+    {"Model2600ChildPrints", 2, ForkedChildKind::UsesTheLibrary},
+};
+
+// What a fresh process sees of the printer: the search lists it with its printer id, it prints (job 3),
+// and its status is 0.
+int UseThePrinterAsAFreshProcess(const QXDIDinfo& listed, size_t family) {
+  int faults = 0;
+  QXDIDinfo found{};
+  found.usbNo = -1;
+  std::vector<QXDIDinfo> records(32);
+  uint32_t needed = 0, count = 0;
+  if (QXUXSearchPrinters(records.data(), static_cast<uint32_t>(records.size() * sizeof(QXDIDinfo)), &needed,
+                         &count) == Error_NoError) {
+    for (uint32_t i = 0; i < count && i < records.size(); ++i) {
+      if (records[i].usbNo == listed.usbNo) found = records[i];
+    }
+  }
+  if (found.usbNo != listed.usbNo || found.printerID != listed.printerID) faults |= kForkedChildNotListed;
+  KilledPrintResults::Clear();
+  if (kKilledPrintFamilies[family].print(listed, 3) != Error_NoError) {
+    faults |= kForkedChildPrintRefused;
+  } else if (!JobThreadsEnd() || KilledPrintResults::All().empty() || KilledPrintResults::All().back() != 0) {
+    faults |= kForkedChildPrintFailed;
+  }
+  QXDStatusInfo status{};
+  if (QXU4CheckPrinter(&status, &listed) != Error_NoError) faults |= kForkedChildStatusFailed;
+  return faults;
+}
+
+// Starts the print of family `args[0]` on the printer of slot `args[1]` and id `args[2]` on a thread of
+// its own, forks a child of kind `args[5]` once told that the print is held in a send, and waits to be
+// killed.
+QX_CHILD_BODY(StartsAPrintForksAndIsKilledInIt) {
+  Signal started = Signal::FromArg(args.at(3));
+  Signal forkNow = Signal::FromArg(args.at(4));
+  Signal begin = Signal::FromArg(args.at(7));
+  AttachLibrary();
+  QXUXInit();
+  QXDIDinfo printer{};
+  printer.usbNo = static_cast<int16_t>(ArgNumber(args, 1));
+  printer.printerID = static_cast<int16_t>(ArgNumber(args, 2));
+  const auto family = static_cast<size_t>(ArgNumber(args, 0));
+  if (family >= std::size(kKilledPrintFamilies)) return 10;
+  started.Notify();
+  std::thread([&] { kKilledPrintFamilies[family].print(printer, 1); }).detach();
+  return ForkAChildThatOutlivesThis(forkNow, static_cast<ForkedChildKind>(ArgNumber(args, 5)), args.at(6), begin,
+                                    [&] { return UseThePrinterAsAFreshProcess(printer, family); });
+}
+
+class ForkedChildOfKilledProcessTest : public KilledPrintProcessTest {};
+
+TEST_P(ForkedChildOfKilledProcessTest, ThePrinterServesOnWhileTheChildLives) {
+  const ForkedChildCase& c = kForkedChildCases[GetParam()];
+  if (c.kind == ForkedChildKind::UsesTheLibrary && !ThreadCheckerFollowsForkedChildThreads()) {
+    GTEST_SKIP() << "the thread checker ends a forked child that starts a thread";
+  }
+  const KilledPrintFamily& family = kKilledPrintFamilies[c.family];
+  const KilledPrintPrinter added = family.add(*this);
+  const QXDIDinfo printer = Listed(added);
+  ASSERT_GE(printer.usbNo, 0);
+  ASSERT_EQ(added.printerID, printer.printerID);
+  const std::shared_ptr<sim::DeviceFunction> device = Function(added.device);
+  ASSERT_TRUE(device);
+
+  TempFolder folder;
+  ForkedChildFiles forked(folder.path());
+  Signal begin;
+  device->InjectFault({sim::FaultKind::NoReply, sim::kOnWrite, 1, 0, family.dataSendsBeforeTheKill, kImageDataSend});
+  {
+    ScopedEnv farBound("QX_USB_TRANSFER_TIMEOUT_MS", "6000000");
+    Signal started, forkNow;
+    ChildProcess child("StartsAPrintForksAndIsKilledInIt", {c.family, printer.usbNo, printer.printerID, started,
+                                                            forkNow, static_cast<int>(c.kind), folder.path(), begin});
+    ASSERT_TRUE(started.WaitFor(kKilledPrintSignalMs));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kKilledPrintSignalMs);
+    while (device->faultHits() == 0 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(1u, device->faultHits()) << "the child's job never reached its held send";
+    forkNow.Notify();
+    ASSERT_GT(forked.WaitForPid(), 0) << "the child did not fork";
+    child.Kill();
+  }
+  device->ClearFaults();
+
+  if (c.kind == ForkedChildKind::UsesTheLibrary) {
+    begin.Notify();
+    const std::optional<long long> faults = forked.WaitForResult();
+    ASSERT_TRUE(faults.has_value()) << "the forked child never told what it saw";
+    EXPECT_EQ(0, *faults) << DescribeForkedChild(static_cast<int>(*faults));
+  }
+  // This process, beside the forked child that lives on.
+  const size_t sentBefore = device->bulkOutTransfers().size();
+  ASSERT_EQ(Error_NoError, family.print(printer, 2));
+  ASSERT_TRUE(JobThreadsEnd());
+  const std::vector<int32_t> results = KilledPrintResults::All();
+  ASSERT_FALSE(results.empty());
+  EXPECT_EQ(Error_NoError, results.back());
+  EXPECT_GT(device->bulkOutTransfers().size(), sentBefore);
+  const QXDIDinfo again = Listed(added, printer.usbNo);
+  EXPECT_EQ(printer.usbNo, again.usbNo);
+  EXPECT_EQ(added.printerID, again.printerID);
+  QXDStatusInfo status{};
+  EXPECT_EQ(Error_NoError, QXU4CheckPrinter(&status, &printer));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ForkedChildOfKilledProcessTest, ::testing::Range<size_t>(0, std::size(kForkedChildCases)),
+                         [](const auto& info) { return std::string(kForkedChildCases[info.param].name); });
 
 }  // namespace
 }  // namespace qx::testing

@@ -121,6 +121,25 @@ void ReleaseJobThreadRecords() {
   if (s.running == 0 && s.threads.empty()) std::vector<JobThread>().swap(s.threads);
 }
 
+void PrepareJobThreadsForFork() {
+  // In the order the job threads take them.
+  State().lock.lock();
+  g_printDataList.LockForFork();
+}
+
+void ResumeJobThreadsInParent() {
+  g_printDataList.UnlockInParent();
+  State().lock.unlock();
+}
+
+void ForgetJobThreadsInForkedChild() {
+  JobThreads& s = State();
+  g_printDataList.ForgetAllInForkedChild();
+  s.running = 0;
+  std::vector<JobThread>().swap(s.threads);
+  s.lock.unlock();
+}
+
 void ResetJobThreadsDetach() {
   JobThreads& s = State();
   std::lock_guard<std::mutex> guard(s.lock);

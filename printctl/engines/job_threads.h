@@ -37,4 +37,10 @@ void LeaveJobDataToRunningThreads();
 void ReleaseJobThreadRecords();
 void ResetJobThreadsDetach();
 
+// Across a fork without exec, with the job list: the child runs none of the parent's job threads, and
+// their data stay theirs (never freed in the child).
+void PrepareJobThreadsForFork();
+void ResumeJobThreadsInParent();
+void ForgetJobThreadsInForkedChild();
+
 QX_PRINTCTL_END

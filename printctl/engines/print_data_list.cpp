@@ -36,6 +36,12 @@ bool CPrintDataList::Withdraw(CPrintData* data) {
   return true;
 }
 
+void CPrintDataList::ForgetAllInForkedChild() {
+  m_lock.RenewInForkedChild();
+  // Never deleted: closing what they hold would clear the parent's busy flags and job entries.
+  std::vector<CPrintData*>().swap(m_list);
+}
+
 void CPrintDataList::DeleteAll() {
   // Held while deleting: a job thread that is still running may be removing its own entry.
   std::lock_guard<plat::CriticalSection> guard(m_lock);

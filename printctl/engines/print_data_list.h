@@ -34,6 +34,12 @@ class CPrintDataList {
   // Jobs listed now: each one's thread still runs or is about to start.
   size_t GetCount();
 
+  // Held across a fork without exec. The child then forgets every listed job without deleting it: the
+  // jobs are its parent's, and their threads are not in the child.
+  void LockForFork() { m_lock.Enter(); }
+  void UnlockInParent() { m_lock.Leave(); }
+  void ForgetAllInForkedChild();
+
  private:
   std::atomic<bool> m_initialized{false};
   std::vector<CPrintData*> m_list;

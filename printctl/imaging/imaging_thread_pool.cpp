@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/cancel_deferral.h"
+#include "platform/fork_hooks.h"
 #include "platform/never_destroyed.h"
 #include "platform/processors.h"
 
@@ -80,6 +81,19 @@ class ImagingThreadPool {
     }
     done_.wait(lock, [&] { return batch.finished == batch.count; });
     if (batch.error) std::rethrow_exception(batch.error);
+  }
+
+  // Held across a fork without exec. The child has none of the pool's threads, nor the callers of the
+  // batches queued: it starts a pool of its own at its first use.
+  void LockForFork() { m_.lock(); }
+  void UnlockInParent() { m_.unlock(); }
+  void ForgetInForkedChild() {
+    // The parent's threads are not the child's to join; the pool is never destroyed, nor are they.
+    for (std::thread& t : workers_) parentsWorkers_.push_back(std::move(t));
+    workers_.clear();
+    queue_.clear();
+    stop_ = false;
+    m_.unlock();
   }
 
   void End() {
@@ -161,6 +175,7 @@ class ImagingThreadPool {
   // pool holds no heap when its library is unloaded.
   std::vector<Batch*> queue_;
   std::vector<std::thread> workers_;
+  std::vector<std::thread> parentsWorkers_;  // in a forked child
   bool stop_ = false;
   int size_ = 0;  // 0 until read
   int started_ = 0;
@@ -172,6 +187,9 @@ ImagingThreadPool& Pool() {
   static plat::NeverDestroyed<ImagingThreadPool> pool;
   return pool.get();
 }
+
+const plat::ForkHooks g_poolForkHooks([] { Pool().LockForFork(); }, [] { Pool().UnlockInParent(); },
+                                     [] { Pool().ForgetInForkedChild(); });
 
 }  // namespace
 

@@ -61,6 +61,12 @@ void DeleteLogLock() {
   g_logLockCreated = false;
 }
 
+void LockLogForFork() { LogLock().Enter(); }
+
+void UnlockLogInParent() { LogLock().Leave(); }
+
+void RenewLogLockInForkedChild() { LogLock().RenewInForkedChild(); }
+
 void GetLogLevelTag(int level, char* buffer) {
   if (buffer == nullptr) return;
   const char* tag = level == kLogError ? "[E]" : level == kLogTrace ? "[T]" : level == kLogInfo ? "[I]" : "[-]";

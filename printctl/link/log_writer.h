@@ -17,6 +17,10 @@ inline constexpr int16_t kLogInfo = 2;
 // Create and delete the log lock; nothing is written while it does not exist.
 void InitLogLock();
 void DeleteLogLock();
+// Held across a fork, so that no line is being written in the child's copy.
+void LockLogForFork();
+void UnlockLogInParent();
+void RenewLogLockInForkedChild();
 
 // "[E]", "[T]", "[I]", or "[-]" for any other level, into a buffer of at least 4 bytes.
 void GetLogLevelTag(int level, char* buffer);

@@ -50,4 +50,13 @@ void ReleaseJobEntry(uint64_t key) {
   JobEntries().erase(key);
 }
 
+void LockJobEntriesForFork() { g_jobEntriesMutex.lock(); }
+
+void UnlockJobEntriesAfterFork() { g_jobEntriesMutex.unlock(); }
+
+void DropJobEntriesInForkedChild() {
+  std::lock_guard guard(g_jobEntriesMutex);
+  JobEntries().clear();
+}
+
 QX_PRINTCTL_END

@@ -28,4 +28,10 @@ bool HoldJobEntry(uint64_t key);
 // Lets the job's holding go; nothing when this process holds none.
 void ReleaseJobEntry(uint64_t key);
 
+// Across a fork without exec: the child forgets the parent's job holdings (their locks stayed with the
+// parent).
+void LockJobEntriesForFork();
+void UnlockJobEntriesAfterFork();
+void DropJobEntriesInForkedChild();
+
 QX_PRINTCTL_END
