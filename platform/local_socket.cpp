@@ -136,6 +136,16 @@ IoResult LocalStream::ReceiveExact(void* buffer, size_t size, uint32_t timeoutMs
 
 void LocalStream::Shutdown() { ::shutdown(fd_, SHUT_RDWR); }
 
+IoResult LocalStream::EndAndAwaitPeer(uint32_t timeoutMs) {
+  if (::shutdown(fd_, SHUT_WR) != 0) return IoResult::Failed;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    uint8_t dropped = 0;
+    const IoResult result = ReceiveExact(&dropped, 1, static_cast<uint32_t>(RemainingMs(true, deadline)));
+    if (result != IoResult::Ok) return result;
+  }
+}
+
 LocalListener::LocalListener(int fd, std::string path) : fd_(fd), wakeFds_{-1, -1}, path_(std::move(path)) {}
 
 LocalListener::~LocalListener() {

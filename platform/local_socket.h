@@ -30,6 +30,9 @@ class LocalStream {
   IoResult ReceiveExact(void* buffer, size_t size, uint32_t timeoutMs);
   // Wakes a blocked receive on another thread and makes further I/O fail.
   void Shutdown();
+  // Ends this side's sending and waits, within `timeoutMs` real milliseconds, for the peer to end the
+  // stream too, dropping what it still sends: Closed once the peer has seen the end and let go.
+  IoResult EndAndAwaitPeer(uint32_t timeoutMs);
   // The process that connected the other end (as it was when it connected); 0 when unknown.
   int PeerProcessId() const;
 

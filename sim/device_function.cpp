@@ -157,6 +157,11 @@ wire::Status DeviceFunction::Open(uint8_t endpoint, uint64_t holder, bool* noRep
   return wire::kOk;
 }
 
+bool DeviceFunction::held() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return heldHandles_ > 0;
+}
+
 void DeviceFunction::Close(uint64_t holder) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (heldHandles_ > 0 && holder == holder_) --heldHandles_;

@@ -60,6 +60,8 @@ class DeviceFunction {
   void ClearFaults();
   // Requests an injected fault has hit (a held request counts when it is held).
   uint32_t faultHits() const;
+  // Whether a process holds the function: a handle of it is open.
+  bool held() const;
   // How the device-ID request is answered from now on.
   void SetDeviceIdAnswer(const DeviceIdAnswer& shape);
   // Whether the function records what the host sends it from now on (at first it does not: a

@@ -39,6 +39,11 @@ std::unique_ptr<SimConnection> SimConnection::Connect(const std::string& socketP
   return std::unique_ptr<SimConnection>(new SimConnection(std::move(stream)));
 }
 
+SimConnection::~SimConnection() {
+  // A broken stream may still carry a late answer of a simulator that is stuck: it is not waited for.
+  if (!broken_) stream_->EndAndAwaitPeer(kCloseBoundMs);
+}
+
 std::optional<std::vector<uint8_t>> SimConnection::Transact(const FrameBuilder& request) {
   return Transact(request, TransferBound());
 }
