@@ -57,7 +57,10 @@
  * threads never act on a cancel. */
 /* Fork: a child the process forks without exec holds none of the parent's printers, prints or locks;
  * they end with the parent. The child may use the library as a process that has not printed yet: its
- * prints, searches and queries are its own. A fork waits for the library's short internal locks. */
+ * prints, searches and queries are its own. A fork waits for the library's short internal locks.
+ * On real printers (libusb) the child keeps its copies of the device files the parent has open, and
+ * libusb's own state does not survive a fork: a child that drives printers execs first, or the process
+ * forks before its first call that reaches a printer. */
 #ifndef PELVANT_H
 #define PELVANT_H
 
