@@ -24,8 +24,10 @@ struct Seen {
   int32_t result;
   int32_t printerStatus;
   bool operator==(const Seen&) const = default;
+  friend std::ostream& operator<<(std::ostream& os, const Seen& s) {
+    return os << "{" << s.result << ", " << s.printerStatus << "}";
+  }
 };
-void PrintTo(const Seen& s, std::ostream* os) { *os << "{" << s.result << ", " << s.printerStatus << "}"; }
 
 struct FamilyCase {
   const char* name;
@@ -36,8 +38,8 @@ struct FamilyCase {
   // A failed or short transfer: 101, or 201 where the call first asks the printer what it is (4k
   // series 10 reads its kind code), since the printer then fails that check.
   int32_t transferFailed = 101;
+  friend std::ostream& operator<<(std::ostream& os, const FamilyCase& c) { return os << c.name; }
 };
-void PrintTo(const FamilyCase& c, std::ostream* os) { *os << c.name; }
 
 // Each family's printer reports the state as its real printer does: the library decodes the same
 // codes from every family's bytes (1002 paper out, 1013 cover open, 1003 a jam).
