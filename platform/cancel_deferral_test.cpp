@@ -26,7 +26,9 @@ struct Deferred {
 };
 
 // Cancelled inside the scope: passes cancellation points there, and ends at the first one after it.
-void* RunDeferred(void* arg) {
+// Uninstrumented by the address checker, whose marks around a frame's locals a cancel's unwinding
+// leaves behind on the thread's stack, where the thread's own exit then trips over them.
+__attribute__((no_sanitize_address)) void* RunDeferred(void* arg) {
   auto* d = static_cast<Deferred*>(arg);
   {
     const CancelDeferral deferral;
