@@ -12,6 +12,16 @@ set(QX_PUBLIC_HEADER_CXX_STANDARDS 11 14 17 20)
 # The installed headers, found from this file: inside the function CMAKE_CURRENT_LIST_DIR is the caller's.
 get_filename_component(QX_PUBLIC_HEADER_DIR ${CMAKE_CURRENT_LIST_DIR}/../include ABSOLUTE)
 
+# An object library of `sources` in `language` (C or CXX) of `standard`, with or without the compiler's
+# extensions, warnings as errors.
+function(qx_strict_header_objects target language standard extensions sources)
+  add_library(${target} OBJECT ${sources})
+  set_target_properties(${target} PROPERTIES ${language}_STANDARD ${standard} ${language}_STANDARD_REQUIRED ON
+                                             ${language}_EXTENSIONS ${extensions} UNITY_BUILD OFF)
+  target_include_directories(${target} PRIVATE ${QX_PUBLIC_HEADER_DIR})
+  target_compile_options(${target} PRIVATE -Wall -Wextra -pedantic -Werror)
+endfunction()
+
 function(qx_public_header_check prefix)
   set(include_dir ${QX_PUBLIC_HEADER_DIR})
   file(GLOB headers CONFIGURE_DEPENDS ${include_dir}/*.h)
@@ -33,26 +43,13 @@ function(qx_public_header_check prefix)
     endforeach()
   endforeach()
 
-  set(strict -Wall -Wextra -pedantic -Werror)
   foreach(standard ${QX_PUBLIC_HEADER_C_STANDARDS})
-    add_library(${prefix}_c${standard} OBJECT ${c_sources})
-    set_target_properties(${prefix}_c${standard} PROPERTIES C_STANDARD ${standard} C_STANDARD_REQUIRED ON
-                                                             C_EXTENSIONS OFF UNITY_BUILD OFF)
-    target_include_directories(${prefix}_c${standard} PRIVATE ${include_dir})
-    target_compile_options(${prefix}_c${standard} PRIVATE ${strict})
+    qx_strict_header_objects(${prefix}_c${standard} C ${standard} OFF "${c_sources}")
   endforeach()
   foreach(standard ${QX_PUBLIC_HEADER_GNU_C_STANDARDS})
-    add_library(${prefix}_gnu${standard} OBJECT ${c_sources})
-    set_target_properties(${prefix}_gnu${standard} PROPERTIES C_STANDARD ${standard} C_STANDARD_REQUIRED ON
-                                                               C_EXTENSIONS ON UNITY_BUILD OFF)
-    target_include_directories(${prefix}_gnu${standard} PRIVATE ${include_dir})
-    target_compile_options(${prefix}_gnu${standard} PRIVATE ${strict})
+    qx_strict_header_objects(${prefix}_gnu${standard} C ${standard} ON "${c_sources}")
   endforeach()
   foreach(standard ${QX_PUBLIC_HEADER_CXX_STANDARDS})
-    add_library(${prefix}_cxx${standard} OBJECT ${cxx_sources})
-    set_target_properties(${prefix}_cxx${standard} PROPERTIES CXX_STANDARD ${standard} CXX_STANDARD_REQUIRED ON
-                                                               CXX_EXTENSIONS OFF UNITY_BUILD OFF)
-    target_include_directories(${prefix}_cxx${standard} PRIVATE ${include_dir})
-    target_compile_options(${prefix}_cxx${standard} PRIVATE ${strict})
+    qx_strict_header_objects(${prefix}_cxx${standard} CXX ${standard} OFF "${cxx_sources}")
   endforeach()
 endfunction()
