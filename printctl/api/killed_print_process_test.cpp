@@ -192,6 +192,22 @@ class KilledPrintProcessTest : public QueryExportsTest, public ::testing::WithPa
     none.usbNo = -1;
     return none;
   }
+
+  // After the killed process: this process's print on the printer is sent and ends well, and a search
+  // lists the printer at its slot with its id.
+  static void ExpectThePrinterServesThisProcess(const KilledPrintFamily& family, const KilledPrintPrinter& added,
+                                                const QXDIDinfo& printer, const sim::DeviceFunction& device) {
+    const size_t sentBefore = device.bulkOutTransfers().size();
+    ASSERT_EQ(Error_NoError, family.print(printer, 2));
+    ASSERT_TRUE(JobThreadsEnd());
+    const std::vector<int32_t> results = KilledPrintResults::All();
+    ASSERT_FALSE(results.empty());
+    EXPECT_EQ(Error_NoError, results.back());
+    EXPECT_GT(device.bulkOutTransfers().size(), sentBefore);
+    const QXDIDinfo again = Listed(added, printer.usbNo);
+    EXPECT_EQ(printer.usbNo, again.usbNo);
+    EXPECT_EQ(added.printerID, again.printerID);
+  }
 };
 
 const KilledPrintFamily kKilledPrintFamilies[] = {
@@ -252,18 +268,7 @@ TEST_P(KilledPrintProcessTest, ThePrinterServesTheNextPrintAndIsListedAsBefore) 
     child.Kill();
   }
   device->ClearFaults();
-  const size_t sentByTheChild = device->bulkOutTransfers().size();
-
-  ASSERT_EQ(Error_NoError, family.print(printer, 2));
-  ASSERT_TRUE(JobThreadsEnd());
-  const std::vector<int32_t> results = KilledPrintResults::All();
-  ASSERT_FALSE(results.empty());
-  EXPECT_EQ(Error_NoError, results.back());
-  EXPECT_GT(device->bulkOutTransfers().size(), sentByTheChild);
-
-  const QXDIDinfo again = Listed(added, printer.usbNo);
-  EXPECT_EQ(printer.usbNo, again.usbNo);
-  EXPECT_EQ(added.printerID, again.printerID);
+  ExpectThePrinterServesThisProcess(family, added, printer, *device);
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, KilledPrintProcessTest, ::testing::Range<size_t>(0, std::size(kKilledPrintFamilies)),
@@ -373,16 +378,7 @@ TEST_P(ForkedChildOfKilledProcessTest, ThePrinterServesOnWhileTheChildLives) {
     EXPECT_EQ(0, *faults) << DescribeForkedChild(static_cast<int>(*faults));
   }
   // This process, beside the forked child that lives on.
-  const size_t sentBefore = device->bulkOutTransfers().size();
-  ASSERT_EQ(Error_NoError, family.print(printer, 2));
-  ASSERT_TRUE(JobThreadsEnd());
-  const std::vector<int32_t> results = KilledPrintResults::All();
-  ASSERT_FALSE(results.empty());
-  EXPECT_EQ(Error_NoError, results.back());
-  EXPECT_GT(device->bulkOutTransfers().size(), sentBefore);
-  const QXDIDinfo again = Listed(added, printer.usbNo);
-  EXPECT_EQ(printer.usbNo, again.usbNo);
-  EXPECT_EQ(added.printerID, again.printerID);
+  ExpectThePrinterServesThisProcess(family, added, printer, *device);
   QXDStatusInfo status{};
   EXPECT_EQ(Error_NoError, QXU4CheckPrinter(&status, &printer));
 }
