@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "import_api_qormant.h"
@@ -18,15 +19,32 @@ namespace qx::testing {
 
 using Frame = std::vector<uint8_t>;
 
-class ToolPrinterTest : public SimulatorTest {
+class ToolPrinterTest : public ::testing::Test {
  protected:
   // The link's read bound is half a second of real time at this scale: room for a loaded machine.
   static constexpr uint32_t kTimeScale = 20;
 
-  ToolPrinterTest() : SimulatorTest(kTimeScale) {}
+  ToolPrinterTest() : isolation_(kTimeScale) {}
   void SetUp() override {
-    SimulatorTest::SetUp();
+    session_.Start();
     ASSERT_TRUE(tool::g_QormantApi.Load());
+  }
+  void TearDown() override { session_.Stop(); }
+
+  sim::Simulator& simulator() { return session_.simulator(); }
+  std::shared_ptr<sim::DeviceFunction> AddPrinter(const std::string& serial, uint16_t productId,
+                                                  std::shared_ptr<sim::Family> family = nullptr,
+                                                  const std::string& deviceId = {}) {
+    return session_.AddPrinter(serial, productId, std::move(family), deviceId);
+  }
+  std::shared_ptr<sim::ScriptedFamily> AddScriptedPrinter(const std::string& serial, uint16_t productId,
+                                                          const std::string& deviceId = {}) {
+    return session_.AddScriptedPrinter(serial, productId, deviceId);
+  }
+  void SetDriverOfNewDevices(sim::DeviceDriver driver) { session_.SetDriverOfNewDevices(driver); }
+  sim::DeviceDriver driverOfNewDevices() const { return session_.driverOfNewDevices(); }
+  std::shared_ptr<sim::DeviceFunction> Function(const std::string& serial, size_t index = 0) const {
+    return session_.Function(serial, index);
   }
 
   // A QX-R85 answered by a 23-family printer of `config`.
@@ -48,6 +66,8 @@ class ToolPrinterTest : public SimulatorTest {
     return function ? function->bulkOutTransfers() : std::vector<Frame>{};
   }
 
+  ScopedIsolation isolation_;
+  SimulatorSession session_;
   // Never loaded: a link given it finds nothing through Qormant and falls back to Qorvane.
   tool::CImportApi_Qormant noQormant_;
 };

@@ -12,10 +12,12 @@ namespace qx::testing {
 // Attaches as the library entry does, with the test program as the module.
 inline void AttachLibrary() { printctl::ProcessAttach(TestModule()); }
 
-class AttachedLibraryTest : public AttachedEngineTest {
- protected:
-  void Attach() override { AttachLibrary(); }
-  void Detach() override { printctl::ProcessDetach(); }
+// The library attached in the test process as a loading process attaches it, and detached again.
+struct AttachedLibrary {
+  void Attach() { AttachLibrary(); }
+  void Detach() { printctl::ProcessDetach(); }
 };
+
+using AttachedLibraryTest = AttachedTest<AttachedLibrary>;
 
 }  // namespace qx::testing

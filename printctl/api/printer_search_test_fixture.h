@@ -1,6 +1,7 @@
-// Tests of the search exports through their exported functions: the library attached as a loading
-// process does it, QXUXInit called, the log on at INFO into a file of the test, and printers of every
-// kind the search tells apart on the test's own simulator.
+// Tests of the search, query and setting exports through their exported functions: the library
+// attached as a loading process does it, QXUXInit called, the log on at INFO into a file of the test,
+// printers of every kind the search tells apart on the test's own simulator, and the records the
+// search lists for them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "api/logged_library_test_fixture.h"
@@ -51,8 +53,47 @@ inline void ExpectListedRecords(const std::vector<ListedRecord>& expected, const
   }
 }
 
-class PrinterSearchTest : public LoggedLibraryTest {
+// Holds the simulator session and the logged library as LoggedLibraryTest does, and offers their calls
+// beside its own.
+class PrinterSearchTest : public ::testing::Test {
  protected:
+  void SetUp() override {
+    session_.Start();
+    library_.Attach();
+  }
+  void TearDown() override {
+    library_.Detach();
+    printctl::g_interfaceName.store(nullptr);
+    session_.Stop();
+  }
+
+  sim::Simulator& simulator() { return session_.simulator(); }
+  const std::string& socketPath() const { return session_.socketPath(); }
+  std::shared_ptr<sim::DeviceFunction> AddPrinter(const std::string& serial, uint16_t productId,
+                                                  std::shared_ptr<sim::Family> family = nullptr,
+                                                  const std::string& deviceId = {}) {
+    return session_.AddPrinter(serial, productId, std::move(family), deviceId);
+  }
+  std::shared_ptr<sim::ScriptedFamily> AddScriptedPrinter(const std::string& serial, uint16_t productId,
+                                                          const std::string& deviceId = {}) {
+    return session_.AddScriptedPrinter(serial, productId, deviceId);
+  }
+  std::shared_ptr<sim::VirtualDevice> AddPrinterWithSorter(const std::string& serial, uint16_t printerProductId,
+                                                           uint16_t sorterProductId,
+                                                           std::shared_ptr<sim::Family> printerFamily = nullptr,
+                                                           std::shared_ptr<sim::Family> sorterFamily = nullptr) {
+    return session_.AddPrinterWithSorter(serial, printerProductId, sorterProductId, std::move(printerFamily),
+                                         std::move(sorterFamily));
+  }
+  void SetDriverOfNewDevices(sim::DeviceDriver driver) { session_.SetDriverOfNewDevices(driver); }
+  std::shared_ptr<sim::DeviceFunction> Function(const std::string& serial, size_t index = 0) const {
+    return session_.Function(serial, index);
+  }
+  const std::string& logFile() const { return library_.log().file(); }
+  std::vector<std::string> LogMessages() const { return library_.log().Messages(); }
+  void ClearLog() const { library_.log().Clear(); }
+  printctl::UsbBusyRecord& busy(int32_t usbNo) { return printctl::GetQxddat()->UsbBusyTable[usbNo]; }
+
   static constexpr uint16_t kSorterProductId = 0x1000;   // the sorter of the model table
   static constexpr uint16_t kOldestProductId = 0x0003;   // model 3 of the oldest series
   static constexpr uint16_t kUnlistedProductId = 0x9999;
@@ -108,6 +149,57 @@ class PrinterSearchTest : public LoggedLibraryTest {
     StoredInfo(usbNo) = printctl::PrinterInfo{0x5A5A, 0x5A5A, 0x5A, 0x5A5A, 0x5A};
   }
   static bool IsMarked(int32_t usbNo) { return StoredInfo(usbNo).mediaType == 0x5A5A; }
+
+  // The record the search lists for the printer with `serial` (the first, for a dual-deck unit);
+  // usbNo -1 when the search does not list it.
+  static QXDIDinfo Found(const std::string& serial) {
+    const Listing listing = Search();
+    for (const QXDIDinfo& record : listing.records) {
+      if (SerialOf(record) == serial) return record;
+    }
+    QXDIDinfo none{};
+    none.usbNo = -1;
+    return none;
+  }
+  // The record the identification of the connected slots gives the slot of `found`; usbNo -1 when it
+  // gives none.
+  static QXDIDinfo Identified(const QXDIDinfo& found) {
+    const Listing connected = Connect();
+    EXPECT_EQ(Error_NoError, connected.result);
+    std::vector<QXDIDinfo> records = connected.records;
+    if (!records.empty()) {
+      EXPECT_EQ(Error_NoError, QXU4GetQXDIDinfo(records.data(), static_cast<uint32_t>(records.size())));
+    }
+    for (const QXDIDinfo& record : records) {
+      if (record.usbNo == found.usbNo) return record;
+    }
+    QXDIDinfo none{};
+    none.usbNo = -1;
+    return none;
+  }
+  // A record naming `printerID` at `usbNo`, as a caller may pass it without a search.
+  static QXDIDinfo Record(int16_t usbNo, int16_t printerID) {
+    QXDIDinfo record{};
+    record.usbNo = usbNo;
+    record.printerID = printerID;
+    return record;
+  }
+
+  // A 4k printer of `model` at `productId`, as the search lists it; `family` gets the printer.
+  QXDIDinfo Printer4k(const std::string& serial, uint16_t productId, int16_t model,
+                      std::shared_ptr<sim::Family4k>* family = nullptr) {
+    auto added = Add4k(serial, productId, model);
+    EXPECT_TRUE(added);
+    if (family != nullptr) *family = added;
+    const QXDIDinfo record = Found(serial);
+    EXPECT_EQ(model, record.printerID);
+    return record;
+  }
+  size_t TransfersTo(const std::string& serial) const { return Function(serial)->bulkOutTransfers().size(); }
+
+  ScopedIsolation isolation_;
+  SimulatorSession session_;
+  LoggedLibrary library_;
 };
 
 }  // namespace qx::testing

@@ -23,11 +23,12 @@ inline void DetachEngineLayer() {
   printctl::DetachLink();
 }
 
-class AttachedEngineTest : public AttachedLinkTest {
- protected:
-  using AttachedLinkTest::AttachedLinkTest;
-  void Attach() override { AttachEngineLayer(); }
-  void Detach() override { DetachEngineLayer(); }
+// The engines and the link layer below attached in the test process, and detached again.
+struct AttachedEngines {
+  void Attach() { AttachEngineLayer(); }
+  void Detach() { DetachEngineLayer(); }
 };
+
+using AttachedEngineTest = AttachedTest<AttachedEngines>;
 
 }  // namespace qx::testing

@@ -1,7 +1,7 @@
 // Tests of the link layer in a process that has attached it as the library's attach does: the link
 // layer's attach step has run in the test process (own IPC namespace, scaled clock, own printer
 // simulator), and children (qx::testing::ChildProcess) attach with AttachLinkLayer as further
-// processes. The engines' and the library's attached tests build on it.
+// processes. The engines' and the library's attached tests attach their layers the same way.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "link/device_path_table.h"
 #include "link/link_globals.h"
@@ -33,22 +35,69 @@ inline void AttachLinkLayer() {
   HandUsbIdsAsAttachDoes();
 }
 
-class AttachedLinkTest : public SimulatorTest {
+// The link layer attached in the test process, as the library's attach does it, and detached again.
+struct AttachedLink {
+  void Attach() { AttachLinkLayer(); }
+  void Detach() { printctl::DetachLink(); }
+};
+
+// A test with its own IPC namespace, scaled clock and simulator, in a process that has attached
+// `Library` (the layers up to the one under test): the simulator runs before the library attaches and
+// until it has detached.
+template <class Library>
+class AttachedTest : public ::testing::Test {
  protected:
-  explicit AttachedLinkTest(uint32_t timeScale = 100) : SimulatorTest(timeScale) {}
+  explicit AttachedTest(uint32_t timeScale = 100) : isolation_(timeScale) {}
   void SetUp() override {
-    SimulatorTest::SetUp();
-    Attach();
+    session_.Start();
+    library_.Attach();
   }
   void TearDown() override {
-    Detach();
+    library_.Detach();
     printctl::g_interfaceName.store(nullptr);
-    SimulatorTest::TearDown();
+    session_.Stop();
   }
 
-  // What the fixture attaches and detaches: the layers up to the one under test.
-  virtual void Attach() { AttachLinkLayer(); }
-  virtual void Detach() { printctl::DetachLink(); }
+  sim::Simulator& simulator() { return session_.simulator(); }
+  const std::string& socketPath() const { return session_.socketPath(); }
+  std::shared_ptr<sim::DeviceFunction> AddPrinter(const std::string& serial, uint16_t productId,
+                                                  std::shared_ptr<sim::Family> family = nullptr,
+                                                  const std::string& deviceId = {}) {
+    return session_.AddPrinter(serial, productId, std::move(family), deviceId);
+  }
+  std::shared_ptr<sim::ScriptedFamily> AddScriptedPrinter(const std::string& serial, uint16_t productId,
+                                                          const std::string& deviceId = {}) {
+    return session_.AddScriptedPrinter(serial, productId, deviceId);
+  }
+  std::shared_ptr<sim::VirtualDevice> AddPrinterWithSorter(const std::string& serial, uint16_t printerProductId,
+                                                           uint16_t sorterProductId,
+                                                           std::shared_ptr<sim::Family> printerFamily = nullptr,
+                                                           std::shared_ptr<sim::Family> sorterFamily = nullptr) {
+    return session_.AddPrinterWithSorter(serial, printerProductId, sorterProductId, std::move(printerFamily),
+                                         std::move(sorterFamily));
+  }
+  void SetDriverOfNewDevices(sim::DeviceDriver driver) { session_.SetDriverOfNewDevices(driver); }
+  sim::DeviceDriver driverOfNewDevices() const { return session_.driverOfNewDevices(); }
+  std::shared_ptr<sim::DeviceFunction> Function(const std::string& serial, size_t index = 0) const {
+    return session_.Function(serial, index);
+  }
+
+  // The log of a library that captures one.
+  const std::string& logFile() const
+    requires requires(const Library& l) { l.log(); }
+  {
+    return library_.log().file();
+  }
+  std::vector<std::string> LogMessages() const
+    requires requires(const Library& l) { l.log(); }
+  {
+    return library_.log().Messages();
+  }
+  void ClearLog() const
+    requires requires(const Library& l) { l.log(); }
+  {
+    library_.log().Clear();
+  }
 
   // A printer of the 23 family on the simulator, its path registered as a search would: its usbNo.
   int32_t AddRegisteredPrinter(const std::string& serial, std::shared_ptr<sim::Family> family = nullptr) {
@@ -60,6 +109,12 @@ class AttachedLinkTest : public SimulatorTest {
   printctl::UsbBusyRecord& busy(int32_t usbNo) { return printctl::GetQxddat()->UsbBusyTable[usbNo]; }
 
   static constexpr uint16_t kListedProductId = 0x2100;  // family 2100 of the model table
+
+  ScopedIsolation isolation_;
+  SimulatorSession session_;
+  Library library_;
 };
+
+using AttachedLinkTest = AttachedTest<AttachedLink>;
 
 }  // namespace qx::testing

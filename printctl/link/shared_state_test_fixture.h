@@ -21,7 +21,7 @@
 
 namespace qx::testing {
 
-class SharedStateTest : public IsolatedTest {
+class SharedStateTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(printctl::AttachQxddat());
@@ -38,6 +38,8 @@ class SharedStateTest : public IsolatedTest {
   }
 
   printctl::QXDDAT& section() { return *printctl::GetQxddat(); }
+
+  ScopedIsolation isolation_;
 };
 
 // In a child (qx::testing::ChildProcess): attaches to the section and opens the mutexes by name, as

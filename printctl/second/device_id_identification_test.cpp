@@ -31,7 +31,7 @@ std::vector<uint8_t> DeviceIdAnswer(const std::string& text) {
 class DeviceIdIdentificationTest : public testing::AttachedLinkTest {
  protected:
   void SetUp() override {
-    AttachedLinkTest::SetUp();
+    testing::AttachedLinkTest::SetUp();
     family_ = std::make_shared<sim::ScriptedFamily>();
     usbNo_ = AddRegisteredPrinter("5A0001", family_);
     ASSERT_GE(usbNo_, 0);

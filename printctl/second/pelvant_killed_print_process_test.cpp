@@ -50,7 +50,9 @@ QX_CHILD_BODY(StartsAnR85PrintAndIsKilledInIt) {
   for (;;) plat::Sleep(1000);
 }
 
-class PelvantKilledPrintProcessTest : public PelvantExportsTest {
+// The fixture of these tests, with the parameter of a parameterised suite when it is given one.
+template <class... Parameter>
+class PelvantKilledPrintProcessFixture : public PelvantExportsTest, public Parameter... {
  protected:
   void SetUp() override {
     PelvantExportsTest::SetUp();
@@ -61,6 +63,8 @@ class PelvantKilledPrintProcessTest : public PelvantExportsTest {
     PelvantExportsTest::TearDown();
   }
 };
+
+using PelvantKilledPrintProcessTest = PelvantKilledPrintProcessFixture<>;
 
 TEST_F(PelvantKilledPrintProcessTest, TheR85ServesTheNextPrintAndIsListedAsBefore) {
   const std::shared_ptr<sim::Family23> r85 = Add23("K85001", kR85);
@@ -146,8 +150,8 @@ QX_CHILD_BODY(StartsAnR85PrintForksAndIsKilledInIt) {
                                     [&] { return UseTheR85AsAFreshProcess(printer); });
 }
 
-class PelvantForkedChildOfKilledProcessTest : public PelvantKilledPrintProcessTest,
-                                              public ::testing::WithParamInterface<ForkedChildKind> {};
+using PelvantForkedChildOfKilledProcessTest =
+    PelvantKilledPrintProcessFixture<::testing::WithParamInterface<ForkedChildKind>>;
 
 TEST_P(PelvantForkedChildOfKilledProcessTest, TheR85ServesOnWhileTheChildLives) {
   if (GetParam() == ForkedChildKind::UsesTheLibrary && !ThreadCheckerFollowsForkedChildThreads()) {

@@ -27,9 +27,11 @@ namespace {
 constexpr uint32_t kSheetPart = 0x20;
 constexpr int16_t kTwoImages = 65;
 
-class TwoImageSheetTest : public Engine23Test {
+// The fixture of these tests at a time scale of `kTimeScale`.
+template <uint32_t kTimeScale>
+class TwoImageSheetFixture : public Engine23Test {
  protected:
-  using Engine23Test::Engine23Test;
+  TwoImageSheetFixture() : Engine23Test(kTimeScale) {}
   void SetUp() override {
     Engine23Test::SetUp();
     Completions::Clear();
@@ -110,6 +112,8 @@ class TwoImageSheetTest : public Engine23Test {
   int32_t slot = -1;
   QXDIDinfo record{};
 };
+
+using TwoImageSheetTest = TwoImageSheetFixture<100>;  // the fixtures' usual scale
 
 TEST_F(TwoImageSheetTest, AnImageOfItsOwnPrintsAsItIs) {
   AddPrinter(31);
@@ -305,10 +309,7 @@ TEST_F(TwoImageSheetTest, AnImageAskedToPrintAtOncePrintsAloneOnItsSheet) {
 }
 
 // Writing the pictures takes real time that a scaled transfer time-out would not leave it.
-class TwoImageSheetPictureTest : public TwoImageSheetTest {
- protected:
-  TwoImageSheetPictureTest() : TwoImageSheetTest(1) {}
-};
+using TwoImageSheetPictureTest = TwoImageSheetFixture<1>;
 
 TEST_F(TwoImageSheetPictureTest, AnR85SheetWithAMattePassIsPrintedAndWrittenAsAPicture) {
   TempFolder pictures;

@@ -174,9 +174,10 @@ TEST_F(Model16SecondTest, NoArgumentIsNoJob) { EXPECT_EQ(0u, printctl::thread_QX
 // Waits of minutes. Before a job has touched its printer the clock runs a thousand times faster;
 // once it talks to the printer, two hundred times, so that the transfers' bounds still fit a loaded
 // machine.
-class Wait16SecondTest : public Model16SecondTest {
+template <uint32_t kTimeScale>
+class Wait16SecondFixture : public Model16SecondTest {
  protected:
-  explicit Wait16SecondTest(uint32_t timeScale = 1000) : Model16SecondTest(timeScale) {}
+  Wait16SecondFixture() : Model16SecondTest(kTimeScale) {}
 
   struct AheadCase16 {
     const char* name;
@@ -220,10 +221,8 @@ class Wait16SecondTest : public Model16SecondTest {
   }
 };
 
-class WaitAtPrinter16SecondTest : public Wait16SecondTest {
- protected:
-  WaitAtPrinter16SecondTest() : Wait16SecondTest(200) {}
-};
+using Wait16SecondTest = Wait16SecondFixture<1000>;
+using WaitAtPrinter16SecondTest = Wait16SecondFixture<200>;
 
 TEST_F(Wait16SecondTest, AJobAheadThatDoesNotMoveOnEndsTheJobBeforeItTouchesThePrinter) {
   const AheadCase16 cases[] = {

@@ -4,17 +4,17 @@
 
 namespace qx::testing {
 
-SimulatorTest::SimulatorTest(uint32_t timeScale) : IsolatedTest(timeScale) { simulator_.KeepRecords(true); }
+SimulatorSession::SimulatorSession() { simulator_.KeepRecords(true); }
 
-SimulatorTest::~SimulatorTest() = default;
+SimulatorSession::~SimulatorSession() = default;
 
-void SimulatorTest::SetUp() {
+void SimulatorSession::Start() {
   ASSERT_TRUE(simulator_.Start(folder_.path() + "sim.sock")) << "cannot listen in " << folder_.path();
   if (const char* old = std::getenv("QX_USB_SIM")) oldUsbSim_ = old;
   ::setenv("QX_USB_SIM", simulator_.socketPath().c_str(), 1);
 }
 
-void SimulatorTest::TearDown() {
+void SimulatorSession::Stop() {
   simulator_.Stop();
   if (oldUsbSim_) {
     ::setenv("QX_USB_SIM", oldUsbSim_->c_str(), 1);
@@ -23,7 +23,7 @@ void SimulatorTest::TearDown() {
   }
 }
 
-std::shared_ptr<sim::DeviceFunction> SimulatorTest::AddPrinter(const std::string& serial, uint16_t productId,
+std::shared_ptr<sim::DeviceFunction> SimulatorSession::AddPrinter(const std::string& serial, uint16_t productId,
                                                                std::shared_ptr<sim::Family> family,
                                                                const std::string& deviceId) {
   sim::DeviceSpec spec{serial, {sim::FunctionSpec{}}, driver_};
@@ -34,14 +34,14 @@ std::shared_ptr<sim::DeviceFunction> SimulatorTest::AddPrinter(const std::string
   return device ? device->function(0) : nullptr;
 }
 
-std::shared_ptr<sim::ScriptedFamily> SimulatorTest::AddScriptedPrinter(const std::string& serial,
+std::shared_ptr<sim::ScriptedFamily> SimulatorSession::AddScriptedPrinter(const std::string& serial,
                                                                        uint16_t productId,
                                                                        const std::string& deviceId) {
   auto family = std::make_shared<sim::ScriptedFamily>();
   return AddPrinter(serial, productId, family, deviceId) ? family : nullptr;
 }
 
-std::shared_ptr<sim::VirtualDevice> SimulatorTest::AddPrinterWithSorter(const std::string& serial,
+std::shared_ptr<sim::VirtualDevice> SimulatorSession::AddPrinterWithSorter(const std::string& serial,
                                                                         uint16_t printerProductId,
                                                                         uint16_t sorterProductId,
                                                                         std::shared_ptr<sim::Family> printerFamily,
@@ -57,7 +57,7 @@ std::shared_ptr<sim::VirtualDevice> SimulatorTest::AddPrinterWithSorter(const st
   return simulator_.AddDevice(std::move(spec));
 }
 
-std::shared_ptr<sim::DeviceFunction> SimulatorTest::Function(const std::string& serial, size_t index) const {
+std::shared_ptr<sim::DeviceFunction> SimulatorSession::Function(const std::string& serial, size_t index) const {
   auto device = simulator_.FindDevice(serial);
   return device ? device->function(index) : nullptr;
 }

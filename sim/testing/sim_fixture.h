@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/testing/isolated_env.h"
 #include "sim/echo_family.h"
@@ -29,14 +30,20 @@ inline std::string DeviceIdAnswerFor(std::string_view text) {
   return std::string{static_cast<char>(length >> 8), static_cast<char>(length & 0xFF)}.append(text);
 }
 
-class SimulatorTest : public IsolatedTest {
- protected:
-  explicit SimulatorTest(uint32_t timeScale = 100);
-  ~SimulatorTest() override;
-  void SetUp() override;     // starts the simulator and sets QX_USB_SIM
-  void TearDown() override;  // stops it and restores QX_USB_SIM
+// A simulator for one test: started with its socket in a fresh folder and QX_USB_SIM pointed at it,
+// stopped again with the previous QX_USB_SIM put back. It keeps what its devices' hosts send them.
+class SimulatorSession {
+ public:
+  SimulatorSession();
+  ~SimulatorSession();
+  SimulatorSession(const SimulatorSession&) = delete;
+  SimulatorSession& operator=(const SimulatorSession&) = delete;
+
+  void Start();  // a fatal failure of the test when it cannot listen
+  void Stop();
 
   sim::Simulator& simulator() { return simulator_; }
+  const sim::Simulator& simulator() const { return simulator_; }
   const std::string& socketPath() const { return simulator_.socketPath(); }
 
   // A one-function printer of the default vendor answered by `family` (null: echo).
@@ -63,6 +70,41 @@ class SimulatorTest : public IsolatedTest {
   TempFolder folder_;
   sim::Simulator simulator_;
   std::optional<std::string> oldUsbSim_;
+};
+
+// A test with its own IPC namespace, scaled clock and simulator.
+class SimulatorTest : public ::testing::Test {
+ protected:
+  explicit SimulatorTest(uint32_t timeScale = 100) : isolation_(timeScale) {}
+  void SetUp() override { session_.Start(); }
+  void TearDown() override { session_.Stop(); }
+
+  sim::Simulator& simulator() { return session_.simulator(); }
+  const std::string& socketPath() const { return session_.socketPath(); }
+  std::shared_ptr<sim::DeviceFunction> AddPrinter(const std::string& serial, uint16_t productId,
+                                                  std::shared_ptr<sim::Family> family = nullptr,
+                                                  const std::string& deviceId = {}) {
+    return session_.AddPrinter(serial, productId, std::move(family), deviceId);
+  }
+  std::shared_ptr<sim::ScriptedFamily> AddScriptedPrinter(const std::string& serial, uint16_t productId,
+                                                          const std::string& deviceId = {}) {
+    return session_.AddScriptedPrinter(serial, productId, deviceId);
+  }
+  std::shared_ptr<sim::VirtualDevice> AddPrinterWithSorter(const std::string& serial, uint16_t printerProductId,
+                                                           uint16_t sorterProductId,
+                                                           std::shared_ptr<sim::Family> printerFamily = nullptr,
+                                                           std::shared_ptr<sim::Family> sorterFamily = nullptr) {
+    return session_.AddPrinterWithSorter(serial, printerProductId, sorterProductId, std::move(printerFamily),
+                                         std::move(sorterFamily));
+  }
+  void SetDriverOfNewDevices(sim::DeviceDriver driver) { session_.SetDriverOfNewDevices(driver); }
+  sim::DeviceDriver driverOfNewDevices() const { return session_.driverOfNewDevices(); }
+  std::shared_ptr<sim::DeviceFunction> Function(const std::string& serial, size_t index = 0) const {
+    return session_.Function(serial, index);
+  }
+
+  ScopedIsolation isolation_;
+  SimulatorSession session_;
 };
 
 }  // namespace qx::testing

@@ -1,5 +1,5 @@
-// Tests of the query and setting exports against 4k printers: a printer added and found by the
-// search, and what reached it.
+// Tests of the query and setting exports against 4k printers (the search's fixture adds a printer,
+// finds it, and counts what reached it).
 #pragma once
 
 #include <cstdio>
@@ -20,19 +20,6 @@ inline std::string Serial(const char* letters, int model) {
   return text;
 }
 
-class Query4kTest : public QueryExportsTest {
- protected:
-  // A 4k printer of `model` at `productId`, as the search lists it; `family` gets the printer.
-  QXDIDinfo Printer4k(const std::string& serial, uint16_t productId, int16_t model,
-                      std::shared_ptr<sim::Family4k>* family = nullptr) {
-    auto added = Add4k(serial, productId, model);
-    EXPECT_TRUE(added);
-    if (family != nullptr) *family = added;
-    const QXDIDinfo record = Found(serial);
-    EXPECT_EQ(model, record.printerID);
-    return record;
-  }
-  size_t TransfersTo(const std::string& serial) const { return Function(serial)->bulkOutTransfers().size(); }
-};
+using Query4kTest = PrinterSearchTest;
 
 }  // namespace qx::testing

@@ -20,7 +20,9 @@ namespace {
 constexpr int16_t kImageA = 'A', kImageB = 'B';
 constexpr int32_t kDeck = 1;  // printer 31 has one deck
 
-class LayoutPrintTest : public Engine23Test {
+// The fixture of these tests, with the parameter of a parameterised suite when it is given one.
+template <class... Parameter>
+class LayoutPrintFixture : public Engine23Test, public Parameter... {
  protected:
   void SetUp() override {
     Engine23Test::SetUp();
@@ -81,6 +83,8 @@ class LayoutPrintTest : public Engine23Test {
   QXDIDinfo record{};
 };
 
+using LayoutPrintTest = LayoutPrintFixture<>;
+
 TEST_F(LayoutPrintTest, TwoImagesOfTwoJobsPrintOnOneSheet) {
   ASSERT_EQ(Error_NoError, Submit(1, 1228, kImageA, 0));
   ASSERT_TRUE(HeldImages(1));
@@ -136,7 +140,7 @@ struct GiveUpCase {
   bool followerPrints;       // at once, or held itself
 };
 
-class HeldImageGivenUpTest : public LayoutPrintTest, public ::testing::WithParamInterface<GiveUpCase> {};
+using HeldImageGivenUpTest = LayoutPrintFixture<::testing::WithParamInterface<GiveUpCase>>;
 
 TEST_P(HeldImageGivenUpTest, EndsTheHeldJobWithoutAPrint) {
   const GiveUpCase& c = GetParam();

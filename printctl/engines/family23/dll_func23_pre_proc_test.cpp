@@ -17,7 +17,9 @@ constexpr Colour kFirst{10, 20, 30};
 constexpr Colour kSecond{40, 50, 60};
 constexpr Colour kThird{70, 80, 90};
 
-class PreProcTest : public testing::LayoutJobTest {
+// The fixture of these tests, with the parameter of a parameterised suite when it is given one.
+template <class... Parameter>
+class PreProcFixture : public testing::LayoutJobTest, public Parameter... {
  protected:
   // A job that has gone through the first stage as an image held for its sheet.
   std::unique_ptr<LayoutJob> Held(const QXAPrinterParams& params, Colour colour) {
@@ -28,6 +30,8 @@ class PreProcTest : public testing::LayoutJobTest {
   }
   const PrintJobEntry& PrintEntry(int32_t index) { return record().printList[index]; }
 };
+
+using PreProcTest = PreProcFixture<>;
 
 TEST_F(PreProcTest, TwoImagesShareOneSheetPrintedByTheSecondJob) {
   auto first = Held(ImageParams(1864, 1228, kKindA), kFirst);
@@ -158,7 +162,7 @@ struct PrintOutCase {
   bool layoutDisabled;
 };
 
-class PrintOutTest : public PreProcTest, public ::testing::WithParamInterface<PrintOutCase> {};
+using PrintOutTest = PreProcFixture<::testing::WithParamInterface<PrintOutCase>>;
 
 TEST_P(PrintOutTest, AFirstImageToPrintAtOncePrintsWithoutPartners) {
   PrinterInfo info{};

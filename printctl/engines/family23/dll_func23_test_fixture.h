@@ -16,6 +16,7 @@
 
 #include "engines/engine_test_fixture.h"
 #include "engines/family23/dll_func23.h"
+#include "link/captured_log_test_support.h"
 #include "link/log_settings.h"
 #include "link/log_writer.h"
 #include "sim/family23/family23.h"
@@ -33,7 +34,7 @@ class Engine23Test : public AttachedEngineTest {
   }
 
   void TearDown() override {
-    if (savedLog_) printctl::g_logSettings = *savedLog_;
+    log_.Stop();
     AttachedEngineTest::TearDown();
   }
 
@@ -67,28 +68,15 @@ class Engine23Test : public AttachedEngineTest {
   }
 
   // Lines of the library's log from here on, at TRACE and above.
-  void CaptureLog() {
-    savedLog_ = printctl::g_logSettings;
-    logFile_ = folder_.path() + "engine.log";
-    printctl::g_logSettings.output = true;
-    snprintf(printctl::g_logSettings.fileName, sizeof printctl::g_logSettings.fileName, "%s", logFile_.c_str());
-    printctl::g_logSettings.level = printctl::kLogTrace;
-  }
-  std::string LogText() const {
-    std::ifstream in(logFile_, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  void CaptureLog() { log_.Start(printctl::kLogTrace); }
+  std::string LogText() const { return log_.Text(); }
 
   std::shared_ptr<sim::Family23> family;
   std::shared_ptr<sim::DeviceFunction> device;
   printctl::CDllFunc23 engine;
 
  private:
-  TempFolder folder_;
-  std::optional<printctl::LogSettings> savedLog_;
-  std::string logFile_;
+  CapturedLog log_{"engine.log"};
 };
 
 }  // namespace qx::testing

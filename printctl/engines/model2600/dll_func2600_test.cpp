@@ -17,14 +17,7 @@ using printctl::CDllFunc2600;
 using printctl::CUSBPrinter2600;
 using printctl::CUSBPrinterCtrlBaseMtx;
 
-class Engine2600DeviceTest : public Engine2600Test {
- protected:
-  std::unique_ptr<CUSBPrinterCtrlBaseMtx> Link(const QXDIDinfo& record) {
-    auto link = std::make_unique<CUSBPrinterCtrlBaseMtx>(record.usbNo);
-    link->SetPipes(1, 2);
-    return link;
-  }
-};
+using Engine2600DeviceTest = Engine2600Test;
 
 TEST_F(Engine2600DeviceTest, TheIdentificationGivesTheSerialsRightHandSixAndTheMedia) {
   sim::Printer2600State s;

@@ -10,6 +10,7 @@
 
 #include "engines/binary_engine_test_fixture.h"
 #include "engines/model2600/dll_func2600.h"
+#include "link/usb_printer_ctrl_base_mtx.h"
 #include "sim/model2600/family2600.h"
 
 namespace qx::testing {
@@ -25,15 +26,22 @@ class Engine2600Test
   QXDIDinfo AddUnit(sim::Printer2600State state = {}, const char* serial = "E26001") {
     return AddPrinter(std::move(state), serial);
   }
-};
 
-class Engine2600PrintTest : public Engine2600Test {
- protected:
+  // A link to the unit of `record`, on its pipes.
+  std::unique_ptr<printctl::CUSBPrinterCtrlBaseMtx> Link(const QXDIDinfo& record) {
+    auto link = std::make_unique<printctl::CUSBPrinterCtrlBaseMtx>(record.usbNo);
+    link->SetPipes(1, 2);
+    return link;
+  }
+
+  // A print handed to a fresh engine, as the export hands it.
   int32_t Submit(const QXDIDinfo& record, const QXAPrinterParams& p, const QXAImageEffectParams& e, const Band& band,
                  int32_t nJid) {
     printctl::CDllFunc2600 engine;
     return engine.Func_QXUASendImagePrint(&p, &band.band, &e, 0, &Completions::Callback, nJid, &record);
   }
 };
+
+using Engine2600PrintTest = Engine2600Test;
 
 }  // namespace qx::testing

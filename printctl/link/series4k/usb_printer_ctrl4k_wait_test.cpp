@@ -30,11 +30,22 @@ void QX_CALL RecordWaitProgress(int32_t a, int32_t b, int32_t printer, int32_t u
 
 const Bytes kStatusCommand = {0x1B, 'V', '0', 0x00};
 
-class Ctrl4kWaitTest : public Printer4kCtrlTest {
+// The fixture of these tests; with `kPrinterMoved`, a second printer is added and the two slots' paths
+// are swapped: the controller's printer is then at the other's slot.
+template <bool kPrinterMoved>
+class Ctrl4kWaitFixture : public Printer4kCtrlTest {
  protected:
   void SetUp() override {
     Printer4kCtrlTest::SetUp();
     g_progressCalls.clear();
+    if constexpr (kPrinterMoved) {
+      other = std::make_shared<Scripted4kPrinter>();
+      otherSlot = AddRegistered4kPrinter("4K0002", other);
+      ASSERT_GE(otherSlot, 0);
+      ASSERT_NE(usbNo, otherSlot);
+      printctl::DevicePathRecord* paths = printctl::GetQxddat()->DevicePathTable;
+      std::swap(paths[usbNo].path, paths[otherSlot].path);
+    }
   }
 
   // The caller of the print-end wait has closed the printer after the print-out.
@@ -60,7 +71,13 @@ class Ctrl4kWaitTest : public Printer4kCtrlTest {
     EXPECT_TRUE(made->OpenBulk("USB"));
     return made;
   }
+
+  // The second printer, when the controller's has moved.
+  std::shared_ptr<Scripted4kPrinter> other;
+  int32_t otherSlot = -1;
 };
+
+using Ctrl4kWaitTest = Ctrl4kWaitFixture<false>;
 
 TEST_F(Ctrl4kWaitTest, PrintEndComesWhenTheJobsFrameIsReleased) {
   CloseForWait();
@@ -310,23 +327,7 @@ TEST_F(Ctrl4kWaitTest, FrameWaitFailsWith100WhenThePrinterIsNowhere) {
   EXPECT_EQ(usbNo, ctrl->GetPrinterIndex());
 }
 
-class Ctrl4kMovedPrinterTest : public Ctrl4kWaitTest {
- protected:
-  // A second printer, and the two slots' paths swapped: the controller's printer is now at the
-  // other's slot.
-  void SetUp() override {
-    Ctrl4kWaitTest::SetUp();
-    other = std::make_shared<Scripted4kPrinter>();
-    otherSlot = AddRegistered4kPrinter("4K0002", other);
-    ASSERT_GE(otherSlot, 0);
-    ASSERT_NE(usbNo, otherSlot);
-    printctl::DevicePathRecord* paths = printctl::GetQxddat()->DevicePathTable;
-    std::swap(paths[usbNo].path, paths[otherSlot].path);
-  }
-
-  std::shared_ptr<Scripted4kPrinter> other;
-  int32_t otherSlot = -1;
-};
+using Ctrl4kMovedPrinterTest = Ctrl4kWaitFixture<true>;
 
 TEST_F(Ctrl4kMovedPrinterTest, FrameWaitFollowsThePrinterToItsNewSlot) {
   AnswerPolls(*family, {FramePoll(0x40)});
