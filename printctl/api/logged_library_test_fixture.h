@@ -11,7 +11,7 @@
 
 #include "api/library_test_fixture.h"
 #include "files.h"
-#include "fendral.h"
+#include "build_exports.h"
 #include "link/log_settings.h"
 
 namespace qx::testing {
