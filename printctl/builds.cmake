@@ -2,8 +2,17 @@
 # once, each file marked for both builds or for one (qx_printctl_layer); a build compiles what its
 # marks give it, each time with the build's profile. A file of second/ stands in the second build for
 # the full build's file that says so, or holds what only the second build has.
+#
+# Each layer is a library of its own per build (<build>_link, <build>_engines, <build>_api), linked to
+# the layers it calls, the way calls flow: api -> engines -> imaging and link -> usbif -> platform
+# (link also uses imaging's types). A layer's include path holds its own root and those of the layers
+# below it (qx_printctl_root), so that an include against the direction of the calls does not compile.
 set(QX_PRINTCTL_LAYERS link engines api)
 set(QX_PRINTCTL_MARKS BOTH FULL SECOND TESTS_BOTH TESTS_FULL TESTS_SECOND)
+# What each layer calls, of the printer-control layers.
+set(QX_link_CALLS imaging)
+set(QX_engines_CALLS link imaging)
+set(QX_api_CALLS engines)
 
 # qx_printctl_layer(layer BOTH ... FULL ... SECOND ... TESTS_BOTH ... TESTS_FULL ... TESTS_SECOND ...)
 # The layer's sources and tests, paths from printctl/: BOTH for both builds, FULL for the full build
@@ -28,88 +37,84 @@ macro(qx_printctl_layer layer)
 endmacro()
 foreach(layer ${QX_PRINTCTL_LAYERS})
   include(${CMAKE_CURRENT_SOURCE_DIR}/${layer}/sources.cmake)
+  qx_printctl_root(${layer} QX_${layer}_ROOT)
 endforeach()
+qx_printctl_root(second QX_second_ROOT)
 
 # The udev rules are checked against the model tables where they lie in the tree.
 set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/link/udev_rules_test.cpp PROPERTIES
   COMPILE_DEFINITIONS "QX_UDEV_RULES_FILE=\"${CMAKE_SOURCE_DIR}/data/udev/70-qx-printers.rules\"")
 
-# The fuzz harnesses take apart what printers and files send, which the link layer parses: a fuzz
-# build compiles that layer and, of engines/, the process's global objects and what they hold (a
-# harness of another layer adds its own file).
-set(QX_FUZZ_TAKES_ENGINES process_globals print_data print_data_list print_data_effect_copy
-    print_data_derived_records print_data_qxa record_checks temp_image_file dll_func dll_func_slots
-    dll_func_build_slots)
-list(TRANSFORM QX_FUZZ_TAKES_ENGINES REPLACE "(.+)" "${CMAKE_CURRENT_SOURCE_DIR}/engines/\\1.cpp")
-
-# qx_printctl_sources(out build): the sources of every layer for the build (FULL or SECOND). A target
-# compiles its files in batches (qx_library.cmake), in the order given: layer by layer from the lowest,
-# each by path, and the second build's own after them all, so that which files share a batch stays as
-# it was when the layers' folders were globbed.
-function(qx_printctl_sources out build)
-  set(second)
-  set(result)
-  foreach(layer ${QX_PRINTCTL_LAYERS})
-    set(ordered ${QX_${layer}_BOTH})
-    if(build STREQUAL "FULL")
-      list(APPEND ordered ${QX_${layer}_FULL})
-    else()
-      list(APPEND second ${QX_${layer}_SECOND})
-    endif()
-    list(SORT ordered)
-    list(APPEND result ${ordered})
-  endforeach()
-  list(SORT second)
-  set(${out} ${result} ${second} PARENT_SCOPE)
-endfunction()
-
 # qx_printctl_build(NAME fendral PROFILE FULL|SECOND USB_LIBRARY qorbel VERSION_NODE FENDRAL_1)
-# The build's sources compiled with its profile into a static core (what the tests link), and a shared
-# library that holds the whole core and the library entry.
+# The build's layer libraries, and the shared library that holds them all and the library entry.
 function(qx_printctl_build)
   cmake_parse_arguments(ARG "" "NAME;PROFILE;USB_LIBRARY;VERSION_NODE" "" ${ARGN})
-  qx_printctl_sources(sources ${ARG_PROFILE})
-  if(QX_FUZZ AND ARG_PROFILE STREQUAL "FULL")
-    set(sources ${QX_link_BOTH} ${QX_link_FULL})
-    foreach(file ${QX_engines_BOTH} ${QX_engines_FULL})
-      if(file IN_LIST QX_FUZZ_TAKES_ENGINES)
-        list(APPEND sources ${file})
+  foreach(layer ${QX_PRINTCTL_LAYERS})
+    set(lib ${ARG_NAME}_${layer})
+    # A target compiles its files in batches (qx_library.cmake), in the order given: by path, the
+    # second build's own after the shared ones.
+    set(sources ${QX_${layer}_BOTH})
+    if(ARG_PROFILE STREQUAL "FULL")
+      list(APPEND sources ${QX_${layer}_FULL})
+      list(SORT sources)
+    else()
+      set(own ${QX_${layer}_SECOND})
+      list(SORT sources)
+      list(SORT own)
+      list(APPEND sources ${own})
+    endif()
+    add_library(${lib} STATIC ${sources})
+    target_include_directories(${lib} PUBLIC ${QX_${layer}_ROOT} ${CMAKE_CURRENT_SOURCE_DIR}/profile)
+    if(ARG_PROFILE STREQUAL "SECOND")
+      # What the second build replaces or adds, of every layer.
+      target_include_directories(${lib} PUBLIC ${QX_second_ROOT})
+    endif()
+    target_compile_definitions(${lib} PUBLIC QX_BUILD_PROFILE_${ARG_PROFILE}=1)
+    target_link_libraries(${lib} PUBLIC qxplatform qx_headers Threads::Threads)
+    foreach(callee ${QX_${layer}_CALLS})
+      if(callee STREQUAL "imaging")
+        target_link_libraries(${lib} PUBLIC qx_imaging)
+      else()
+        target_link_libraries(${lib} PUBLIC ${ARG_NAME}_${callee})
       endif()
     endforeach()
-  endif()
-  set(core ${ARG_NAME}_core)
-  add_library(${core} STATIC ${sources})
-  target_include_directories(${core} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR})
-  target_compile_definitions(${core} PUBLIC QX_BUILD_PROFILE_${ARG_PROFILE}=1)
-  target_link_libraries(${core} PUBLIC qxplatform qx_headers qx_imaging ${ARG_USB_LIBRARY} Threads::Threads)
-  set_target_properties(${core} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    set_target_properties(${lib} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  endforeach()
+  # The link layer opens its printers through the build's interface library.
+  target_link_libraries(${ARG_NAME}_link PUBLIC ${ARG_USB_LIBRARY})
+  # The whole build, as a program that runs it links it (the benchmarks).
+  add_library(${ARG_NAME}_core INTERFACE)
+  target_link_libraries(${ARG_NAME}_core INTERFACE ${ARG_NAME}_api)
 
-  # The entry's process attach uses the core's global objects, and the loader runs a library's
-  # initialisers in link order: the entry is linked after the core, so that they are built first.
+  # The entry's process attach uses the layers' global objects, and the loader runs a library's
+  # initialisers in link order: the layers' objects come first, the entry is linked after them.
   add_library(${ARG_NAME}_entry STATIC ${CMAKE_CURRENT_SOURCE_DIR}/api/dll_main.cpp)
-  target_include_directories(${ARG_NAME}_entry PRIVATE $<TARGET_PROPERTY:${core},INTERFACE_INCLUDE_DIRECTORIES>)
-  target_compile_definitions(${ARG_NAME}_entry PRIVATE QX_BUILD_PROFILE_${ARG_PROFILE}=1)
-  target_link_libraries(${ARG_NAME}_entry PRIVATE qxplatform qx_headers)
+  target_link_libraries(${ARG_NAME}_entry PRIVATE ${ARG_NAME}_api)
   set_target_properties(${ARG_NAME}_entry PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   set(image ${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_image.cpp)
-  file(CONFIGURE OUTPUT ${image} CONTENT "// ${ARG_NAME}: the core and the library entry, linked in this order.\n")
-  add_library(${ARG_NAME} SHARED ${image})
-  target_link_libraries(${ARG_NAME} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${core}>")
+  file(CONFIGURE OUTPUT ${image} CONTENT "// ${ARG_NAME}: the layers and the library entry, linked in this order.\n")
+  # Every object of the layers, from the lowest up, then the resources and the entry; the layers'
+  # own dependencies (imaging, the interface library, platform) through the top layer.
+  add_library(${ARG_NAME} SHARED ${image} $<TARGET_OBJECTS:${ARG_NAME}_link> $<TARGET_OBJECTS:${ARG_NAME}_engines>
+                                 $<TARGET_OBJECTS:${ARG_NAME}_api>)
   if(TARGET ${ARG_NAME}_resources)
     target_link_libraries(${ARG_NAME} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${ARG_NAME}_resources>")
   endif()
-  target_link_libraries(${ARG_NAME} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${ARG_NAME}_entry>")
+  target_link_libraries(${ARG_NAME} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${ARG_NAME}_entry>" ${ARG_NAME}_api)
   qx_export_library(${ARG_NAME} VERSION_NODE ${ARG_VERSION_NODE} SYMBOLS "QX*" "PS*")
 
   if(NOT QX_BUILD_TESTS)
     return()
   endif()
-  # The full build's tests, a program per layer; the second build's, one program of the tests of
-  # second/ and the shared tests that hold for it too.
+  # The full build's tests, a program per layer with that layer's include path; the second build's,
+  # one program of the tests of second/ and the shared tests that hold for it too. A test reaches the
+  # layer below the exports it sets up with (QXUXInit) through the public header: every program
+  # links the whole build.
+  set(programs)
   if(ARG_PROFILE STREQUAL "FULL")
-    set(programs)
     foreach(layer ${QX_PRINTCTL_LAYERS})
       set(${layer}_tests ${QX_${layer}_TESTS_BOTH} ${QX_${layer}_TESTS_FULL})
+      set(${layer}_library ${ARG_NAME}_${layer} $<LINK_ONLY:${ARG_NAME}_api>)
       list(APPEND programs ${layer})
     endforeach()
   else()
@@ -117,11 +122,12 @@ function(qx_printctl_build)
     foreach(layer ${QX_PRINTCTL_LAYERS})
       list(APPEND second_tests ${QX_${layer}_TESTS_BOTH} ${QX_${layer}_TESTS_SECOND})
     endforeach()
+    set(second_library ${ARG_NAME}_api)
     set(programs second)
   endif()
   foreach(program ${programs})
     set(test ${ARG_NAME}_${program}_tests)
-    qx_add_test(${test} SOURCES ${${program}_tests} LIBS ${core} qx_test_support qxsim)
+    qx_add_test(${test} SOURCES ${${program}_tests} LIBS ${${program}_library} qx_test_support qxsim)
     add_dependencies(${test} ${ARG_NAME})
     # The print path reads the shipped product files beside the program, even in a build of the test
     # programs alone.

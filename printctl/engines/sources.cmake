@@ -5,6 +5,7 @@ qx_printctl_layer(engines
   BOTH
     engines/dll_func.cpp
     engines/dll_func_slots.cpp
+    engines/engine_globals.cpp
     engines/engine_startup.cpp
     engines/family23/dll_func23.cpp
     engines/family23/dll_func23_color_convert.cpp
@@ -38,7 +39,6 @@ qx_printctl_layer(engines
     engines/print_data_list.cpp
     engines/print_data_qxa.cpp
     engines/process_fork.cpp
-    engines/process_globals.cpp
     engines/record_checks.cpp
     engines/temp_image_file.cpp
   FULL

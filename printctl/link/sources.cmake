@@ -16,6 +16,7 @@ qx_printctl_layer(link
     link/library_module.cpp
     link/library_mutex_set.cpp
     link/link_fork.cpp
+    link/link_globals.cpp
     link/link_startup.cpp
     link/log_settings.cpp
     link/log_writer.cpp
