@@ -106,10 +106,10 @@ function(qx_printctl_build)
   if(NOT QX_BUILD_TESTS)
     return()
   endif()
-  # The full build's tests, a program per layer with that layer's include path; the second build's,
-  # one program of the tests of second/ and the shared tests that hold for it too. A test reaches the
-  # layer below the exports it sets up with (QXUXInit) through the public header: every program
-  # links the whole build.
+  # The full build's tests, a program per layer, compiled with that layer's include path; the second
+  # build's, one program of the tests of second/ and the shared tests that hold for it too. The tests
+  # of a lower layer start the library through its exports (QXUXInit, of the public header), so every
+  # program links the whole build.
   set(programs)
   if(ARG_PROFILE STREQUAL "FULL")
     foreach(layer ${QX_PRINTCTL_LAYERS})
