@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "fendral.h"
+#include "build_exports.h"
 #include "library.h"
 #include "platform/testing/child_process.h"
 #include "platform/testing/isolated_env.h"

@@ -1,5 +1,5 @@
 // The library's per-process global objects as the exports use them: the link layer's and the
-// engines', all defined in engines/process_globals.cpp.
+// engines', defined in link/link_globals.cpp and engines/engine_globals.cpp.
 #pragma once
 
 #include "engines/engine_globals.h"

@@ -10,7 +10,7 @@
 #include "clock.h"
 #include "engines/engine_startup.h"
 #include "engines/print_data.h"
-#include "fendral.h"
+#include "build_exports.h"
 #include "imaging/band_buffer_cache.h"
 #include "imaging/band_image.h"
 #include "imaging/imaging_thread_pool.h"

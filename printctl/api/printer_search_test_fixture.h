@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "api/logged_library_test_fixture.h"
-#include "fendral.h"
+#include "build_exports.h"
 #include "link/qxddat_section.h"
 #include "sim/family23/family23.h"
 #include "sim/series4k/family4k.h"

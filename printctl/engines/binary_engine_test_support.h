@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "fendral.h"
+#include "build_exports.h"
 
 namespace qx::testing {
 

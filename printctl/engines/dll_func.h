@@ -9,7 +9,7 @@
 
 #include "build_profile.h"
 #include "engines/dll_func_device_id.h"
-#include "fendral.h"
+#include "build_exports.h"
 
 QX_PRINTCTL_BEGIN
 

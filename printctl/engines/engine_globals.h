@@ -1,5 +1,5 @@
-// The engines' per-process global object, defined with the link layer's in one file
-// (engines/process_globals.cpp) and built before all of them.
+// The engines' per-process global object, defined in engines/engine_globals.cpp and built before
+// every other global object of the library, the link layer's among them.
 #pragma once
 
 #include "build_profile.h"

@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "engines/guarded_page_test_support.h"
-#include "fendral.h"
+#include "build_exports.h"
 
 namespace qx::testing {
 

@@ -11,7 +11,7 @@
 
 #include "clock.h"
 #include "engines/job_threads.h"
-#include "fendral.h"
+#include "build_exports.h"
 
 namespace qx::testing {
 

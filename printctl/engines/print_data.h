@@ -9,7 +9,7 @@
 
 #include "build_profile.h"
 #include "imaging/band_buffer_cache.h"
-#include "fendral.h"
+#include "build_exports.h"
 
 namespace qx {
 class CAptM;

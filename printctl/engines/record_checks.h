@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "build_profile.h"
-#include "fendral.h"
+#include "build_exports.h"
 #include "link/qxa_record_versions.h"
 
 QX_PRINTCTL_BEGIN

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "build_profile.h"
-#include "fendral.h"
+#include "build_exports.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "fendral.h"
+#include "build_exports.h"
 #include "imaging/imaging_types.h"
 #include "qx_types.h"
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "build_profile.h"
-#include "fendral.h"
+#include "build_exports.h"
 #include "handle.h"
 #include "holder_lock.h"
 #include "link/qxddat.h"

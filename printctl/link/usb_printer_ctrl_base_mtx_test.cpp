@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "clock.h"
-#include "fendral.h"
+#include "build_exports.h"
 #include "link/link_test_fixture.h"
 #include "named_mutex.h"
 #include "platform/testing/child_process.h"

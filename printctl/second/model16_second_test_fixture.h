@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "engines/model16/dll_func16.h"
+#include "second/dll_func16_series12.h"
 #include "engines/engine_test_fixture.h"
 #include "engines/engine_test_support.h"
 #include "engines/job_threads.h"

@@ -10,12 +10,13 @@
 
 #include "api/exit_mid_job_test_support.h"
 #include "api/printer_search_test_fixture.h"
-#include "engines/model16/dll_func16.h"
+#include "second/dll_func16_series12.h"
 #include "files.h"
 #include "link/device_path_table.h"
 #include "module.h"
 #include "sim/model16/family16.h"
 #include "sim/series4k/family4k.h"
+#include "sim/series4k/family4k_models.h"
 
 namespace qx::testing {
 namespace {

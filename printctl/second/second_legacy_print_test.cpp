@@ -17,7 +17,7 @@
 #include "api/legacy_print/printed_planes_test_support.h"
 #include "api/logged_library_test_fixture.h"
 #include "engines/engine_test_support.h"
-#include "engines/guarded_record_test_support.h"
+#include "second/pelvant_guarded_record_test_support.h"
 #include "engines/job_completion_test_support.h"
 #include "engines/page_memory_test_support.h"
 #include "engines/print_data.h"

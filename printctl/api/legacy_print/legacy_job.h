@@ -8,7 +8,7 @@
 #include "api/series4/qxu4_controller.h"
 #include "build_profile.h"
 #include "engines/print_data.h"
-#include "fendral.h"
+#include "build_exports.h"
 #include "thread.h"
 
 QX_PRINTCTL_BEGIN

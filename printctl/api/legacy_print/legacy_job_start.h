@@ -6,7 +6,7 @@
 
 #include "build_profile.h"
 #include "engines/print_data.h"
-#include "fendral.h"
+#include "build_exports.h"
 #include "thread.h"
 
 QX_PRINTCTL_BEGIN

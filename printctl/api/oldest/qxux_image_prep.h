@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "build_profile.h"
-#include "fendral.h"
+#include "build_exports.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -10,7 +10,7 @@
 
 #include "build_profile.h"
 #include "clock.h"
-#include "fendral.h"
+#include "build_exports.h"
 #include "link/oldest/usb_printer_ctrl.h"
 
 QX_PRINTCTL_BEGIN

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "fendral.h"
+#include "build_exports.h"
 
 namespace qx::testing::query_probes {
 

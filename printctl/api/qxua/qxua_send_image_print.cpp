@@ -4,7 +4,7 @@
 #include "api/qxua/send_image_print_engine.h"
 #include "api/qxua/send_image_print_log.h"
 #include "cancel_deferral.h"
-#include "fendral.h"
+#include "build_exports.h"
 #include "link/log_writer.h"
 #include "link/model_tables.h"
 

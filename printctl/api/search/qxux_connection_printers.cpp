@@ -3,7 +3,7 @@
 #include "api/search/id_info_listing.h"
 #include "api/search/printer_identification.h"
 #include "cancel_deferral.h"
-#include "fendral.h"
+#include "build_exports.h"
 #include "link/device_path_table.h"
 #include "link/model_tables.h"
 #include "link/usb_devices.h"

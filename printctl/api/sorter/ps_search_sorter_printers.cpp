@@ -4,7 +4,7 @@
 
 #include "api/library_globals.h"
 #include "cancel_deferral.h"
-#include "fendral.h"
+#include "build_exports.h"
 #include "link/usb_no.h"
 
 QX_API int32_t QX_CALL PSSearchSorterPrinters(int16_t* pUsbNo, uint32_t infoSize, uint32_t* SizeNeeded,

@@ -10,7 +10,7 @@
 #include "api/library_globals.h"
 #include "clock.h"
 #include "api/sorter/sorter_test_fixture.h"
-#include "fendral.h"
+#include "build_exports.h"
 
 namespace qx::testing {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "build_profile.h"
 #include "engines/family23/dll_func23_product_file.h"
-#include "fendral.h"
+#include "build_exports.h"
 #include "imaging/image_effect23.h"
 #include "link/log_settings.h"
 

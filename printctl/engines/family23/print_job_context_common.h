@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "build_profile.h"
-#include "fendral.h"
+#include "build_exports.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -8,7 +8,7 @@
 
 #include "clock.h"
 #include "files.h"
-#include "fendral.h"
+#include "build_exports.h"
 #include "imaging/band_layout.h"
 #include "link/api_error.h"
 #include "link/image_output_file.h"

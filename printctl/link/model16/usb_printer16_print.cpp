@@ -5,7 +5,7 @@
 #include <memory>
 #include <new>
 
-#include "fendral.h"
+#include "build_exports.h"
 #include "imaging/band_layout.h"
 #include "link/model16/usb_printer16.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "clock.h"
-#include "fendral.h"
+#include "build_exports.h"
 #include "link/api_error.h"
 #include "link/log_writer.h"
 

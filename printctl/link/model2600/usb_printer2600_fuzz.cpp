@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "fendral.h"
+#include "build_exports.h"
 #include "link/fuzz_reply_link.h"
 #include "link/model2600/usb_printer2600.h"
 #include "link/model2600/usb_printer_binary_fuzz.h"

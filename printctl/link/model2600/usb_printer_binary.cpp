@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "clock.h"
-#include "fendral.h"
+#include "build_exports.h"
 #include "files.h"
 #include "imaging/band_layout.h"
 #include "link/api_error.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "fendral.h"
+#include "build_exports.h"
 #include "link/model2600/usb_printer_binary.h"
 #include "link/usb_printer_ctrl_base_mtx.h"
 

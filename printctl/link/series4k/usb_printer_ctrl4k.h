@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "build_profile.h"
-#include "fendral.h"
+#include "build_exports.h"
 #include "link/usb_printer_ctrl_base_mtx.h"
 
 QX_PRINTCTL_BEGIN

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "fendral.h"
+#include "build_exports.h"
 
 namespace qx::testing {
 

@@ -7,7 +7,7 @@
 #include "engines/family23/dll_func23.h"
 #include "engines/family23/dll_func41.h"
 #include "engines/family23/dll_func_r85.h"
-#include "engines/model16/dll_func16.h"
+#include "second/dll_func16_series12.h"
 #include "link/model_tables.h"
 
 QX_PRINTCTL_BEGIN

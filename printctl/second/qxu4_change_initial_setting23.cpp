@@ -1,7 +1,7 @@
 // Changes the two initial settings of a printer of the 23 family. The printer must be connected: its
 // device is looked for among the devices present, as a member of the printer id's family, at the slot
 // the caller names.
-#include "api/query/query_routes.h"
+#include "second/query_routes_four_families.h"
 #include "cancel_deferral.h"
 #include "engines/dll_func.h"
 #include "link/device_path_table.h"

@@ -1,6 +1,6 @@
 // The second build's model-16 engine derives the engine base directly; its queries are the full
 // build's (engines/model16/dll_func16_queries.cpp).
-#include "engines/model16/dll_func16.h"
+#include "second/dll_func16_series12.h"
 
 QX_PRINTCTL_BEGIN
 
