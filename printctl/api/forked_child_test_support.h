@@ -120,5 +120,9 @@ inline int ForkAChildThatOutlivesThis(Signal& forkNow, ForkedChildKind kind, con
 // The thread checker cannot follow a thread that a child forked from a threaded process starts: it
 // takes the new thread for one of the parent's and ends the child. Its run keeps the pausing child.
 inline bool ThreadCheckerFollowsForkedChildThreads() { return !QX_THREAD_SANITIZER; }
+// The address checker's own allocator locks are copied into a child forked while another thread holds
+// one, and the child's first allocation then waits for ever: a child forked from a printing process
+// cannot run under it.
+inline bool AddressCheckerSurvivesForkMidPrint() { return !QX_ADDRESS_SANITIZER; }
 
 }  // namespace qx::testing

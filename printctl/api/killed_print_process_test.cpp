@@ -342,6 +342,7 @@ TEST_P(ForkedChildOfKilledProcessTest, ThePrinterServesOnWhileTheChildLives) {
   if (c.kind == ForkedChildKind::UsesTheLibrary && !ThreadCheckerFollowsForkedChildThreads()) {
     GTEST_SKIP() << "the thread checker ends a forked child that starts a thread";
   }
+  if (!AddressCheckerSurvivesForkMidPrint()) GTEST_SKIP() << "the address checker hangs a child forked mid-print";
   const KilledPrintFamily& family = kKilledPrintFamilies[c.family];
   const KilledPrintPrinter added = family.add(*this);
   const QXDIDinfo printer = Listed(added);

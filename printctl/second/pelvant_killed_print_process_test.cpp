@@ -157,6 +157,7 @@ TEST_P(PelvantForkedChildOfKilledProcessTest, TheR85ServesOnWhileTheChildLives) 
   if (GetParam() == ForkedChildKind::UsesTheLibrary && !ThreadCheckerFollowsForkedChildThreads()) {
     GTEST_SKIP() << "the thread checker ends a forked child that starts a thread";
   }
+  if (!AddressCheckerSurvivesForkMidPrint()) GTEST_SKIP() << "the address checker hangs a child forked mid-print";
   const std::shared_ptr<sim::Family23> r85 = Add23("F85001", kR85);
   ASSERT_TRUE(r85);
   const QXDIDinfo printer = Found("F85001");
