@@ -19,7 +19,9 @@ namespace qx::testing {
 
 using Frame = std::vector<uint8_t>;
 
-class ToolPrinterTest : public ::testing::Test {
+class ToolPrinterTest : public ::testing::Test, public SimulatorCalls<ToolPrinterTest> {
+  friend class SimulatorCalls<ToolPrinterTest>;
+
  protected:
   // The link's read bound is half a second of real time at this scale: room for a loaded machine.
   static constexpr uint32_t kTimeScale = 20;
@@ -31,21 +33,6 @@ class ToolPrinterTest : public ::testing::Test {
   }
   void TearDown() override { session_.Stop(); }
 
-  sim::Simulator& simulator() { return session_.simulator(); }
-  std::shared_ptr<sim::DeviceFunction> AddPrinter(const std::string& serial, uint16_t productId,
-                                                  std::shared_ptr<sim::Family> family = nullptr,
-                                                  const std::string& deviceId = {}) {
-    return session_.AddPrinter(serial, productId, std::move(family), deviceId);
-  }
-  std::shared_ptr<sim::ScriptedFamily> AddScriptedPrinter(const std::string& serial, uint16_t productId,
-                                                          const std::string& deviceId = {}) {
-    return session_.AddScriptedPrinter(serial, productId, deviceId);
-  }
-  void SetDriverOfNewDevices(sim::DeviceDriver driver) { session_.SetDriverOfNewDevices(driver); }
-  sim::DeviceDriver driverOfNewDevices() const { return session_.driverOfNewDevices(); }
-  std::shared_ptr<sim::DeviceFunction> Function(const std::string& serial, size_t index = 0) const {
-    return session_.Function(serial, index);
-  }
 
   // A QX-R85 answered by a 23-family printer of `config`.
   std::shared_ptr<sim::Family23> AddR85(sim::Printer23Config config = {}, const std::string& serial = "5A1234") {

@@ -55,7 +55,9 @@ inline void ExpectListedRecords(const std::vector<ListedRecord>& expected, const
 
 // Holds the simulator session and the logged library as LoggedLibraryTest does, and offers their calls
 // beside its own.
-class PrinterSearchTest : public ::testing::Test {
+class PrinterSearchTest : public ::testing::Test, public SimulatorCalls<PrinterSearchTest> {
+  friend class SimulatorCalls<PrinterSearchTest>;
+
  protected:
   void SetUp() override {
     session_.Start();
@@ -67,28 +69,6 @@ class PrinterSearchTest : public ::testing::Test {
     session_.Stop();
   }
 
-  sim::Simulator& simulator() { return session_.simulator(); }
-  const std::string& socketPath() const { return session_.socketPath(); }
-  std::shared_ptr<sim::DeviceFunction> AddPrinter(const std::string& serial, uint16_t productId,
-                                                  std::shared_ptr<sim::Family> family = nullptr,
-                                                  const std::string& deviceId = {}) {
-    return session_.AddPrinter(serial, productId, std::move(family), deviceId);
-  }
-  std::shared_ptr<sim::ScriptedFamily> AddScriptedPrinter(const std::string& serial, uint16_t productId,
-                                                          const std::string& deviceId = {}) {
-    return session_.AddScriptedPrinter(serial, productId, deviceId);
-  }
-  std::shared_ptr<sim::VirtualDevice> AddPrinterWithSorter(const std::string& serial, uint16_t printerProductId,
-                                                           uint16_t sorterProductId,
-                                                           std::shared_ptr<sim::Family> printerFamily = nullptr,
-                                                           std::shared_ptr<sim::Family> sorterFamily = nullptr) {
-    return session_.AddPrinterWithSorter(serial, printerProductId, sorterProductId, std::move(printerFamily),
-                                         std::move(sorterFamily));
-  }
-  void SetDriverOfNewDevices(sim::DeviceDriver driver) { session_.SetDriverOfNewDevices(driver); }
-  std::shared_ptr<sim::DeviceFunction> Function(const std::string& serial, size_t index = 0) const {
-    return session_.Function(serial, index);
-  }
   const std::string& logFile() const { return library_.log().file(); }
   std::vector<std::string> LogMessages() const { return library_.log().Messages(); }
   void ClearLog() const { library_.log().Clear(); }

@@ -45,7 +45,9 @@ struct AttachedLink {
 // `Library` (the layers up to the one under test): the simulator runs before the library attaches and
 // until it has detached.
 template <class Library>
-class AttachedTest : public ::testing::Test {
+class AttachedTest : public ::testing::Test, public SimulatorCalls<AttachedTest<Library>> {
+  friend class SimulatorCalls<AttachedTest<Library>>;
+
  protected:
   explicit AttachedTest(uint32_t timeScale = 100) : isolation_(timeScale) {}
   void SetUp() override {
@@ -58,29 +60,6 @@ class AttachedTest : public ::testing::Test {
     session_.Stop();
   }
 
-  sim::Simulator& simulator() { return session_.simulator(); }
-  const std::string& socketPath() const { return session_.socketPath(); }
-  std::shared_ptr<sim::DeviceFunction> AddPrinter(const std::string& serial, uint16_t productId,
-                                                  std::shared_ptr<sim::Family> family = nullptr,
-                                                  const std::string& deviceId = {}) {
-    return session_.AddPrinter(serial, productId, std::move(family), deviceId);
-  }
-  std::shared_ptr<sim::ScriptedFamily> AddScriptedPrinter(const std::string& serial, uint16_t productId,
-                                                          const std::string& deviceId = {}) {
-    return session_.AddScriptedPrinter(serial, productId, deviceId);
-  }
-  std::shared_ptr<sim::VirtualDevice> AddPrinterWithSorter(const std::string& serial, uint16_t printerProductId,
-                                                           uint16_t sorterProductId,
-                                                           std::shared_ptr<sim::Family> printerFamily = nullptr,
-                                                           std::shared_ptr<sim::Family> sorterFamily = nullptr) {
-    return session_.AddPrinterWithSorter(serial, printerProductId, sorterProductId, std::move(printerFamily),
-                                         std::move(sorterFamily));
-  }
-  void SetDriverOfNewDevices(sim::DeviceDriver driver) { session_.SetDriverOfNewDevices(driver); }
-  sim::DeviceDriver driverOfNewDevices() const { return session_.driverOfNewDevices(); }
-  std::shared_ptr<sim::DeviceFunction> Function(const std::string& serial, size_t index = 0) const {
-    return session_.Function(serial, index);
-  }
 
   // The log of a library that captures one.
   const std::string& logFile() const
@@ -101,7 +80,7 @@ class AttachedTest : public ::testing::Test {
 
   // A printer of the 23 family on the simulator, its path registered as a search would: its usbNo.
   int32_t AddRegisteredPrinter(const std::string& serial, std::shared_ptr<sim::Family> family = nullptr) {
-    auto function = AddPrinter(serial, kListedProductId, std::move(family));
+    auto function = this->AddPrinter(serial, kListedProductId, std::move(family));
     if (!function) return -1;
     return printctl::RegisterDevicePath(function->devicePath().c_str(), function->hardwareId().c_str());
   }

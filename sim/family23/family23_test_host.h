@@ -18,21 +18,13 @@ namespace qx::testing {
 
 using Bytes = std::vector<uint8_t>;
 
-class Family23Test : public ::testing::Test {
+class Family23Test : public ::testing::Test, public SimulatorCalls<Family23Test> {
+  friend class SimulatorCalls<Family23Test>;
+
  protected:
   void SetUp() override { session_.Start(); }
   void TearDown() override { session_.Stop(); }
 
-  sim::Simulator& simulator() { return session_.simulator(); }
-  const std::string& socketPath() const { return session_.socketPath(); }
-  std::shared_ptr<sim::DeviceFunction> AddPrinter(const std::string& serial, uint16_t productId,
-                                                  std::shared_ptr<sim::Family> family = nullptr,
-                                                  const std::string& deviceId = {}) {
-    return session_.AddPrinter(serial, productId, std::move(family), deviceId);
-  }
-  std::shared_ptr<sim::DeviceFunction> Function(const std::string& serial, size_t index = 0) const {
-    return session_.Function(serial, index);
-  }
 
   // How long a read waits before the printer counts as silent (real milliseconds). The read carries
   // it as its bound, so a reply to a later command is never taken by a read that timed out.

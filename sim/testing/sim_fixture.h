@@ -72,36 +72,48 @@ class SimulatorSession {
   std::optional<std::string> oldUsbSim_;
 };
 
-// A test with its own IPC namespace, scaled clock and simulator.
-class SimulatorTest : public ::testing::Test {
+// The simulator's calls of a fixture that holds its SimulatorSession as `session_` (and befriends
+// this), so that its tests call them as their own.
+template <class Fixture>
+class SimulatorCalls {
  protected:
-  explicit SimulatorTest(uint32_t timeScale = 100) : isolation_(timeScale) {}
-  void SetUp() override { session_.Start(); }
-  void TearDown() override { session_.Stop(); }
-
-  sim::Simulator& simulator() { return session_.simulator(); }
-  const std::string& socketPath() const { return session_.socketPath(); }
+  sim::Simulator& simulator() { return session().simulator(); }
+  const std::string& socketPath() const { return session().socketPath(); }
   std::shared_ptr<sim::DeviceFunction> AddPrinter(const std::string& serial, uint16_t productId,
                                                   std::shared_ptr<sim::Family> family = nullptr,
                                                   const std::string& deviceId = {}) {
-    return session_.AddPrinter(serial, productId, std::move(family), deviceId);
+    return session().AddPrinter(serial, productId, std::move(family), deviceId);
   }
   std::shared_ptr<sim::ScriptedFamily> AddScriptedPrinter(const std::string& serial, uint16_t productId,
                                                           const std::string& deviceId = {}) {
-    return session_.AddScriptedPrinter(serial, productId, deviceId);
+    return session().AddScriptedPrinter(serial, productId, deviceId);
   }
   std::shared_ptr<sim::VirtualDevice> AddPrinterWithSorter(const std::string& serial, uint16_t printerProductId,
                                                            uint16_t sorterProductId,
                                                            std::shared_ptr<sim::Family> printerFamily = nullptr,
                                                            std::shared_ptr<sim::Family> sorterFamily = nullptr) {
-    return session_.AddPrinterWithSorter(serial, printerProductId, sorterProductId, std::move(printerFamily),
-                                         std::move(sorterFamily));
+    return session().AddPrinterWithSorter(serial, printerProductId, sorterProductId, std::move(printerFamily),
+                                          std::move(sorterFamily));
   }
-  void SetDriverOfNewDevices(sim::DeviceDriver driver) { session_.SetDriverOfNewDevices(driver); }
-  sim::DeviceDriver driverOfNewDevices() const { return session_.driverOfNewDevices(); }
+  void SetDriverOfNewDevices(sim::DeviceDriver driver) { session().SetDriverOfNewDevices(driver); }
+  sim::DeviceDriver driverOfNewDevices() const { return session().driverOfNewDevices(); }
   std::shared_ptr<sim::DeviceFunction> Function(const std::string& serial, size_t index = 0) const {
-    return session_.Function(serial, index);
+    return session().Function(serial, index);
   }
+
+ private:
+  SimulatorSession& session() { return static_cast<Fixture&>(*this).session_; }
+  const SimulatorSession& session() const { return static_cast<const Fixture&>(*this).session_; }
+};
+
+// A test with its own IPC namespace, scaled clock and simulator.
+class SimulatorTest : public ::testing::Test, public SimulatorCalls<SimulatorTest> {
+  friend class SimulatorCalls<SimulatorTest>;
+
+ protected:
+  explicit SimulatorTest(uint32_t timeScale = 100) : isolation_(timeScale) {}
+  void SetUp() override { session_.Start(); }
+  void TearDown() override { session_.Stop(); }
 
   ScopedIsolation isolation_;
   SimulatorSession session_;
