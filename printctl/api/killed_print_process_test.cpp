@@ -226,15 +226,22 @@ constexpr uint32_t kImageDataSend = 1024;
 
 constexpr int kKilledPrintSignalMs = 30000;
 
-// Tells, starts the print of family `args[0]` on the printer of slot `args[1]` and id `args[2]`, and
-// waits in it to be killed.
-QX_CHILD_BODY(StartsAPrintAndIsKilledInIt) {
-  Signal started = Signal::FromArg(args.at(3));
+// In a child: the library attached and started, and the record of the printer of slot `args[1]` and id
+// `args[2]`.
+QXDIDinfo StartTheLibraryForThePrinterOf(const std::vector<std::string>& args) {
   AttachLibrary();
   QXUXInit();
   QXDIDinfo printer{};
   printer.usbNo = static_cast<int16_t>(ArgNumber(args, 1));
   printer.printerID = static_cast<int16_t>(ArgNumber(args, 2));
+  return printer;
+}
+
+// Tells, starts the print of family `args[0]` on the printer of slot `args[1]` and id `args[2]`, and
+// waits in it to be killed.
+QX_CHILD_BODY(StartsAPrintAndIsKilledInIt) {
+  Signal started = Signal::FromArg(args.at(3));
+  const QXDIDinfo printer = StartTheLibraryForThePrinterOf(args);
   const auto family = static_cast<size_t>(ArgNumber(args, 0));
   if (family >= std::size(kKilledPrintFamilies)) return 10;
   started.Notify();
@@ -322,11 +329,7 @@ QX_CHILD_BODY(StartsAPrintForksAndIsKilledInIt) {
   Signal started = Signal::FromArg(args.at(3));
   Signal forkNow = Signal::FromArg(args.at(4));
   Signal begin = Signal::FromArg(args.at(7));
-  AttachLibrary();
-  QXUXInit();
-  QXDIDinfo printer{};
-  printer.usbNo = static_cast<int16_t>(ArgNumber(args, 1));
-  printer.printerID = static_cast<int16_t>(ArgNumber(args, 2));
+  const QXDIDinfo printer = StartTheLibraryForThePrinterOf(args);
   const auto family = static_cast<size_t>(ArgNumber(args, 0));
   if (family >= std::size(kKilledPrintFamilies)) return 10;
   started.Notify();
