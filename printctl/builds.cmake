@@ -1,7 +1,7 @@
 # The printer-control builds. Each layer of printctl/ lists its sources in its folder's sources.cmake,
 # once, each file marked for both builds or for one (qx_printctl_layer); a build compiles what its
-# marks give it, each time with the build's profile. A file of second/ stands in the second build for
-# the full build's file that says so, or holds what only the second build has.
+# marks give it, each time with the build's profile. A file of a layer's second/ folder stands in the
+# second build for the full build's file that says so, or holds what only the second build has.
 #
 # Each layer is a library of its own per build (<build>_link, <build>_engines, <build>_api), linked to
 # the layers it calls, the way calls flow: api -> engines -> imaging and link -> usbif -> platform
@@ -39,7 +39,6 @@ foreach(layer ${QX_PRINTCTL_LAYERS})
   include(${CMAKE_CURRENT_SOURCE_DIR}/${layer}/sources.cmake)
   qx_printctl_root(${layer} QX_${layer}_ROOT)
 endforeach()
-qx_printctl_root(second QX_second_ROOT)
 
 # The udev rules are checked against the model tables where they lie in the tree.
 set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/link/udev_rules_test.cpp PROPERTIES
@@ -65,10 +64,6 @@ function(qx_printctl_build)
     endif()
     add_library(${lib} STATIC ${sources})
     target_include_directories(${lib} PUBLIC ${QX_${layer}_ROOT} ${CMAKE_CURRENT_SOURCE_DIR}/profile)
-    if(ARG_PROFILE STREQUAL "SECOND")
-      # What the second build replaces or adds, of every layer.
-      target_include_directories(${lib} PUBLIC ${QX_second_ROOT})
-    endif()
     target_compile_definitions(${lib} PUBLIC QX_BUILD_PROFILE_${ARG_PROFILE}=1)
     target_link_libraries(${lib} PUBLIC qxplatform qx_headers Threads::Threads)
     foreach(callee ${QX_${layer}_CALLS})
@@ -106,25 +101,15 @@ function(qx_printctl_build)
   if(NOT QX_BUILD_TESTS)
     return()
   endif()
-  # The full build's tests, a program per layer, compiled with that layer's include path; the second
-  # build's, one program of the tests of second/ and the shared tests that hold for it too. The tests
-  # of a lower layer start the library through its exports (QXUXInit, of the public header), so every
-  # program links the whole build.
+  # The build's tests, a program per layer, compiled with that layer's include path: the tests both
+  # builds share and the build's own. The tests of a lower layer start the library through its exports
+  # (QXUXInit, of the public header), so every program links the whole build.
   set(programs)
-  if(ARG_PROFILE STREQUAL "FULL")
-    foreach(layer ${QX_PRINTCTL_LAYERS})
-      set(${layer}_tests ${QX_${layer}_TESTS_BOTH} ${QX_${layer}_TESTS_FULL})
-      set(${layer}_library ${ARG_NAME}_${layer} $<LINK_ONLY:${ARG_NAME}_api>)
-      list(APPEND programs ${layer})
-    endforeach()
-  else()
-    set(second_tests)
-    foreach(layer ${QX_PRINTCTL_LAYERS})
-      list(APPEND second_tests ${QX_${layer}_TESTS_BOTH} ${QX_${layer}_TESTS_SECOND})
-    endforeach()
-    set(second_library ${ARG_NAME}_api)
-    set(programs second)
-  endif()
+  foreach(layer ${QX_PRINTCTL_LAYERS})
+    set(${layer}_tests ${QX_${layer}_TESTS_BOTH} ${QX_${layer}_TESTS_${ARG_PROFILE}})
+    set(${layer}_library ${ARG_NAME}_${layer} $<LINK_ONLY:${ARG_NAME}_api>)
+    list(APPEND programs ${layer})
+  endforeach()
   foreach(program ${programs})
     set(test ${ARG_NAME}_${program}_tests)
     qx_add_test(${test} SOURCES ${${program}_tests} LIBS ${${program}_library} qx_test_support qxsim)
@@ -141,5 +126,5 @@ qx_printctl_build(NAME fendral PROFILE FULL USB_LIBRARY qorbel VERSION_NODE FEND
 qx_printctl_build(NAME pelvant PROFILE SECOND USB_LIBRARY qorvist VERSION_NODE PELVANT_1)
 # The second build's tests load both libraries into one process.
 if(QX_BUILD_TESTS)
-  add_dependencies(pelvant_second_tests fendral)
+  add_dependencies(pelvant_api_tests fendral)
 endif()

@@ -13,18 +13,17 @@ import sys
 from collections import defaultdict
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-# Each test program and the folders whose test files it builds.
+# Each test program outside printctl/ and the folders whose test files it builds.
 PROGRAMS = {
     "platform": ["platform"],
     "sim": ["sim"],
     "examples": ["examples"],
     "tool": ["tool"],
     "imaging": ["printctl/imaging"],
-    "link": ["printctl/link"],
-    "engines": ["printctl/engines"],
-    "api": ["printctl/api"],
-    "second": ["printctl/second"],
 }
+# The printer-control layers, whose programs take the tests their sources.cmake lists for each build.
+LAYERS = ["link", "engines", "api"]
+BUILD_MARKS = {"fendral": ("TESTS_BOTH", "TESTS_FULL"), "pelvant": ("TESTS_BOTH", "TESTS_SECOND")}
 SKIP_WORDS = {"TEST", "TEST_F", "TEST_P", "TYPED_TEST", "TYPED_TEST_SUITE", "INSTANTIATE_TEST_SUITE_P",
               "namespace", "using", "static_assert", "return", "template", "extern", "if", "for", "while",
               "switch", "MATCHER", "MATCHER_P", "MATCHER_P2", "GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST"}
@@ -73,25 +72,50 @@ def test_headers(path, search):
     return found
 
 
+def layer_tests(layer):
+    """The test files of a layer's sources.cmake by mark, as paths from the root."""
+    marks = defaultdict(list)
+    mark = None
+    with open(os.path.join(ROOT, "printctl", layer, "sources.cmake"), encoding="utf-8") as f:
+        for line in f:
+            line = line.split("#", 1)[0]
+            for token in re.findall(r"[A-Za-z0-9_./]+", line):
+                if token.isupper():
+                    mark = token
+                elif token.endswith("_test.cpp") and mark:
+                    marks[mark].append(os.path.join("printctl", token))
+    return marks
+
+
+def programs():
+    """Each test program and its test files."""
+    for program, folders in PROGRAMS.items():
+        files = []
+        for folder in folders:
+            for dirpath, _, names in os.walk(os.path.join(ROOT, folder)):
+                files += [os.path.relpath(os.path.join(dirpath, n), ROOT) for n in sorted(names)
+                          if n.endswith("_test.cpp")]
+        yield program, files
+    for layer in LAYERS:
+        marks = layer_tests(layer)
+        for build, wanted in BUILD_MARKS.items():
+            yield f"{build}_{layer}", [f for m in wanted for f in marks[m]]
+
+
 def main():
     clashes = []
-    for program, folders in PROGRAMS.items():
+    for program, files in programs():
         owners = defaultdict(set)  # name -> test files defining it
         header_names = {}
-        for folder in folders:
-            top = os.path.join(ROOT, folder)
-            for dirpath, _, files in os.walk(top):
-                for name in sorted(files):
-                    if not name.endswith("_test.cpp"):
-                        continue
-                    path = os.path.join(dirpath, name)
-                    for n in file_scope_names(path):
-                        owners[n].add(os.path.relpath(path, ROOT))
-                    search = [dirpath, ROOT, os.path.join(ROOT, "printctl"), os.path.join(ROOT, "platform"),
-                              os.path.join(ROOT, "sim")]
-                    for header in test_headers(path, search):
-                        if header not in header_names:
-                            header_names[header] = file_scope_names(header)
+        for relpath in files:
+            path = os.path.join(ROOT, relpath)
+            for n in file_scope_names(path):
+                owners[n].add(relpath)
+            search = [os.path.dirname(path), ROOT, os.path.join(ROOT, "printctl"), os.path.join(ROOT, "platform"),
+                      os.path.join(ROOT, "sim")]
+            for header in test_headers(path, search):
+                if header not in header_names:
+                    header_names[header] = file_scope_names(header)
         shared = defaultdict(set)
         for header, names in header_names.items():
             for n in names:

@@ -26,8 +26,8 @@ case "$mode" in
     # The shared state of the processes (section, mutexes, lists, tables, busy ports, send lock) and
     # the print path from the export down to the job threads, in both builds, and the tool's wait for its
     # print; only their test programs are built.
-    targets=(platform_tests fendral_link_tests fendral_engines_tests fendral_api_tests pelvant_second_tests
-      sarnet_print_tests imaging_tests)
+    targets=(platform_tests fendral_link_tests fendral_engines_tests fendral_api_tests pelvant_link_tests
+      pelvant_engines_tests pelvant_api_tests sarnet_print_tests imaging_tests)
     suites="NamedMutexTest|SharedSectionTest|HolderLockTest|KilledHolderTest"
     suites+="|KilledPrintProcessTest|PelvantKilledPrintProcessTest|CancelledCallerTest|PelvantCancelledCallerTest"
     suites+="|ForkedChildOfKilledProcessTest|PelvantForkedChildOfKilledProcessTest"

@@ -1,5 +1,5 @@
 # The api layer's sources and tests (paths from printctl/), each named once: BOTH for both builds, FULL
-# for the full build only, SECOND for the second build only (second/, files standing in for a FULL one
+# for the full build only, SECOND for the second build only (api/second/, files standing in for a FULL one
 # or holding what only that build has). See builds.cmake.
 qx_printctl_layer(api
   BOTH
@@ -74,11 +74,11 @@ qx_printctl_layer(api
     api/sorter/sorter_port.cpp
     api/sorter/wait_sorter_job.cpp
   SECOND
-    second/qxu4_change_initial_setting23.cpp
-    second/qxua_image_scale.cpp
-    second/qxua_send_image_print2.cpp
-    second/qxua_send_image_print_older_with_model16.cpp
-    second/thread_qxa16_print.cpp
+    api/second/qxu4_change_initial_setting23.cpp
+    api/second/qxua_image_scale.cpp
+    api/second/qxua_send_image_print2.cpp
+    api/second/qxua_send_image_print_older_with_model16.cpp
+    api/second/thread_qxa16_print.cpp
   TESTS_FULL
     api/cancelled_caller_test.cpp
     api/device_serial_test.cpp
@@ -129,16 +129,16 @@ qx_printctl_layer(api
     api/sorter/sorter_exports_test.cpp
     api/sorter/sorter_job_test.cpp
   TESTS_SECOND
-    second/model16_send_image_print_test.cpp
-    second/pelvant_cancelled_caller_test.cpp
-    second/pelvant_change_initial_setting_test.cpp
-    second/pelvant_engine_routes_test.cpp
-    second/pelvant_exit_mid_job_test.cpp
-    second/pelvant_killed_print_process_test.cpp
-    second/pelvant_library_test.cpp
-    second/pelvant_query_logging_test.cpp
-    second/pelvant_query_routing_test.cpp
-    second/pelvant_search_test.cpp
-    second/qxua_image_scale_test.cpp
-    second/second_legacy_print_test.cpp
-    second/thread_qxa16_print_test.cpp)
+    api/second/model16_send_image_print_test.cpp
+    api/second/pelvant_cancelled_caller_test.cpp
+    api/second/pelvant_change_initial_setting_test.cpp
+    api/second/pelvant_engine_routes_test.cpp
+    api/second/pelvant_exit_mid_job_test.cpp
+    api/second/pelvant_killed_print_process_test.cpp
+    api/second/pelvant_library_test.cpp
+    api/second/pelvant_query_logging_test.cpp
+    api/second/pelvant_query_routing_test.cpp
+    api/second/pelvant_search_test.cpp
+    api/second/qxua_image_scale_test.cpp
+    api/second/second_legacy_print_test.cpp
+    api/second/thread_qxa16_print_test.cpp)

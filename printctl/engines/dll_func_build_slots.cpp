@@ -1,6 +1,6 @@
 // The full build's own: the base answers of the slots only it has, and the device check by the USB
 // identity, through which its 23-family engines check their model.
-// The second build takes second/dll_func_device_id_check.cpp in place of this file.
+// The second build takes engines/second/dll_func_device_id_check.cpp in place of this file.
 #include "engines/family23/dll_func23.h"
 #include "link/model_tables.h"
 #include "link/usb_printer_ctrl_base_mtx.h"

@@ -1,4 +1,4 @@
-// The second build takes second/dll_func_factory_four_families.cpp in place of this file.
+// The second build takes engines/second/dll_func_factory_four_families.cpp in place of this file.
 #include "engines/dll_func_factory.h"
 
 #include <new>

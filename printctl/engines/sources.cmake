@@ -1,5 +1,5 @@
 # The engines layer's sources and tests (paths from printctl/), each named once: BOTH for both builds, FULL
-# for the full build only, SECOND for the second build only (second/, files standing in for a FULL one
+# for the full build only, SECOND for the second build only (engines/second/, files standing in for a FULL one
 # or holding what only that build has). See builds.cmake.
 qx_printctl_layer(engines
   BOTH
@@ -72,17 +72,17 @@ qx_printctl_layer(engines
     engines/model52/layout_table52.cpp
     engines/print_data_sorter.cpp
   SECOND
-    second/dll_func16_series12.cpp
-    second/dll_func23_deck_printer_check.cpp
-    second/dll_func23_deck_settings.cpp
-    second/dll_func23_series_thread_engine.cpp
-    second/dll_func23_sheet.cpp
-    second/dll_func23_sheet_pre_proc1.cpp
-    second/dll_func23_sheet_pre_proc2.cpp
-    second/dll_func_device_id_check.cpp
-    second/dll_func_factory_four_families.cpp
-    second/dll_func_r85_held_image_pre_proc.cpp
-    second/kgx2_sizes.cpp
+    engines/second/dll_func16_series12.cpp
+    engines/second/dll_func23_deck_printer_check.cpp
+    engines/second/dll_func23_deck_settings.cpp
+    engines/second/dll_func23_series_thread_engine.cpp
+    engines/second/dll_func23_sheet.cpp
+    engines/second/dll_func23_sheet_pre_proc1.cpp
+    engines/second/dll_func23_sheet_pre_proc2.cpp
+    engines/second/dll_func_device_id_check.cpp
+    engines/second/dll_func_factory_four_families.cpp
+    engines/second/dll_func_r85_held_image_pre_proc.cpp
+    engines/second/kgx2_sizes.cpp
   TESTS_FULL
     engines/dll_func_factory_test.cpp
     engines/dll_func_test.cpp
@@ -115,11 +115,12 @@ qx_printctl_layer(engines
     engines/temp_image_file_test.cpp
     engines/versioned_records_test.cpp
   TESTS_SECOND
-    second/dll_func16_second_test.cpp
-    second/second_dll_func_test.cpp
-    second/second_engines_test.cpp
-    second/second_imaging_rules_test.cpp
-    second/second_kgx2_print_test.cpp
-    second/second_print_data_test.cpp
-    second/second_records_test.cpp
-    second/second_temp_path_test.cpp)
+    engines/second/dll_func16_second_test.cpp
+    link/second/usb_printer16_second_test.cpp
+    engines/second/second_dll_func_test.cpp
+    engines/second/second_engines_test.cpp
+    engines/second/second_imaging_rules_test.cpp
+    engines/second/second_kgx2_print_test.cpp
+    engines/second/second_print_data_test.cpp
+    engines/second/second_records_test.cpp
+    engines/second/second_temp_path_test.cpp)

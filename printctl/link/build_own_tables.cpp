@@ -1,6 +1,6 @@
 // The full build's own state: the printer-to-sorter links, a shared list of their own, the
 // per-process send locks, and the USB ids it hands to its interface library.
-// The second build takes second/spare_block_tables.cpp in place of this file.
+// The second build takes link/second/spare_block_tables.cpp in place of this file.
 #include "link/build_own_tables.h"
 
 #include <cstdint>

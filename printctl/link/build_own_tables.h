@@ -1,7 +1,7 @@
 // The state that only one build has, at the places of start-up and reset where it takes its turn:
 // the full build's printer-to-sorter links and send locks, the second build's second spare block.
 // Each build defines these in a file of its own (link/build_own_tables.cpp,
-// second/spare_block_tables.cpp).
+// link/second/spare_block_tables.cpp).
 #pragma once
 
 #include "build_profile.h"

@@ -1,6 +1,6 @@
 // The full build's model tables. Product ids are our own numbering: the model number written in
 // hexadecimal digits (model 131 is product 0x0131; the families 2100, 2140, 2300 are 0x2100, ...).
-// The second build takes second/model_tables_one_usb_row.cpp in place of this file.
+// The second build takes link/second/model_tables_one_usb_row.cpp in place of this file.
 #include "link/model_tables.h"
 
 QX_PRINTCTL_BEGIN

@@ -1,5 +1,5 @@
 # The link layer's sources and tests (paths from printctl/), each named once: BOTH for both builds, FULL
-# for the full build only, SECOND for the second build only (second/, files standing in for a FULL one
+# for the full build only, SECOND for the second build only (link/second/, files standing in for a FULL one
 # or holding what only that build has). See builds.cmake.
 qx_printctl_layer(link
   BOTH
@@ -76,16 +76,16 @@ qx_printctl_layer(link
     link/sorter/usb_sorter_ctrl_decoders.cpp
     link/usb_printer_hardware_id.cpp
   SECOND
-    second/device_id_scan.cpp
-    second/job_info_two_slots.cpp
-    second/model_tables_one_usb_row.cpp
-    second/printer_info_predicates.cpp
-    second/spare_block_tables.cpp
-    second/usb_printer16_exact_reply.cpp
-    second/usb_printer16_multi_cut_params.cpp
-    second/usb_printer_ctrl4k_pointer_print_commands.cpp
-    second/usb_printer_device_id.cpp
-    second/wait_job_no_first.cpp
+    link/second/device_id_scan.cpp
+    link/second/job_info_two_slots.cpp
+    link/second/model_tables_one_usb_row.cpp
+    link/second/printer_info_predicates.cpp
+    link/second/spare_block_tables.cpp
+    link/second/usb_printer16_exact_reply.cpp
+    link/second/usb_printer16_multi_cut_params.cpp
+    link/second/usb_printer_ctrl4k_pointer_print_commands.cpp
+    link/second/usb_printer_device_id.cpp
+    link/second/wait_job_no_first.cpp
   TESTS_BOTH
     link/device_path_table_test.cpp
     link/family23/printer_info_block23_test.cpp
@@ -128,11 +128,10 @@ qx_printctl_layer(link
     link/usb_printer_ctrl_base_mtx_test.cpp
     link/usb_printer_test.cpp
   TESTS_SECOND
-    second/device_id_identification_test.cpp
-    second/device_id_scan_test.cpp
-    second/second_ctrl4k_test.cpp
-    second/second_job_list_test.cpp
-    second/second_model_tables_test.cpp
-    second/second_section_test.cpp
-    second/usb_printer16_second_test.cpp
-    second/wait_job_no_first_test.cpp)
+    link/second/device_id_identification_test.cpp
+    link/second/device_id_scan_test.cpp
+    link/second/second_ctrl4k_test.cpp
+    link/second/second_job_list_test.cpp
+    link/second/second_model_tables_test.cpp
+    link/second/second_section_test.cpp
+    link/second/wait_job_no_first_test.cpp)

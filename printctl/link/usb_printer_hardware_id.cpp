@@ -1,6 +1,6 @@
 // The full build's identification: the model from the USB ids of the device stored for the slot,
 // and a command set's check of the record it is asked to address.
-// The second build takes second/usb_printer_device_id.cpp in place of this file.
+// The second build takes link/second/usb_printer_device_id.cpp in place of this file.
 #include "link/device_path_table.h"
 #include "link/model_tables.h"
 #include "link/printer_id_checks.h"

@@ -1,7 +1,7 @@
 // The build profile: what distinguishes the two printer-control builds made from this one source.
 // Every difference that is a value (a name, a size, an offset, a pipe, a status, a switch) lives here
 // and is read with `if constexpr`; a difference of algorithm or class shape lives in a file of
-// printctl/second/ instead, or, for a declaration only one build has, is marked where it stands
+// a layer's second/ folder instead, or, for a declaration only one build has, is marked where it stands
 // (QX_FULL_BUILD_ONLY, QX_SECOND_BUILD_ONLY, MemberIf). The build chooses its profile with
 // QX_BUILD_PROFILE_FULL or QX_BUILD_PROFILE_SECOND, set by printctl/builds.cmake; nothing else in
 // printctl/ tests those macros.

@@ -1,4 +1,4 @@
-// The second build takes second/qxua_send_image_print_older_with_model16.cpp in place of this file.
+// The second build takes api/second/qxua_send_image_print_older_with_model16.cpp in place of this file.
 #include "api/qxua/qxua_send_image_print_older.h"
 
 #include <cinttypes>

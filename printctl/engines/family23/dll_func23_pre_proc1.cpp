@@ -1,6 +1,6 @@
 // The first stage of a job of a layout: its place on the sheet, held until the sheet's last image
 // comes, or the last image itself, which composes the sheet; and a job of its own sheet.
-// The second build takes second/dll_func23_sheet_pre_proc1.cpp in place of this file.
+// The second build takes engines/second/dll_func23_sheet_pre_proc1.cpp in place of this file.
 #include "engines/family23/dll_func23.h"
 #include "engines/layout_job_values.h"
 #include "engines/print_data.h"

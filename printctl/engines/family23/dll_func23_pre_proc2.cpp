@@ -1,7 +1,7 @@
 // The second stage, for an image held for a layout sheet: it waits until a job has taken it onto a
 // sheet, until its group is given up, or until the partly filled sheet is to be printed now, which
 // the group's last image does. Every other job passes.
-// The second build takes second/dll_func23_sheet_pre_proc2.cpp in place of this file.
+// The second build takes engines/second/dll_func23_sheet_pre_proc2.cpp in place of this file.
 #include "clock.h"
 #include "engines/family23/dll_func23.h"
 #include "engines/layout_job_values.h"

@@ -1,5 +1,5 @@
 // The full build's check of a 23-family printer before a job is registered.
-// The second build takes second/dll_func23_deck_printer_check.cpp in place of this file.
+// The second build takes engines/second/dll_func23_deck_printer_check.cpp in place of this file.
 #include "engines/family23/dll_func23.h"
 #include "link/link_globals.h"
 #include "link/log_writer.h"

@@ -1,6 +1,6 @@
 // The full build's counters and settings of the 23 family: both print counters of the deck, and the
 // three initial settings, each changed only when it differs from the printer's.
-// The second build takes second/dll_func23_deck_settings.cpp in place of this file.
+// The second build takes engines/second/dll_func23_deck_settings.cpp in place of this file.
 #include "engines/family23/dll_func23.h"
 
 QX_PRINTCTL_BEGIN

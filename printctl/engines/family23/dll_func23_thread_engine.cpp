@@ -1,6 +1,6 @@
 // The engine of a job's printer series, new for its print thread; the R85 line's takes the deck's
 // media code, which picks its colour file.
-// The second build takes second/dll_func23_series_thread_engine.cpp in place of this file.
+// The second build takes engines/second/dll_func23_series_thread_engine.cpp in place of this file.
 #include <new>
 
 #include "engines/model16/dll_func16.h"

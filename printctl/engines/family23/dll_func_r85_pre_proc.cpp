@@ -1,7 +1,7 @@
 // The R85 line's pre-processing of layout jobs: a job waits while the deck's held image has not
 // decided yet whether it prints alone, and the held image decides it from the sheets the printer
 // will have left.
-// The second build takes second/dll_func_r85_held_image_pre_proc.cpp in place of this file.
+// The second build takes engines/second/dll_func_r85_held_image_pre_proc.cpp in place of this file.
 #include "clock.h"
 #include "engines/family23/dll_func_r85.h"
 #include "engines/job_status23.h"

@@ -1,6 +1,6 @@
 // Model 16's engine: its model, layouts, and the counter and firmware queries the full build adds to
 // the shared ones (dll_func16_queries.cpp).
-// The second build takes second/dll_func16_series12.cpp in place of this file.
+// The second build takes engines/second/dll_func16_series12.cpp in place of this file.
 #include "engines/model16/dll_func16.h"
 
 #include <cstring>

@@ -1,6 +1,6 @@
 // The print's settings as the full build sends them: the multi-cut code the record's multiCut names,
 // or else the one of its size, then the over-coat.
-// The second build takes second/usb_printer16_multi_cut_params.cpp in place of this file.
+// The second build takes link/second/usb_printer16_multi_cut_params.cpp in place of this file.
 #include "build_exports.h"
 #include "link/model16/usb_printer16.h"
 

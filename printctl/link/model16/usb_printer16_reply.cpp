@@ -1,5 +1,5 @@
 // A reply may be shorter than the caller's buffer; its text ends at its first CR, or at its end.
-// The second build takes second/usb_printer16_exact_reply.cpp in place of this file.
+// The second build takes link/second/usb_printer16_exact_reply.cpp in place of this file.
 #include "link/model16/usb_printer16_reply.h"
 
 #include <cstring>
