@@ -8,6 +8,6 @@
 QX_PRINTCTL_BEGIN
 
 // Every print job's CPrintData while its thread runs; built before the shared lists.
-extern CPrintDataList g_printDataList;
+extern CPrintDataList& g_printDataList;
 
 QX_PRINTCTL_END

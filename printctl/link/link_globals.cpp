@@ -3,19 +3,31 @@
 // has no connection list and no send locks.
 #include "link/link_globals.h"
 
+#include "link/kept_for_running_jobs.h"
+
 QX_PRINTCTL_BEGIN
 
 std::unique_ptr<plat::SharedSection> g_qxddatSection;
 std::atomic<QXDDAT*> g_qxddat{nullptr};
 
-LibraryMutexSet g_libraryMutexSet;
+std::atomic<bool> g_leftToRunningJobs{false};
+
+namespace {
+KeptForRunningJobs<LibraryMutexSet> libraryMutexSet;
+}  // namespace
+LibraryMutexSet& g_libraryMutexSet = libraryMutexSet.object;
 
 std::atomic<const char*> g_interfaceName{nullptr};
 QX_FULL_BUILD_ONLY(std::atomic<int32_t> g_sendImagePrintLock[kPrinterSlots] = {};)
 
 // The shared lists, built in this order after the engines' print-data list.
-QX_FULL_BUILD_ONLY(CConnectPSInfoList g_connectPSInfoList;)
-CPrinterInfoList g_printerInfoList;
-CPrintJobInfoList23 g_printJobInfoList;
+namespace {
+QX_FULL_BUILD_ONLY(KeptForRunningJobs<CConnectPSInfoList> connectPSInfoList;)
+KeptForRunningJobs<CPrinterInfoList> printerInfoList;
+KeptForRunningJobs<CPrintJobInfoList23> printJobInfoList;
+}  // namespace
+QX_FULL_BUILD_ONLY(CConnectPSInfoList& g_connectPSInfoList = connectPSInfoList.object;)
+CPrinterInfoList& g_printerInfoList = printerInfoList.object;
+CPrintJobInfoList23& g_printJobInfoList = printJobInfoList.object;
 
 QX_PRINTCTL_END

@@ -1,6 +1,7 @@
 // The link layer's per-process global objects. They are defined in one file (link/link_globals.cpp),
 // so that they are built in a fixed order, after the engines' print-data list and before the
-// library's attach step runs, and destroyed in reverse order after detach. The connection list and
+// library's attach step runs, and destroyed in reverse order after detach, unless detach left them to
+// job threads still running (link/kept_for_running_jobs.h). The connection list and
 // the send locks are the full build's: the second build, which has neither, defines them not, so a
 // use of them there fails to link.
 #pragma once
@@ -23,7 +24,7 @@ QX_PRINTCTL_BEGIN
 extern std::unique_ptr<plat::SharedSection> g_qxddatSection;
 extern std::atomic<QXDDAT*> g_qxddat;
 
-extern LibraryMutexSet g_libraryMutexSet;
+extern LibraryMutexSet& g_libraryMutexSet;
 
 // The interface name every port open of the exports passes; null until QXUXInit.
 extern std::atomic<const char*> g_interfaceName;
@@ -31,8 +32,8 @@ extern std::atomic<const char*> g_interfaceName;
 extern std::atomic<int32_t> g_sendImagePrintLock[kPrinterSlots];
 
 // The shared lists, built after the engines' print-data list.
-extern CConnectPSInfoList g_connectPSInfoList;
-extern CPrinterInfoList g_printerInfoList;
-extern CPrintJobInfoList23 g_printJobInfoList;
+extern CConnectPSInfoList& g_connectPSInfoList;
+extern CPrinterInfoList& g_printerInfoList;
+extern CPrintJobInfoList23& g_printJobInfoList;
 
 QX_PRINTCTL_END
