@@ -103,7 +103,11 @@ function(qx_printctl_build)
   endif()
   # The build's tests, a program per layer, compiled with that layer's include path: the tests both
   # builds share and the build's own. The tests of a lower layer start the library through its exports
-  # (QXUXInit, of the public header), so every program links the whole build.
+  # (QXUXInit, of the public header), so every program holds every object of the build, as the shared
+  # library does: an object that only hooks itself in (the fork hooks) is named by no other, and a
+  # program linked to the layers' archives alone would leave it out.
+  set(objects $<TARGET_OBJECTS:${ARG_NAME}_link> $<TARGET_OBJECTS:${ARG_NAME}_engines>
+              $<TARGET_OBJECTS:${ARG_NAME}_api>)
   set(programs)
   foreach(layer ${QX_PRINTCTL_LAYERS})
     set(${layer}_tests ${QX_${layer}_TESTS_BOTH} ${QX_${layer}_TESTS_${ARG_PROFILE}})
@@ -112,7 +116,7 @@ function(qx_printctl_build)
   endforeach()
   foreach(program ${programs})
     set(test ${ARG_NAME}_${program}_tests)
-    qx_add_test(${test} SOURCES ${${program}_tests} LIBS ${${program}_library} qx_test_support qxsim)
+    qx_add_test(${test} SOURCES ${${program}_tests} ${objects} LIBS ${${program}_library} qx_test_support qxsim)
     add_dependencies(${test} ${ARG_NAME})
     # The print path reads the shipped product files beside the program, even in a build of the test
     # programs alone.
