@@ -1,7 +1,12 @@
 #include "device_function.h"
 
+#include <signal.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <fstream>
+#include <string>
 
 namespace qx::sim {
 
@@ -9,6 +14,21 @@ namespace {
 using Clock = std::chrono::steady_clock;
 // How often a waiting read asks whether its host gave up.
 constexpr Clock::duration kWaitSlice = std::chrono::milliseconds(20);
+
+// Whether the holder is a process that has ended, dead or not yet reaped. The kernel lets go of a
+// claimed interface as its process dies; the server hears of the end of that process's connections
+// only when their threads next run, which a new holder must not wait for.
+bool HolderHasEnded(uint64_t holder) {
+  if (holder == 0 || holder > static_cast<uint64_t>(INT32_MAX)) return false;  // not a process id
+  const auto pid = static_cast<pid_t>(holder);
+  if (::kill(pid, 0) != 0) return errno == ESRCH;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  // The state follows the command name, which stands in parentheses and may itself hold some.
+  const size_t end = line.rfind(')');
+  return end != std::string::npos && end + 2 < line.size() && line[end + 2] == 'Z';
+}
 }  // namespace
 
 DeviceFunction::DeviceFunction(FunctionIdentity identity, std::vector<uint8_t> endpoints,
@@ -144,7 +164,10 @@ wire::Status DeviceFunction::Open(uint8_t endpoint, uint64_t holder, bool* noRep
   *noReply = false;
   if (removed_) return wire::kNoDevice;
   if (!HasEndpoint(endpoint)) return wire::kNoEndpoint;
-  if (heldHandles_ > 0 && holder != holder_) return wire::kBusy;
+  if (heldHandles_ > 0 && holder != holder_) {
+    if (!HolderHasEnded(holder_)) return wire::kBusy;
+    heldHandles_ = 0;  // the late closes of its connections name a holder no longer kept
+  }
   FunctionAnswer answer;
   std::optional<Fault> hit;
   if (Settle(kOnOpen, endpoint, &answer, &hit)) {

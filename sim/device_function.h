@@ -85,7 +85,8 @@ class DeviceFunction {
   //
   // A function is held by one process at a time, as a claimed USB interface is: while handles of one
   // `holder` are open, another holder's open answers kBusy; the holder's own opens are let in. Close
-  // ends an open that succeeded; the function is free once its holder's last handle closed.
+  // ends an open that succeeded; the function is free once its holder's last handle closed, or once
+  // the holder, a process id, has ended.
   wire::Status Open(uint8_t endpoint, uint64_t holder, bool* noReply);
   void Close(uint64_t holder);
   // `writer`: the host connection the data came through, so that only its end cuts a print off.

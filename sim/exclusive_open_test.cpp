@@ -83,7 +83,9 @@ TEST_F(ExclusiveOpenTest, AnotherProcessIsRefusedWhileOneHoldsThePrinterAndLetIn
   EXPECT_EQ(OpenOnceTheServerSawTheClose(*printer_), wire::kOk);
 }
 
-TEST_F(ExclusiveOpenTest, ThePrinterIsFreeOnceItsHolderDied) {
+// As the kernel lets go of a claimed interface when its process dies: at once, before the server has
+// heard of the end of the dead process's connections.
+TEST_F(ExclusiveOpenTest, ThePrinterIsFreeAsSoonAsItsHolderDied) {
   Signal held, release;
   ChildProcess holder("HoldsThePrinter", {printer_->devicePath(), held, release});
   ASSERT_TRUE(held.WaitFor(10000));
@@ -92,7 +94,10 @@ TEST_F(ExclusiveOpenTest, ThePrinterIsFreeOnceItsHolderDied) {
     ASSERT_EQ(refused.Open(printer_->devicePath(), wire::kBulkOut), wire::kBusy);
   }
   holder.Kill();
-  EXPECT_EQ(OpenOnceTheServerSawTheClose(*printer_), wire::kOk);
+  {
+    WireClient next(socketPath());
+    EXPECT_EQ(next.Open(printer_->devicePath(), wire::kBulkOut), wire::kOk);
+  }
 }
 
 TEST_F(ExclusiveOpenTest, TheHoldingProcessOpensAsManyHandlesAsItWants) {
