@@ -56,12 +56,12 @@ qx_printctl_layer(link
     link/usb_printer_ctrl_base_mtx.cpp
     link/usb_printer_identity.cpp
   FULL
+    link/binary/usb_printer_binary.cpp
     link/build_own_tables.cpp
     link/connect_ps_info_list.cpp
     link/model16/usb_printer16_params.cpp
     link/model16/usb_printer16_reply.cpp
     link/model2600/usb_printer2600.cpp
-    link/model2600/usb_printer_binary.cpp
     link/model52/printer_error_table52.cpp
     link/model52/printer_memory_block52.cpp
     link/model52/usb_printer52.cpp

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "api/query/query_exports_test_fixture.h"
-#include "engines/binary_engine_test_support.h"
+#include "engines/binary/binary_engine_test_support.h"
 #include "engines/print_job_test_support.h"
 #include "sim/model52/family52.h"
 

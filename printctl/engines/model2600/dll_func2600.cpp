@@ -1,6 +1,6 @@
 #include "engines/model2600/dll_func2600.h"
 
-#include "engines/binary_engine_queries.h"
+#include "engines/binary/binary_engine_queries.h"
 #include "link/log_writer.h"
 #include "link/send_image_print_lock.h"
 #include "link/usb_printer_ctrl_base_mtx.h"

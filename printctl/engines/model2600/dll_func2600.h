@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "build_profile.h"
-#include "engines/binary_engine.h"
+#include "engines/binary/binary_engine.h"
 #include "link/model2600/usb_printer2600.h"
 
 QX_PRINTCTL_BEGIN

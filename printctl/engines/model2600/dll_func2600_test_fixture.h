@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "engines/binary_engine_test_fixture.h"
+#include "engines/binary/binary_engine_test_fixture.h"
 #include "engines/model2600/dll_func2600.h"
 #include "link/usb_printer_ctrl_base_mtx.h"
 #include "sim/model2600/family2600.h"

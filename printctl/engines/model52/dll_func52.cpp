@@ -1,6 +1,6 @@
 #include "engines/model52/dll_func52.h"
 
-#include "engines/binary_engine_queries.h"
+#include "engines/binary/binary_engine_queries.h"
 #include "link/log_writer.h"
 #include "link/send_image_print_lock.h"
 

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "clock.h"
-#include "engines/binary_engine_test_fixture.h"
+#include "engines/binary/binary_engine_test_fixture.h"
 #include "engines/model52/dll_func52.h"
 #include "engines/print_data_list.h"
 #include "link/link_globals.h"

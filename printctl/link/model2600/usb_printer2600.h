@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "build_profile.h"
-#include "link/model2600/usb_printer_binary.h"
+#include "link/binary/usb_printer_binary.h"
 
 struct QXDIDinfo;
 struct QXDStatusInfo;

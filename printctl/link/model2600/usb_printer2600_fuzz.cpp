@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "build_exports.h"
+#include "link/binary/usb_printer_binary_fuzz.h"
 #include "link/fuzz_reply_link.h"
 #include "link/model2600/usb_printer2600.h"
-#include "link/model2600/usb_printer_binary_fuzz.h"
 #include "platform/testing/fuzz/fuzz_input.h"
 
 namespace {

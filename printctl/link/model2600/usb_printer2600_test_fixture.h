@@ -1,8 +1,8 @@
 // Tests of model 2600's command set against a scripted printer (product id 0x0050, printer id 50).
 #pragma once
 
+#include "link/binary/usb_printer_binary_test_fixture.h"
 #include "link/model2600/usb_printer2600.h"
-#include "link/model2600/usb_printer_binary_test_fixture.h"
 
 namespace qx::testing {
 

@@ -15,12 +15,12 @@ namespace {
 
 // This model's item and job queries carry two zero bytes after ESC "G" "D" "n", which the reply does
 // not repeat.
-constexpr size_t kItemGap = 2;
+constexpr size_t kItemGap52 = 2;
 
-constexpr int32_t kErrorFlag = 201;
-constexpr int32_t kErrorWarning = 1011;
-constexpr int32_t kJobGone = 1330;
-constexpr int32_t kJobUnknownState = 1331;
+constexpr int32_t kErrorFlag52 = 201;
+constexpr int32_t kErrorWarning52 = 1011;
+constexpr int32_t kJobGone52 = 1330;
+constexpr int32_t kJobUnknownState52 = 1331;
 
 constexpr uint32_t kSerialNumberLength = 6;
 constexpr uint32_t kFWFieldCount = 6;
@@ -96,12 +96,12 @@ bool CUSBPrinter52::Get_iSerialNumber(CUSBPrinterCtrlBaseMtx* link, char* out, i
 }
 
 bool CUSBPrinter52::GetMediaType(CUSBPrinterCtrlBaseMtx* link, QX4MediaInfo* out) {
-  static const auto query = MakeItemQuery<kItemGap>({0x2A});
+  static const auto query = MakeItemQuery<kItemGap52>({0x2A});
   return CUSBPrinterBinary::GetMediaType(link, query.bytes, sizeof(query.bytes), out);
 }
 
 bool CUSBPrinter52::GetMediaInfo(CUSBPrinterCtrlBaseMtx* link, QX4PaperRemain* out) {
-  static const auto query = MakeItemQuery<kItemGap>({0x2A});
+  static const auto query = MakeItemQuery<kItemGap52>({0x2A});
   return CUSBPrinterBinary::GetMediaInfo(link, query.bytes, sizeof(query.bytes), out);
 }
 
@@ -114,12 +114,12 @@ bool CUSBPrinter52::GetJobStatus(CUSBPrinterCtrlBaseMtx* link, int32_t jobNo, Pr
 }
 
 bool CUSBPrinter52::GetPrinterErrorInfo(CUSBPrinterCtrlBaseMtx* link, PrinterErrorInfo* out) {
-  static const auto query = MakeItemQuery<kItemGap>({0x16, 0x17});
+  static const auto query = MakeItemQuery<kItemGap52>({0x16, 0x17});
   return CUSBPrinterBinary::GetPrinterErrorInfo(link, query.bytes, sizeof(query.bytes), out);
 }
 
 bool CUSBPrinter52::GetJobNoFromPrinter(CUSBPrinterCtrlBaseMtx* link, int32_t* out) {
-  static const auto query = MakeItemQuery<kItemGap>({0x28});
+  static const auto query = MakeItemQuery<kItemGap52>({0x28});
   return CUSBPrinterBinary::GetJobNoFromPrinter(link, query.bytes, sizeof(query.bytes), out);
 }
 
@@ -131,7 +131,7 @@ int32_t CUSBPrinter52::ConvertPrinterState(uint8_t state, uint8_t detail) {
 
 bool CUSBPrinter52::GetPrinterStatus(CUSBPrinterCtrlBaseMtx* link, QXDStatusInfo* out) {
   if (out == nullptr) return Fail(Error_FuncParamError);
-  static const auto query = MakeItemQuery<kItemGap>({0x16, 0x17, 0x1F});
+  static const auto query = MakeItemQuery<kItemGap52>({0x16, 0x17, 0x1F});
   uint8_t reply[18];
   if (!Query("GetPrinterStatus", link, query.bytes, sizeof(query.bytes), reply, sizeof(reply))) return false;
   const uint16_t number = MakeWord(reply[4], reply[5]);
@@ -141,7 +141,7 @@ bool CUSBPrinter52::GetPrinterStatus(CUSBPrinterCtrlBaseMtx* link, QXDStatusInfo
   // The caller sees the printer's own number beside the library's code.
   out->detail2 = number;
   if (m_lastError == 0 && IsWarningStatusByte(reply[17])) {
-    m_lastError = kErrorWarning;
+    m_lastError = kErrorWarning52;
     out->detail2 = reply[17];
   }
   return true;
@@ -183,7 +183,7 @@ bool CUSBPrinter52::GetTotalPrintCount2(uint32_t* out, const QXDIDinfo* id) {
 bool CUSBPrinter52::GetFWInfo(QX52FWInfo* out, const QXDIDinfo* id) {
   if (out == nullptr) return Fail(Error_FuncParamError);
   std::memset(out, 0, sizeof(*out));
-  static const auto query = MakeItemQuery<kItemGap>({0x0C, 0x0D, 0x0E, 0x0F, 0x13, 0x0B});
+  static const auto query = MakeItemQuery<kItemGap52>({0x0C, 0x0D, 0x0E, 0x0F, 0x13, 0x0B});
   uint8_t reply[52];
   if (!Execute("GetFWInfo", id, query.bytes, sizeof(query.bytes), reply, sizeof(reply))) return false;
   char* const fields[kFWFieldCount] = {out->version_info1, out->version_info2, out->version_info3,
@@ -201,7 +201,7 @@ bool CUSBPrinter52::GetErrorHistory(uint8_t* out, const QXDIDinfo* id) {
 bool CUSBPrinter52::FixImageorPrintOut(int16_t setFlag, const QXDIDinfo* id) {
   if (setFlag != 0 && setFlag != 1) {
     WriteLog(kLogTrace, "FixImageorPrintOut Error : setFlag NG [setFlag:%d]\r\n", setFlag);
-    return Fail(kErrorFlag);
+    return Fail(kErrorFlag52);
   }
   if (id == nullptr) return Fail(Error_FuncParamError);
   // 1 prints the held image out; 0 keeps it.
@@ -214,7 +214,7 @@ bool CUSBPrinter52::FixImageorPrintOut(int16_t setFlag, const QXDIDinfo* id) {
 bool CUSBPrinter52::CheckInkSkip(void* out, const QXDIDinfo* id) {
   if (out == nullptr) return Fail(Error_FuncParamError);
   std::memset(out, 0, kInkSkipRecordSize);
-  static const auto query = MakeItemQuery<kItemGap>({0x2B});
+  static const auto query = MakeItemQuery<kItemGap52>({0x2B});
   uint8_t reply[6];
   if (!Execute("CheckInkSkip", id, query.bytes, sizeof(query.bytes), reply, sizeof(reply))) return false;
   const uint16_t value = MakeWord(reply[4], reply[5]);
@@ -355,13 +355,13 @@ bool CUSBPrinter52::JobStatusToErrorCode(const PrinterJobStatus& status, int32_t
   int32_t result = 0;
   bool ended = true;
   switch (status.state) {
-    case 0: result = kJobGone; break;
+    case 0: result = kJobGone52; break;
     case 16:
     case 32:
     case 80: ended = false; break;
     case 128:
     case 144: result = status.jobError; break;
-    default: result = kJobUnknownState; break;
+    default: result = kJobUnknownState52; break;
   }
   if (code != nullptr) *code = result;
   return ended;

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "build_profile.h"
-#include "link/model2600/usb_printer_binary.h"
+#include "link/binary/usb_printer_binary.h"
 #include "link/model52/printer_memory_block52.h"
 
 struct QXDIDinfo;

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "build_exports.h"
+#include "link/binary/usb_printer_binary_fuzz.h"
 #include "link/fuzz_reply_link.h"
-#include "link/model2600/usb_printer_binary_fuzz.h"
 #include "link/model52/printer_error_table52.h"
 #include "link/model52/usb_printer52.h"
 #include "platform/testing/fuzz/fuzz_input.h"

@@ -7,9 +7,9 @@
 #include <sstream>
 #include <string>
 
+#include "link/binary/usb_printer_binary_test_fixture.h"
 #include "link/log_settings.h"
 #include "link/log_writer.h"
-#include "link/model2600/usb_printer_binary_test_fixture.h"
 #include "link/model52/usb_printer52.h"
 #include "platform/testing/isolated_env.h"
 

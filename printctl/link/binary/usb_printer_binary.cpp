@@ -1,4 +1,4 @@
-#include "link/model2600/usb_printer_binary.h"
+#include "link/binary/usb_printer_binary.h"
 
 #include <algorithm>
 #include <cstring>

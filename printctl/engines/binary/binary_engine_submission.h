@@ -8,8 +8,8 @@
 #include <string>
 
 #include "clock.h"
-#include "engines/binary_engine.h"
-#include "engines/binary_engine_queries.h"
+#include "engines/binary/binary_engine.h"
+#include "engines/binary/binary_engine_queries.h"
 #include "engines/engine_globals.h"
 #include "engines/job_threads.h"
 #include "engines/print_data.h"

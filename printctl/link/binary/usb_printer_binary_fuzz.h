@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "build_exports.h"
-#include "link/model2600/usb_printer_binary.h"
+#include "link/binary/usb_printer_binary.h"
 #include "link/usb_printer_ctrl_base_mtx.h"
 
 namespace qx::fuzzing {

@@ -8,7 +8,7 @@
 #include <new>
 
 #include "clock.h"
-#include "engines/binary_engine.h"
+#include "engines/binary/binary_engine.h"
 #include "engines/job_status23.h"
 #include "engines/job_threads.h"
 #include "engines/print_data.h"

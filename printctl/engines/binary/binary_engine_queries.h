@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "engines/binary_engine.h"
+#include "engines/binary/binary_engine.h"
 #include "link/link_globals.h"
 #include "link/log_writer.h"
 #include "link/model_tables.h"

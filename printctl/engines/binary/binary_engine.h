@@ -10,7 +10,7 @@
 
 #include "build_profile.h"
 #include "engines/dll_func.h"
-#include "link/model2600/usb_printer_binary.h"
+#include "link/binary/usb_printer_binary.h"
 
 QX_PRINTCTL_BEGIN
 

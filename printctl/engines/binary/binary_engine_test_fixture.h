@@ -8,7 +8,7 @@
 #include <memory>
 #include <utility>
 
-#include "engines/binary_engine_test_support.h"
+#include "engines/binary/binary_engine_test_support.h"
 #include "engines/engine_test_fixture.h"
 #include "engines/print_job_test_support.h"
 #include "link/device_path_table.h"
