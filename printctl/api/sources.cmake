@@ -89,6 +89,9 @@ qx_printctl_layer(api
     api/legacy_print/legacy_print_sheets_test.cpp
     api/legacy_print/legacy_print_test.cpp
     api/legacy_print/older_road_versioned_records_test.cpp
+    api/qxua/qxua_callback_reentry_test.cpp
+    api/qxua/qxua_send_image_print_records_test.cpp
+    api/qxua/qxua_send_image_print_test.cpp
   TESTS_FULL
     api/cancelled_caller_test.cpp
     api/device_serial_test.cpp
@@ -120,10 +123,7 @@ qx_printctl_layer(api
     api/qxua/qxua_4k_exports_test.cpp
     api/qxua/qxua_4k_page_bounds_test.cpp
     api/qxua/qxua_4k_versioned_records_test.cpp
-    api/qxua/qxua_callback_reentry_test.cpp
     api/qxua/qxua_send_image_print_model16_test.cpp
-    api/qxua/qxua_send_image_print_records_test.cpp
-    api/qxua/qxua_send_image_print_test.cpp
     api/search/printer_search_library_test.cpp
     api/search/qxu4_get_qxdid_info_test.cpp
     api/search/qxux_search_printers_test.cpp
