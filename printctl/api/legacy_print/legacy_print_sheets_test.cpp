@@ -49,8 +49,8 @@ TEST_F(LegacyPrintTest, AMattePageGetsItsMattePlaneAndTheMattePrintOut) {
   QXAPrinterParams panels = PrinterParams(printctl::BuildProfile::kMultipanelVersion, 64, 40);
   panels.flags1 = 0x800;
   panels.multipanel = 1;
-  // The second build reads multipanel support from bit 7 of the printer code.
-  const printctl::PrinterInfo secondMatteMedia{0x02, 0x180, 64, 0, 0};
+  // Media that needs the printer's support, which its code gives.
+  const printctl::PrinterInfo secondMatteMedia{0x02, kCodeMatte | kCodeMultipanel, 64, 0, 0};
   struct Case {
     InBuilds builds;
     const char* serial;
