@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "api/legacy_print/legacy_job.h"
 #include "api/legacy_print/legacy_print_test_fixture.h"
 #include "engines/engine_test_support.h"
 #include "engines/guarded_record_test_support.h"
@@ -18,10 +18,7 @@
 #include "engines/page_memory_test_support.h"
 #include "engines/print_data.h"
 #include "engines/print_data_list.h"
-#include "api/legacy_print/legacy_job.h"
-#include "link/device_path_table.h"
 #include "link/job_info_table.h"
-#include "link/qxddat_section.h"
 #include "sim/oldest/family_oldest.h"
 #include "sim/series4k/family4k.h"
 
