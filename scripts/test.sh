@@ -39,8 +39,8 @@ case "$mode" in
     suites+="|JobThreadsDetachTest|DetachWithJobTest|SendImagePrintExportTest|Model16ExportsTest|Model16PrintTest"
     suites+="|Print2600Test|QueryModel2600Test|Print52Test|QueryModel52Test"
     suites+="|Qxu4PrintTest|QxuaExports4kTest|LegacyPrintTest|LegacySorterPrintTest|Series4PrintTest|OlderRoadTest"
-    # The second build's own: two jobs on one sheet, its older series' threads, a job waiting its turn.
-    suites+="|TwoImageSheetTest|SecondLegacyPrintTest|WaitJobNoFirstTest"
+    # The second build's own: two jobs on one sheet, its road to the older series' threads, a job waiting its turn.
+    suites+="|TwoImageSheetTest|OlderRoadExportsTest|WaitJobNoFirstTest"
     # The tool's wait for a print's end, released from the library's job thread.
     suites+="|PatternPrintTest|PatternRetryTest"
     # The imaging threads: the pool, the band cache, and the kernels that split a band over them (their

@@ -79,6 +79,19 @@ qx_printctl_layer(api
     api/second/qxua_send_image_print2.cpp
     api/second/qxua_send_image_print_older_with_model16.cpp
     api/second/thread_qxa16_print.cpp
+  TESTS_BOTH
+    api/legacy_print/legacy_job_rules_test.cpp
+    api/legacy_print/legacy_print_image12_test.cpp
+    api/legacy_print/legacy_print_image24_test.cpp
+    api/legacy_print/legacy_print_page_bounds_test.cpp
+    api/legacy_print/legacy_print_series4_test.cpp
+    api/legacy_print/legacy_print_sheet_picture_test.cpp
+    api/legacy_print/legacy_print_sheets_test.cpp
+    api/legacy_print/legacy_print_test.cpp
+    api/legacy_print/older_road_versioned_records_test.cpp
+    api/qxua/qxua_callback_reentry_test.cpp
+    api/qxua/qxua_send_image_print_records_test.cpp
+    api/qxua/qxua_send_image_print_test.cpp
   TESTS_FULL
     api/cancelled_caller_test.cpp
     api/device_serial_test.cpp
@@ -86,14 +99,7 @@ qx_printctl_layer(api
     api/fendral_library_test.cpp
     api/guarded_reads_log_test.cpp
     api/killed_print_process_test.cpp
-    api/legacy_print/legacy_print_image12_test.cpp
-    api/legacy_print/legacy_print_image24_test.cpp
-    api/legacy_print/legacy_print_series4_test.cpp
-    api/legacy_print/legacy_print_sheet_picture_test.cpp
-    api/legacy_print/legacy_print_sheets_test.cpp
     api/legacy_print/legacy_print_sorter_test.cpp
-    api/legacy_print/legacy_print_test.cpp
-    api/legacy_print/older_road_versioned_records_test.cpp
     api/legacy_print/qxua_older_road_test.cpp
     api/legacy_print/send_image_print_page_bounds_test.cpp
     api/library_startup_test.cpp
@@ -117,10 +123,7 @@ qx_printctl_layer(api
     api/qxua/qxua_4k_exports_test.cpp
     api/qxua/qxua_4k_page_bounds_test.cpp
     api/qxua/qxua_4k_versioned_records_test.cpp
-    api/qxua/qxua_callback_reentry_test.cpp
     api/qxua/qxua_send_image_print_model16_test.cpp
-    api/qxua/qxua_send_image_print_records_test.cpp
-    api/qxua/qxua_send_image_print_test.cpp
     api/search/printer_search_library_test.cpp
     api/search/qxu4_get_qxdid_info_test.cpp
     api/search/qxux_search_printers_test.cpp
@@ -130,6 +133,7 @@ qx_printctl_layer(api
     api/sorter/sorter_job_test.cpp
   TESTS_SECOND
     api/second/model16_send_image_print_test.cpp
+    api/second/older_road_exports_test.cpp
     api/second/pelvant_cancelled_caller_test.cpp
     api/second/pelvant_change_initial_setting_test.cpp
     api/second/pelvant_engine_routes_test.cpp
@@ -140,5 +144,4 @@ qx_printctl_layer(api
     api/second/pelvant_query_routing_test.cpp
     api/second/pelvant_search_test.cpp
     api/second/qxua_image_scale_test.cpp
-    api/second/second_legacy_print_test.cpp
     api/second/thread_qxa16_print_test.cpp)

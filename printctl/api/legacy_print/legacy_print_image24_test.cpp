@@ -34,6 +34,7 @@ TEST_F(LegacyPrintTest, TheTwentyFourBitPageIsTheFilterChainsPage) {
   std::array<uint8_t, 768> lut{};
   for (size_t i = 0; i < lut.size(); ++i) lut[i] = static_cast<uint8_t>(255 - (i % 256) / 2);  // a visible curve
   struct Case {
+    InBuilds builds;
     const char* serial;
     uint16_t productId;
     int16_t model;
@@ -41,12 +42,17 @@ TEST_F(LegacyPrintTest, TheTwentyFourBitPageIsTheFilterChainsPage) {
     int16_t selection, sharpness1, sharpness0, lineLevel, printMode;
     int printModeFlag;  // the print mode as the parameter pages carry it
   } cases[] = {
-      {"IA0014", 0x0014, 14, 5, -1, -1, 3, 2, 258, 1},
-      {"IB0151", 0x0151, 151, 7, 0, 2, 3, -1, -1, 0},
-      {"IC0151", 0x0151, 151, 7, 1, -1, 4, -1, 257, 0},
-      {"ID0141", 0x0141, 141, 9, 1, 2, -1, 2, -1, 0},
+      {InBuilds::kBoth, "IA0014", 0x0014, 14, 5, -1, -1, 3, 2, 258, 1},
+      {InBuilds::kFull, "IB0151", 0x0151, 151, 7, 0, 2, 3, -1, -1, 0},
+      {InBuilds::kFull, "IC0151", 0x0151, 151, 7, 1, -1, 4, -1, 257, 0},
+      {InBuilds::kFull, "ID0141", 0x0141, 141, 9, 1, 2, -1, 2, -1, 0},
+      {InBuilds::kSecond, "IE0017", 0x0017, 17, 7, 0, 2, 3, -1, -1, 0},
+      {InBuilds::kSecond, "IF0017", 0x0017, 17, 7, 1, -1, 4, -1, 257, 0},
+      {InBuilds::kSecond, "IG0020", 0x0020, 20, 9, 1, 2, -1, 2, -1, 0},
   };
+  size_t family = 0;
   for (const Case& c : cases) {
+    if (!HoldsInThisBuild(c.builds)) continue;
     SCOPED_TRACE(c.serial);
     Completions::Clear();
     const QXDIDinfo printer = Printer(c.serial, c.productId, c.model);
@@ -70,7 +76,7 @@ TEST_F(LegacyPrintTest, TheTwentyFourBitPageIsTheFilterChainsPage) {
     CImageFilter chain;
     ASSERT_EQ(0, chain.DoConvert(&band, c.selection, lut.data(), c.sharpness1, c.sharpness0, c.lineLevel,
                                  c.printModeFlag, c.model, c.series));
-    const sim::Print4kRecord record = Family(static_cast<size_t>(&c - cases))->printRecord();
+    const sim::Print4kRecord record = Family(family++)->printRecord();
     ASSERT_EQ(1u, record.prints.size());
     const std::vector<sim::Plane4k>& planes = record.prints[0].planes;
     ASSERT_EQ(3u, planes.size());

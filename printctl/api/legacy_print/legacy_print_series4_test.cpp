@@ -23,8 +23,12 @@ class Series4PrintTest : public LegacyPrintTest {
     printer = std::make_shared<sim::FamilyOldest>(5);
     printer->Update([](sim::OldestPrinterState& s) { s.stageMs = 20; });
     ASSERT_TRUE(AddPrinter("OL0005", 5, printer));
-    for (const QXDIDinfo& record : Search().records) {
-      if (record.printerID == 5) printerInfo = record;
+    if constexpr (kSearchListsOlderSeries) {
+      for (const QXDIDinfo& record : Search().records) {
+        if (record.printerID == 5) printerInfo = record;
+      }
+    } else {
+      printerInfo = Registered("OL0005", 5);
     }
     ASSERT_EQ(5, printerInfo.printerID);
   }

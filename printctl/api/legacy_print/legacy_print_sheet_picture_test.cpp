@@ -43,6 +43,7 @@ TEST_F(LegacyPrintTest, TheSheetOfATwelveBitPageShowsThePictureNotItsNegative) {
   QXAImageEffectParams ownGamma = DefaultEffect(103);
   ownGamma.gamma = 261;
   ownGamma.pGammaTbl = gamma.data();
+  ownGamma.overcoatMode = -1;  // a record of version 103 names its over-coat, where a build checks it
   struct Case {
     const char* serial;
     uint8_t picture;                 // every byte of the caller's picture
@@ -58,7 +59,7 @@ TEST_F(LegacyPrintTest, TheSheetOfATwelveBitPageShowsThePictureNotItsNegative) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.serial);
     Completions::Clear();
-    const QXDIDinfo printer = Printer(c.serial, 0x0180, 180);
+    const QXDIDinfo printer = Printer(c.serial, ProductIdOf(kOvercoatModel), kOvercoatModel);
     CallerBand image(24, 16, 24 * 3);
     std::fill(image.pixels.begin(), image.pixels.end(), c.picture);
     ASSERT_EQ(Error_NoError, Print(PrinterParams(100, 24, 16), image.band, c.piep, 5, printer));

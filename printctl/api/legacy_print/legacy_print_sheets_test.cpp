@@ -18,7 +18,7 @@ const printctl::PrinterInfo kMatteMedia{0x81, kCodeMatte | kCodeMultipanel, 64, 
 uint16_t SampleAt(const sim::Plane4k& plane, int x, int y) { return plane.samples.at(size_t(y) * plane.width + x); }
 
 TEST_F(LegacyPrintTest, TheTwelveBitPageIsWhiteAroundTheBandAndTheBandStandsWhereItWasPlaced) {
-  const QXDIDinfo printer = Printer("SA0170", 0x0170, 170);
+  const QXDIDinfo printer = Printer("SA0170", ProductIdOf(kSeries10Model), kSeries10Model);
   // A black band 20 x 10 at (8, 4) on a 40 x 24 page; bottom-up rows, as a bitmap has them.
   CallerBand image(20, 10, 20 * 3, 8, 4);
   std::fill(image.pixels.begin(), image.pixels.end(), 0);
@@ -46,38 +46,42 @@ TEST_F(LegacyPrintTest, TheTwelveBitPageIsWhiteAroundTheBandAndTheBandStandsWher
 }
 
 TEST_F(LegacyPrintTest, AMattePageGetsItsMattePlaneAndTheMattePrintOut) {
+  QXAPrinterParams panels = PrinterParams(printctl::BuildProfile::kMultipanelVersion, 64, 40);
+  panels.flags1 = 0x800;
+  panels.multipanel = 1;
+  // Media that needs the printer's support, which its code gives.
+  const printctl::PrinterInfo secondMatteMedia{0x02, kCodeMatte | kCodeMultipanel, 64, 0, 0};
   struct Case {
+    InBuilds builds;
     const char* serial;
+    const printctl::PrinterInfo* info;
     QXAPrinterParams setP;
-    int16_t overcoatMode;
+    uint8_t printOut;                  // the over-coat model's matte print-out
     uint16_t matteWidth, matteHeight;  // the plane's size: the page's, or the panel matte's whole
   } cases[] = {
-      {"SB0180", PrinterParams(210, 64, 40), 258, 64, 40},
-      {"SC0180",
-       [] {
-         QXAPrinterParams p = PrinterParams(210, 64, 40);
-         p.flags1 = 0x800;
-         p.multipanel = 1;
-         return p;
-       }(),
-       258, 1868, 722},
+      {InBuilds::kFull, "SB0180", &kMatteMedia, PrinterParams(210, 64, 40), 'X', 64, 40},
+      {InBuilds::kFull, "SC0180", &kMatteMedia, panels, 'X', 1868, 722},
+      {InBuilds::kSecond, "SD0026", &secondMatteMedia, PrinterParams(100, 64, 40), 'V', 64, 40},
+      {InBuilds::kSecond, "SE0026", &secondMatteMedia, panels, 'V', 1868, 722},
   };
+  size_t family = 0;
   for (const Case& c : cases) {
+    if (!HoldsInThisBuild(c.builds)) continue;
     SCOPED_TRACE(c.serial);
     Completions::Clear();
-    const QXDIDinfo printer = Printer(c.serial, 0x0180, 180);
-    StoredInfo(printer.usbNo) = kMatteMedia;
+    const QXDIDinfo printer = Printer(c.serial, ProductIdOf(kOvercoatModel), kOvercoatModel);
+    StoredInfo(printer.usbNo) = *c.info;
     QXAImageEffectParams matte = DefaultEffect(103);
-    matte.overcoatMode = c.overcoatMode;
+    matte.overcoatMode = 258;
     CallerBand image(64, 40, 64 * 3);
     ASSERT_EQ(Error_NoError, Print(c.setP, image.band, &matte, 9, printer));
     ASSERT_TRUE(Completions::WaitFor(1));
     ASSERT_TRUE(JobThreadsEnd());
     EXPECT_EQ(0, FinalCall().errCode);
-    const sim::Print4kRecord record = Family(static_cast<size_t>(&c - cases))->printRecord();
+    const sim::Print4kRecord record = Family(family++)->printRecord();
     ASSERT_EQ(1u, record.prints.size()) << (record.refusals.empty() ? "" : record.refusals.back().reason);
     const sim::ReceivedPrint4k& print = record.prints[0];
-    EXPECT_EQ('X', print.printOut);
+    EXPECT_EQ(c.printOut, print.printOut);
     ASSERT_TRUE(print.matte.has_value());
     EXPECT_EQ(kDepth16, print.matte->depth);
     EXPECT_EQ(c.matteWidth, print.matte->width);

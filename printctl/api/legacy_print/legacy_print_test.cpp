@@ -17,6 +17,7 @@ constexpr uint8_t kDepth8 = 0x00;
 
 TEST_F(LegacyPrintTest, EachThreadPrintsItsSeriesPageAndReportsEverySheet) {
   struct Case {
+    InBuilds builds;
     const char* serial;
     uint16_t productId;
     int16_t model;
@@ -24,12 +25,17 @@ TEST_F(LegacyPrintTest, EachThreadPrintsItsSeriesPageAndReportsEverySheet) {
     bool onCanvas;     // the page is the print size, whatever the band
     uint8_t printOut;  // the model's print-out letter
   } cases[] = {
-      {"TA0014", 0x0014, 14, kDepth8, false, 'M'},     // series 5
-      {"TB0019", 0x0019, 19, kDepth8, false, 'Q'},     // series 8, its own thread
-      {"TC0170", 0x0170, 170, kDepth16, true, 'N'},    // series 10
-      {"TD0180", 0x0180, 180, kDepth16, true, 'N'},    // series 12
+      {InBuilds::kBoth, "TA0014", 0x0014, 14, kDepth8, false, 'M'},     // series 5
+      {InBuilds::kBoth, "TB0019", 0x0019, 19, kDepth8, false, 'Q'},     // series 8, its own thread
+      {InBuilds::kFull, "TC0170", 0x0170, 170, kDepth16, true, 'N'},    // series 10
+      {InBuilds::kFull, "TD0180", 0x0180, 180, kDepth16, true, 'N'},    // series 12
+      {InBuilds::kSecond, "TE0016", 0x0016, 16, kDepth8, false, 'W'},   // series 6
+      {InBuilds::kSecond, "TF0022", 0x0022, 22, kDepth16, true, 'L'},   // series 10
+      {InBuilds::kSecond, "TG0026", 0x0026, 26, kDepth16, true, 'L'},   // series 13
   };
+  size_t family = 0;
   for (const Case& c : cases) {
+    if (!HoldsInThisBuild(c.builds)) continue;
     SCOPED_TRACE(c.serial);
     Completions::Clear();
     // Sheets long enough (0.2 s real) for the print-end wait to see each one come out.
@@ -63,7 +69,7 @@ TEST_F(LegacyPrintTest, EachThreadPrintsItsSeriesPageAndReportsEverySheet) {
     }
     ExpectNothingRegistered(printer.usbNo);
 
-    const sim::Print4kRecord record = Family(static_cast<size_t>(&c - cases))->printRecord();
+    const sim::Print4kRecord record = Family(family++)->printRecord();
     ASSERT_EQ(1u, record.prints.size()) << (record.refusals.empty() ? "" : record.refusals.back().reason);
     const sim::ReceivedPrint4k& print = record.prints[0];
     EXPECT_EQ(c.printOut, print.printOut);
@@ -93,13 +99,26 @@ TEST_F(LegacyPrintTest, AJobWithoutACallbackPrintsAndWritesNoEndLine) {
 }
 
 TEST_F(LegacyPrintTest, JobsOnOnePrinterPrintInTheOrderTheyCame) {
-  // Series 5 holds two one-frame jobs at once; series 8 one job at a time.
+  // Series 5 and 6 hold two one-frame jobs at once; series 8 one job at a time; a job behind one of
+  // both frames waits for it. The job ahead is gone at the build's own free status.
+  QXAImageEffectParams twoFrameMode = DefaultEffect(103);
+  twoFrameMode.overcoatMode = -1;
+  twoFrameMode.printMode = 258;
   struct Case {
+    InBuilds builds;
     const char* serial;
     uint16_t productId;
     int16_t model;
-  } cases[] = {{"JA0014", 0x0014, 14}, {"JB0019", 0x0019, 19}};
+    const QXAImageEffectParams* firstEffect;
+  } cases[] = {
+      {InBuilds::kBoth, "JA0014", 0x0014, 14, nullptr},
+      {InBuilds::kBoth, "JB0019", 0x0019, 19, nullptr},
+      {InBuilds::kSecond, "JC0016", 0x0016, 16, nullptr},
+      {InBuilds::kSecond, "JD0016", 0x0016, 16, &twoFrameMode},
+  };
+  size_t family = 0;
   for (const Case& c : cases) {
+    if (!HoldsInThisBuild(c.builds)) continue;
     SCOPED_TRACE(c.serial);
     Completions::Clear();
     // Sheets long enough (half a second real) that the second job reaches the printer while the
@@ -111,7 +130,7 @@ TEST_F(LegacyPrintTest, JobsOnOnePrinterPrintInTheOrderTheyCame) {
     setP.printCount = 2;
     CallerBand first(32, 20, 32 * 3);
     CallerBand second(16, 20, 16 * 3);
-    ASSERT_EQ(Error_NoError, Print(setP, first.band, nullptr, 1, printer));
+    ASSERT_EQ(Error_NoError, Print(setP, first.band, c.firstEffect, 1, printer));
     ASSERT_EQ(Error_NoError, Print(setP, second.band, nullptr, 2, printer));
     ASSERT_TRUE(JobThreadsEnd());
 
@@ -121,7 +140,7 @@ TEST_F(LegacyPrintTest, JobsOnOnePrinterPrintInTheOrderTheyCame) {
       if (call.copyNumber == 2) finals.push_back(call.jobId);
     }
     EXPECT_EQ((std::vector<int32_t>{1, 2}), finals);
-    const sim::Print4kRecord record = Family(static_cast<size_t>(&c - cases))->printRecord();
+    const sim::Print4kRecord record = Family(family++)->printRecord();
     ASSERT_EQ(2u, record.prints.size()) << (record.refusals.empty() ? "" : record.refusals.back().reason);
     EXPECT_EQ(32, record.prints[0].planes.at(0).width);
     EXPECT_EQ(16, record.prints[1].planes.at(0).width);

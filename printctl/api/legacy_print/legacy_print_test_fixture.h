@@ -1,11 +1,13 @@
 // Tests of the older series' prints through QXUASendImagePrint: 4k printers (and the sorter) on the
-// test's simulator, found by the search, each writing what it prints as pictures into a folder of the
-// test; the jobs' callbacks as they come.
+// test's simulator, found by the search (or, in the build whose search lists none of them, registered as
+// a search would), each writing what it prints as pictures into a folder of the test; the jobs'
+// callbacks as they come.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,10 +15,13 @@
 
 #include "api/legacy_print/printed_planes_test_support.h"
 #include "api/printer_search_test_fixture.h"
+#include "build_profile.h"
 #include "engines/engine_test_support.h"
 #include "engines/print_job_test_support.h"
+#include "link/device_path_table.h"
 #include "link/qxddat_section.h"
 #include "sim/series4k/family4k.h"
+#include "sim/series4k/family4k_models.h"
 #include "usbif/testing/usb_test_support.h"
 
 namespace qx::testing {
@@ -24,6 +29,25 @@ namespace qx::testing {
 // Printer value 1 of series 10, 12 and 13: multi-panel and matte over-coat.
 inline constexpr uint16_t kCodeMultipanel = 0x80;
 inline constexpr uint16_t kCodeMatte = 0x100;
+
+// The builds a case of a table holds in: the builds number their older models apart (series 10 is the
+// full build's 170 and the second's 22, the over-coat series the full build's 180 and the second's 26),
+// so that a case of one build's model is left out of the other's.
+enum class InBuilds { kBoth, kFull, kSecond };
+constexpr bool HoldsInThisBuild(InBuilds builds) {
+  return builds == InBuilds::kBoth || (builds == InBuilds::kSecond) == printctl::BuildProfile::kIsSecond;
+}
+// The 12-bit printers of the build's models: series 10, and the over-coat series (matte and
+// multipanel pages).
+inline constexpr int16_t kSeries10Model = printctl::BuildProfile::kIsSecond ? 22 : 170;
+inline constexpr int16_t kOvercoatModel = printctl::BuildProfile::kIsSecond ? 26 : 180;
+// The USB product id the simulator gives the 4k printers of `model`.
+inline uint16_t ProductIdOf(int16_t model) {
+  const sim::Printer4kModel* found = sim::FindPrinter4kModel(model);
+  return found != nullptr ? found->productId : 0;
+}
+// The second build's search lists only its adjusted model's family, no printer of the older series.
+inline constexpr bool kSearchListsOlderSeries = !printctl::BuildProfile::kIsSecond;
 
 class LegacyPrintTest : public PrinterSearchTest {
  protected:
@@ -51,11 +75,26 @@ class LegacyPrintTest : public PrinterSearchTest {
       if (configure) configure(s);
     });
     printers_.push_back(family);
-    for (const QXDIDinfo& record : Search().records) {
-      if (SerialOf(record) == serial) return record;
+    if constexpr (kSearchListsOlderSeries) {
+      for (const QXDIDinfo& record : Search().records) {
+        if (SerialOf(record) == serial) return record;
+      }
+      ADD_FAILURE() << serial << " not listed";
+      return {};
+    } else {
+      return Registered(serial, model);
     }
-    ADD_FAILURE() << serial << " not listed";
-    return {};
+  }
+  // The record of the printer with `serial` as `printerID`, its path registered as a search registers it.
+  QXDIDinfo Registered(const std::string& serial, int16_t printerID) {
+    const std::shared_ptr<sim::DeviceFunction> function = Function(serial);
+    EXPECT_TRUE(function);
+    if (!function) return {};
+    const int32_t usbNo = printctl::RegisterDevicePath(function->devicePath().c_str(), function->hardwareId().c_str());
+    EXPECT_GE(usbNo, 0);
+    QXDIDinfo record{static_cast<int16_t>(usbNo), printerID, {}, 0};
+    std::memcpy(record.serialNo, serial.data(), std::min(serial.size(), sizeof record.serialNo));
+    return record;
   }
   std::shared_ptr<sim::Family4k> Family(size_t index = 0) const { return printers_.at(index); }
 
@@ -72,11 +111,19 @@ class LegacyPrintTest : public PrinterSearchTest {
   // Nothing of the printer's jobs is left in the shared tables.
   static void ExpectNothingRegistered(int32_t usbNo) {
     const printctl::QXDDAT* section = printctl::GetQxddat();
-    for (const printctl::JobInfo& info : section->JobInfoTable[usbNo]) EXPECT_EQ(10, info.status) << "slot " << usbNo;
+    for (const printctl::JobInfo& info : section->JobInfoTable[usbNo]) {
+      EXPECT_EQ(printctl::BuildProfile::kJobStatus.free, info.status) << "slot " << usbNo;
+    }
     EXPECT_EQ(-1, section->JobNoTable[usbNo][0]);
     EXPECT_EQ(-1, section->JobNoTable[usbNo][1]);
   }
   const std::string& printsFolder() const { return prints_.path(); }
+  bool Logged(const std::string& start) const {
+    for (const std::string& line : LogMessages()) {
+      if (line.rfind(start, 0) == 0) return true;
+    }
+    return false;
+  }
 
  private:
   TempFolder prints_;

@@ -12,18 +12,20 @@ class OlderRoadVersionedRecordsTest : public LegacyPrintTest {};
 
 TEST_F(OlderRoadVersionedRecordsTest, RecordsOfTheFirstVersionsPrint) {
   struct Case {
+    InBuilds builds;
     const char* serial;
-    uint16_t productId;
     int16_t model;
   };
   const Case cases[] = {
-      {"VA0180", 0x0180, 180},  // series 12: matte and multipanel rules
-      {"VB0170", 0x0170, 170},  // series 10: the page canvas
-      {"VC0014", 0x0014, 14},   // series 5
+      {InBuilds::kBoth, "VA0180", kOvercoatModel},  // matte and multipanel rules
+      {InBuilds::kBoth, "VB0170", kSeries10Model},  // the page canvas
+      {InBuilds::kBoth, "VC0014", 14},              // series 5, 24-bit
+      {InBuilds::kSecond, "VD0016", 16},            // series 6
   };
   for (const Case& c : cases) {
+    if (!HoldsInThisBuild(c.builds)) continue;
     SCOPED_TRACE(c.serial);
-    const QXDIDinfo printer = Printer(c.serial, c.productId, c.model);
+    const QXDIDinfo printer = Printer(c.serial, ProductIdOf(c.model), c.model);
     Completions::Clear();
     GuardedRecord printGuard, effectGuard;
     ASSERT_TRUE(printGuard.ready() && effectGuard.ready());

@@ -1,7 +1,6 @@
-// QXUASendImagePrint with pages beyond the printer's sheets, on the roads that put the band on a page
-// of its own: model 16's engine and the 12-bit printers' canvas. What prints is printed; a page no
-// job can send ends its job as the send would; a page no buffer could hold is answered as memory
-// that ran out. None of them has a buffer of its size made.
+// QXUASendImagePrint with pages beyond the printer's sheets on model 16's engine, which puts the band on
+// a page of its own: what prints is printed, and a page no job can send ends its job as the send would,
+// with no buffer of its size made. (The 12-bit printers' canvas: legacy_print_page_bounds_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -33,13 +32,6 @@ class SendImagePrintPageBoundsTest : public LegacyPrintTest {
     ADD_FAILURE() << "model 16 not listed";
     return {};
   }
-  bool Logged(const std::string& prefix) const {
-    for (const std::string& line : LogMessages()) {
-      if (line.rfind(prefix, 0) == 0) return true;
-    }
-    return false;
-  }
-
   std::shared_ptr<sim::Family16> family16_;
 };
 
@@ -104,65 +96,6 @@ TEST_F(SendImagePrintPageBoundsTest, Model16PrintsUpToItsPlaneAndEndsTheJobOfAWi
     EXPECT_EQ(0, wrong) << "samples off the band centred at column " << first;
   }
   EXPECT_TRUE(family16_->refusals().empty());
-}
-
-// The 12-bit printers print any page their buffers can hold. A page whose canvas would pass the
-// largest block is answered at once as memory that ran out; one whose canvas fits but whose 16-bit
-// samples do not ends its job with 202 where those would be made, and neither is made.
-TEST_F(SendImagePrintPageBoundsTest, The12BitPrintersPrintEveryPageTheirBuffersHold) {
-  const QXDIDinfo series10 = Printer("PB0170", 0x0170, 170);
-  const QXDIDinfo series12 = Printer("PB0180", 0x0180, 180);
-  struct Case {
-    const char* what;
-    const QXDIDinfo* printer;
-    size_t family;
-    int16_t width, height;
-    int32_t result, jobResult;
-    const char* line;
-  };
-  const Case cases[] = {
-      {"series 12, wider than the panel page", &series12, 1, 1870, 20, Error_NoError, Error_NoError, nullptr},
-      {"series 10, longer than the panel page", &series10, 0, 20, 5450, Error_NoError, Error_NoError, nullptr},
-      {"series 12, samples past the largest block", &series12, 1, 20000, 20000, Error_NoError, Error_MemAllocError,
-       "[T]thread_QXA4Print Error : CreateWMAMBuf NG"},
-      {"series 10, absurd", &series10, 0, 32766, 32766, Error_MemAllocError, 0,
-       "[T]SendImagePrintA Error : SetBandImagePaperSize NG"},
-      {"series 12, absurd", &series12, 1, 32766, 32766, Error_MemAllocError, 0,
-       "[T]SendImagePrintA Error : SetBandImagePaperSize NG"},
-  };
-  CallerBand image(8, 8, 8 * 3);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    ClearLog();
-    const size_t printsBefore = Family(c.family)->printRecord().prints.size();
-    const QXAPrinterParams setP = PrinterParams(210, c.width, c.height);
-    const size_t calls = Completions::Jobs().size();
-    const PageMemoryWatch memory;
-    ASSERT_EQ(c.result, Print(setP, image.band, nullptr, 2, *c.printer));
-    if (c.result == Error_NoError) {
-      ASSERT_TRUE(Completions::WaitFor(calls + 1));
-      ASSERT_TRUE(JobThreadsEnd());
-      EXPECT_EQ(c.jobResult, FinalCall().errCode);
-    } else {
-      EXPECT_EQ(calls, Completions::Jobs().size()) << "a page refused calls nothing back";
-    }
-    if (c.line != nullptr) {
-      EXPECT_TRUE(memory.NoLargeBuffer()) << memory.PeakRiseBytes() << " bytes more at the peak";
-      EXPECT_TRUE(Logged(c.line)) << c.line;
-    }
-    EXPECT_EQ(0u, printctl::g_printDataList.GetCount());
-    ExpectNothingRegistered(c.printer->usbNo);
-    const sim::Print4kRecord record = Family(c.family)->printRecord();
-    EXPECT_TRUE(record.refusals.empty());
-    if (c.jobResult != Error_NoError || c.result != Error_NoError) {
-      EXPECT_EQ(printsBefore, record.prints.size());
-      continue;
-    }
-    ASSERT_EQ(printsBefore + 1, record.prints.size());
-    ASSERT_FALSE(record.prints.back().planes.empty());
-    EXPECT_EQ(c.width, record.prints.back().planes[0].width);
-    EXPECT_EQ(c.height, record.prints.back().planes[0].height);
-  }
 }
 
 }  // namespace

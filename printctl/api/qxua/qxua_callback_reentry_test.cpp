@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "api/query/query_exports_test_fixture.h"
+#include "api/qxua/listed_printer23_test_support.h"
+#include "build_profile.h"
 #include "engines/engine_test_support.h"
 #include "engines/print_job_test_support.h"
 #include "sim/model2600/family2600.h"
@@ -114,7 +116,7 @@ class CallbackReentryTest : public QueryExportsTest {
 
 // A printer of the 23 family: its job holds the printer's pipes while it sends and waits for the print.
 TEST_F(CallbackReentryTest, A23FamilyJobsCallbackSearchesQueriesAndSubmitsTheNextJob) {
-  ASSERT_TRUE(Add23("S23001", 2100));
+  ASSERT_TRUE(Add23("S23001", kListedPrinter23));
   const QXDIDinfo printer = Found("S23001");
   ASSERT_GE(printer.usbNo, 0);
   ExpectTheCallbackSearchesQueriesAndSubmits(printer, "S23001", nullptr);
@@ -123,6 +125,7 @@ TEST_F(CallbackReentryTest, A23FamilyJobsCallbackSearchesQueriesAndSubmitsTheNex
 // Model 2600: its job also holds the process's send lock of the printer, under which a search of the
 // process is refused with 101; the lock is free by the time the callback runs.
 TEST_F(CallbackReentryTest, AModel2600JobsCallbackSearchesQueriesAndSubmitsTheNextJob) {
+  if constexpr (!printctl::BuildProfile::kHasBinaryEngines) GTEST_SKIP() << "the build serves no model 2600";
   sim::Printer2600State state;
   state.serial = "00M26001";
   auto family = std::make_shared<sim::Family2600>(state);

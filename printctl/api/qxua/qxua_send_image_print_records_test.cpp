@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "api/printer_search_test_fixture.h"
+#include "api/qxua/listed_printer23_test_support.h"
 #include "engines/engine_test_support.h"
 #include "engines/guarded_record_test_support.h"
 #include "engines/page_memory_test_support.h"
@@ -16,7 +17,7 @@ class SendImagePrintRecordsTest : public PrinterSearchTest {
   void SetUp() override {
     PrinterSearchTest::SetUp();
     Completions::Clear();
-    family = Add23("S23001", 2100);
+    family = Add23("S23001", kListedPrinter23);
     ASSERT_TRUE(family);
     Listing found = Search();
     ASSERT_EQ(Error_NoError, found.result);

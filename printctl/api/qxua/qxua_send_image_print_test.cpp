@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "api/printer_search_test_fixture.h"
+#include "api/qxua/listed_printer23_test_support.h"
 #include "engines/engine_test_support.h"
 #include "engines/print_job_test_support.h"
 
@@ -54,7 +55,7 @@ TEST_F(SendImagePrintExportTest, LogsItsArgumentsAndItsResult) {
 }
 
 TEST_F(SendImagePrintExportTest, TheSeriesDecidesWhereTheJobGoes) {
-  ASSERT_TRUE(Add23("S23001", 2100));
+  ASSERT_TRUE(Add23("S23001", kListedPrinter23));
   Listing found = Search();
   ASSERT_EQ(Error_NoError, found.result);
   ASSERT_EQ(1u, found.records.size());

@@ -118,7 +118,10 @@ TEST_F(Model16SendImagePrintTest, APageUpToThePlanePrintsCentredAndAWiderOnesJob
   EXPECT_TRUE(family16->refusals().empty());
 }
 
-TEST_F(Model16SecondTest, TheQueryExportsReachModel16sEngineOrAreNotOffered) {
+// Model 16's queries at the tests' own clock.
+class Model16QueryExportsTest : public Model16SecondTest {};
+
+TEST_F(Model16QueryExportsTest, TheQueryExportsReachModel16sEngineOrAreNotOffered) {
   const QXDIDinfo record = AddPrinter16([](sim::Printer16State& s) { s.sheetsLeft = 37; });
   ASSERT_GE(record.usbNo, 0);
   QXDStatusInfo status{};

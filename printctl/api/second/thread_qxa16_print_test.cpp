@@ -70,12 +70,12 @@ bool StartJob16(CPrintData16* job) {
 
 // Whole sheets take real time to send, and the jobs of the printer share its port: the clock runs
 // ten times slower here than in the other tests, so that the ports' bounds outlast the transfers.
-class Print16SecondTest : public Model16SecondTest {
+class ThreadQxa16PrintTest : public Model16SecondTest {
  protected:
-  Print16SecondTest() : Model16SecondTest(10) {}
+  ThreadQxa16PrintTest() : Model16SecondTest(10) {}
 };
 
-TEST_F(Print16SecondTest, AJobPrintsItsPlanesAndEndsWhenTheCounterHasRisen) {
+TEST_F(ThreadQxa16PrintTest, AJobPrintsItsPlanesAndEndsWhenTheCounterHasRisen) {
   TempFolder pictures;
   const QXDIDinfo record = AddPrinter16([&](sim::Printer16State& s) {
     s.lifeCounter = 500;
@@ -114,7 +114,7 @@ TEST_F(Print16SecondTest, AJobPrintsItsPlanesAndEndsWhenTheCounterHasRisen) {
   EXPECT_EQ((JobNoSlots16{-1, -1}), ReadJobNoSlots16(record.usbNo));
 }
 
-TEST_F(Print16SecondTest, AJobBehindAnotherSharesThePrinterAndEndsAfterIt) {
+TEST_F(ThreadQxa16PrintTest, AJobBehindAnotherSharesThePrinterAndEndsAfterIt) {
   const QXDIDinfo record = AddPrinter16([](sim::Printer16State& s) {
     s.lifeCounter = 10;
     s.printTimeMs = 40000;
@@ -150,7 +150,10 @@ TEST_F(Print16SecondTest, AJobBehindAnotherSharesThePrinterAndEndsAfterIt) {
   EXPECT_EQ((JobNoSlots16{-1, -1}), ReadJobNoSlots16(record.usbNo));
 }
 
-TEST_F(Model16SecondTest, AJobThePrinterCannotTakeNowEndsAtOnceUnprinted) {
+// Jobs of the thread at the tests' own clock.
+class ThreadQxa16Test : public Model16SecondTest {};
+
+TEST_F(ThreadQxa16Test, AJobThePrinterCannotTakeNowEndsAtOnceUnprinted) {
   enum class Slots { kNone, kFirst, kSecond, kBoth };
   struct Case {
     const char* name;
@@ -201,15 +204,15 @@ TEST_F(Model16SecondTest, AJobThePrinterCannotTakeNowEndsAtOnceUnprinted) {
   }
 }
 
-TEST_F(Model16SecondTest, NoArgumentIsNoJob) { EXPECT_EQ(0u, printctl::thread_QXA16Print(nullptr)); }
+TEST_F(ThreadQxa16Test, NoArgumentIsNoJob) { EXPECT_EQ(0u, printctl::thread_QXA16Print(nullptr)); }
 
 // Waits of minutes. Before a job has touched its printer the clock runs a thousand times faster;
 // once it talks to the printer, two hundred times, so that the transfers' bounds still fit a loaded
 // machine.
 template <uint32_t kTimeScale>
-class Wait16SecondFixture : public Model16SecondTest {
+class ThreadQxa16WaitFixture : public Model16SecondTest {
  protected:
-  Wait16SecondFixture() : Model16SecondTest(kTimeScale) {}
+  ThreadQxa16WaitFixture() : Model16SecondTest(kTimeScale) {}
 
   struct AheadCase16 {
     const char* name;
@@ -253,10 +256,10 @@ class Wait16SecondFixture : public Model16SecondTest {
   }
 };
 
-using Wait16SecondTest = Wait16SecondFixture<1000>;
-using WaitAtPrinter16SecondTest = Wait16SecondFixture<200>;
+using ThreadQxa16WaitTest = ThreadQxa16WaitFixture<1000>;
+using ThreadQxa16WaitAtPrinterTest = ThreadQxa16WaitFixture<200>;
 
-TEST_F(Wait16SecondTest, AJobAheadThatDoesNotMoveOnEndsTheJobBeforeItTouchesThePrinter) {
+TEST_F(ThreadQxa16WaitTest, AJobAheadThatDoesNotMoveOnEndsTheJobBeforeItTouchesThePrinter) {
   const AheadCase16 cases[] = {
       {"before the image: 60 s", 1, 60000, 600000, 0, 0},
       {"before sending: 600 s", 3, 600000, 1200000, 0, 0},
@@ -265,12 +268,12 @@ TEST_F(Wait16SecondTest, AJobAheadThatDoesNotMoveOnEndsTheJobBeforeItTouchesTheP
   for (const AheadCase16& c : cases) ExpectAheadTimesOut16(c, ++completed);
 }
 
-TEST_F(WaitAtPrinter16SecondTest, AJobAheadThatDoesNotGoEndsTheJobWithItsPrintOut) {
+TEST_F(ThreadQxa16WaitAtPrinterTest, AJobAheadThatDoesNotGoEndsTheJobWithItsPrintOut) {
   // The print is out, but its end is not waited for while the job ahead is still there.
   ExpectAheadTimesOut16({"before the print end: 600 s", 6, 600000, 1200000, 1, 1}, 1);
 }
 
-TEST_F(WaitAtPrinter16SecondTest, APrintWhoseEndIsNotSeenWithinThreeMinutesEndsTheJobWithOne) {
+TEST_F(ThreadQxa16WaitAtPrinterTest, APrintWhoseEndIsNotSeenWithinThreeMinutesEndsTheJobWithOne) {
   const QXDIDinfo record = AddPrinter16([](sim::Printer16State& s) { s.printTimeMs = 100000000; });
   CallerBand image(kSmallWidth16, kSmallHeight16, kSmallWidth16 * 3);
   CPrintData16* job = MakeJob16(record, Params16(kSmallWidth16, kSmallHeight16), image.band, Effect16(), 5);
