@@ -92,7 +92,7 @@ int32_t PrintThroughQxa(const QXDIDinfo& printer, int32_t jobNo, int16_t width, 
   return QXUASendImagePrint(&params, &image.band, effect, 0, &KilledPrintResults::FromQxa, jobNo, &printer);
 }
 
-// The prints of the families the build's search lists.
+// The prints of the full build's families, some through exports only it has.
 QX_FULL_BUILD_ONLY(
 int32_t Print23(const QXDIDinfo& printer, int32_t jobNo) {
   return PrintThroughQxa(printer, jobNo, 240, 160, 100, nullptr);

@@ -89,6 +89,7 @@ qx_printctl_layer(api
     api/print_end_decision_test.cpp
     api/query/query_logging_test.cpp
     api/query/query_null_pointer_test.cpp
+    api/query/query_trouble_test.cpp
     api/search/search_exports_test.cpp
   TESTS_FULL
     api/device_serial_test.cpp
@@ -114,7 +115,6 @@ qx_printctl_layer(api
     api/query/query_routing_test.cpp
     api/query/query_settings_test.cpp
     api/query/query_status_test.cpp
-    api/query/query_trouble_test.cpp
     api/query/qxu4_change_initial_setting_test.cpp
     api/qxua/qxua_4k_exports_test.cpp
     api/qxua/qxua_4k_page_bounds_test.cpp
