@@ -14,7 +14,6 @@
 #include "engines/model16/dll_func16.h"
 #include "files.h"
 #include "api/built_library_path.h"
-#include "link/device_path_table.h"
 #include "sim/model16/family16.h"
 #include "sim/series4k/family4k.h"
 #include "sim/series4k/family4k_models.h"
@@ -49,27 +48,23 @@ class ExitMidJobTest : public PrinterSearchTest, public ::testing::WithParamInte
     EXPECT_EQ(1u, found.records.size());
     return found.records.size() == 1 ? found.records[0] : NotAdded();
   }
-  // The printer's path registered as a search (or a caller that knows the printer) registers it, for
-  // a printer the build's search does not list.
-  QXDIDinfo Registered(const std::shared_ptr<sim::DeviceFunction>& function, int16_t printerID) {
-    if (!function) return NotAdded();
-    QXDIDinfo record{};
-    record.usbNo = static_cast<int16_t>(
-        printctl::RegisterDevicePath(function->devicePath().c_str(), function->hardwareId().c_str()));
-    record.printerID = printerID;
-    return record;
+  // A printer the build's search does not list, at its slot as a search (or a caller that knows the
+  // printer) registers it.
+  QXDIDinfo Registered(bool added, const char* serial, int16_t printerID) const {
+    return added ? Record(RegisteredSlot(serial), printerID) : NotAdded();
   }
   QXDIDinfo Listed23(const char* serial, int printerId) { return Add23(serial, printerId) ? Listed() : NotAdded(); }
   QXDIDinfo Listed4k(const char* serial, uint16_t productId, int16_t model) {
     return Add4k(serial, productId, model) ? Listed() : NotAdded();
   }
   QXDIDinfo Registered23(const char* serial, int16_t printerID) {
-    return Registered(Add23(serial, printerID) ? Function(serial) : nullptr, printerID);
+    return Registered(Add23(serial, printerID) != nullptr, serial, printerID);
   }
   QXDIDinfo RegisteredModel4k(const char* serial, int16_t printerID) {
     const sim::Printer4kModel* model = sim::FindPrinter4kModel(printerID);
     if (model == nullptr) return NotAdded();
-    return Registered(AddPrinter(serial, model->productId, std::make_shared<sim::Family4k>(printerID)), printerID);
+    return Registered(AddPrinter(serial, model->productId, std::make_shared<sim::Family4k>(printerID)) != nullptr,
+                      serial, printerID);
   }
   bool AddModel16(const char* serial, const sim::Printer16State& state) {
     return simulator().AddDevice({serial, {sim::MakeFunctionSpec16(std::make_shared<sim::Family16>(state))}}) !=
@@ -79,7 +74,7 @@ class ExitMidJobTest : public PrinterSearchTest, public ::testing::WithParamInte
   QXDIDinfo Registered16(const char* serial) {
     sim::Printer16State state;
     state.kind = sim::Printer16Kind::kSecondBuild;
-    return Registered(AddModel16(serial, state) ? Function(serial) : nullptr, printctl::CDllFunc16::kPrinterID);
+    return Registered(AddModel16(serial, state), serial, printctl::CDllFunc16::kPrinterID);
   }
 };
 

@@ -132,7 +132,9 @@ TEST_F(SearchExportsTest, AnR85ThatFailsItsIdentificationIsListedWithoutItsModel
   EXPECT_EQ(kIdentification, QXU4GetQXDIDinfo(records, 3));
   EXPECT_EQ(!kStoresFailed, IsMarked(0));
   const std::vector<std::string> lines = LogMessages();
-  const auto logged = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+  const auto logged = [&](const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  };
   EXPECT_TRUE(logged("[T]QXU4GetQXDIDinfo Error : GetQXDIDinfo NG [i:0]\r\n"));
   EXPECT_TRUE(logged("[E]QXU4GetQXDIDinfo << END << [" + std::to_string(kIdentification) + "]\r\n"));
 }
