@@ -29,8 +29,7 @@ case "$mode" in
     targets=(platform_tests fendral_link_tests fendral_engines_tests fendral_api_tests pelvant_link_tests
       pelvant_engines_tests pelvant_api_tests sarnet_print_tests imaging_tests)
     suites="NamedMutexTest|SharedSectionTest|HolderLockTest|KilledHolderTest"
-    suites+="|KilledPrintProcessTest|PelvantKilledPrintProcessTest|CancelledCallerTest|PelvantCancelledCallerTest"
-    suites+="|ForkedChildOfKilledProcessTest|PelvantForkedChildOfKilledProcessTest"
+    suites+="|KilledPrintProcessTest|CancelledCallerTest|ForkedChildOfKilledProcessTest"
     suites+="|CancelDeferralTest"
     suites+="|SharedStateProcessTest|SharedListsTest|PrintJobListTest|CanAppendPrintJob|RegisterLimitTest"
     suites+="|JobInfoTableTest|RegistJobInfoTest|DeleteJobInfoTest|JobNoTableTest|AllocJobNoTest"

@@ -1,15 +1,17 @@
-// Where the test programs find the printer-control library that the build made beside them.
+// Where a test program finds the printer-control library of its build, which the build made beside it.
 #pragma once
 
 #include <string>
 
+#include "build_profile.h"
 #include "library.h"
 #include "module.h"
 
 namespace qx::testing {
 
 inline std::string BuiltLibraryPath() {
-  return plat::DirectoryOf(plat::GetProgramPath()) + plat::PlatformLibraryFileName("Fendral.dll");
+  return plat::DirectoryOf(plat::GetProgramPath()) +
+         plat::PlatformLibraryFileName(std::string(printctl::BuildProfile::kLibraryName));
 }
 
 }  // namespace qx::testing

@@ -3,27 +3,44 @@
 // the printer is listed and prints as before in the cancelled thread's process, and is listed in another.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <iterator>
 #include <memory>
 
 #include "api/cancelled_caller_test_support.h"
 #include "api/query/query_exports_test_fixture.h"
+#include "build_profile.h"
 
 namespace qx::testing {
 namespace {
 
+// A printer of the family each build's search lists (the second build's only the R85 line), and the
+// versions of the records its prints carry.
+struct CancelledCallerUnit {
+  const char* serial;
+  int printerId;
+  uint32_t paramsVersion;
+  uint32_t effectVersion;  // 0: no effect record
+};
+constexpr CancelledCallerUnit kCancelledCallerUnit = printctl::BuildProfile::kIsSecond
+                                                         ? CancelledCallerUnit{"C85001", 35, 103, 103}
+                                                         : CancelledCallerUnit{"C23001", 2100, 100, 0};
+
 class CancelledCallerTest : public QueryExportsTest, public ::testing::WithParamInterface<size_t> {};
 
 TEST_P(CancelledCallerTest, TheThreadEndsAfterTheExportAndThePrinterServesOn) {
-  ASSERT_TRUE(Add23("C23001", 2100));
-  const QXDIDinfo found = Found("C23001");
+  const CancelledCallerUnit& unit = kCancelledCallerUnit;
+  ASSERT_TRUE(Add23(unit.serial, unit.printerId));
+  const QXDIDinfo found = Found(unit.serial);
   ASSERT_GE(found.usbNo, 0);
-  const std::shared_ptr<sim::DeviceFunction> device = Function("C23001");
+  const std::shared_ptr<sim::DeviceFunction> device = Function(unit.serial);
   ASSERT_TRUE(device);
   const int code = RunCancelledCaller(kCancelledCallerCases[GetParam()],
-                                      {found.usbNo, found.printerID, 100, 0, "C23001"}, *device);
+                                      {found.usbNo, found.printerID, unit.paramsVersion, unit.effectVersion,
+                                       unit.serial},
+                                      *device);
   EXPECT_EQ(0, code) << DescribeCancelledCaller(code);
-  EXPECT_EQ(found.usbNo, Found("C23001").usbNo);
+  EXPECT_EQ(found.usbNo, Found(unit.serial).usbNo);
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, CancelledCallerTest, ::testing::Range<size_t>(0, std::size(kCancelledCallerCases)),

@@ -6,21 +6,27 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "api/exit_mid_job_test_support.h"
 #include "api/printer_search_test_fixture.h"
+#include "build_profile.h"
+#include "engines/model16/dll_func16.h"
 #include "files.h"
 #include "api/built_library_path.h"
 #include "sim/model16/family16.h"
+#include "sim/series4k/family4k.h"
+#include "sim/series4k/family4k_models.h"
 
 namespace qx::testing {
 namespace {
 
+class ExitMidJobTest;
+
 struct ExitMidJobCase {
   const char* name;
-  const char* serial;
-  // Adds the printer to the fixture's simulator; false when it could not.
-  std::function<bool(PrinterSearchTest&, const char* serial)> add;
+  // Adds the printer to the fixture's simulator: the record that names it (usbNo -1 when it could not).
+  std::function<QXDIDinfo(ExitMidJobTest&)> add;
   uint32_t paramsVersion;
   int16_t width;
   int16_t height;
@@ -31,47 +37,82 @@ void PrintTo(const ExitMidJobCase& c, std::ostream* out) { *out << c.name; }
 
 class ExitMidJobTest : public PrinterSearchTest, public ::testing::WithParamInterface<ExitMidJobCase> {
  public:
-  // The fixture's own helpers, for the cases' table.
-  bool AddUnit23(const char* serial, int printerId) { return Add23(serial, printerId) != nullptr; }
-  bool AddUnit4k(const char* serial, uint16_t productId, int16_t model) {
-    return Add4k(serial, productId, model) != nullptr;
+  static QXDIDinfo NotAdded() {
+    QXDIDinfo record{};
+    record.usbNo = -1;
+    return record;
   }
-  bool AddModel16(const char* serial) {
-    sim::DeviceSpec spec;
-    spec.serial = serial;
-    spec.functions.push_back(sim::MakeFunctionSpec16(std::make_shared<sim::Family16>(sim::Printer16State{})));
-    return simulator().AddDevice(std::move(spec)) != nullptr;
+  // The one printer the search lists.
+  static QXDIDinfo Listed() {
+    const Listing found = Search();
+    EXPECT_EQ(1u, found.records.size());
+    return found.records.size() == 1 ? found.records[0] : NotAdded();
+  }
+  // A printer the build's search does not list, at its slot as a search (or a caller that knows the
+  // printer) registers it.
+  QXDIDinfo Registered(bool added, const char* serial, int16_t printerID) const {
+    return added ? Record(RegisteredSlot(serial), printerID) : NotAdded();
+  }
+  QXDIDinfo Listed23(const char* serial, int printerId) { return Add23(serial, printerId) ? Listed() : NotAdded(); }
+  QXDIDinfo Listed4k(const char* serial, uint16_t productId, int16_t model) {
+    return Add4k(serial, productId, model) ? Listed() : NotAdded();
+  }
+  QXDIDinfo Registered23(const char* serial, int16_t printerID) {
+    return Registered(Add23(serial, printerID) != nullptr, serial, printerID);
+  }
+  QXDIDinfo RegisteredModel4k(const char* serial, int16_t printerID) {
+    const sim::Printer4kModel* model = sim::FindPrinter4kModel(printerID);
+    if (model == nullptr) return NotAdded();
+    return Registered(AddPrinter(serial, model->productId, std::make_shared<sim::Family4k>(printerID)) != nullptr,
+                      serial, printerID);
+  }
+  bool AddModel16(const char* serial, const sim::Printer16State& state) {
+    return simulator().AddDevice({serial, {sim::MakeFunctionSpec16(std::make_shared<sim::Family16>(state))}}) !=
+           nullptr;
+  }
+  QXDIDinfo Listed16(const char* serial) { return AddModel16(serial, sim::Printer16State{}) ? Listed() : NotAdded(); }
+  QXDIDinfo Registered16(const char* serial) {
+    sim::Printer16State state;
+    state.kind = sim::Printer16Kind::kSecondBuild;
+    return Registered(AddModel16(serial, state), serial, printctl::CDllFunc16::kPrinterID);
   }
 };
 
 TEST_P(ExitMidJobTest, TheProcessEndsWithItsOwnExitCode) {
   const ExitMidJobCase& c = GetParam();
-  ASSERT_TRUE(c.add(*this, c.serial));
-  const Listing found = Search();
-  ASSERT_EQ(1u, found.records.size()) << c.serial;
-  const QXDIDinfo printer = found.records[0];
+  const QXDIDinfo printer = c.add(*this);
+  ASSERT_GE(printer.usbNo, 0);
   const MidJobPrint print{printer.usbNo, printer.printerID, c.paramsVersion, c.width, c.height, c.effectVersion};
   EXPECT_EQ(kOwnExitCode, RunEndingMidJob(MidJobArgs(BuiltLibraryPath(), print)));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryJobThread, ExitMidJobTest,
-    ::testing::Values(
-        // The model engines' print thread, whose image effect runs on the imaging threads.
-        ExitMidJobCase{"Family23", "S23001", [](PrinterSearchTest& t, const char* s) {
-                         return static_cast<ExitMidJobTest&>(t).AddUnit23(s, 2100);
-                       }, 100, 1568, 1076, 0},
-        ExitMidJobCase{"R85", "R85001", [](PrinterSearchTest& t, const char* s) {
-                         return static_cast<ExitMidJobTest&>(t).AddUnit23(s, 31);
-                       }, 103, 1864, 1228, 103},
-        // Model 16's thread, with the older series' waits.
-        ExitMidJobCase{"Model16", "M16P01", [](PrinterSearchTest& t, const char* s) {
-                         return static_cast<ExitMidJobTest&>(t).AddModel16(s);
-                       }, 214, 2448, 1236, 104},
+// Each kind of job thread the build has, on a printer of it: the full build's found by its search, the
+// second build's, which its search does not list, registered.
+std::vector<ExitMidJobCase> EveryJobThread() {
+  if constexpr (printctl::BuildProfile::kIsSecond) {
+    return {
+        // The 23-family engines' print thread, whose image effect runs on the imaging threads.
+        {"R85", [](ExitMidJobTest& t) { return t.Registered23("R85S01", 31); }, 103, 1864, 1228, 103},
+        // Model 16's thread.
+        {"Model16", [](ExitMidJobTest& t) { return t.Registered16("M16S01"); }, 103, 2448, 1236, 103},
         // The older series' print thread.
-        ExitMidJobCase{"Series4k", "SA0170", [](PrinterSearchTest& t, const char* s) {
-                         return static_cast<ExitMidJobTest&>(t).AddUnit4k(s, 0x0170, 170);
-                       }, 100, 40, 24, 0}),
+        {"Series6", [](ExitMidJobTest& t) { return t.RegisteredModel4k("LP0016", 16); }, 100, 40, 24, 100},
+    };
+  } else {
+    return {
+        // The model engines' print thread, whose image effect runs on the imaging threads.
+        {"Family23", [](ExitMidJobTest& t) { return t.Listed23("S23001", 2100); }, 100, 1568, 1076, 0},
+        {"R85", [](ExitMidJobTest& t) { return t.Listed23("R85001", 31); }, 103, 1864, 1228, 103},
+        // Model 16's thread, with the older series' waits.
+        {"Model16", [](ExitMidJobTest& t) { return t.Listed16("M16P01"); }, 214, 2448, 1236, 104},
+        // The older series' print thread.
+        {"Series4k", [](ExitMidJobTest& t) { return t.Listed4k("SA0170", 0x0170, 170); }, 100, 40, 24, 0},
+    };
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryJobThread, ExitMidJobTest, ::testing::ValuesIn(EveryJobThread()),
     [](const ::testing::TestParamInfo<ExitMidJobCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

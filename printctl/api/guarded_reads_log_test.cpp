@@ -5,10 +5,12 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "api/query/query_exports_test_fixture.h"
+#include "build_profile.h"
 #include "link/log_writer.h"
 #include "sim/series4k/family4k_state.h"
 
@@ -47,29 +49,51 @@ class GuardedReadsLogTest : public QueryExportsTest {
     QueryExportsTest::SetUp();
     printctl::g_logSettings.level = printctl::kLogInfo;
   }
+  // A 4k printer as the build finds it: listed by the full build's search, registered at its slot in
+  // the second build, whose search lists only the R85 line.
+  QXDIDinfo Printer(const char* serial, uint16_t productId, int16_t model, std::shared_ptr<sim::Family4k>* family) {
+    if constexpr (printctl::BuildProfile::kIsSecond) return Registered4k(serial, productId, model, family);
+    *family = Add4k(serial, productId, model);
+    return Found(serial);
+  }
 };
 
+// Models of the build told apart by their kind code: a variant, a model of its series' USB ids that
+// is not it, and a printer of another series.
+struct GuardedModels {
+  const char* variantSerial;
+  uint16_t variantProductId;
+  int16_t variant;
+  int16_t wrong;
+  const char* otherSerial;
+  uint16_t otherProductId;
+  int16_t other;
+};
+constexpr GuardedModels kGuardedModels = printctl::BuildProfile::kIsSecond
+                                             ? GuardedModels{"AC0022", 0x0022, 22, 20, "AC0017", 0x0017, 17}
+                                             : GuardedModels{"AC0173", 0x0170, 173, 170, "AC0156", 0x0151, 156};
+
 TEST_F(GuardedReadsLogTest, TheAccessCodesNeverReachTheLog) {
-  auto variant = Add4k("AC0173", 0x0170, 173);
-  auto other = Add4k("AC0156", 0x0151, 156);
+  const GuardedModels& m = kGuardedModels;
+  std::shared_ptr<sim::Family4k> variant, other;
+  const QXDIDinfo found = Printer(m.variantSerial, m.variantProductId, m.variant, &variant);
+  const QXDIDinfo foundOther = Printer(m.otherSerial, m.otherProductId, m.other, &other);
   ASSERT_TRUE(variant && other);
-  const QXDIDinfo found = Found("AC0173");
-  const QXDIDinfo found156 = Found("AC0156");
-  ASSERT_EQ(173, found.printerID);
-  ASSERT_EQ(156, found156.printerID);
+  ASSERT_EQ(m.variant, found.printerID);
+  ASSERT_EQ(m.other, foundOther.printerID);
 
   // Identity checks by kind code (access mode 3), passed and failed, and the counter of access
   // mode 2, through the logging exports and the quiet ones.
   QXDStatusInfo status{};
   EXPECT_EQ(Error_NoError, QXU4CheckPrinter(&status, &found));
   QXDIDinfo wrong = found;
-  wrong.printerID = 170;
+  wrong.printerID = m.wrong;
   EXPECT_EQ(Error_FuncParamError, QXU4CheckPrinter(&status, &wrong));
   const QX4PrinterParams2 params{0x2, 0, 0, 1, 0};
-  EXPECT_EQ(Error_NoError, QXU4SetPrintParameter2(&params, &found156));
+  EXPECT_EQ(Error_NoError, QXU4SetPrintParameter2(&params, &foundOther));
   int32_t count = 0;
   EXPECT_EQ(Error_NoError, QXU4GetTotalPrintCount(&count, &found));
-  EXPECT_EQ(Error_NoError, QXU4GetTotalPrintCount(&count, &found156));
+  EXPECT_EQ(Error_NoError, QXU4GetTotalPrintCount(&count, &foundOther));
   EXPECT_EQ(Error_FuncParamError, QXU4GetTotalPrintCount(&count, &wrong));
   EXPECT_EQ(0, variant->state().accessMode);
 

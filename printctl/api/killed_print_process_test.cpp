@@ -1,7 +1,7 @@
 // A process killed while it sends a print, as a crash would end it, while this process keeps the library
 // attached: the printer serves this process's next print, and the search lists it as before, on every
-// family with its own print export; and so it does while a child that process forked without exec lives
-// on, and that child prints as a fresh process would.
+// family with its own print export that the build's search lists; and so it does while a child that
+// process forked without exec lives on, and that child prints as a fresh process would.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,12 +15,14 @@
 
 #include "api/forked_child_test_support.h"
 #include "api/query/query_exports_test_fixture.h"
+#include "build_profile.h"
 #include "engines/binary/binary_engine_test_support.h"
 #include "engines/model16/dll_func16.h"
 #include "engines/engine_test_support.h"
 #include "engines/print_job_test_support.h"
 #include "platform/testing/child_process.h"
 #include "platform/testing/isolated_env.h"
+#include "sim/family23/family23.h"
 #include "sim/model16/family16.h"
 #include "sim/model2600/family2600.h"
 #include "sim/series4k/family4k_models.h"
@@ -69,6 +71,7 @@ struct KilledPrintPrinter {
   std::string device;
   std::string listedSerial;
   int16_t printerID = 0;
+  std::shared_ptr<sim::Family23> unit23 = {};  // a unit of the 23 family, which counts the prints it took
 };
 
 // One family: how a printer of it is added, and how a print is started on it through the family's
@@ -89,6 +92,8 @@ int32_t PrintThroughQxa(const QXDIDinfo& printer, int32_t jobNo, int16_t width, 
   return QXUASendImagePrint(&params, &image.band, effect, 0, &KilledPrintResults::FromQxa, jobNo, &printer);
 }
 
+// The prints of the full build's families, some through exports only it has.
+QX_FULL_BUILD_ONLY(
 int32_t Print23(const QXDIDinfo& printer, int32_t jobNo) {
   return PrintThroughQxa(printer, jobNo, 240, 160, 100, nullptr);
 }
@@ -125,13 +130,27 @@ int32_t Print1460(const QXDIDinfo& printer, int32_t) {
   params.printPixel[1] = 160;
   CallerBand image(240, 160, 240 * 3);
   return QXUXSendImagePrint1460Ex(&image.band, nullptr, -1, -1, &params, &KilledPrintResults::FromQxux, &printer);
-}
+})
+
+QX_SECOND_BUILD_ONLY(
+int32_t PrintR85(const QXDIDinfo& printer, int32_t jobNo) {
+  QXAImageEffectParams effect = DefaultEffect(103);
+  effect.overcoatMode = -1;
+  return PrintThroughQxa(printer, jobNo, 240, 160, 103, &effect);
+})
 
 class KilledPrintProcessTest : public QueryExportsTest, public ::testing::WithParamInterface<size_t> {
  public:
   KilledPrintPrinter Add23Printer() {
-    EXPECT_TRUE(Add23("K23001", 2100));
-    return {"K23001", "K23001", 2100};
+    auto unit = Add23("K23001", 2100);
+    EXPECT_TRUE(unit);
+    return {"K23001", "K23001", 2100, unit};
+  }
+  // The R85 line, listed as its family by the second build's search.
+  KilledPrintPrinter AddR85Printer() {
+    auto unit = Add23("K85001", 35);
+    EXPECT_TRUE(unit);
+    return {"K85001", "K85001", 35, unit};
   }
   KilledPrintPrinter Add16Printer() {
     sim::DeviceSpec spec;
@@ -198,27 +217,35 @@ class KilledPrintProcessTest : public QueryExportsTest, public ::testing::WithPa
   static void ExpectThePrinterServesThisProcess(const KilledPrintFamily& family, const KilledPrintPrinter& added,
                                                 const QXDIDinfo& printer, const sim::DeviceFunction& device) {
     const size_t sentBefore = device.bulkOutTransfers().size();
+    const auto printedBefore = added.unit23 ? added.unit23->record().receivedPrints : 0;
     ASSERT_EQ(Error_NoError, family.print(printer, 2));
     ASSERT_TRUE(JobThreadsEnd());
     const std::vector<int32_t> results = KilledPrintResults::All();
     ASSERT_FALSE(results.empty());
     EXPECT_EQ(Error_NoError, results.back());
     EXPECT_GT(device.bulkOutTransfers().size(), sentBefore);
+    if (added.unit23) {
+      EXPECT_EQ(printedBefore + 1, added.unit23->record().receivedPrints);
+    }
     const QXDIDinfo again = Listed(added, printer.usbNo);
     EXPECT_EQ(printer.usbNo, again.usbNo);
     EXPECT_EQ(added.printerID, again.printerID);
   }
 };
 
+// The families of the build's search; the second build lists only the R85 line.
 const KilledPrintFamily kKilledPrintFamilies[] = {
-    {"Family23", &KilledPrintProcessTest::Add23Printer, &Print23, 1},
-    {"Model16", &KilledPrintProcessTest::Add16Printer, &Print16, 1},
-    {"Model2600", &KilledPrintProcessTest::Add2600Printer, &PrintBinary, 0},
-    {"Model52", &KilledPrintProcessTest::Add52Printer, &PrintBinary, 0},
-    {"Series5ThroughQxu4", [](KilledPrintProcessTest& t) { return t.Add4kPrinter(14); }, &Print4k, 1},
-    {"Series5ThroughQxua", [](KilledPrintProcessTest& t) { return t.Add4kPrinter(14); }, &PrintOlderThroughQxa, 1},
-    {"Printer5", &KilledPrintProcessTest::AddPrinter5, &Print1460, 4},
-    {"Printer5ThroughQxua", &KilledPrintProcessTest::AddPrinter5, &PrintOlderThroughQxa, 4},
+    QX_FULL_BUILD_ONLY(
+        {"Family23", &KilledPrintProcessTest::Add23Printer, &Print23, 1},
+        {"Model16", &KilledPrintProcessTest::Add16Printer, &Print16, 1},
+        {"Model2600", &KilledPrintProcessTest::Add2600Printer, &PrintBinary, 0},
+        {"Model52", &KilledPrintProcessTest::Add52Printer, &PrintBinary, 0},
+        {"Series5ThroughQxu4", [](KilledPrintProcessTest& t) { return t.Add4kPrinter(14); }, &Print4k, 1},
+        {"Series5ThroughQxua", [](KilledPrintProcessTest& t) { return t.Add4kPrinter(14); }, &PrintOlderThroughQxa,
+         1},
+        {"Printer5", &KilledPrintProcessTest::AddPrinter5, &Print1460, 4},
+        {"Printer5ThroughQxua", &KilledPrintProcessTest::AddPrinter5, &PrintOlderThroughQxa, 4},)
+    QX_SECOND_BUILD_ONLY({"R85", &KilledPrintProcessTest::AddR85Printer, &PrintR85, 1},)
 };
 
 // A send of image data: commands and headers are shorter.
@@ -281,8 +308,8 @@ TEST_P(KilledPrintProcessTest, ThePrinterServesTheNextPrintAndIsListedAsBefore) 
 INSTANTIATE_TEST_SUITE_P(Families, KilledPrintProcessTest, ::testing::Range<size_t>(0, std::size(kKilledPrintFamilies)),
                          [](const auto& info) { return std::string(kKilledPrintFamilies[info.param].name); });
 
-// A family of the table above (the 23 family, and model 2600 with its send lock) and what the child
-// forked by the killed process does.
+// A family of the table above (the 23 family, and model 2600 with its send lock; the R85 line in the
+// second build) and what the child forked by the killed process does.
 struct ForkedChildCase {
   const char* name;
   size_t family;
@@ -290,10 +317,12 @@ struct ForkedChildCase {
 };
 
 const ForkedChildCase kForkedChildCases[] = {
-    {"Family23ChildPauses", 0, ForkedChildKind::Pauses},
-    {"Family23ChildPrints", 0, ForkedChildKind::UsesTheLibrary},
-    {"Model2600ChildPauses", 2, ForkedChildKind::Pauses},
-    {"Model2600ChildPrints", 2, ForkedChildKind::UsesTheLibrary},
+    QX_FULL_BUILD_ONLY({"Family23ChildPauses", 0, ForkedChildKind::Pauses},
+                       {"Family23ChildPrints", 0, ForkedChildKind::UsesTheLibrary},
+                       {"Model2600ChildPauses", 2, ForkedChildKind::Pauses},
+                       {"Model2600ChildPrints", 2, ForkedChildKind::UsesTheLibrary},)
+    QX_SECOND_BUILD_ONLY({"R85ChildPauses", 0, ForkedChildKind::Pauses},
+                         {"R85ChildPrints", 0, ForkedChildKind::UsesTheLibrary},)
 };
 
 // What a fresh process sees of the printer: the search lists it with its printer id, it prints (job 3),

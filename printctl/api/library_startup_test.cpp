@@ -11,6 +11,7 @@
 #include "engines/engine_startup.h"
 #include "engines/print_data.h"
 #include "build_exports.h"
+#include "build_profile.h"
 #include "imaging/band_buffer_cache.h"
 #include "imaging/band_image.h"
 #include "imaging/imaging_thread_pool.h"
@@ -41,6 +42,12 @@ int32_t UsbNoArg(const std::vector<std::string>& args, size_t index) {
   return usbNo >= 0 && usbNo < printctl::kPrinterSlots ? static_cast<int32_t>(usbNo) : -1;
 }
 
+// The sorter link of a slot; a template, so that a build without links compiles the test too.
+template <class Section>
+const printctl::ConnectPSInfo& SorterLinkOf(const Section& section, int32_t usbNo) {
+  return section.ConnectPSInfoTable[usbNo];
+}
+
 TEST_F(LibraryStartupTest, TheFirstAttachInitialisesEveryTable) {
   const QXDDAT& section = *GetQxddat();
   EXPECT_EQ(1, section.initialised);
@@ -49,10 +56,12 @@ TEST_F(LibraryStartupTest, TheFirstAttachInitialisesEveryTable) {
     EXPECT_EQ(-1, section.JobNoTable[usbNo][1]);
     for (const printctl::JobInfo& info : section.JobInfoTable[usbNo]) {
       EXPECT_EQ(-1, info.jobNo);
-      EXPECT_EQ(10, info.status);
+      EXPECT_EQ(printctl::BuildProfile::kJobStatus.free, info.status);
       EXPECT_EQ(0, info.usedFrameNum);
     }
-    EXPECT_EQ(-1, section.ConnectPSInfoTable[usbNo].usbNo);
+    if constexpr (printctl::BuildProfile::kHasConnectPSInfoList) {
+      EXPECT_EQ(-1, SorterLinkOf(section, usbNo).usbNo);
+    }
     EXPECT_EQ(-1, section.PrinterInfoTable[usbNo].mediaType);
   }
   for (const printctl::LibraryMutex& mutex : printctl::g_libraryMutexSet.mutexes) {
@@ -72,7 +81,9 @@ QX_CHILD_BODY(SeesTheTablesOfTheFirst) {
   if (section.UsbBusyTable[usbNo].pipe[1] != 1) return 2;
   if (section.JobNoTable[usbNo][0] != 4) return 3;
   // The locks and the interface name are each process's own.
-  if (printctl::g_sendImagePrintLock[usbNo].load() != 0) return 4;
+  if constexpr (printctl::BuildProfile::kHasSendImagePrintLock) {
+    if (printctl::g_sendImagePrintLock[usbNo].load() != 0) return 4;
+  }
   if (g_interfaceName.load() != nullptr) return 5;
   return 0;
 }
@@ -84,7 +95,7 @@ TEST_F(LibraryStartupTest, ASecondProcessSeesTheTablesOfTheFirstAndStartsWithIts
   CUSBPrinterCtrlBaseMtx link(static_cast<int16_t>(usbNo));
   ASSERT_TRUE(link.OpenBulk(g_interfaceName.load()));
   GetQxddat()->JobNoTable[usbNo][0] = 4;
-  printctl::g_sendImagePrintLock[usbNo].store(1);
+  if constexpr (printctl::BuildProfile::kHasSendImagePrintLock) printctl::g_sendImagePrintLock[usbNo].store(1);
 
   EXPECT_EQ(0, RunInChild("SeesTheTablesOfTheFirst", {usbNo}));
 }
@@ -106,7 +117,9 @@ TEST_F(LibraryStartupTest, APortOpenOfAProcessThatNeverCalledQXUXInitFailsWith1)
   EXPECT_EQ(0, RunInChild("OpensAPortBeforeAndAfterQXUXInit", {usbNo}));
 }
 
-// Of the printers D00003 (not a model of the table) and D00004, the attach lists only D00004.
+// Of the printers D00003 (not a model of the table) and D00004, the attach lists only D00004. Only the
+// full build's attach hands its USB ids to its interface library.
+QX_FULL_BUILD_ONLY(
 QX_CHILD_BODY(ListsTheModelTablesPrinters) {
   const uint32_t onlyUnlisted = 0x7F3E9999u;
   SetVenderProductID(&onlyUnlisted, 1);
@@ -122,7 +135,7 @@ TEST_F(LibraryStartupTest, AttachHandsTheModelTablesUsbIdsToTheInterfaceLibrary)
   ASSERT_TRUE(AddPrinter("D00003", 0x9999));  // not a model of the table
   ASSERT_TRUE(AddPrinter("D00004", kListedProductId));
   EXPECT_EQ(0, RunInChild("ListsTheModelTablesPrinters"));
-}
+})
 
 // Taken without its flag set, so that the detach does not know it holds it.
 constexpr size_t kKeptWithoutFlag = printctl::kJobNoMutexId;

@@ -16,6 +16,7 @@
 
 #include "api/logged_library_test_fixture.h"
 #include "build_exports.h"
+#include "link/device_path_table.h"
 #include "link/qxddat_section.h"
 #include "sim/family23/family23.h"
 #include "sim/series4k/family4k.h"
@@ -176,6 +177,26 @@ class PrinterSearchTest : public ::testing::Test, public SimulatorCalls<PrinterS
     return record;
   }
   size_t TransfersTo(const std::string& serial) const { return Function(serial)->bulkOutTransfers().size(); }
+
+  // For a printer the build's search does not list (the second build's lists only the R85 line): the
+  // slot of the device of `serial`, registered as a search registers it; -1 without the device.
+  int16_t RegisteredSlot(const std::string& serial) const {
+    const auto device = Function(serial);
+    if (!device) return -1;
+    return static_cast<int16_t>(
+        printctl::RegisterDevicePath(device->devicePath().c_str(), device->hardwareId().c_str()));
+  }
+  // A 4k printer of `model` behind `productId` with its slot registered: a record naming it (usbNo -1
+  // when it could not be added). `family` gets the printer.
+  QXDIDinfo Registered4k(const std::string& serial, uint16_t productId, int16_t model,
+                         std::shared_ptr<sim::Family4k>* family = nullptr) {
+    auto added = Add4k(serial, productId, model);
+    if (family != nullptr) *family = added;
+    QXDIDinfo record{};
+    record.usbNo = added ? RegisteredSlot(serial) : int16_t{-1};
+    record.printerID = model;
+    return record;
+  }
 
   ScopedIsolation isolation_;
   SimulatorSession session_;

@@ -80,6 +80,11 @@ qx_printctl_layer(api
     api/second/qxua_send_image_print_older_with_model16.cpp
     api/second/thread_qxa16_print.cpp
   TESTS_BOTH
+    api/built_library_test.cpp
+    api/cancelled_caller_test.cpp
+    api/exit_mid_job_test.cpp
+    api/guarded_reads_log_test.cpp
+    api/killed_print_process_test.cpp
     api/legacy_print/legacy_job_rules_test.cpp
     api/legacy_print/legacy_print_image12_test.cpp
     api/legacy_print/legacy_print_image24_test.cpp
@@ -89,36 +94,32 @@ qx_printctl_layer(api
     api/legacy_print/legacy_print_sheets_test.cpp
     api/legacy_print/legacy_print_test.cpp
     api/legacy_print/older_road_versioned_records_test.cpp
+    api/library_startup_test.cpp
+    api/print_end_decision_test.cpp
+    api/query/query_logging_test.cpp
+    api/query/query_null_pointer_test.cpp
+    api/query/query_trouble_test.cpp
     api/qxua/qxua_callback_reentry_test.cpp
     api/qxua/qxua_send_image_print_records_test.cpp
     api/qxua/qxua_send_image_print_test.cpp
+    api/search/search_exports_test.cpp
   TESTS_FULL
-    api/cancelled_caller_test.cpp
     api/device_serial_test.cpp
-    api/exit_mid_job_test.cpp
-    api/fendral_library_test.cpp
-    api/guarded_reads_log_test.cpp
-    api/killed_print_process_test.cpp
     api/legacy_print/legacy_print_sorter_test.cpp
     api/legacy_print/qxua_older_road_test.cpp
     api/legacy_print/send_image_print_page_bounds_test.cpp
-    api/library_startup_test.cpp
     api/oldest/qxux_image_exports_test.cpp
     api/oldest/qxux_page_settings_test.cpp
     api/oldest/qxux_print1460_exports_test.cpp
     api/oldest/qxux_printer_exports_test.cpp
-    api/print_end_decision_test.cpp
     api/query/query_counters_test.cpp
     api/query/query_identity_test.cpp
-    api/query/query_logging_test.cpp
     api/query/query_model16_test.cpp
     api/query/query_model2600_test.cpp
     api/query/query_model52_test.cpp
-    api/query/query_null_pointer_test.cpp
     api/query/query_routing_test.cpp
     api/query/query_settings_test.cpp
     api/query/query_status_test.cpp
-    api/query/query_trouble_test.cpp
     api/query/qxu4_change_initial_setting_test.cpp
     api/qxua/qxua_4k_exports_test.cpp
     api/qxua/qxua_4k_page_bounds_test.cpp
@@ -127,6 +128,7 @@ qx_printctl_layer(api
     api/search/printer_search_library_test.cpp
     api/search/qxu4_get_qxdid_info_test.cpp
     api/search/qxux_search_printers_test.cpp
+    api/series4/qxu4_check_print_end_test.cpp
     api/series4/qxu4_image_exports_test.cpp
     api/series4/qxu4_print_job_test.cpp
     api/sorter/sorter_exports_test.cpp
@@ -134,14 +136,7 @@ qx_printctl_layer(api
   TESTS_SECOND
     api/second/model16_send_image_print_test.cpp
     api/second/older_road_exports_test.cpp
-    api/second/pelvant_cancelled_caller_test.cpp
-    api/second/pelvant_change_initial_setting_test.cpp
-    api/second/pelvant_engine_routes_test.cpp
-    api/second/pelvant_exit_mid_job_test.cpp
-    api/second/pelvant_killed_print_process_test.cpp
-    api/second/pelvant_library_test.cpp
-    api/second/pelvant_query_logging_test.cpp
-    api/second/pelvant_query_routing_test.cpp
-    api/second/pelvant_search_test.cpp
+    api/second/query_routes_four_families_test.cpp
+    api/second/qxu4_change_initial_setting23_test.cpp
     api/second/qxua_image_scale_test.cpp
     api/second/thread_qxa16_print_test.cpp)

@@ -1,13 +1,15 @@
-// Every pointer a query or setting export takes is required: a null one is refused with 201 before
-// any printer is asked.
+// Every pointer a query or setting export of the build takes is required: a null one is refused with
+// 201 before any printer is asked.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "api/query/query_exports_test_fixture.h"
+#include "build_profile.h"
 
 namespace qx::testing {
 namespace {
@@ -26,6 +28,11 @@ struct Export {
   bool hasOut;  // takes a pointer besides pIDInfo
 };
 
+// Initial settings the build takes: the full build's sleep setting to 9 minutes, the second build's
+// two switches, off and on.
+constexpr std::pair<int32_t, int32_t> kSetting =
+    printctl::BuildProfile::kIsSecond ? std::pair{0, 128} : std::pair{5, 9};
+
 const std::vector<Export>& Exports() {
   static const std::vector<Export> exports = {
       {"QXU4CheckPrinter",
@@ -40,7 +47,6 @@ const std::vector<Export>& Exports() {
          return QXU4SetPrintParameter2(OrNull(n, &p), id);
        },
        true},
-      {"QXU4PrintJobCancel", [](bool, const QXDIDinfo* id) { return QXU4PrintJobCancel(id); }, false},
       {"QXU4WarningPaperRest",
        [](bool n, const QXDIDinfo* id) {
          QX4PaperRest r{5, 0, 0};
@@ -59,46 +65,10 @@ const std::vector<Export>& Exports() {
          return QXU4GetTotalPrintCount(OrNull(n, &c), id);
        },
        true},
-      {"QXU4GetTotalPrintCount2",
-       [](bool n, const QXDIDinfo* id) {
-         int32_t c = 0;
-         return QXU4GetTotalPrintCount2(OrNull(n, &c), id);
-       },
-       true},
-      {"QXU4SetPrinterNumber",
-       [](bool n, const QXDIDinfo* id) {
-         const QX4PrinterNumber p{{'1', '2', '3', '4', '5', '6', '7', '8', '9', '0'}};
-         return QXU4SetPrinterNumber(OrNull(n, &p), id);
-       },
-       true},
-      {"QXU4GetPrinterNumber",
-       [](bool n, const QXDIDinfo* id) {
-         QX4PrinterNumber p{};
-         return QXU4GetPrinterNumber(OrNull(n, &p), id);
-       },
-       true},
-      {"QXU4SetContrastTable",
-       [](bool n, const QXDIDinfo* id) {
-         const uint8_t t[QX4_CONTRAST_TABLE_SIZE] = {};
-         return QXU4SetContrastTable(OrNull(n, t), id);
-       },
-       true},
-      {"QXU4GetContrastTable",
-       [](bool n, const QXDIDinfo* id) {
-         uint8_t t[QX4_CONTRAST_TABLE_SIZE] = {};
-         return QXU4GetContrastTable(OrNull(n, t), id);
-       },
-       true},
       {"QXU4GetFWInfo",
        [](bool n, const QXDIDinfo* id) {
          QX4FWInfo f{};
          return QXU4GetFWInfo(OrNull(n, &f), id);
-       },
-       true},
-      {"QXU4CheckPrintEnd",
-       [](bool n, const QXDIDinfo* id) {
-         int32_t e = 0;
-         return QXU4CheckPrintEnd(0x800000, OrNull(n, &e), id);
        },
        true},
       {"QXU4GetMediaType",
@@ -122,54 +92,101 @@ const std::vector<Export>& Exports() {
        true},
       {"QXU4InkSkip", [](bool, const QXDIDinfo* id) { return QXU4InkSkip(id); }, false},
       {"QXU4PreHeat", [](bool, const QXDIDinfo* id) { return QXU4PreHeat(id); }, false},
-      {"QXU16GetFWInfo",
-       [](bool n, const QXDIDinfo* id) {
-         uint8_t o[QX16_FW_INFO_SIZE] = {};
-         return QXU16GetFWInfo(OrNull(n, o), id);
-       },
-       true},
       {"QXU4ChangeInitialSetting",
        [](bool n, const QXDIDinfo* id) {
          int32_t changed = 0;
-         return QXU4ChangeInitialSetting(5, 9, OrNull(n, &changed), id);
+         return QXU4ChangeInitialSetting(kSetting.first, kSetting.second, OrNull(n, &changed), id);
        },
        true},
-      {"QX14CheckPaperRemain",
-       [](bool n, const QXDIDinfo* id) {
-         QX14PaperRemain r{};
-         return QX14CheckPaperRemain(OrNull(n, &r), id);
-       },
-       true},
-      {"QX14GetErrorHistory",
-       [](bool n, const QXDIDinfo* id) {
-         std::vector<uint8_t> h(QX14_ERROR_HISTORY_SIZE);
-         return QX14GetErrorHistory(OrNull(n, h.data()), id);
-       },
-       true},
-      {"QXU52GetFWInfo",
-       [](bool n, const QXDIDinfo* id) {
-         QX52FWInfo f{};
-         return QXU52GetFWInfo(OrNull(n, &f), id);
-       },
-       true},
-      {"QX52GetErrorHistory",
-       [](bool n, const QXDIDinfo* id) {
-         std::vector<uint8_t> h(QX52_ERROR_HISTORY_SIZE);
-         return QX52GetErrorHistory(OrNull(n, h.data()), id);
-       },
-       true},
-      {"QX4FixImageorPrintOut", [](bool, const QXDIDinfo* id) { return QX4FixImageorPrintOut(1, id); }, false},
+      // The full build's exports of the series it alone serves, its job cancel and its print end.
+      QX_FULL_BUILD_ONLY(
+        {"QXU4PrintJobCancel", [](bool, const QXDIDinfo* id) { return QXU4PrintJobCancel(id); }, false},
+        {"QXU4GetTotalPrintCount2",
+         [](bool n, const QXDIDinfo* id) {
+           int32_t c = 0;
+           return QXU4GetTotalPrintCount2(OrNull(n, &c), id);
+         },
+         true},
+        {"QXU4SetPrinterNumber",
+         [](bool n, const QXDIDinfo* id) {
+           const QX4PrinterNumber p{{'1', '2', '3', '4', '5', '6', '7', '8', '9', '0'}};
+           return QXU4SetPrinterNumber(OrNull(n, &p), id);
+         },
+         true},
+        {"QXU4GetPrinterNumber",
+         [](bool n, const QXDIDinfo* id) {
+           QX4PrinterNumber p{};
+           return QXU4GetPrinterNumber(OrNull(n, &p), id);
+         },
+         true},
+        {"QXU4SetContrastTable",
+         [](bool n, const QXDIDinfo* id) {
+           const uint8_t t[QX4_CONTRAST_TABLE_SIZE] = {};
+           return QXU4SetContrastTable(OrNull(n, t), id);
+         },
+         true},
+        {"QXU4GetContrastTable",
+         [](bool n, const QXDIDinfo* id) {
+           uint8_t t[QX4_CONTRAST_TABLE_SIZE] = {};
+           return QXU4GetContrastTable(OrNull(n, t), id);
+         },
+         true},
+        {"QXU4CheckPrintEnd",
+         [](bool n, const QXDIDinfo* id) {
+           int32_t e = 0;
+           return QXU4CheckPrintEnd(0x800000, OrNull(n, &e), id);
+         },
+         true},
+        {"QXU16GetFWInfo",
+         [](bool n, const QXDIDinfo* id) {
+           uint8_t o[QX16_FW_INFO_SIZE] = {};
+           return QXU16GetFWInfo(OrNull(n, o), id);
+         },
+         true},
+        {"QX14CheckPaperRemain",
+         [](bool n, const QXDIDinfo* id) {
+           QX14PaperRemain r{};
+           return QX14CheckPaperRemain(OrNull(n, &r), id);
+         },
+         true},
+        {"QX14GetErrorHistory",
+         [](bool n, const QXDIDinfo* id) {
+           std::vector<uint8_t> h(QX14_ERROR_HISTORY_SIZE);
+           return QX14GetErrorHistory(OrNull(n, h.data()), id);
+         },
+         true},
+        {"QXU52GetFWInfo",
+         [](bool n, const QXDIDinfo* id) {
+           QX52FWInfo f{};
+           return QXU52GetFWInfo(OrNull(n, &f), id);
+         },
+         true},
+        {"QX52GetErrorHistory",
+         [](bool n, const QXDIDinfo* id) {
+           std::vector<uint8_t> h(QX52_ERROR_HISTORY_SIZE);
+           return QX52GetErrorHistory(OrNull(n, h.data()), id);
+         },
+         true},
+        {"QX4FixImageorPrintOut", [](bool, const QXDIDinfo* id) { return QX4FixImageorPrintOut(1, id); }, false},)
   };
   return exports;
 }
 
-using QueryNullPointerTest = QueryExportsTest;
+class QueryNullPointerTest : public QueryExportsTest {
+ protected:
+  // A 4-series printer of the controller path: listed by the full build's search, registered at its
+  // slot in the second build, whose search lists only the R85 line.
+  QXDIDinfo Add4kOfTheBuild(const char* serial) {
+    if constexpr (printctl::BuildProfile::kIsSecond) return Registered4k(serial, 0x0022, 22);
+    EXPECT_TRUE(Add4k(serial, 0x0170, 170));
+    return Found(serial);
+  }
+};
 
 TEST_F(QueryNullPointerTest, EveryNullPointerOfEveryExportIsRefusedAndNothingIsSent) {
   ASSERT_TRUE(Add23("UR2140", 2140));
-  ASSERT_TRUE(Add4k("K4K170", 0x0170, 170));
   const QXDIDinfo engineRecord = Found("UR2140");
-  const QXDIDinfo record4k = Found("K4K170");
+  const QXDIDinfo record4k = Add4kOfTheBuild("K4K170");
   ASSERT_GE(engineRecord.usbNo, 0);
   ASSERT_GE(record4k.usbNo, 0);
   const std::vector<std::shared_ptr<sim::DeviceFunction>> devices = {Function("UR2140"), Function("K4K170")};

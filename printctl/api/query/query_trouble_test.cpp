@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "api/query/query_exports_test_fixture.h"
+#include "build_profile.h"
 #include "sim/control_client.h"
 #include "sim/daemon_config.h"
 #include "sim/trouble_control.h"
@@ -42,17 +43,19 @@ struct FamilyCase {
 };
 
 // Each family's printer reports the state as its real printer does: the library decodes the same
-// codes from every family's bytes (1002 paper out, 1013 cover open, 1003 a jam).
+// codes from every family's bytes (1002 paper out, 1013 cover open, 1003 a jam). The second build's
+// search lists only the R85 line.
 const FamilyCase kFamilies[] = {
-    {"23 family", "function 23-2100 7F3E:2100", 2100, false, {1002, 0}, {1013, 0}, {1003, 0}, {0, 2}},
     {"R85", "function r85-2140 7F3E:2140", 2140, false, {1002, 0}, {1013, 0}, {1003, 0}, {0, 2}},
+    QX_FULL_BUILD_ONLY(
+    {"23 family", "function 23-2100 7F3E:2100", 2100, false, {1002, 0}, {1013, 0}, {1003, 0}, {0, 2}},
     {"model 16", "function 16 2C51:0025", 25, false, {1002, 0}, {1013, 0}, {1003, 0}, {0, 1}},
     {"model 2600", "function model2600 7F3E:0050", 50, false, {1002, 0}, {1013, 0}, {1003, 0}, {0, 2}},
     {"model 52", "function model52 7F3E:0045", 45, false, {1002, 0}, {1013, 0}, {1003, 0}, {0, 2}},
     {"4k series 5", "function 4k-14 7F3E:0014", 14, false, {1002, 0}, {1013, 0}, {1003, 0}, {0, 2}},
     {"4k series 8", "function 4k-19 7F3E:0019", 19, false, {1002, 0}, {1013, 0}, {1003, 0}, {102, 0}},
     {"4k series 10", "function 4k-170 7F3E:0170", 170, false, {1002, 0}, {1013, 0}, {1003, 0}, {0, 2}, 201},
-    {"oldest series", "function oldest-3 7F3E:0003", 3, true, {1002, 0}, {1013, 0}, {1003, 0}, {102, 0}},
+    {"oldest series", "function oldest-3 7F3E:0003", 3, true, {1002, 0}, {1013, 0}, {1003, 0}, {102, 0}},)
 };
 
 class QueryTroubleTest : public QueryExportsTest,
@@ -86,7 +89,8 @@ class QueryTroubleTest : public QueryExportsTest,
     return Record(-1, GetParam().printerID);
   }
   static Seen Query(const QXDIDinfo& record) {
-    if (GetParam().oldest) return {QXUXCheckPrinter(&record), 0};
+    // The oldest series' own status export, which only the full build has.
+    QX_FULL_BUILD_ONLY(if (GetParam().oldest) return {QXUXCheckPrinter(&record), 0};)
     QXDStatusInfo status{kNotWritten, 0, 0, 0};
     const int32_t result = QXU4CheckPrinter(&status, &record);
     return {result, status.printerStatus};

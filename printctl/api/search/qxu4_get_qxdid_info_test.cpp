@@ -1,4 +1,4 @@
-// The connection search and the identification of its records, through their exports.
+// The full build's connection search and the identification of its records, through their exports.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -150,28 +150,6 @@ TEST_F(IdentifyTest, AWrongKindCodeStoresNothingButAnUnknownCodeStillReadsTheRes
   EXPECT_EQ(0x02, listed.records[1].mediaType);
   EXPECT_EQ(0x42, StoredInfo(1).mediaType);
   EXPECT_EQ(0x0100, StoredInfo(1).printerCode01);
-}
-
-TEST_F(IdentifyTest, ARecordOfAnUnknownSlotIsClearedAndMarkedUnknown) {
-  QXDIDinfo record{20, 14, {'O', 'L', 'D', 'S', 'E', 'R'}, 9};
-  EXPECT_EQ(Error_NoError, QXU4GetQXDIDinfo(&record, 1));
-  EXPECT_EQ(20, record.usbNo);
-  EXPECT_EQ(-1, record.printerID);
-  EXPECT_EQ(std::string(6, '\0'), SerialOf(record));
-  EXPECT_EQ(0, record.mediaType);
-}
-
-TEST_F(IdentifyTest, ANullArrayIsRefusedWithItsLogLines) {
-  ClearLog();
-  EXPECT_EQ(Error_FuncParamError, QXU4GetQXDIDinfo(nullptr, 3));
-  EXPECT_EQ((std::vector<std::string>{
-                "[I]QXU4GetQXDIDinfo >> START >>\r\n",
-                "[I]    [pIDInfoQX] NULL\r\n",
-                "[I]    [infoNumQX] 3\r\n",
-                "[T]QXU4GetQXDIDinfo Error : CheckParam NG [pIDInfoQX:0]\r\n",
-                "[E]QXU4GetQXDIDinfo << END << [Error_FuncParamError]\r\n",
-            }),
-            LogMessages());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The printer search through its export, against printers of every kind it tells apart.
+// The full build's printer search through its export, against printers of every kind it tells apart.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -106,34 +106,6 @@ TEST_F(SearchTest, TheBufferBehindTheRecordsIsCleared) {
   const QXDIDinfo zero{};
   EXPECT_EQ(0, std::memcmp(&zero, &buffer[1], sizeof zero));
   EXPECT_EQ(0, std::memcmp(&zero, &buffer[2], sizeof zero));
-}
-
-TEST_F(SearchTest, NullCountOrSizePointersAreRefusedBeforeAnythingIsTouched) {
-  ASSERT_TRUE(AddPrinter("OL0001", kOldestProductId));
-  QXDIDinfo buffer[2] = {};
-  uint32_t value = 77;
-  EXPECT_EQ(Error_FuncParamError, QXUXSearchPrinters(buffer, sizeof buffer, nullptr, &value));
-  EXPECT_EQ(77u, value);
-  EXPECT_EQ(Error_FuncParamError, QXUXSearchPrinters(buffer, sizeof buffer, &value, nullptr));
-  EXPECT_EQ(77u, value);
-  EXPECT_EQ(Error_FuncParamError, QXUXConnectionPrinters(buffer, sizeof buffer, nullptr, &value));
-  EXPECT_EQ(Error_FuncParamError, QXUXConnectionPrinters(buffer, sizeof buffer, &value, nullptr));
-  EXPECT_EQ(77u, value);
-  // Not even the device was given a slot.
-  char path[256];
-  printctl::GetDevicePath(path, 0);
-  EXPECT_STREQ("", path);
-}
-
-TEST_F(SearchTest, NoSupportedDeviceIsDeviceNotFoundWithZeroCounts) {
-  ASSERT_TRUE(AddPrinter("UN9999", kUnlistedProductId));
-  for (ListingExport exported : {&QXUXSearchPrinters, &QXUXConnectionPrinters}) {
-    QXDIDinfo buffer[1];
-    uint32_t sizeNeeded = 77, infoNum = 77;
-    EXPECT_EQ(Error_DeviceNotFound, exported(buffer, sizeof buffer, &sizeNeeded, &infoNum));
-    EXPECT_EQ(0u, sizeNeeded);
-    EXPECT_EQ(0u, infoNum);
-  }
 }
 
 TEST_F(SearchTest, APrintOfThisProcessStillSendingRefusesBothListings) {

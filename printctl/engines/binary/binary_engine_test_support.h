@@ -18,8 +18,10 @@ inline QXAPrinterParams BinaryParams(int16_t width, int16_t height) {
   return p;
 }
 
-inline QXAImageEffectParams BinaryEffect() {
-  QXAImageEffectParams e{};
+// A template, so that a build whose effect record lacks these fields compiles the header too.
+template <class Effect = QXAImageEffectParams>
+Effect BinaryEffect() {
+  Effect e{};
   e.ver = 106;
   for (int16_t* field : {&e.ColorTabel, &e.DLLColorTabel, &e.ContrastTabel, &e.sharpness0, &e.sharpness1, &e.gamma,
                          &e.printMode, &e.linesharpness, &e.overcoatMode, &e.backOverCoat, &e.sharpnessH,

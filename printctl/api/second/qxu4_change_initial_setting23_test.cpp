@@ -7,15 +7,15 @@
 #include <string>
 
 #include "link/device_path_table.h"
-#include "api/second/pelvant_exports_test_fixture.h"
+#include "api/query/query_exports_test_fixture.h"
 
 namespace qx::testing {
 namespace {
 
-class PelvantChangeInitialSettingTest : public PelvantExportsTest {
+class ChangeInitialSetting23Test : public QueryExportsTest {
  protected:
   void SetUp() override {
-    PelvantExportsTest::SetUp();
+    QueryExportsTest::SetUp();
     other23_ = Add23("CS0031", 31);  // the 23 family: its USB ids are not this build's
     unit_ = Add23("CS2140", 2140);   // the R85 family
     ASSERT_TRUE(Add4k("CS0014", 0x0014, 14));
@@ -42,7 +42,7 @@ class PelvantChangeInitialSettingTest : public PelvantExportsTest {
   }
 };
 
-TEST_F(PelvantChangeInitialSettingTest, ASettingOtherThanOffOrOnIsRefusedBeforeAnyDeviceIsTouched) {
+TEST_F(ChangeInitialSetting23Test, ASettingOtherThanOffOrOnIsRefusedBeforeAnyDeviceIsTouched) {
   const struct {
     int32_t setting1, setting2;
   } cases[] = {{64, 0}, {0, 64}, {1, 128}, {128, -128}, {256, 0}, {0, 129}};
@@ -56,7 +56,7 @@ TEST_F(PelvantChangeInitialSettingTest, ASettingOtherThanOffOrOnIsRefusedBeforeA
   for (int32_t usbNo = 0; usbNo < 4; ++usbNo) EXPECT_FALSE(HasSlot(usbNo)) << usbNo;
 }
 
-TEST_F(PelvantChangeInitialSettingTest, TheDevicesPresentAreEnumeratedAndOnlyTheFamilyGetsSlots) {
+TEST_F(ChangeInitialSetting23Test, TheDevicesPresentAreEnumeratedAndOnlyTheFamilyGetsSlots) {
   int32_t written = -1;
   // Before any search: the call itself gives the family's devices their slots, in device order.
   EXPECT_EQ(Error_NoError, Change(0, 2140, &written));
@@ -71,7 +71,7 @@ TEST_F(PelvantChangeInitialSettingTest, TheDevicesPresentAreEnumeratedAndOnlyThe
 }
 
 // Two printers of one family: the setting lands on the one the caller names, never on the first.
-TEST_F(PelvantChangeInitialSettingTest, TheNamedPrinterOfTheFamilyChanges) {
+TEST_F(ChangeInitialSetting23Test, TheNamedPrinterOfTheFamilyChanges) {
   const Listing found = Search();
   ASSERT_EQ(Error_NoError, found.result);
   ASSERT_EQ(4u, found.records.size());
@@ -98,7 +98,7 @@ TEST_F(PelvantChangeInitialSettingTest, TheNamedPrinterOfTheFamilyChanges) {
   EXPECT_TRUE(Changed(unit_));
 }
 
-TEST_F(PelvantChangeInitialSettingTest, APrinterOfAnotherFamilyOrSlotIsNotFound) {
+TEST_F(ChangeInitialSetting23Test, APrinterOfAnotherFamilyOrSlotIsNotFound) {
   int32_t written = -1;
   ASSERT_EQ(Error_NoError, Change(0, 2140, &written));  // gives the devices their slots
   const struct {
@@ -129,7 +129,7 @@ TEST_F(PelvantChangeInitialSettingTest, APrinterOfAnotherFamilyOrSlotIsNotFound)
 
 // A member of the family that the printer at the slot is not: found by its family, refused by its
 // engine, which compares the printer's own model.
-TEST_F(PelvantChangeInitialSettingTest, TheFamilysOtherModelsAreFoundAndRefusedByTheEngine) {
+TEST_F(ChangeInitialSetting23Test, TheFamilysOtherModelsAreFoundAndRefusedByTheEngine) {
   int32_t written = -1;
   ASSERT_EQ(Error_NoError, Change(0, 2140, &written));
   // A deck's record names its unit's device too, and the engine is asked for the deck's model there.

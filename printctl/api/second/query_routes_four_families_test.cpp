@@ -1,7 +1,8 @@
-// Which way each query and setting export of the second build goes for each kind of printer it may
-// meet: through the 4k controller of the older series, or nowhere (1018), with the refusals of the
-// caller's records. A printer of each kind stands on the simulator with values only its own path can
-// hand back.
+// The second build's routes of the query and setting exports, by the series of the caller's printer id:
+// on the printers its engines serve, each export reaches the engine of the printer's family, which hands
+// back what only that printer holds; on the older series it goes through the 4k controller, or nowhere
+// (1018), with the refusals of the caller's records. A printer of each kind stands on the simulator with
+// values only its own path can hand back.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "api/query/query_exports_test_fixture.h"
 #include "api/query/query_probes_test_support.h"
 #include "link/qxddat_section.h"
-#include "api/second/pelvant_exports_test_fixture.h"
 
 namespace qx::testing {
 namespace {
@@ -119,10 +120,10 @@ const std::vector<OlderRow>& OlderRows() {
   return rows;
 }
 
-class PelvantQueryRoutingTest : public PelvantExportsTest {
+class QueryRoutesFourFamiliesTest : public QueryExportsTest {
  protected:
   void SetUp() override {
-    PelvantExportsTest::SetUp();
+    QueryExportsTest::SetUp();
     for (const auto& [kind, printer] : OlderPrinters()) {
       QXDIDinfo record{};
       record.usbNo = kEmptySlot;
@@ -150,7 +151,7 @@ class PelvantQueryRoutingTest : public PelvantExportsTest {
   std::map<OlderKind, QXDIDinfo> records_;
 };
 
-TEST_F(PelvantQueryRoutingTest, EachExportTakesTheOlderSeriesRoadOrRefuses) {
+TEST_F(QueryRoutesFourFamiliesTest, EachExportTakesTheOlderSeriesRoadOrRefuses) {
   for (const OlderRow& row : OlderRows()) {
     const OlderPrinter& printer = OlderPrinters().at(row.printer);
     SCOPED_TRACE(std::string(row.exportName) + " printer " + std::to_string(printer.printerID));
@@ -179,7 +180,7 @@ const std::vector<std::pair<const char*, Probe>>& OlderRoadExports() {
   return exports;
 }
 
-TEST_F(PelvantQueryRoutingTest, AUsbNoOutsideThePrinterSlotsIsRefusedOnTheOlderRoad) {
+TEST_F(QueryRoutesFourFamiliesTest, AUsbNoOutsideThePrinterSlotsIsRefusedOnTheOlderRoad) {
   const auto device = Function(OlderPrinters().at(OlderKind::kHistory).serial);
   for (const auto& [name, probe] : OlderRoadExports()) {
     for (const int16_t usbNo : {int16_t{-1}, int16_t{-32768}, int16_t{32}, int16_t{40}, int16_t{95}}) {
@@ -195,49 +196,7 @@ TEST_F(PelvantQueryRoutingTest, AUsbNoOutsideThePrinterSlotsIsRefusedOnTheOlderR
   EXPECT_EQ(Error_FuncParamError, GetTotalPrintCount(Record(40, 25)).result);
 }
 
-TEST_F(PelvantQueryRoutingTest, EveryMissingPointerIsRefused) {
-  const QXDIDinfo& id = records_.at(OlderKind::kHistory);
-  QXDStatusInfo status{};
-  QX4PrinterParams2 params{};
-  QX4PaperRest rest{};
-  QX4PaperRemain remain{};
-  int32_t count = 0;
-  QX4FWInfo fw{};
-  QX4MediaInfo media{};
-  uint8_t out[QX4_ERROR_HISTORY_SIZE] = {};
-  const struct {
-    const char* name;
-    int32_t result;
-  } calls[] = {
-      {"QXU4CheckPrinter record", QXU4CheckPrinter(nullptr, &id)},
-      {"QXU4CheckPrinter id", QXU4CheckPrinter(&status, nullptr)},
-      {"QXU4SetPrintParameter2 record", QXU4SetPrintParameter2(nullptr, &id)},
-      {"QXU4SetPrintParameter2 id", QXU4SetPrintParameter2(&params, nullptr)},
-      {"QXU4WarningPaperRest record", QXU4WarningPaperRest(nullptr, &id)},
-      {"QXU4WarningPaperRest id", QXU4WarningPaperRest(&rest, nullptr)},
-      {"QXU4CheckPaperRemain record", QXU4CheckPaperRemain(nullptr, &id)},
-      {"QXU4CheckPaperRemain id", QXU4CheckPaperRemain(&remain, nullptr)},
-      {"QXU4GetTotalPrintCount count", QXU4GetTotalPrintCount(nullptr, &id)},
-      {"QXU4GetTotalPrintCount id", QXU4GetTotalPrintCount(&count, nullptr)},
-      {"QXU4GetFWInfo record", QXU4GetFWInfo(nullptr, &id)},
-      {"QXU4GetFWInfo id", QXU4GetFWInfo(&fw, nullptr)},
-      {"QXU4GetMediaType record", QXU4GetMediaType(nullptr, &id)},
-      {"QXU4GetMediaType id", QXU4GetMediaType(&media, nullptr)},
-      {"QXU4GetErrorHistory buffer", QXU4GetErrorHistory(nullptr, &id)},
-      {"QXU4GetErrorHistory id", QXU4GetErrorHistory(out, nullptr)},
-      {"QXU3PrintOutorClear id", QXU3PrintOutorClear(1, nullptr)},
-      {"QXU4CheckInkSkip buffer", QXU4CheckInkSkip(nullptr, &id)},
-      {"QXU4CheckInkSkip id", QXU4CheckInkSkip(out, nullptr)},
-      {"QXU4InkSkip id", QXU4InkSkip(nullptr)},
-      {"QXU4PreHeat id", QXU4PreHeat(nullptr)},
-      {"QXU4ChangeInitialSetting written", QXU4ChangeInitialSetting(0, 128, nullptr, &id)},
-      {"QXU4ChangeInitialSetting id", QXU4ChangeInitialSetting(0, 128, &count, nullptr)},
-  };
-  for (const auto& call : calls) EXPECT_EQ(Error_FuncParamError, call.result) << call.name;
-  EXPECT_TRUE(Function(OlderPrinters().at(OlderKind::kHistory).serial)->bulkOutTransfers().empty());
-}
-
-TEST_F(PelvantQueryRoutingTest, AWarningLevelAbove20IsRefusedBeforeThePrinterIsOpened) {
+TEST_F(QueryRoutesFourFamiliesTest, AWarningLevelAbove20IsRefusedBeforeThePrinterIsOpened) {
   const auto device = Function(OlderPrinters().at(OlderKind::kHistory).serial);
   QX4PaperRest rest{21, 0xFFFF, -1};
   EXPECT_EQ(Error_FuncParamError, QXU4WarningPaperRest(&rest, &records_.at(OlderKind::kHistory)));
@@ -249,7 +208,7 @@ TEST_F(PelvantQueryRoutingTest, AWarningLevelAbove20IsRefusedBeforeThePrinterIsO
   EXPECT_EQ(kOlderSheets, rest.restSheet);
 }
 
-TEST_F(PelvantQueryRoutingTest, APrinterOfAnotherModelAtTheSlotIsRefused) {
+TEST_F(QueryRoutesFourFamiliesTest, APrinterOfAnotherModelAtTheSlotIsRefused) {
   // The device at the slot says it is model 22 in its device ID; the record names 20, of another series.
   QXDIDinfo record = records_.at(OlderKind::kHistory);
   const auto device = Function(OlderPrinters().at(OlderKind::kHistory).serial);
@@ -265,7 +224,7 @@ TEST_F(PelvantQueryRoutingTest, APrinterOfAnotherModelAtTheSlotIsRefused) {
 
 // The 23 family's own printers have no ink-skip mechanism and no pre-heater: refused before any
 // engine is made, at whatever slot.
-TEST_F(PelvantQueryRoutingTest, The23FamilysModelsHaveNoInkSkipOrPreHeat) {
+TEST_F(QueryRoutesFourFamiliesTest, The23FamilysModelsHaveNoInkSkipOrPreHeat) {
   for (int16_t printerID = 31; printerID <= 34; ++printerID) {
     for (const int16_t usbNo : {int16_t{0}, int16_t{40}}) {
       SCOPED_TRACE(std::to_string(printerID) + " at " + std::to_string(usbNo));
@@ -275,6 +234,132 @@ TEST_F(PelvantQueryRoutingTest, The23FamilysModelsHaveNoInkSkipOrPreHeat) {
       EXPECT_EQ(Error_NotSupported, PreHeat(record).result);
     }
   }
+}
+
+// The routes to the engines.
+enum class RoutedEngine { k23, kR85, k41 };
+
+struct EnginePrinter {
+  const char* serial;
+  int16_t printerID;
+};
+
+const std::map<RoutedEngine, EnginePrinter>& EnginePrinters() {
+  static const std::map<RoutedEngine, EnginePrinter> printers = {
+      {RoutedEngine::k23, {"EA0031", 31}}, {RoutedEngine::kR85, {"ER2140", 2140}}, {RoutedEngine::k41, {"EF0044", 44}}};
+  return printers;
+}
+
+// What each printer holds.
+struct EngineValues {
+  uint16_t sheets;
+  uint32_t count;   // the print counter of kind 0
+  uint32_t count1;  // the counter of kind 1, which this build does not hand out
+  const char* firmware;
+  uint8_t mediaType;
+  uint8_t mediaSize;
+};
+const std::map<RoutedEngine, EngineValues>& Values() {
+  static const std::map<RoutedEngine, EngineValues> values = {
+      {RoutedEngine::k23, {321, 8181, 4242, "230001", 0x03, 0x05}},
+      {RoutedEngine::kR85, {285, 2727, 3535, "850001", 0x02, 0x07}},
+      {RoutedEngine::k41, {410, 6161, 5656, "410001", 0x04, 0x09}},
+  };
+  return values;
+}
+
+int64_t MediaCodeOf(const EngineValues& v) { return v.mediaType << 8 | v.mediaSize; }
+
+struct EngineRow {
+  const char* exportName;
+  Probe probe;
+  RoutedEngine printer;
+  int32_t result;
+  int64_t answer;
+};
+
+const std::vector<EngineRow>& EngineRows() {
+  const auto& v = Values();
+  static const std::vector<EngineRow> rows = {
+      {"QXU4CheckPrinter", CheckPrinter, RoutedEngine::k23, Error_NoError, 0},
+      {"QXU4CheckPrinter", CheckPrinter, RoutedEngine::kR85, Error_NoError, 0},
+      {"QXU4CheckPrinter", CheckPrinter, RoutedEngine::k41, Error_NoError, 0},
+      {"QXU4SetPrintParameter2", SetPrintParameter2, RoutedEngine::k23, Error_NoError, kAny},
+      {"QXU4SetPrintParameter2", SetPrintParameter2, RoutedEngine::kR85, Error_NoError, kAny},
+      {"QXU4WarningPaperRest", WarningPaperRest, RoutedEngine::k41, Error_NoError, v.at(RoutedEngine::k41).sheets},
+      {"QXU4CheckPaperRemain", CheckPaperRemain, RoutedEngine::k23, Error_NoError, v.at(RoutedEngine::k23).sheets},
+      {"QXU4CheckPaperRemain", CheckPaperRemain, RoutedEngine::kR85, Error_NoError, v.at(RoutedEngine::kR85).sheets},
+      {"QXU4GetTotalPrintCount", GetTotalPrintCount, RoutedEngine::k23, Error_NoError, v.at(RoutedEngine::k23).count},
+      {"QXU4GetTotalPrintCount", GetTotalPrintCount, RoutedEngine::kR85, Error_NoError, v.at(RoutedEngine::kR85).count},
+      {"QXU4GetTotalPrintCount", GetTotalPrintCount, RoutedEngine::k41, Error_NoError, v.at(RoutedEngine::k41).count},
+      {"QXU4GetFWInfo", GetFWInfo, RoutedEngine::kR85, Error_NoError, 850001},
+      {"QXU4GetFWInfo", GetFWInfo, RoutedEngine::k41, Error_NoError, 410001},
+      {"QXU4GetMediaType", GetMediaType, RoutedEngine::k23, Error_NoError, MediaCodeOf(v.at(RoutedEngine::k23))},
+      {"QXU4GetMediaType", GetMediaType, RoutedEngine::kR85, Error_NoError, MediaCodeOf(v.at(RoutedEngine::kR85))},
+      {"QXU3PrintOutorClear", PrintOutorClear, RoutedEngine::k23, Error_NoError, kAny},
+      {"QXU3PrintOutorClear", PrintOutorClear, RoutedEngine::k41, Error_NoError, kAny},
+      {"QXU4CheckInkSkip", CheckInkSkip, RoutedEngine::kR85, Error_NoError, 1},
+      {"QXU4CheckInkSkip", CheckInkSkip, RoutedEngine::k23, Error_NotSupported, kAny},
+      {"QXU4InkSkip", InkSkip, RoutedEngine::kR85, Error_NoError, kAny},
+      {"QXU4InkSkip", InkSkip, RoutedEngine::k23, Error_NotSupported, kAny},
+      {"QXU4PreHeat", PreHeat, RoutedEngine::k41, Error_NoError, kAny},
+  };
+  return rows;
+}
+
+class QueryRoutesFourFamiliesEngineTest : public QueryExportsTest {
+ protected:
+  void SetUp() override {
+    QueryExportsTest::SetUp();
+    for (const auto& [kind, printer] : EnginePrinters()) {
+      const EngineValues& v = Values().at(kind);
+      const RoutedEngine k = kind;
+      ASSERT_TRUE(Add23(printer.serial, printer.printerID, [&v, k](sim::Printer23Config& c) {
+        sim::Deck23& deck = c.deck(1);
+        deck.paperRemain = v.sheets;
+        deck.totalPrintCount2 = v.count;
+        deck.totalPrintCount = v.count1;
+        deck.mediaType = v.mediaType;
+        deck.mediaSize = v.mediaSize;
+        deck.inkSkipState = k == RoutedEngine::kR85 ? 1 : 0;
+        c.versions[0].text = v.firmware;
+      }));
+      // Only the R85 family is found by this build's search; the others stand at the slots a caller
+      // who knows them names.
+      QXDIDinfo record{};
+      record.usbNo = RegisteredSlot(printer.serial);
+      record.printerID = printer.printerID;
+      ASSERT_GE(record.usbNo, 0);
+      records_[kind] = record;
+    }
+  }
+
+  std::map<RoutedEngine, QXDIDinfo> records_;
+};
+
+TEST_F(QueryRoutesFourFamiliesEngineTest, EachExportReachesTheEngineOfThePrintersFamily) {
+  for (const EngineRow& row : EngineRows()) {
+    const EnginePrinter& printer = EnginePrinters().at(row.printer);
+    SCOPED_TRACE(std::string(row.exportName) + " printer " + std::to_string(printer.printerID));
+    const auto device = Function(printer.serial);
+    device->ClearRecord();
+    const RouteOutcome outcome = row.probe(records_.at(row.printer));
+    EXPECT_EQ(row.result, outcome.result);
+    if (row.answer != kAny) {
+      EXPECT_EQ(row.answer, outcome.answer);
+    }
+    if (row.result != Error_NoError) {
+      EXPECT_TRUE(device->bulkOutTransfers().empty());
+    }
+  }
+}
+
+// The engines take the decks' logical slots, which the older road refuses.
+TEST_F(QueryRoutesFourFamiliesEngineTest, TheEnginesTakeADecksLogicalSlot) {
+  ASSERT_TRUE(Add23("ED0036", 36, [](sim::Printer23Config& c) { c.deck(2).paperRemain = 99; }));
+  QXDIDinfo deck = Record(static_cast<int16_t>(RegisteredSlot("ED0036") + 64), 37);
+  EXPECT_EQ(Error_NoError, CheckPaperRemain(deck).result);
+  EXPECT_EQ(99, CheckPaperRemain(deck).answer);
 }
 
 }  // namespace

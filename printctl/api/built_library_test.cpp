@@ -1,22 +1,31 @@
-// The built library itself, loaded into processes as applications load it.
+// The built library itself, loaded into processes as applications load it, alone and, in the second
+// build's program (built beside both libraries), beside the full build.
 #include <elf.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <future>
+#include <span>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include "api/library_globals.h"
+#include "build_profile.h"
 #include "files.h"
 #include "api/built_library_path.h"
+#include "handle.h"
 #include "library.h"
 #include "link/qxddat_section.h"
 #include "module.h"
+#include "named_mutex.h"
 #include "platform/testing/child_process.h"
 #include "platform/testing/isolated_env.h"
+#include "shared_section.h"
 
 namespace qx::testing {
 namespace {
@@ -61,13 +70,17 @@ std::vector<std::string> DefinedDynamicSymbols(const std::string& path) {
   return names;
 }
 
-TEST(FendralLibraryTest, ExportsOnlyItsQXAndPSFunctions) {
+using printctl::BuildProfile;
+
+// The version node of the library's exports, listed as a defined absolute symbol.
+constexpr std::string_view kVersionNode = BuildProfile::kIsSecond ? "PELVANT_1" : "FENDRAL_1";
+
+TEST(BuiltLibraryTest, ExportsOnlyItsQXAndPSFunctions) {
   const std::vector<std::string> names = DefinedDynamicSymbols(BuiltLibraryPath());
   ASSERT_FALSE(names.empty()) << BuiltLibraryPath();
   bool hasInit = false, hasInit2 = false;
   for (const std::string& name : names) {
-    // The version node itself is listed as a defined absolute symbol.
-    if (name == "FENDRAL_1") continue;
+    if (name == kVersionNode) continue;
     EXPECT_TRUE(name.rfind("QX", 0) == 0 || name.rfind("PS", 0) == 0) << name;
     hasInit = hasInit || name == "QXUXInit";
     hasInit2 = hasInit2 || name == "QXUXInit2";
@@ -133,12 +146,54 @@ QX_CHILD_BODY(MarksTheSectionOfTheLibrary) {
   return plat::FreeLibrary(handle) ? 0 : 2;
 }
 
-class FendralLoadTest : public IsolatedTest {
+// The exports both builds have, those only one has, and names that stay inside the library.
+constexpr const char* kSharedExports[] = {
+    "QXUXInit", "QXUXInit2", "QXUASendImagePrint", "QXUXSearchPrinters", "QXUXConnectionPrinters",
+    "QXU4GetQXDIDinfo", "QXU4CheckPrinter", "QXU4SetPrintParameter2", "QXU4WarningPaperRest",
+    "QXU4CheckPaperRemain", "QXU4GetTotalPrintCount", "QXU4GetFWInfo", "QXU4GetMediaType", "QXU4GetErrorHistory",
+    "QXU3PrintOutorClear", "QXU4CheckInkSkip", "QXU4InkSkip", "QXU4PreHeat", "QXU4ChangeInitialSetting"};
+// The full build's exports of series the second build does not serve, its sorter's and its job cancel,
+// and its interface library's hand-off of the USB ids, which the library's handle reaches too.
+constexpr const char* kFullOnlyExports[] = {"QXU4GetTotalPrintCount2", "QXU4SetPrinterNumber", "QXU4CheckPrintEnd",
+                                            "QXU16GetFWInfo", "QX14CheckPaperRemain", "QXU52GetFWInfo",
+                                            "QX4FixImageorPrintOut", "PSCheckSorter", "QXU4PrintJobCancel",
+                                            "SetVenderProductID"};
+constexpr const char* kSecondOnlyExports[] = {"QXUASendImagePrint2", "QXUAImageScale"};
+constexpr const char* kInsideNames[] = {BuildProfile::kIsSecond ? "_ZN2qx8printctl7pelvant19CPrintJobInfoList23C1Ev"
+                                                                : "_ZN2qx8printctl7fendral19CPrintJobInfoList23C1Ev"};
+
+// Loads the build's library alone; the exit code names the first export found otherwise than expected.
+QX_CHILD_BODY(LoadsTheLibraryAlone) {
+  plat::LibraryHandle library = plat::LoadLibraryPath(BuiltLibraryPath());
+  if (library == nullptr) return 1;
+  for (const char* name : kSharedExports) {
+    if (plat::GetProcAddress(library, name) == nullptr) return 2;
+  }
+  using Names = std::span<const char* const>;
+  const Names own = BuildProfile::kIsSecond ? Names(kSecondOnlyExports) : Names(kFullOnlyExports);
+  const Names others = BuildProfile::kIsSecond ? Names(kFullOnlyExports) : Names(kSecondOnlyExports);
+  for (const char* name : own) {
+    if (plat::GetProcAddress(library, name) == nullptr) return 12;
+  }
+  for (const char* name : others) {
+    if (plat::GetProcAddress(library, name) != nullptr) return 13;
+  }
+  for (const char* name : kInsideNames) {
+    if (plat::GetProcAddress(library, name) != nullptr) return 3;
+  }
+  if (!printctl::AttachQxddat() || printctl::GetQxddat()->initialised != 1) return 4;
+  printctl::DetachQxddat();
+  return plat::FreeLibrary(library) ? 0 : 5;
+}
+
+TEST(BuiltLibraryTest, LoadsAloneWithOnlyItsOwnExports) { EXPECT_EQ(0, RunInChild("LoadsTheLibraryAlone")); }
+
+class BuiltLibraryLoadTest : public IsolatedTest {
  protected:
   // A copy of the library in a folder of its own, with a settings file that logs into that folder.
   void SetUp() override {
-    library_ = folder_.path() + plat::PlatformLibraryFileName("Fendral.dll");
-    log_ = folder_.path() + "logs/fendral.log";
+    library_ = folder_.path() + plat::PlatformLibraryFileName(std::string(BuildProfile::kLibraryName));
+    log_ = folder_.path() + "logs/library.log";
     std::vector<uint8_t> image;
     ASSERT_TRUE(plat::ReadWholeFile(BuiltLibraryPath(), &image));
     ASSERT_TRUE(plat::WriteWholeFile(library_, image.data(), image.size()));
@@ -164,17 +219,17 @@ class FendralLoadTest : public IsolatedTest {
   std::string library_, log_;
 };
 
-TEST_F(FendralLoadTest, LoadsIntoAProcessAndUnloadsCleanly) {
+TEST_F(BuiltLibraryLoadTest, LoadsIntoAProcessAndUnloadsCleanly) {
   EXPECT_EQ(0, RunInChild("LoadsAndUnloadsTheLibrary", {library_}));
   ExpectAttachThenDetachLogged();
 }
 
-TEST_F(FendralLoadTest, AProcessEndingWithTheLibraryLoadedDetachesBeforeItsObjectsGo) {
+TEST_F(BuiltLibraryLoadTest, AProcessEndingWithTheLibraryLoadedDetachesBeforeItsObjectsGo) {
   EXPECT_EQ(0, RunInChild("EndsWithTheLibraryLoaded", {library_}));
   ExpectAttachThenDetachLogged();
 }
 
-TEST_F(FendralLoadTest, TwoProcessesLoadItAtOnceAndALaterOneStartsAfresh) {
+TEST_F(BuiltLibraryLoadTest, TwoProcessesLoadItAtOnceAndALaterOneStartsAfresh) {
   Signal loaded, done;
   ChildProcess first("HoldsTheLibraryLoaded", {library_, loaded, done});
   ASSERT_TRUE(loaded.WaitFor(20000));
@@ -185,6 +240,79 @@ TEST_F(FendralLoadTest, TwoProcessesLoadItAtOnceAndALaterOneStartsAfresh) {
   EXPECT_EQ(0, first.Wait());
   // Nobody has the library now: the next process starts from initialised tables.
   EXPECT_EQ(255, RunInChild("JobNoSeenByALoadingProcess", {library_}));  // -1
+}
+
+// Both libraries in one process. Only the second build's program is built beside both.
+std::string BuiltPath(std::string_view systemName) {
+  return plat::DirectoryOf(plat::GetProgramPath()) + plat::PlatformLibraryFileName(std::string(systemName));
+}
+
+// The first job number of printer 1 in the full build's section, read as its own layout lays it.
+int32_t& FullBuildJobNo(plat::SharedSection& section) {
+  auto* bytes = static_cast<uint8_t*>(section.data());
+  return *reinterpret_cast<int32_t*>(bytes + printctl::FullBuild::kSection.jobNoTable + 2 * sizeof(int32_t));
+}
+
+int32_t& SecondBuildJobNo() { return printctl::GetQxddat()->JobNoTable[1][0]; }
+
+// Calls `reset` while another thread of this process holds the mutex `name`: a reset that waited for
+// it would time out and leave its table as it was.
+void ResetWhileHeld(std::string_view name, InitFunction reset) {
+  plat::Handle mutex = plat::CreateMutex(name);
+  std::promise<void> taken, done;
+  std::thread holder([&] {
+    plat::WaitForSingleObject(mutex, 1000);
+    taken.set_value();
+    done.get_future().wait();
+    plat::ReleaseMutex(mutex);
+  });
+  taken.get_future().wait();
+  reset();
+  done.set_value();
+  holder.join();
+  plat::CloseHandle(mutex);
+}
+
+// In the second build's program: this program's copy of the build reads the second build's section.
+QX_CHILD_BODY(KeepsBothBuildsApart) {
+  plat::LibraryHandle full = plat::LoadLibraryPath(BuiltPath(printctl::FullBuild::kLibraryName));
+  plat::LibraryHandle second = plat::LoadLibraryPath(BuiltPath(printctl::SecondBuild::kLibraryName));
+  if (full == nullptr || second == nullptr) return 1;
+  auto fullInit = reinterpret_cast<InitFunction>(plat::GetProcAddress(full, "QXUXInit"));
+  auto fullInit2 = reinterpret_cast<InitFunction>(plat::GetProcAddress(full, "QXUXInit2"));
+  auto secondInit = reinterpret_cast<InitFunction>(plat::GetProcAddress(second, "QXUXInit"));
+  auto secondInit2 = reinterpret_cast<InitFunction>(plat::GetProcAddress(second, "QXUXInit2"));
+  if (!fullInit || !fullInit2 || !secondInit || !secondInit2) return 2;
+  if (fullInit == secondInit || fullInit2 == secondInit2) return 3;
+  if (fullInit() != 0 || secondInit() != 0) return 4;
+
+  // Each library's attach initialised a section of its own.
+  auto fullSection = plat::SharedSection::Attach(printctl::FullBuild::kSectionName, printctl::FullBuild::kSection.size);
+  if (!fullSection || !printctl::AttachQxddat()) return 5;
+  if (FullBuildJobNo(*fullSection) != -1 || SecondBuildJobNo() != -1) return 6;
+  FullBuildJobNo(*fullSection) = 5;
+  SecondBuildJobNo() = 7;
+
+  // Each reset empties its own section only, and waits for its own mutexes only.
+  ResetWhileHeld(printctl::SecondBuild::kJobNoMutex, fullInit2);
+  if (FullBuildJobNo(*fullSection) != -1) return 7;
+  if (SecondBuildJobNo() != 7) return 8;
+  FullBuildJobNo(*fullSection) = 5;
+  ResetWhileHeld(printctl::FullBuild::kJobNoMutex, secondInit2);
+  if (SecondBuildJobNo() != -1) return 9;
+  if (FullBuildJobNo(*fullSection) != 5) return 10;
+
+  printctl::DetachQxddat();
+  fullSection.reset();
+  if (!plat::FreeLibrary(second) || !plat::FreeLibrary(full)) return 11;
+  return 0;
+}
+
+using BothLibrariesTest = IsolatedTest;
+
+TEST_F(BothLibrariesTest, BesideTheFullBuildTheSecondKeepsItsOwnSectionAndMutexes) {
+  if constexpr (!BuildProfile::kIsSecond) GTEST_SKIP() << "the full build's program is built without the other library";
+  EXPECT_EQ(0, RunInChild("KeepsBothBuildsApart"));
 }
 
 }  // namespace
