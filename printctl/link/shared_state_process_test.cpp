@@ -1,11 +1,15 @@
 // The shared state as several processes see it.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "clock.h"
 #include "link/device_path_table.h"
@@ -13,6 +17,7 @@
 #include "link/job_no_table.h"
 #include "link/mutex_ctrl.h"
 #include "link/print_frame_table.h"
+#include "link/print_job_record.h"
 #include "link/shared_state_test_fixture.h"
 #include "link/usb_busy_table.h"
 #include "platform/testing/child_process.h"
@@ -125,6 +130,77 @@ TEST_F(SharedStateProcessTest, FirstAttachInitialisesOnceAndAgainAfterTheLastDet
   ExpectNoSorterLink(section(), 31);
   EXPECT_EQ(section().PrintJobTable[31].lastSeqId, -1);
   EXPECT_EQ(g_libraryMutexSet[kUsbBusyMutexId].held.load(), 0);
+}
+
+void ExpectEveryJobInfoFreeOfThisBuild(const QXDDAT& section) {
+  for (const auto& slots : section.JobInfoTable) {
+    for (const JobInfo& info : slots) {
+      EXPECT_EQ(info.jobNo, -1);
+      EXPECT_EQ(info.status, BuildProfile::kJobStatus.free);
+      EXPECT_EQ(info.usedFrameNum, 0);
+    }
+  }
+}
+
+bool AllZeroBytes(const uint8_t* bytes, size_t size) {
+  for (size_t i = 0; i < size; ++i) {
+    if (bytes[i] != 0) return false;
+  }
+  return true;
+}
+
+// The second spare block, in the build that has one, is empty.
+template <class Section>
+void ExpectSpareBlockDEmpty(const Section& d) {
+  if constexpr (BuildProfile::kHasSpareBlockD) EXPECT_TRUE(AllZeroBytes(d.SpareBlockD, sizeof d.SpareBlockD));
+}
+
+TEST_F(SharedStateProcessTest, TheFirstAttachEmptiesEveryTableWithThisBuildsFreeValues) {
+  // Dirty the tables, then start on a fresh section as the first process on the machine.
+  DetachQxddat();
+  ASSERT_TRUE(AttachQxddat());
+  QXDDAT& d = section();
+  std::memset(&d, 0x5A, sizeof d);
+  d.initialised = 0;
+  InitialiseSharedTablesOnFirstAttach(nullptr);
+  EXPECT_EQ(d.initialised, 1);
+  ExpectEveryJobInfoFreeOfThisBuild(d);
+  EXPECT_EQ(d.JobNoTable[31][1], -1);
+  ExpectSpareBlockDEmpty(d);
+  EXPECT_TRUE(AllZeroBytes(d.SpareBlock, sizeof d.SpareBlock));
+  const PrintJobRecord& jobs = d.PrintJobTable[31];
+  EXPECT_EQ(jobs.printLast, -1);
+  EXPECT_EQ(jobs.printList[3].status, BuildProfile::kJobStatus.free);
+  EXPECT_EQ(jobs.lastSeqId, -1);
+  EXPECT_EQ(jobs.waiting[2].seqId, -1);
+  for (const HeldJobGroup& group : jobs.held) {
+    EXPECT_FALSE(HoldsAny(group));
+    EXPECT_EQ(group.tempDataJobNo, -1);
+    EXPECT_EQ(group.kind, 0);
+  }
+}
+
+// Two processes starting at once must not both take the section for new: the first attach's
+// initialisation waits for the library's first mutex while another process holds it.
+TEST_F(SharedStateProcessTest, TheFirstAttachWaitsForTheLibrarysFirstMutex) {
+  DetachQxddat();  // nobody has the section now
+  testing::Signal held, release;
+  testing::ChildProcess child("HoldsALibraryMutex", {testing::MutexArg(kUsbBusyMutexId), held, release});
+  ASSERT_TRUE(held.WaitFor(kSignalWaitMs));
+  ASSERT_TRUE(AttachQxddat());
+  ASSERT_EQ(section().initialised, 0);
+  std::atomic<bool> done{false};
+  std::thread attach([&] {
+    InitialiseSharedTablesOnFirstAttach(nullptr);
+    done.store(true);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  EXPECT_FALSE(done.load());
+  EXPECT_EQ(section().initialised, 0);
+  release.Notify();
+  attach.join();
+  EXPECT_EQ(child.Wait(), 0);
+  EXPECT_EQ(section().initialised, 1);
 }
 
 void FillTables() {

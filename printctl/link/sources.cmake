@@ -102,6 +102,8 @@ qx_printctl_layer(link
     link/oldest/usb_printer_ctrl_status_test.cpp
     link/oldest/usb_printer_ctrl_test.cpp
     link/print_frame_table_test.cpp
+    link/print_job_info_list23_test.cpp
+    link/qxddat_section_test.cpp
     link/series4k/usb_printer_ctrl4k_image_test.cpp
     link/series4k/usb_printer_ctrl4k_status_test.cpp
     link/shared_lists_test.cpp
@@ -118,7 +120,8 @@ qx_printctl_layer(link
     link/model2600/usb_printer2600_sim_test.cpp
     link/model2600/usb_printer2600_test.cpp
     link/model52/usb_printer52_test.cpp
-    link/print_job_info_list23_test.cpp
+    link/print_job_info_list23_layout_sheet_test.cpp
+    link/print_job_info_list23_register_test.cpp
     link/printer_id_checks_test.cpp
     link/record_formatters_test.cpp
     link/send_image_print_lock_test.cpp
@@ -134,9 +137,9 @@ qx_printctl_layer(link
   TESTS_SECOND
     link/second/device_id_identification_test.cpp
     link/second/device_id_scan_test.cpp
+    link/second/job_info_two_slots_test.cpp
     link/second/second_ctrl4k_test.cpp
-    link/second/second_job_list_test.cpp
-    link/second/second_section_test.cpp
+    link/second/spare_block_tables_test.cpp
     link/second/usb_printer16_exact_reply_test.cpp
     link/second/usb_printer16_multi_cut_params_test.cpp
     link/second/usb_printer_device_id_test.cpp
