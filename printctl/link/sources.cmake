@@ -106,6 +106,7 @@ qx_printctl_layer(link
     link/qxddat_section_test.cpp
     link/series4k/usb_printer_ctrl4k_image_test.cpp
     link/series4k/usb_printer_ctrl4k_status_test.cpp
+    link/series4k/usb_printer_ctrl4k_wait_test.cpp
     link/shared_lists_test.cpp
     link/shared_state_process_test.cpp
     link/simulator_help_test.cpp
@@ -125,12 +126,12 @@ qx_printctl_layer(link
     link/printer_id_checks_test.cpp
     link/record_formatters_test.cpp
     link/send_image_print_lock_test.cpp
+    link/series4k/usb_printer_ctrl4k_memory_wait_test.cpp
     link/series4k/usb_printer_ctrl4k_params_test.cpp
     link/series4k/usb_printer_ctrl4k_print_sim_test.cpp
     link/series4k/usb_printer_ctrl4k_print_test.cpp
     link/series4k/usb_printer_ctrl4k_sim_test.cpp
     link/series4k/usb_printer_ctrl4k_test.cpp
-    link/series4k/usb_printer_ctrl4k_wait_test.cpp
     link/sorter/usb_sorter_ctrl_decoders_test.cpp
     link/sorter/usb_sorter_ctrl_test.cpp
     link/usb_printer_hardware_id_test.cpp
