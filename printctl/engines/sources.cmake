@@ -116,7 +116,6 @@ qx_printctl_layer(engines
     engines/versioned_records_test.cpp
   TESTS_SECOND
     engines/second/dll_func16_second_test.cpp
-    link/second/usb_printer16_second_test.cpp
     engines/second/second_dll_func_test.cpp
     engines/second/second_engines_test.cpp
     engines/second/second_imaging_rules_test.cpp

@@ -28,7 +28,7 @@ using JobInfoTableTest = testing::SharedStateTest;
 using Slots = std::array<JobInfo, 3>;
 
 constexpr int32_t kUsbNo = 6;
-constexpr JobInfo kFree{-1, 10, 0};
+constexpr JobInfo kFree{-1, BuildProfile::kJobStatus.free, 0};
 
 QXDIDinfo Printer(int32_t usbNo) { return QXDIDinfo{static_cast<int16_t>(usbNo), 31, {}, 0}; }
 
@@ -217,7 +217,7 @@ TEST_F(JobInfoTableTest, AJobOfAKilledProcessIsDroppedForTheJobsBehindIt) {
 
   child.Kill();
   ASSERT_TRUE(GetBeforeJobInfoStatus(status, kUsbNo, mine));
-  EXPECT_EQ(status, 10);  // nothing ahead any more
+  EXPECT_EQ(status, BuildProfile::kJobStatus.free);  // nothing ahead any more
   EXPECT_EQ(section().JobInfoTable[kUsbNo][0], J(1, 1));
   int32_t next = -1;
   ASSERT_TRUE(RegistJobInfo(Printer(kUsbNo), next, 1));

@@ -3,38 +3,58 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <functional>
+#include <span>
 #include <string>
 #include <thread>
 
 #include "clock.h"
-#include "link/shared_state_test_fixture.h"
+#include "link/print_job_info_list23_test_fixture.h"
 #include "platform/testing/child_process.h"
 
 namespace qx::printctl {
 namespace {
 
-constexpr int32_t kListUsbNo = 5;
-constexpr uint32_t kShortWait = 2000;  // ms of the scaled clock
+constexpr int32_t kFreeJobStatus = BuildProfile::kJobStatus.free;
 
-class PrintJobListTest : public testing::SharedStateTest {
- protected:
-  CPrintJobInfoList23& list = g_printJobInfoList;
-  PrintJobRecord& record() { return section().PrintJobTable[kListUsbNo]; }
+// The held id at `position` of a group, of a build whose groups hold several ids or one.
+template <class Group>
+auto& HeldIdAt(Group& group, int32_t position) {
+  if constexpr (kHoldsSeveralIds) {
+    return group.jobIds[position];
+  } else {
+    return group.jobId;
+  }
+}
 
-  int32_t Register(int32_t groupNo = 0, int32_t kind = 0) {
-    int32_t seqId = -77;
-    EXPECT_TRUE(list.RegisterJob(kListUsbNo, groupNo, &kind, &seqId, 8));
-    return seqId;
+// The ids a group holds, of a build whose groups count them or hold one.
+template <class Group>
+int32_t HeldCountOf(const Group& group) {
+  if constexpr (kHoldsSeveralIds) {
+    return group.count;
+  } else {
+    return group.jobId != -1 ? 1 : 0;
   }
-  // A job that has entered the print list and begun processing.
-  int32_t Printing(int32_t groupNo = 0) {
-    const int32_t seqId = Register(groupNo);
-    EXPECT_TRUE(list.MoveJob_WaitingToPrint(kListUsbNo, seqId, 0, kShortWait, 0));
-    EXPECT_TRUE(list.SetJobStatus(kListUsbNo, seqId, 2));
-    return seqId;
+}
+
+template <class Group>
+void SetHeldCount(Group& group, int32_t count) {
+  if constexpr (kHoldsSeveralIds) group.count = count;
+}
+
+template <class Entry>
+void SetNextPartNo(Entry& entry, int32_t nextPartNo) {
+  if constexpr (BuildProfile::kHasPrintPartNumbers) entry.nextPartNo = nextPartNo;
+}
+
+// The part number an entry says comes next; 0 in a build whose entries carry none.
+template <class Entry>
+int32_t NextPartNoOf(const Entry& entry) {
+  if constexpr (BuildProfile::kHasPrintPartNumbers) {
+    return entry.nextPartNo;
+  } else {
+    return 0;
   }
-};
+}
 
 TEST_F(PrintJobListTest, EmptyRecordAfterInit) {
   list.InitData();
@@ -45,14 +65,14 @@ TEST_F(PrintJobListTest, EmptyRecordAfterInit) {
   EXPECT_EQ(r.waitLast, -1);
   for (const PrintJobEntry& e : r.printList) {
     EXPECT_EQ(e.jobId, -1);
-    EXPECT_EQ(e.status, 10);
-    EXPECT_EQ(e.nextPartNo, 1);
+    EXPECT_EQ(e.status, kFreeJobStatus);
+    if constexpr (BuildProfile::kHasPrintPartNumbers) EXPECT_EQ(NextPartNoOf(e), 1);
   }
   for (const WaitingJobEntry& w : r.waiting) EXPECT_EQ(w.seqId, -1);
   for (const HeldJobGroup& g : r.held) {
-    EXPECT_EQ(g.jobIds[4], -1);
+    EXPECT_EQ(HeldIdAt(g, kHeldIdsPerGroup - 1), -1);
     EXPECT_EQ(g.tempDataJobNo, -1);
-    EXPECT_EQ(g.count, 0);
+    EXPECT_EQ(HeldCountOf(g), 0);
   }
 }
 
@@ -70,40 +90,6 @@ TEST_F(PrintJobListTest, RegistrationNeedsRoomInTheWaitingList) {
   EXPECT_FALSE(list.RegisterJob(32, 0, &kind, &seqId, 8));
 }
 
-struct LimitCase {
-  const char* name;
-  std::function<bool(CPrintJobInfoList23&, int32_t*, int32_t*)> reg;
-  int32_t limit;
-};
-
-class RegisterLimitTest : public PrintJobListTest, public ::testing::WithParamInterface<LimitCase> {};
-
-TEST_P(RegisterLimitTest, RefusesAtTheLimit) {
-  int32_t kind = 0x00C80190, seqId = -1;
-  for (int32_t i = 0; i < GetParam().limit; ++i) {
-    ASSERT_TRUE(GetParam().reg(list, &kind, &seqId)) << i;
-    ASSERT_EQ(seqId, i);
-    ASSERT_TRUE(list.MoveJob_WaitingToPrint(kListUsbNo, seqId, 0, kShortWait, 0)) << i;
-    ASSERT_TRUE(list.SetJobStatus(kListUsbNo, seqId, 2));
-  }
-  EXPECT_FALSE(GetParam().reg(list, &kind, &seqId));
-  EXPECT_EQ(record().registered, GetParam().limit);
-  ASSERT_TRUE(list.DeleteJob(kListUsbNo, 0));
-  EXPECT_TRUE(GetParam().reg(list, &kind, &seqId));
-  EXPECT_EQ(record().waiting[0].kind, kind);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Wrappers, RegisterLimitTest,
-    ::testing::Values(
-        LimitCase{"Family23Busy", [](auto& l, auto* k, auto* s) { return l.Register(kListUsbNo, 1, k, s, true); }, 4},
-        LimitCase{"Family23Idle", [](auto& l, auto* k, auto* s) { return l.Register(kListUsbNo, 2, k, s, false); }, 8},
-        LimitCase{"Model16Busy", [](auto& l, auto* k, auto* s) { return l.Register(kListUsbNo, k, s, true); }, 3},
-        LimitCase{"Model16Idle", [](auto& l, auto* k, auto* s) { return l.Register(kListUsbNo, k, s, false); }, 6},
-        LimitCase{"Model2600", [](auto& l, auto* k, auto* s) { return l.Register_2600(kListUsbNo, 0, k, s); }, 50},
-        LimitCase{"Model52", [](auto& l, auto* k, auto* s) { return l.Register_52(kListUsbNo, 0, k, s); }, 50}),
-    [](const auto& info) { return std::string(info.param.name); });
-
 TEST_F(PrintJobListTest, NumberingRestartsWhenTheLastJobIsDeleted) {
   const int32_t a = Printing(), b = Register(1);
   ASSERT_EQ(b, 1);
@@ -111,6 +97,7 @@ TEST_F(PrintJobListTest, NumberingRestartsWhenTheLastJobIsDeleted) {
   EXPECT_EQ(Register(2), 2);  // one still registered
   ASSERT_TRUE(list.DeleteJob(kListUsbNo, b));
   ASSERT_TRUE(list.DeleteJob(kListUsbNo, 2));
+  EXPECT_FALSE(list.DeleteJob(kListUsbNo, 2));  // found nowhere: no count change
   EXPECT_EQ(record().registered, 0);
   EXPECT_EQ(Register(0), 0);
 }
@@ -132,29 +119,34 @@ TEST_F(PrintJobListTest, DeleteFromThePrintListMovesLaterEntriesUp) {
   EXPECT_EQ(record().printList[1].jobId, c);
   EXPECT_EQ(record().printList[1].status, 5);
   EXPECT_EQ(record().printList[2].jobId, -1);
-  EXPECT_EQ(record().printList[2].status, 10);
+  EXPECT_EQ(record().printList[2].status, kFreeJobStatus);
 }
 
 PrintJobRecord RecordEndingWith(int32_t kind, int32_t status, int32_t nextPartNo, int32_t printLast = 0) {
   PrintJobRecord r{};
   r.printLast = printLast;
-  r.printList[printLast] = PrintJobEntry{7, status, kind, PrintEndInfo{}, nextPartNo};
+  r.printList[printLast] = PrintJobEntry{7, status, kind, PrintEndInfo{}, {}};
+  SetNextPartNo(r.printList[printLast], nextPartNo);
   return r;
 }
 
+struct AppendCase {
+  const char* name;
+  PrintJobRecord record;
+  int32_t partNoOrKind;
+  bool accepted;
+};
+
+// Entries with part numbers follow the sheet's parts; entries without are told by their kind: only a
+// two-image sheet's sender (kind 2) may follow its carried image (kind 1).
 TEST(CanAppendPrintJob, KeepsComposedSheetsTogether) {
   PrintJobRecord empty{};
   empty.printLast = -1;
-  struct {
-    const char* name;
-    PrintJobRecord record;
-    int32_t partNo;
-    bool accepted;
-  } cases[] = {
+  const AppendCase partCases[] = {
       {"empty list, part 0", empty, 0, true},
       {"empty list, part 5", empty, 5, true},
-      {"full list", RecordEndingWith(0, 5, 1, 49), 2, false},
-      {"one short of full", RecordEndingWith(0, 5, 1, 48), 0, true},
+      {"full list", RecordEndingWith(0, 5, 1, kPrintListCapacity - 1), 2, false},
+      {"one short of full", RecordEndingWith(0, 5, 1, kPrintListCapacity - 2), 0, true},
       {"behind placed image, its next part", RecordEndingWith(1, 1, 3), 3, true},
       {"behind placed image, another part", RecordEndingWith(1, 2, 3), 2, false},
       {"behind placed image, normal job", RecordEndingWith(1, 5, 3), 0, false},
@@ -163,41 +155,87 @@ TEST(CanAppendPrintJob, KeepsComposedSheetsTogether) {
       {"part 2 behind a job not yet processing", RecordEndingWith(0, 1, 1), 2, true},
       {"part 0 behind a processing job", RecordEndingWith(0, 2, 1), 0, true},
   };
-  for (const auto& c : cases) EXPECT_EQ(CPrintJobInfoList23::CanAppendPrintJob(c.record, c.partNo), c.accepted) << c.name;
+  const AppendCase kindCases[] = {
+      {"empty list, own sheet", empty, 0, true},
+      {"empty list, carried image", empty, 1, true},
+      {"behind a carried image, own sheet", RecordEndingWith(1, 3, 0), 0, false},
+      {"behind a carried image, another carried", RecordEndingWith(1, 3, 0), 1, false},
+      {"behind a carried image, its sender", RecordEndingWith(1, 1, 0), 2, true},
+      {"behind a job at status 1", RecordEndingWith(0, 1, 0), 0, false},
+      {"behind a job past status 1", RecordEndingWith(0, 2, 0), 0, true},
+      {"sender behind a job at status 1", RecordEndingWith(0, 1, 0), 2, true},
+      {"full list", RecordEndingWith(0, 0, 0, kPrintListCapacity - 1), 2, false},
+  };
+  const std::span<const AppendCase> cases = BuildProfile::kHasPrintPartNumbers
+                                                ? std::span<const AppendCase>(partCases)
+                                                : std::span<const AppendCase>(kindCases);
+  for (const AppendCase& c : cases) {
+    EXPECT_EQ(CPrintJobInfoList23::CanAppendPrintJob(c.record, c.partNoOrKind), c.accepted) << c.name;
+  }
 }
 
-TEST_F(PrintJobListTest, MoveToPrintWaitsUntilTheEntryAheadProcesses) {
-  const int32_t a = Register(0), b = Register(1, 0x00640064);
-  ASSERT_TRUE(list.MoveJob_WaitingToPrint(kListUsbNo, a, 0, kShortWait, 0));
-  EXPECT_EQ(record().printList[0].status, 1);
-  EXPECT_FALSE(list.MoveJob_WaitingToPrint(kListUsbNo, b, 0, kShortWait, 0));  // a is still at status 1
-  EXPECT_EQ(record().waitLast, 0);
-
-  // Taken before the thread starts its sleep, so that a slow start of the move cannot shorten it.
-  const uint32_t start = plat::GetTickCount();
-  std::thread processing([&] {
-    plat::Sleep(kShortWait);
-    list.SetJobStatus(kListUsbNo, a, 2);
-  });
-  EXPECT_TRUE(list.MoveJob_WaitingToPrint(kListUsbNo, b, 2, kForever, 1));
-  EXPECT_GE(plat::GetTickCount() - start, kShortWait);
-  processing.join();
-  const PrintJobEntry& entry = record().printList[1];
-  EXPECT_EQ(entry.jobId, b);
-  EXPECT_EQ(entry.status, 1);
-  EXPECT_EQ(entry.kind, 2);
-  EXPECT_EQ(entry.nextPartNo, 2);
-  EXPECT_EQ(record().waitLast, -1);
-  EXPECT_EQ(record().waiting[0].seqId, -1);
+TEST_F(PrintJobListTest, AJobPastTheDefaultLimitIsRefusedUntilOneIsDeleted) {
+  const auto registerOne = [&](int32_t groupNo) {
+    int32_t kind = 0, seqId = -1;
+    return list.RegisterJob(kListUsbNo, groupNo, &kind, &seqId) ? seqId : -1;
+  };
+  int32_t ids[kRegisteredJobLimit];
+  for (int32_t i = 0; i < kRegisteredJobLimit; ++i) {
+    ids[i] = registerOne(i % 3);
+    ASSERT_EQ(ids[i], i);
+    // Keep the waiting list short: three may wait at once.
+    if (i < 3) {
+      ASSERT_TRUE(list.MoveJob_WaitingToPrint(kListUsbNo, ids[i], 2, 0));
+      ASSERT_TRUE(list.SetJobStatus(kListUsbNo, ids[i], 2));
+    }
+  }
+  EXPECT_EQ(registerOne(1), -1);
+  EXPECT_EQ(record().registered, kRegisteredJobLimit);
+  ASSERT_TRUE(list.DeleteJob(kListUsbNo, ids[0]));
+  EXPECT_EQ(registerOne(1), kRegisteredJobLimit);
 }
 
-TEST_F(PrintJobListTest, NextPartOfASheetGoesAheadOfANormalJob) {
-  const int32_t image = Register(0), normal = Register(1), next = Register(2);
-  ASSERT_TRUE(list.MoveJob_WaitingToPrint(kListUsbNo, image, 1, kShortWait, 2));  // kind 1, next part 3
-  EXPECT_FALSE(list.MoveJob_WaitingToPrint(kListUsbNo, normal, 0, kShortWait, 0));
-  EXPECT_TRUE(list.MoveJob_WaitingToPrint(kListUsbNo, next, 2, kShortWait, 3));
-  EXPECT_EQ(record().printList[1].jobId, next);
-  EXPECT_FALSE(list.MoveJob_WaitingToPrint(kListUsbNo, 42, 0, kForever, 0));  // not waiting
+TEST_F(PrintJobListTest, ASlotOutsideTheTableIsRefused) {
+  int32_t kind = 0, seqId = -1;
+  EXPECT_FALSE(list.RegisterJob(32, 0, &kind, &seqId));
+  EXPECT_FALSE(list.RegisterJob(-1, 0, &kind, &seqId));
+  EXPECT_FALSE(list.DeleteJob(32, 0));
+  HeldJobGroup held;
+  EXPECT_FALSE(list.GetHeldJob(kListUsbNo, kHeldGroups, &held));
+  EXPECT_EQ(HeldIdAt(held, 0), -1);
+}
+
+// A held group that keeps one image: parking a second job over it would lose the first.
+TEST_F(PrintJobListTest, ParkingAJobRefusesAGroupThatHoldsOne) {
+  if constexpr (kHoldsSeveralIds) GTEST_SKIP() << "this build's held groups take a layout sheet's images";
+  const int32_t size = 1230 | (1844 << 16);
+  const int32_t first = Register(1, size);
+  ASSERT_TRUE(list.MoveJob_WaitingToHeld(kListUsbNo, first));
+  const int32_t second = Register(1, size);
+  ASSERT_NE(second, -77);
+  EXPECT_FALSE(list.MoveJob_WaitingToHeld(kListUsbNo, second));
+  HeldJobGroup held;
+  ASSERT_TRUE(list.GetHeldJob(kListUsbNo, 1, &held));
+  EXPECT_EQ(HeldIdAt(held, 0), first);
+  EXPECT_EQ(held.kind, size);
+  EXPECT_EQ(held.tempDataJobNo, -1);
+  // The refused job is still waiting, and parks once the group is free again.
+  ASSERT_TRUE(list.MoveJob_HeldToPrint(kListUsbNo, first, 1, 0));
+  EXPECT_TRUE(list.MoveJob_WaitingToHeld(kListUsbNo, second));
+}
+
+TEST_F(PrintJobListTest, AJobBehindACarriedImageWaitsForTheSheetsSender) {
+  if constexpr (BuildProfile::kHasPrintPartNumbers) GTEST_SKIP() << "this build's entries follow by part number";
+  const int32_t carried = Register(0);
+  ASSERT_TRUE(list.MoveJob_WaitingToPrint(kListUsbNo, carried, 1, 0));
+  const int32_t next = Register(1);
+  EXPECT_FALSE(list.MoveJob_WaitingToPrint(kListUsbNo, next, 0, 0));  // no time to wait
+  const int32_t sender = Register(2);
+  ASSERT_TRUE(list.MoveJob_WaitingToPrint(kListUsbNo, sender, 2, 0));
+  EXPECT_FALSE(list.MoveJob_WaitingToPrint(kListUsbNo, next, 0, 0));  // the sender is at 1
+  ASSERT_TRUE(list.SetJobStatus(kListUsbNo, sender, 2));
+  EXPECT_TRUE(list.MoveJob_WaitingToPrint(kListUsbNo, next, 0, 0));
+  EXPECT_EQ(record().printLast, 2);
 }
 
 TEST_F(PrintJobListTest, WaitToStartInWaitingOrder) {
@@ -209,71 +247,22 @@ TEST_F(PrintJobListTest, WaitToStartInWaitingOrder) {
   EXPECT_TRUE(list.WaitToStart(kListUsbNo, b, kShortWait));
 }
 
-TEST_F(PrintJobListTest, HeldGroupTakesFiveJobsAndRefusesASixth) {
-  int32_t ids[6];
-  for (int i = 0; i < 6; ++i) {
-    ids[i] = Register(1, 0x00C80190);
-    if (i < 5) {
-      ASSERT_TRUE(list.MoveJob_WaitingToHeld(kListUsbNo, ids[i])) << i;
-    }
-  }
-  const PrintJobRecord before = record();
-  EXPECT_FALSE(list.MoveJob_WaitingToHeld(kListUsbNo, ids[5]));
-  EXPECT_EQ(std::memcmp(&record(), &before, sizeof before), 0);  // nothing overwritten
-  const HeldJobGroup& group = record().held[1];
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(group.jobIds[i], ids[i]);
-  EXPECT_EQ(group.count, 5);
-  EXPECT_EQ(group.kind, 0x00C80190);
-  EXPECT_EQ(record().waiting[0].seqId, ids[5]);  // still waiting
-
-  // An id that left the group does not make room before the group is emptied.
-  ASSERT_TRUE(list.DeleteJob(kListUsbNo, ids[0]));
-  EXPECT_FALSE(list.MoveJob_WaitingToHeld(kListUsbNo, ids[5]));
-}
-
-TEST_F(PrintJobListTest, HeldJobsMoveToPrintAndEmptyTheirGroup) {
-  const int32_t a = Register(2, 11);
-  record().waiting[0].finalizeReq = 1;
-  ASSERT_TRUE(list.MoveJob_WaitingToHeld(kListUsbNo, a));
-  const int32_t b = Register(2, 11);
-  ASSERT_TRUE(list.MoveJob_WaitingToHeld(kListUsbNo, b));
-  HeldJobGroup held{};
-  ASSERT_TRUE(list.GetHeldJob(kListUsbNo, 2, &held));
-  EXPECT_EQ(held.jobIds[0], a);
-  EXPECT_EQ(held.jobIds[1], b);
-  EXPECT_EQ(held.finalizeReq, 0);  // copied from the later entry
-  EXPECT_EQ(held.count, 2);
-  ASSERT_TRUE(list.SetJobNoRecievedTempData(kListUsbNo, 2, 8));
-  ASSERT_TRUE(list.SetHeldJobReady(kListUsbNo, 2, 1));
-
-  ASSERT_TRUE(list.MoveJob_HeldToPrint(kListUsbNo, a, 1, kShortWait, 1));
-  EXPECT_EQ(record().held[2].jobIds[0], -1);
-  EXPECT_EQ(record().held[2].count, 2);
-  EXPECT_EQ(record().held[2].tempDataJobNo, 8);
-  EXPECT_FALSE(list.WaitForHeldJobDeleted(kListUsbNo, 2, kShortWait));
-  ASSERT_TRUE(list.MoveJob_HeldToPrint(kListUsbNo, b, 1, kShortWait, 2));
-  const HeldJobGroup& group = record().held[2];
-  EXPECT_EQ(group.count, 0);
-  EXPECT_EQ(group.tempDataJobNo, -1);
-  EXPECT_EQ(group.ready, 0);
-  EXPECT_EQ(group.kind, 0);
-  EXPECT_TRUE(list.WaitForHeldJobDeleted(kListUsbNo, 2, kShortWait));
-  EXPECT_EQ(record().printList[1].nextPartNo, 3);
-  EXPECT_FALSE(list.MoveJob_HeldToPrint(kListUsbNo, a, 1, kShortWait, 1));
-}
-
 TEST_F(PrintJobListTest, GroupOperationsNeedAHeldId) {
   EXPECT_FALSE(list.SetJobNoRecievedTempData(kListUsbNo, 0, 1));
   EXPECT_FALSE(list.SetHeldJobReady(kListUsbNo, 0, 1));
   EXPECT_FALSE(list.FinalizeReqHeldJob(kListUsbNo, 0, 1));
   EXPECT_FALSE(list.FinalizeReqLatestJob(kListUsbNo, 0, 1));
   EXPECT_EQ(record().held[0].finalizeReq, 0);
+  EXPECT_EQ(record().held[0].ready, 0);
+  EXPECT_EQ(record().held[0].tempDataJobNo, -1);
+  EXPECT_EQ(HeldIdAt(record().held[0], 0), -1);
   for (int32_t group : {-1, 3}) {
     HeldJobGroup held{};
-    held.count = 9;
+    HeldIdAt(held, 0) = 9;
+    SetHeldCount(held, 9);
     EXPECT_FALSE(list.GetHeldJob(kListUsbNo, group, &held));
-    EXPECT_EQ(held.count, 0);
-    EXPECT_EQ(held.jobIds[0], -1);
+    EXPECT_EQ(HeldCountOf(held), 0);
+    EXPECT_EQ(HeldIdAt(held, 0), -1);
     EXPECT_FALSE(list.FinalizeReqHeldJob(kListUsbNo, group, 1));
     EXPECT_FALSE(list.WaitForHeldJobDeleted(kListUsbNo, group, kShortWait));
   }
@@ -306,10 +295,11 @@ TEST_F(PrintJobListTest, WaitForJobToMoveToPrint) {
 }
 
 TEST_F(PrintJobListTest, StatusWaitsSeeTheEntryAheadOrTheLastEntry) {
-  EXPECT_TRUE(list.WaitForLastPrintJobStatus(kListUsbNo, 0, 10, kForever, 100));  // empty list reads 10
+  // An empty list, and a job with nothing ahead, read the free status.
+  EXPECT_TRUE(list.WaitForLastPrintJobStatus(kListUsbNo, 0, kFreeJobStatus, kForever, 100));
   const int32_t a = Printing(), b = Printing();
-  EXPECT_TRUE(list.WaitForBeforeJobStatus(kListUsbNo, a, 10, kForever, 100));  // nothing ahead
-  EXPECT_FALSE(list.WaitForBeforeJobStatus(kListUsbNo, a, 11, kShortWait, 100));
+  EXPECT_TRUE(list.WaitForBeforeJobStatus(kListUsbNo, a, kFreeJobStatus, kForever, 100));
+  EXPECT_FALSE(list.WaitForBeforeJobStatus(kListUsbNo, a, kFreeJobStatus + 1, kShortWait, 100));
   EXPECT_FALSE(list.WaitForBeforeJobStatus(kListUsbNo, b, 5, kShortWait, 100));
   EXPECT_FALSE(list.WaitForLastPrintJobStatus(kListUsbNo, a, 3, kShortWait, 100));
 

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "link/connect_ps_info_list.h"
 #include "link/printer_info_list.h"
 #include "link/shared_state_test_fixture.h"
 
@@ -36,44 +35,14 @@ TEST_F(SharedListsTest, PrinterInfoOnlyAtPhysicalSlots) {
   }
 }
 
-TEST_F(SharedListsTest, ConnectPSInfoLinksAndClearsTheOutRecord) {
-  QXDIDinfo sorter = Id(9);
-  EXPECT_FALSE(g_connectPSInfoList.GetConnectPSInfo(Id(2), sorter));
-  QXDIDinfo expected{};
-  expected.usbNo = -1;
-  EXPECT_EQ(std::memcmp(&sorter, &expected, sizeof sorter), 0);
-
-  ASSERT_TRUE(g_connectPSInfoList.SetConnectPSInfo(2, ConnectPSInfo{7, 1000}));
-  sorter = Id(9);
-  ASSERT_TRUE(g_connectPSInfoList.GetConnectPSInfo(Id(2), sorter));
-  expected.usbNo = 7;
-  expected.printerID = 1000;
-  EXPECT_EQ(std::memcmp(&sorter, &expected, sizeof sorter), 0);
-
-  // One record as both arguments.
-  QXDIDinfo same = Id(2);
-  ASSERT_TRUE(g_connectPSInfoList.GetConnectPSInfo(same, same));
-  EXPECT_EQ(same.usbNo, 7);
-
-  EXPECT_FALSE(g_connectPSInfoList.SetConnectPSInfo(32, ConnectPSInfo{7, 1000}));
-  EXPECT_FALSE(g_connectPSInfoList.GetConnectPSInfo(Id(32), sorter));
-  EXPECT_EQ(sorter.usbNo, 0);
-}
-
 TEST_F(SharedListsTest, ResetEmptiesEachList) {
   ASSERT_TRUE(g_printerInfoList.SetPrinterInfo(0, PrinterInfo{3, 1, 1, 1, 1}));
   ASSERT_TRUE(g_printerInfoList.SetPrinterInfo(31, PrinterInfo{4, 1, 1, 1, 1}));
-  ASSERT_TRUE(g_connectPSInfoList.SetConnectPSInfo(0, ConnectPSInfo{1, 1000}));
   ASSERT_TRUE(g_printerInfoList.Reset());
-  ASSERT_TRUE(g_connectPSInfoList.Reset());
   PrinterInfo empty;
   InitPrinterInfo(empty);
   for (const PrinterInfo& info : section().PrinterInfoTable) {
     EXPECT_EQ(std::memcmp(&info, &empty, sizeof info), 0);
-  }
-  for (const ConnectPSInfo& link : section().ConnectPSInfoTable) {
-    EXPECT_EQ(link.usbNo, -1);
-    EXPECT_EQ(link.printerID, 0);
   }
 }
 

@@ -1,11 +1,15 @@
 // The shared state as several processes see it.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "clock.h"
 #include "link/device_path_table.h"
@@ -13,6 +17,7 @@
 #include "link/job_no_table.h"
 #include "link/mutex_ctrl.h"
 #include "link/print_frame_table.h"
+#include "link/print_job_record.h"
 #include "link/shared_state_test_fixture.h"
 #include "link/usb_busy_table.h"
 #include "platform/testing/child_process.h"
@@ -95,15 +100,11 @@ TEST_F(SharedStateProcessTest, AbandonedListMutexFailsOnceThenWorks) {
   EXPECT_EQ(seqId, 0);
 }
 
-TEST_F(SharedStateProcessTest, ListLockHeldElsewhereTimesOut) {
-  auto child = HoldListMutexInChild(BuildProfile::kConnectPSInfoMutex);
-  const uint32_t start = plat::GetTickCount();
-  EXPECT_FALSE(g_connectPSInfoList.SetConnectPSInfo(0, ConnectPSInfo{1, 1000}));
-  const uint32_t waited = plat::GetTickCount() - start;
-  EXPECT_GE(waited, 6000u);
-  EXPECT_LT(waited, 60000u);  // the link table waits 6 s, not a minute
-  EXPECT_EQ(section().ConnectPSInfoTable[0].usbNo, -1);
-  child->Kill();
+// A printer's sorter link, in the build that keeps them, reads none (the section is a parameter, so
+// that a build without the links' table does not see it).
+template <class Section>
+void ExpectNoSorterLink(const Section& d, int32_t usbNo) {
+  if constexpr (BuildProfile::kHasConnectPSInfoList) EXPECT_EQ(d.ConnectPSInfoTable[usbNo].usbNo, -1);
 }
 
 int g_cleanups = 0;
@@ -124,11 +125,82 @@ TEST_F(SharedStateProcessTest, FirstAttachInitialisesOnceAndAgainAfterTheLastDet
   EXPECT_EQ(g_cleanups, 1);
   EXPECT_EQ(section().initialised, 1);
   EXPECT_EQ(section().JobNoTable[4][0], -1);
-  EXPECT_EQ(section().JobInfoTable[31][2].status, 10);
+  EXPECT_EQ(section().JobInfoTable[31][2].status, BuildProfile::kJobStatus.free);
   EXPECT_EQ(section().PrinterInfoTable[31].mediaType, -1);
-  EXPECT_EQ(section().ConnectPSInfoTable[31].usbNo, -1);
+  ExpectNoSorterLink(section(), 31);
   EXPECT_EQ(section().PrintJobTable[31].lastSeqId, -1);
   EXPECT_EQ(g_libraryMutexSet[kUsbBusyMutexId].held.load(), 0);
+}
+
+void ExpectEveryJobInfoFreeOfThisBuild(const QXDDAT& section) {
+  for (const auto& slots : section.JobInfoTable) {
+    for (const JobInfo& info : slots) {
+      EXPECT_EQ(info.jobNo, -1);
+      EXPECT_EQ(info.status, BuildProfile::kJobStatus.free);
+      EXPECT_EQ(info.usedFrameNum, 0);
+    }
+  }
+}
+
+bool AllZeroBytes(const uint8_t* bytes, size_t size) {
+  for (size_t i = 0; i < size; ++i) {
+    if (bytes[i] != 0) return false;
+  }
+  return true;
+}
+
+// The second spare block, in the build that has one, is empty.
+template <class Section>
+void ExpectSpareBlockDEmpty(const Section& d) {
+  if constexpr (BuildProfile::kHasSpareBlockD) EXPECT_TRUE(AllZeroBytes(d.SpareBlockD, sizeof d.SpareBlockD));
+}
+
+TEST_F(SharedStateProcessTest, TheFirstAttachEmptiesEveryTableWithThisBuildsFreeValues) {
+  // Dirty the tables, then start on a fresh section as the first process on the machine.
+  DetachQxddat();
+  ASSERT_TRUE(AttachQxddat());
+  QXDDAT& d = section();
+  std::memset(&d, 0x5A, sizeof d);
+  d.initialised = 0;
+  InitialiseSharedTablesOnFirstAttach(nullptr);
+  EXPECT_EQ(d.initialised, 1);
+  ExpectEveryJobInfoFreeOfThisBuild(d);
+  EXPECT_EQ(d.JobNoTable[31][1], -1);
+  ExpectSpareBlockDEmpty(d);
+  EXPECT_TRUE(AllZeroBytes(d.SpareBlock, sizeof d.SpareBlock));
+  const PrintJobRecord& jobs = d.PrintJobTable[31];
+  EXPECT_EQ(jobs.printLast, -1);
+  EXPECT_EQ(jobs.printList[3].status, BuildProfile::kJobStatus.free);
+  EXPECT_EQ(jobs.lastSeqId, -1);
+  EXPECT_EQ(jobs.waiting[2].seqId, -1);
+  for (const HeldJobGroup& group : jobs.held) {
+    EXPECT_FALSE(HoldsAny(group));
+    EXPECT_EQ(group.tempDataJobNo, -1);
+    EXPECT_EQ(group.kind, 0);
+  }
+}
+
+// Two processes starting at once must not both take the section for new: the first attach's
+// initialisation waits for the library's first mutex while another process holds it.
+TEST_F(SharedStateProcessTest, TheFirstAttachWaitsForTheLibrarysFirstMutex) {
+  DetachQxddat();  // nobody has the section now
+  testing::Signal held, release;
+  testing::ChildProcess child("HoldsALibraryMutex", {testing::MutexArg(kUsbBusyMutexId), held, release});
+  ASSERT_TRUE(held.WaitFor(kSignalWaitMs));
+  ASSERT_TRUE(AttachQxddat());
+  ASSERT_EQ(section().initialised, 0);
+  std::atomic<bool> done{false};
+  std::thread attach([&] {
+    InitialiseSharedTablesOnFirstAttach(nullptr);
+    done.store(true);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  EXPECT_FALSE(done.load());
+  EXPECT_EQ(section().initialised, 0);
+  release.Notify();
+  attach.join();
+  EXPECT_EQ(child.Wait(), 0);
+  EXPECT_EQ(section().initialised, 1);
 }
 
 void FillTables() {
@@ -139,7 +211,9 @@ void FillTables() {
   ASSERT_TRUE(SetPrintFrameBusy(0, kPrintFrameBoth, 1));
   GetQxddat()->SpareBlock[10] = 0x5A;
   ASSERT_TRUE(RegistJobInfo(QXDIDinfo{0, 0, {}, 0}, jobNo, 1));
-  ASSERT_TRUE(g_connectPSInfoList.SetConnectPSInfo(0, ConnectPSInfo{2, 1000}));
+  if constexpr (BuildProfile::kHasConnectPSInfoList) {
+    ASSERT_TRUE(g_connectPSInfoList.SetConnectPSInfo(0, ConnectPSInfo{2, 1000}));
+  }
   ASSERT_TRUE(g_printerInfoList.SetPrinterInfo(0, PrinterInfo{5, 0, 0, 0, 0}));
   int32_t kind = 0, seqId;
   ASSERT_TRUE(g_printJobInfoList.RegisterJob(0, 0, &kind, &seqId, 8));
@@ -155,8 +229,8 @@ TEST_F(SharedStateProcessTest, ResetReturnsTheMachineToNoPrintersAndNoJobs) {
   EXPECT_EQ(d.PrintFrameTable[0][0] | d.PrintFrameTable[0][1], 0);
   EXPECT_EQ(d.SpareBlock[10], 0);
   EXPECT_EQ(d.JobInfoTable[0][0].jobNo, -1);
-  EXPECT_EQ(d.JobInfoTable[0][0].status, 10);
-  EXPECT_EQ(d.ConnectPSInfoTable[0].usbNo, -1);
+  EXPECT_EQ(d.JobInfoTable[0][0].status, BuildProfile::kJobStatus.free);
+  ExpectNoSorterLink(d, 0);
   EXPECT_EQ(d.PrinterInfoTable[0].mediaType, -1);
   EXPECT_EQ(d.PrintJobTable[0].registered, 0);
   EXPECT_EQ(d.initialised, 1);

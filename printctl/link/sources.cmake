@@ -93,45 +93,55 @@ qx_printctl_layer(link
     link/family23/usb_printer23_image_test.cpp
     link/family23/usb_printer23_sim_test.cpp
     link/family23/usb_printer23_test.cpp
+    link/job_info_table_test.cpp
     link/job_no_table_test.cpp
     link/log_writer_test.cpp
-    link/print_frame_table_test.cpp
-    link/udev_rules_test.cpp
-    link/usb_devices_test.cpp
-  TESTS_FULL
-    link/job_info_table_test.cpp
     link/model16/usb_printer16_test.cpp
-    link/model2600/usb_printer2600_sim_test.cpp
-    link/model2600/usb_printer2600_test.cpp
-    link/model52/usb_printer52_test.cpp
     link/model_tables_test.cpp
     link/oldest/usb_printer_ctrl_image_test.cpp
     link/oldest/usb_printer_ctrl_status_test.cpp
     link/oldest/usb_printer_ctrl_test.cpp
+    link/print_frame_table_test.cpp
     link/print_job_info_list23_test.cpp
-    link/printer_id_checks_test.cpp
-    link/record_formatters_test.cpp
-    link/send_image_print_lock_test.cpp
+    link/qxddat_section_test.cpp
     link/series4k/usb_printer_ctrl4k_image_test.cpp
-    link/series4k/usb_printer_ctrl4k_params_test.cpp
-    link/series4k/usb_printer_ctrl4k_print_sim_test.cpp
-    link/series4k/usb_printer_ctrl4k_print_test.cpp
-    link/series4k/usb_printer_ctrl4k_sim_test.cpp
     link/series4k/usb_printer_ctrl4k_status_test.cpp
-    link/series4k/usb_printer_ctrl4k_test.cpp
     link/series4k/usb_printer_ctrl4k_wait_test.cpp
     link/shared_lists_test.cpp
     link/shared_state_process_test.cpp
     link/simulator_help_test.cpp
-    link/sorter/usb_sorter_ctrl_decoders_test.cpp
-    link/sorter/usb_sorter_ctrl_test.cpp
+    link/udev_rules_test.cpp
+    link/usb_devices_test.cpp
     link/usb_printer_ctrl_base_mtx_test.cpp
     link/usb_printer_test.cpp
+  TESTS_FULL
+    link/connect_ps_info_list_test.cpp
+    link/model16/usb_printer16_params_test.cpp
+    link/model16/usb_printer16_reply_test.cpp
+    link/model2600/usb_printer2600_sim_test.cpp
+    link/model2600/usb_printer2600_test.cpp
+    link/model52/usb_printer52_test.cpp
+    link/print_job_info_list23_layout_sheet_test.cpp
+    link/print_job_info_list23_register_test.cpp
+    link/printer_id_checks_test.cpp
+    link/record_formatters_test.cpp
+    link/send_image_print_lock_test.cpp
+    link/series4k/usb_printer_ctrl4k_memory_wait_test.cpp
+    link/series4k/usb_printer_ctrl4k_params_test.cpp
+    link/series4k/usb_printer_ctrl4k_print_sim_test.cpp
+    link/series4k/usb_printer_ctrl4k_print_test.cpp
+    link/series4k/usb_printer_ctrl4k_sim_test.cpp
+    link/series4k/usb_printer_ctrl4k_test.cpp
+    link/sorter/usb_sorter_ctrl_decoders_test.cpp
+    link/sorter/usb_sorter_ctrl_test.cpp
+    link/usb_printer_hardware_id_test.cpp
   TESTS_SECOND
     link/second/device_id_identification_test.cpp
     link/second/device_id_scan_test.cpp
+    link/second/job_info_two_slots_test.cpp
     link/second/second_ctrl4k_test.cpp
-    link/second/second_job_list_test.cpp
-    link/second/second_model_tables_test.cpp
-    link/second/second_section_test.cpp
+    link/second/spare_block_tables_test.cpp
+    link/second/usb_printer16_exact_reply_test.cpp
+    link/second/usb_printer16_multi_cut_params_test.cpp
+    link/second/usb_printer_device_id_test.cpp
     link/second/wait_job_no_first_test.cpp)

@@ -17,6 +17,7 @@
 namespace qx::testing {
 namespace {
 
+using printctl::BuildProfile;
 using printctl::CUSBPrinterCtrlBaseMtx;
 using printctl::g_interfaceName;
 using printctl::kErrorOpenTimeout;
@@ -90,8 +91,8 @@ TEST_F(UsbTransportTest, PipesHeldByAnotherProcessAreBusyUntilItCloses) {
   EXPECT_TRUE(link.OpenPort(g_interfaceName.load(), 60000));
   EXPECT_EQ(0, link.GetLastError());
   EXPECT_EQ(0, holder.Wait());
-  EXPECT_EQ(1, busy(usbNo).pipe[1]);
-  EXPECT_EQ(1, busy(usbNo).pipe[2]);
+  EXPECT_EQ(1, busy(usbNo).pipe[BuildProfile::kOutPipe]);
+  EXPECT_EQ(1, busy(usbNo).pipe[BuildProfile::kInPipe]);
   EXPECT_EQ(1, busy(usbNo).control);
 }
 
@@ -133,7 +134,7 @@ TEST_P(KilledHolderTest, BusyFlagsOfAKilledProcessCountAsFree) {
   plat::Sleep(200);  // into the write
   holder.Kill();
   printer->ClearFaults();
-  EXPECT_EQ(1, busy(usbNo).pipe[1]);  // left as it was
+  EXPECT_EQ(1, busy(usbNo).pipe[BuildProfile::kOutPipe]);  // left as it was
   EXPECT_EQ(0, link.IsPortBusy(0));
   EXPECT_EQ(0, link.IsPipeBusy(2));
   ASSERT_TRUE(link.OpenPort(g_interfaceName.load(), 1000)) << link.GetLastError();
@@ -174,8 +175,8 @@ TEST_F(UsbTransportTest, TwoObjectsInOneProcessCompeteAsTwoProcessesDo) {
 
   // Destroying the holder frees what it held, so nothing is left behind by an early return.
   first.reset();
-  EXPECT_EQ(0, busy(usbNo).pipe[1]);
-  EXPECT_EQ(0, busy(usbNo).pipe[2]);
+  EXPECT_EQ(0, busy(usbNo).pipe[BuildProfile::kOutPipe]);
+  EXPECT_EQ(0, busy(usbNo).pipe[BuildProfile::kInPipe]);
   EXPECT_TRUE(second.WaitAndOpenBulk(nullptr, 400, 2000));
 }
 
@@ -260,11 +261,11 @@ TEST_F(UsbTransportTest, AnOpenThatFailsHalfWayClosesWhatItOpened) {
   CUSBPrinterCtrlBaseMtx link(static_cast<int16_t>(usbNo));
   EXPECT_FALSE(link.OpenPort(g_interfaceName.load()));
   EXPECT_EQ(Error_DeviceNotFound, link.GetLastError());
-  EXPECT_FALSE(link.IsBulkHandleOpen(1));
+  EXPECT_FALSE(link.IsBulkHandleOpen(BuildProfile::kOutPipe));
   EXPECT_TRUE(AllClear(busy(usbNo)));
-  EXPECT_TRUE(link.OpenPipe(1, g_interfaceName.load()));
-  EXPECT_EQ(1, link.IsPipeBusy(1));
-  EXPECT_EQ(0, link.IsPipeBusy(2));
+  EXPECT_TRUE(link.OpenPipe(BuildProfile::kOutPipe, g_interfaceName.load()));
+  EXPECT_EQ(1, link.IsPipeBusy(BuildProfile::kOutPipe));
+  EXPECT_EQ(0, link.IsPipeBusy(BuildProfile::kInPipe));
 }
 
 TEST_F(UsbTransportTest, TransfersGoThroughTheDevice) {
@@ -315,11 +316,13 @@ TEST_F(UsbTransportTest, PipesChangeOnlyWhileTheirHandlesAreClosed) {
     EXPECT_EQ(c.accepted, link.SetPipes(c.out, c.in)) << c.out << "," << c.in;
   }
   link.CloseBulk();
-  for (const Case& c : {Case{4, 1, false}, Case{0, -1, false}, Case{0, 3, true}, Case{2, 1, true}}) {
+  // The last swaps the build's two pipes.
+  for (const Case& c : {Case{4, 1, false}, Case{0, -1, false}, Case{0, 3, true},
+                        Case{BuildProfile::kInPipe, BuildProfile::kOutPipe, true}}) {
     EXPECT_EQ(c.accepted, link.SetPipes(c.out, c.in)) << c.out << "," << c.in;
   }
-  ASSERT_TRUE(link.OpenPipe(2, g_interfaceName.load()));
-  EXPECT_TRUE(link.IsHandleOpen(CUSBPrinterCtrlBaseMtx::kOutPipeMask));  // out is pipe 2 now
+  ASSERT_TRUE(link.OpenPipe(BuildProfile::kInPipe, g_interfaceName.load()));
+  EXPECT_TRUE(link.IsHandleOpen(CUSBPrinterCtrlBaseMtx::kOutPipeMask));  // out is the in pipe now
   EXPECT_FALSE(link.IsHandleOpen(CUSBPrinterCtrlBaseMtx::kInPipeMask));
   EXPECT_EQ(1, link.IsPortBusy(0));
   EXPECT_EQ(0, link.IsPortBusy(1));
@@ -388,38 +391,6 @@ TEST_F(UsbTransportTest, AnOpenAfterTheMutexOwnerDiedFailsOnceAndLeavesTheMutexF
   EXPECT_FALSE(link.OpenBulk(g_interfaceName.load()));
   EXPECT_EQ(Error_Something, link.GetLastError());
   EXPECT_TRUE(link.OpenBulk(g_interfaceName.load()));
-}
-
-TEST_F(UsbTransportTest, PrinterIdComesFromTheStoredUsbIds) {
-  struct Case {
-    const char* hardwareId;
-    bool found;
-    int16_t printerID;  // what the out record holds afterwards (it starts at 77)
-  };
-  const Case cases[] = {
-      {"USB\\VID_7F3E&PID_2100&REV_0100", true, 2100},
-      {"usb\\vid_7f3e&pid_0045", true, 45},
-      {"USB\\VID_2C51&PID_0025", true, 25},
-      {"USB\\VID_7F3E&PID_9999", false, -1},  // readable, not listed
-      {"USB\\VID_7F3E", false, 77},           // no product id: unreadable
-      {"", false, 77},
-  };
-  int serial = 0;
-  for (const Case& c : cases) {
-    const std::string path = "\\\\?\\usb#vid_7f3e&pid_0000#ID" + std::to_string(serial++) + "&0#{x}";
-    const int32_t usbNo = printctl::RegisterDevicePath(path.c_str(), c.hardwareId);
-    ASSERT_GE(usbNo, 0);
-    CUSBPrinterCtrlBaseMtx link(static_cast<int16_t>(usbNo));
-    QXDIDinfo out{};
-    out.usbNo = 99;
-    out.printerID = 77;
-    EXPECT_EQ(c.found, link.GetPrinterID(&out)) << c.hardwareId;
-    EXPECT_EQ(c.printerID, out.printerID) << c.hardwareId;
-    EXPECT_EQ(c.found ? usbNo : 99, out.usbNo) << c.hardwareId;
-    EXPECT_EQ(c.found ? 0 : Error_DeviceNotFound, link.GetLastError()) << c.hardwareId;
-  }
-  CUSBPrinterCtrlBaseMtx link(0);
-  EXPECT_FALSE(link.GetPrinterID(nullptr));
 }
 
 }  // namespace

@@ -85,36 +85,6 @@ TEST(Printer16Command, StatusNumbersMapToTheirResults) {
   }
 }
 
-TEST(Printer16Command, MultiCutCodesComeFromTheValueOrTheSize) {
-  struct Case {
-    const char* name;
-    int16_t multiCut;
-    int16_t width, height;
-    int32_t fine;
-    int16_t code;
-  };
-  const Case cases[] = {
-      {"3806 whatever the size", 3806, 1, 1, 0, 6},
-      {"3811", 3811, 0, 0, 0, 11},
-      {"3821", 3821, 0, 0, 1, 21},
-      {"3812 falls back to the size", 3812, 2448, 3036, 0, 6},
-      {"3822 falls back", 3822, 2448, 1236, 0, 8},
-      {"2448 x 2472 fine", 0, 2448, 2472, 1, 8},
-      {"2448 x 2472 standard is not listed", 0, 2448, 2472, 0, 0},
-      {"2448 x 3768 standard", 0, 2448, 3768, 0, 20},
-      {"2448 x 7088 fine", 0, 2448, 7088, 1, 21},
-      {"a fine flag of 2", 0, 2448, 1236, 2, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    QXAPrinterParams params{};
-    params.multiCut = c.multiCut;
-    params.printPixel[0] = c.width;
-    params.printPixel[1] = c.height;
-    EXPECT_EQ(c.code, printctl::GetMultiCutCode(&params, &c.fine));
-  }
-}
-
 TEST(Printer16Command, PlaneHeaderIsAGreyBottomUpBitmap) {
   for (int32_t fine : {0, 1}) {
     SCOPED_TRACE(fine);
@@ -144,48 +114,6 @@ TEST(Printer16Command, PlaneHeaderIsAGreyBottomUpBitmap) {
   }
 }
 
-// A reply as the printer's bytes, and what the query makes of it.
-struct ReplyCase {
-  const char* name;
-  std::string reply;
-  bool ok;
-  int32_t lastError;
-  int16_t media;  // when ok
-};
-
-TEST_F(Printer16LinkTest, MediaRepliesAreParsedOrRefused) {
-  const ReplyCase cases[] = {
-      {"good", "00000006MT012\r", true, 0, 12},
-      {"no digits after the prefix", "00000003MT\r", true, 0, 0},
-      {"text behind the CR is dropped", "00000007MT7\r99\r", true, 0, 7},
-      {"shorter than its buffer, without CR", "00000004MT34", true, 0, 34},
-      {"wrong prefix", "00000006MX012\r", false, 1, 0},
-      {"longer than the buffer", "00000009MT0000001\r", false, 1, 0},
-      {"fills the buffer without CR", "00000008MT123456", false, 1, 0},
-      {"a sign in the length", "-0000001MT1\r", false, 1, 0},
-      {"a blank in the length", " 0000006MT012\r", false, 1, 0},
-      {"letters in the length", "0000000AMT012\r", false, 1, 0},
-      {"short length", "0000", false, Error_Busy, 0},
-      {"short text", "00000006MT", false, Error_Busy, 0},
-  };
-  for (const ReplyCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    device->ClearRecord();
-    family->AnswerNextWrite(Text(c.reply));
-    CUSBPrinter16 fresh;
-    int16_t media = -99;
-    EXPECT_EQ(c.ok, fresh.GetMediaType(link.get(), &media));
-    EXPECT_EQ(c.lastError, fresh.GetLastError());
-    EXPECT_EQ(c.ok ? c.media : -99, media);
-    EXPECT_EQ(std::vector<Bytes>{Block16("INFO", "MEDIA", kNoLength)}, Sent());
-    // Whatever the query did not read must not be taken for the next reply.
-    while (device->pendingBulkIn() > 0) {
-      uint8_t drain[64];
-      link->Read(drain, std::min<uint32_t>(sizeof drain, static_cast<uint32_t>(device->pendingBulkIn())));
-    }
-  }
-}
-
 TEST_F(Printer16LinkTest, ALengthPastTheBufferIsRefusedBeforeTheTextIsRead) {
   family->AnswerNextWrite(Text("00000009MT0000001\r"));
   int16_t media = 0;
@@ -194,164 +122,13 @@ TEST_F(Printer16LinkTest, ALengthPastTheBufferIsRefusedBeforeTheTextIsRead) {
   EXPECT_EQ(10u, device->pendingBulkIn());
 }
 
-TEST_F(Printer16LinkTest, QueriesSendTheirCommandAndTakeTheirNumber) {
-  struct Case {
-    const char* name;
-    Bytes block;
-    std::string reply;
-    std::function<bool(CUSBPrinter16&, printctl::CUSBPrinterCtrlBaseMtx*, int64_t*)> call;
-    int64_t value;
-  };
-  const Case cases[] = {
-      {"free buffers", Block16("INFO", "FREE_PBUFFER", kNoLength), "00000005FPB2\r",
-       [](auto& p, auto* l, int64_t* v) { int16_t n = 0; bool ok = p.GetFreeBuffer(l, &n); *v = n; return ok; }, 2},
-      {"life counter", Block16("MNT_RD", "COUNTER_LIFE", kNoLength), "00000011CL12345678\r",
-       [](auto& p, auto* l, int64_t* v) { uint32_t n = 0; bool ok = p.GetTotalPrintCount(l, &n); *v = n; return ok; },
-       12345678},
-      {"life counter, 9 digits", Block16("MNT_RD", "COUNTER_LIFE", kNoLength), "00000012CL123456789\r",
-       [](auto& p, auto* l, int64_t* v) { uint32_t n = 0; bool ok = p.GetTotalPrintCount(l, &n); *v = n; return ok; },
-       123456789},
-      {"paper 50 is none left", Block16("INFO", "MQTY", kNoLength), "00000007MQTY50\r",
-       [](auto& p, auto* l, int64_t* v) { int16_t n = 0; bool ok = p.GetPaperRemain(l, &n); *v = n; return ok; }, 0},
-      {"paper 40", Block16("INFO", "MQTY", kNoLength), "00000007MQTY40\r",
-       [](auto& p, auto* l, int64_t* v) { int16_t n = 0; bool ok = p.GetPaperRemain(l, &n); *v = n; return ok; }, -10},
-      {"paper 250", Block16("INFO", "MQTY", kNoLength), "00000008MQTY250\r",
-       [](auto& p, auto* l, int64_t* v) { int16_t n = 0; bool ok = p.GetPaperRemain(l, &n); *v = n; return ok; }, 200},
-      {"status printing", Block16("STATUS", "", kNoLength), "000000021\r",
-       [](auto& p, auto* l, int64_t* v) { int32_t printing = 0; *v = p.ReadStatus(l, &printing) * 10 + printing;
-                                          return true; }, 1},
-      {"status error", Block16("STATUS", "", kNoLength), "000000052610\r",
-       [](auto& p, auto* l, int64_t* v) { *v = p.ReadStatus(l, nullptr); return p.GetLastError() == 1207; }, 1207},
-      {"status reply without text", Block16("STATUS", "", kNoLength), "00000000",
-       [](auto& p, auto* l, int64_t* v) { *v = p.ReadStatus(l, nullptr); return p.GetLastError() == 1; }, 1},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    device->ClearRecord();
-    family->AnswerNextWrite(Text(c.reply));
-    int64_t value = -12345;
-    const bool ok = c.call(printer16, link.get(), &value);
-    EXPECT_TRUE(ok);
-    EXPECT_EQ(c.value, value);
-    EXPECT_EQ(std::vector<Bytes>{c.block}, Sent());
-  }
-}
-
-// The life counter decides when a print has ended, and the 16-bit numbers are stored as they come:
-// a reply that is no count, or a number the field would wrap, is refused rather than taken.
-TEST_F(Printer16LinkTest, NumbersTheirFieldCannotHoldAreRefused) {
-  enum Query { kCounter, kMedia, kPaper };
-  struct Case {
-    const char* name;
-    Query query;
-    std::string reply;
-    bool ok;
-    int64_t value;  // when ok
-  };
-  const Case cases[] = {
-      {"counter below 0", kCounter, "00000005CL-1\r", false, 0},
-      {"counter of letters", kCounter, "00000006CLabc\r", false, 0},
-      {"counter without digits", kCounter, "00000003CL\r", false, 0},
-      {"counter 0", kCounter, "00000004CL0\r", true, 0},
-      {"media past 16 bits", kMedia, "00000007MT99999", false, 0},
-      {"media at the 16-bit bound", kMedia, "00000007MT32767", true, 32767},
-      {"sheets that would wrap", kPaper, "00000011MQTY9999999", false, 0},
-      {"sheets at the 16-bit bound", kPaper, "00000009MQTY32817", true, 32767},
-      {"sheets past it", kPaper, "00000009MQTY32818", false, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    family->AnswerNextWrite(Text(c.reply));
-    CUSBPrinter16 fresh;
-    bool ok = false;
-    int64_t value = -99;
-    if (c.query == kCounter) {
-      uint32_t n = 7;
-      ok = fresh.GetTotalPrintCount(link.get(), &n);
-      // A refused count leaves the caller's value as it was.
-      if (ok || n != 7) value = n;
-    } else {
-      int16_t n = -99;
-      ok = c.query == kMedia ? fresh.GetMediaType(link.get(), &n) : fresh.GetPaperRemain(link.get(), &n);
-      value = n;
-    }
-    EXPECT_EQ(c.ok, ok);
-    EXPECT_EQ(c.ok ? c.value : -99, value);
-    EXPECT_EQ(c.ok ? 0 : 1, fresh.GetLastError());
-  }
-}
-
-TEST_F(Printer16LinkTest, FirmwareTextIsAlwaysTerminated) {
-  struct Case {
-    const char* name;
-    std::string text;
-    bool ok;
-    std::string firmware;
-  };
-  const std::string full(255, 'F');
-  const Case cases[] = {
-      {"short", "V1.02\r", true, "V1.02"},
-      {"255 characters and CR", full + "\r", true, full},
-      {"256 characters without CR", full + "G", false, ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    char digits[9];
-    std::snprintf(digits, sizeof digits, "%08zu", c.text.size());
-    family->AnswerNextWrite(Text(digits + c.text));
-    uint8_t text[CUSBPrinter16::kFWInfoSize];
-    std::memset(text, 'x', sizeof text);
-    CUSBPrinter16 fresh;
-    EXPECT_EQ(c.ok, fresh.GetFWInfo(link.get(), text));
-    if (c.ok) {
-      EXPECT_EQ(c.firmware, std::string(reinterpret_cast<const char*>(text)));
-    } else {
-      EXPECT_EQ(1, fresh.GetLastError());
-      EXPECT_EQ('x', text[0]);
-    }
-  }
-}
-
 TEST_F(Printer16LinkTest, QueriesNeedBothPipes) {
-  link->ClosePipe(2);
+  link->ClosePipe(printctl::BuildProfile::kInPipe);
   int16_t media = 5;
   EXPECT_FALSE(printer16.GetMediaType(link.get(), &media));
   EXPECT_EQ(1, printer16.GetLastError());
   EXPECT_EQ(5, media);
   EXPECT_TRUE(Sent().empty());
-}
-
-TEST_F(Printer16LinkTest, SettingsAreACommandAndTheirEightDigits) {
-  struct Case {
-    const char* name;
-    int16_t multiCut;
-    int16_t width, height;
-    int16_t printMode, overcoatMode;
-    std::string multiCutDigits, overcoatDigits;
-  };
-  const Case cases[] = {
-      {"overcoat 259, fine size", 0, 2448, 2472, 258, 259, "00000008", "00000001"},
-      {"overcoat 257, standard", 0, 2448, 2472, 0, 257, "00000000", "00000000"},
-      {"overcoat -1, multiCut 3820", 3820, 2448, 3768, 0, -1, "00000020", "00000000"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    device->ClearRecord();
-    QXAPrinterParams params{};
-    params.multiCut = c.multiCut;
-    params.printPixel[0] = c.width;
-    params.printPixel[1] = c.height;
-    QXAImageEffectParams effect{};
-    effect.printMode = c.printMode;
-    effect.overcoatMode = c.overcoatMode;
-    EXPECT_TRUE(printer16.SendPrinterParams(link.get(), &params, &effect));
-    const std::vector<Bytes> expected = {Block16("IMAGE", "MULTICUT", "00000008"), Text(c.multiCutDigits),
-                                         Block16("CNTRL", "OVERCOAT", "00000008"), Text(c.overcoatDigits)};
-    EXPECT_EQ(expected, Sent());
-  }
-  device->ClearRecord();
-  EXPECT_TRUE(printer16.PrintOut(link.get()));
-  EXPECT_EQ(std::vector<Bytes>{Block16("CNTRL", "START", kNoLength)}, Sent());
 }
 
 TEST_F(Printer16LinkTest, AFailedMultiCutStopsTheSettings) {
@@ -462,7 +239,7 @@ TEST_F(Printer16LinkTest, ABandWithoutPixelsOrAnOutPipeSendsNothing) {
   QXDBandImageParams band{nullptr, 48, {0, 0, 16, 2}};
   EXPECT_FALSE(printer16.SendImage(link.get(), &band, nullptr, &fine));
   EXPECT_EQ(1, printer16.GetLastError());
-  link->ClosePipe(1);
+  link->ClosePipe(printctl::BuildProfile::kOutPipe);
   TestBand16 image(16, 2, true);
   CUSBPrinter16 fresh;
   EXPECT_FALSE(fresh.SendImage(link.get(), &image.band, nullptr, &fine));

@@ -104,16 +104,6 @@ TEST_F(Second4kCtrlTest, MattePrintOutAndPrintCommandFollowTheirArguments) {
   }
 }
 
-TEST_F(Second4kCtrlTest, InformationWaitsShortOnlyForItsNewerSeries) {
-  const struct {
-    int16_t printerID;
-    uint32_t wait;
-  } cases[] = {{19, 50}, {22, 50}, {26, 50}, {25, 5000}, {14, 5000}, {17, 5000}, {20, 5000}};
-  for (const auto& c : cases) {
-    EXPECT_EQ(c.wait, CUSBPrinterCtrl4k::GetInfoWaitTime(c.printerID)) << c.printerID;
-  }
-}
-
 // Page 0x20 of the older print threads' parameters: the over-coat announced only with a given mode,
 // the multipanel from version 101, and both only for series 13 (printer 26).
 TEST_F(Second4kCtrlTest, OverCoatAndMultipanelExtrasOfTheSizePage) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -164,13 +165,19 @@ TEST(Ctrl4kStatusTest, PrintingStages) {
   EXPECT_FALSE(CUSBPrinterCtrl4k::IsPrintingStage('\0'));
 }
 
+// Information waits short only for the newer series: series 8, 10, 13 and, where it is of the 4k
+// series, 12 (in the second build model 16's).
 TEST(Ctrl4kStatusTest, InformationWaitsBySeries) {
-  const struct {
+  struct Case {
     int16_t printerID;
     uint32_t wait;
-  } cases[] = {{19, 50},   {170, 50},   {174, 50},   {180, 50},  {183, 50}, {181, 50}, {185, 50},
-               {14, 5000}, {15, 5000}, {131, 5000}, {151, 5000}, {141, 5000}, {1, 5000}, {-1, 5000}};
-  for (const auto& c : cases) EXPECT_EQ(c.wait, CUSBPrinterCtrl4k::GetInfoWaitTime(c.printerID)) << c.printerID;
+  };
+  const Case fullCases[] = {{19, 50},   {170, 50},  {174, 50},  {180, 50},  {183, 50},  {181, 50}, {185, 50},
+                            {14, 5000}, {15, 5000}, {131, 5000}, {151, 5000}, {141, 5000}, {1, 5000}, {-1, 5000}};
+  const Case secondCases[] = {{19, 50}, {22, 50}, {26, 50}, {25, 5000}, {14, 5000}, {17, 5000}, {20, 5000}};
+  const std::span<const Case> cases =
+      printctl::BuildProfile::kIsSecond ? std::span<const Case>(secondCases) : std::span<const Case>(fullCases);
+  for (const Case& c : cases) EXPECT_EQ(c.wait, CUSBPrinterCtrl4k::GetInfoWaitTime(c.printerID)) << c.printerID;
 }
 
 TEST(Ctrl4kStatusTest, FrameReleaseFollowsTheFrameTheJobTook) {
