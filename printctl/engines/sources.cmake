@@ -96,6 +96,7 @@ qx_printctl_layer(engines
     engines/imaging_rules_test.cpp
     engines/job_threads_test.cpp
     engines/print_data_list_test.cpp
+    engines/print_data_test.cpp
     engines/record_checks_test.cpp
     engines/temp_image_file_test.cpp
   TESTS_FULL
@@ -116,12 +117,10 @@ qx_printctl_layer(engines
     engines/model52/dll_func52_print_test.cpp
     engines/model52/dll_func52_test.cpp
     engines/print_data_qxa_test.cpp
-    engines/print_data_test.cpp
     engines/versioned_records_test.cpp
   TESTS_SECOND
     engines/second/dll_func16_series12_test.cpp
     link/second/usb_printer16_second_test.cpp
     engines/second/dll_func_device_id_check_test.cpp
     engines/second/family23_device_operations_test.cpp
-    engines/second/second_print_data_test.cpp
     engines/second/two_image_sheet_test.cpp)
