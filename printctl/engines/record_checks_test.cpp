@@ -144,7 +144,7 @@ TEST(CheckQXAImageEffectParams, EachSelectionIsHeldToItsRange) {
       {"gamma 262 at version 102", 102, &E::gamma, 262, false},
   };
   // The second build holds the over-coat mode to its range from version 103; the full build passes it on.
-  const bool checksOvercoat = kRecordsOfSecondBuild;
+  constexpr bool checksOvercoat = kRecordsOfSecondBuild;
   cases.insert(cases.end(), {
       {"any overcoatMode at version 102", 102, &E::overcoatMode, 7, true},
       {"overcoatMode 7 at version 103", 103, &E::overcoatMode, 7, !checksOvercoat},
@@ -173,8 +173,6 @@ TEST(RecordChecks, AMultiPanelPrintNeedsAVersionAbove100AndItsFlag) {
   EXPECT_FALSE(printctl::IsMultiPanelPrint(nullptr));
 }
 
-// A caller's record of an older version may end where that version's fields end; nothing past them is
-// read (the sanitizer build sees a read past the block).
 // The end of a print record of a version before the later fields: the full build's version 150 ends
 // before its texts, the second build's version 100 after multiCut.
 template <class Params>
@@ -186,6 +184,8 @@ constexpr size_t EarlyPrintRecordEnd() {
   }
 }
 
+// A caller's record of an older version may end where that version's fields end; nothing past them is
+// read (the sanitizer build sees a read past the block).
 TEST(RecordChecks, ReadOnlyTheFieldsOfTheRecordsVersion) {
   QXAPrinterParams p = PrinterParams(kRecordsOfSecondBuild ? 100 : 150, 1200, 1800);
   auto shortParams = ExactCopy(&p, EarlyPrintRecordEnd<QXAPrinterParams>());

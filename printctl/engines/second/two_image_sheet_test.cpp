@@ -1,7 +1,7 @@
 // Two-image sheets of the second build from submission to the printed sheet, through the engine's
 // send-image-print slot against the simulator's printers: a single image, two jobs on one sheet, a
-// held image given up or printed alone, and the R85 line's rule of the media count left; and the file
-// a held image waits in.
+// held image given up or printed alone, and the R85 line's rule of the media count left; the sizes each
+// engine composes its sheets of and asks the printer about; and the file a held image waits in.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
