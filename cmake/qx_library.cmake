@@ -22,13 +22,15 @@ set(QX_UNITY_BATCH 8 CACHE STRING "source files compiled as one unit (0: all of 
 set(CMAKE_UNITY_BUILD ON)
 set(CMAKE_UNITY_BUILD_BATCH_SIZE ${QX_UNITY_BATCH})
 
-# qx_add_test(name SOURCES ... LIBS ...)
-# A GoogleTest program whose main can also run one child body (platform/testing/child_process.h).
+# qx_add_test(name SOURCES ... LIBS ... [NAME_SUFFIX text])
+# A GoogleTest program whose main can also run one child body (platform/testing/child_process.h). Its
+# tests are listed as Suite.Test, followed by NAME_SUFFIX when given (the programs of two builds run
+# the same tests).
 function(qx_add_test name)
   if(NOT QX_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME_SUFFIX" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   # Test programs are built for a short build rather than for speed or a debugger's every variable:
   # their own code does little work (the libraries under test keep their own options), and line tables
@@ -36,5 +38,5 @@ function(qx_add_test name)
   # the time; it goes without the C library's checked functions, which need the optimiser.
   target_compile_options(${name} PRIVATE -g1 -O0 -U_FORTIFY_SOURCE)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} qx_test_main GTest::gtest GTest::gmock)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_SUFFIX "${ARG_NAME_SUFFIX}" PROPERTIES TIMEOUT 300)
 endfunction()

@@ -105,7 +105,8 @@ function(qx_printctl_build)
   # builds share and the build's own. The tests of a lower layer start the library through its exports
   # (QXUXInit, of the public header), so every program holds every object of the build, as the shared
   # library does: an object that only hooks itself in (the fork hooks) is named by no other, and a
-  # program linked to the layers' archives alone would leave it out.
+  # program linked to the layers' archives alone would leave it out. The second build's tests are
+  # listed with the build's name after them, as the two programs run many of the same tests.
   set(objects $<TARGET_OBJECTS:${ARG_NAME}_link> $<TARGET_OBJECTS:${ARG_NAME}_engines>
               $<TARGET_OBJECTS:${ARG_NAME}_api>)
   set(programs)
@@ -116,7 +117,12 @@ function(qx_printctl_build)
   endforeach()
   foreach(program ${programs})
     set(test ${ARG_NAME}_${program}_tests)
-    qx_add_test(${test} SOURCES ${${program}_tests} ${objects} LIBS ${${program}_library} qx_test_support qxsim)
+    set(suffix)
+    if(ARG_PROFILE STREQUAL "SECOND")
+      set(suffix " [${ARG_NAME}]")
+    endif()
+    qx_add_test(${test} SOURCES ${${program}_tests} ${objects} LIBS ${${program}_library} qx_test_support qxsim
+                NAME_SUFFIX "${suffix}")
     add_dependencies(${test} ${ARG_NAME})
     # The print path reads the shipped product files beside the program, even in a build of the test
     # programs alone.

@@ -9,9 +9,6 @@
 
 #include "engines/engine_test_support.h"
 #include "engines/print_data.h"
-#include "link/device_path_table.h"
-#include "link/shared_state_test_fixture.h"
-#include "link/usb_printer_ctrl_base_mtx.h"
 
 namespace qx::testing {
 namespace {
@@ -43,6 +40,7 @@ struct SlotCase {
   Slot call;
 };
 
+// The base's slots, the full build's own among them marked so.
 std::vector<SlotCase> BaseSlots() {
   using A = ArgumentArena;
   return {
@@ -51,11 +49,15 @@ std::vector<SlotCase> BaseSlots() {
       {3, [](CDllFunc& f, A& a) { return f.Func_QXU4SetPrintParameter2(a.as<QX4PrinterParams2>(64), a.as<QXDIDinfo>()); }},
       {4, [](CDllFunc& f, A& a) { return f.Func_QXU4WarningPaperRest(a.as<QX4PaperRest>(64), a.as<QXDIDinfo>()); }},
       {5, [](CDllFunc& f, A& a) { return f.Func_QXU4CheckPaperRemain(a.as<QX4PaperRemain>(64), a.as<QXDIDinfo>()); }},
-      {6, [](CDllFunc& f, A& a) { return f.Func_QX14CheckPaperRemain(a.as<QX14PaperRemain>(64), a.as<QXDIDinfo>()); }},
+      QX_FULL_BUILD_ONLY(
+          {6,
+           [](CDllFunc& f, A& a) { return f.Func_QX14CheckPaperRemain(a.as<QX14PaperRemain>(64), a.as<QXDIDinfo>()); }},)
       {7, [](CDllFunc& f, A& a) { return f.Func_QXU4GetTotalPrintCount(a.as<int32_t>(64), a.as<QXDIDinfo>()); }},
-      {8, [](CDllFunc& f, A& a) { return f.Func_QXU4GetTotalPrintCount2(a.as<int32_t>(64), a.as<QXDIDinfo>()); }},
+      QX_FULL_BUILD_ONLY(
+          {8, [](CDllFunc& f, A& a) { return f.Func_QXU4GetTotalPrintCount2(a.as<int32_t>(64), a.as<QXDIDinfo>()); }},)
       {9, [](CDllFunc& f, A& a) { return f.Func_QXU4GetFWInfo(a.as<QX4FWInfo>(64), a.as<QXDIDinfo>()); }},
-      {10, [](CDllFunc& f, A& a) { return f.Func_QXU52GetFWInfo(a.as<QX52FWInfo>(64), a.as<QXDIDinfo>()); }},
+      QX_FULL_BUILD_ONLY(
+          {10, [](CDllFunc& f, A& a) { return f.Func_QXU52GetFWInfo(a.as<QX52FWInfo>(64), a.as<QXDIDinfo>()); }},)
       {11, [](CDllFunc& f, A& a) { return f.Func_QXU4GetMediaType(a.as<QX4MediaInfo>(64), a.as<QXDIDinfo>()); }},
       {12,
        [](CDllFunc& f, A& a) {
@@ -63,15 +65,20 @@ std::vector<SlotCase> BaseSlots() {
                                           a.as<QXAImageEffectParams>(512), 1, CountCallback, 1, a.as<QXDIDinfo>());
        }},
       {13, [](CDllFunc& f, A& a) { return f.Func_QXU4GetErrorHistory(a.as<void>(64), a.as<QXDIDinfo>()); }},
-      {14, [](CDllFunc& f, A& a) { return f.Func_QX14GetErrorHistory(a.as<void>(64), a.as<QXDIDinfo>()); }},
-      {15, [](CDllFunc& f, A& a) { return f.Func_QX52GetErrorHistory(a.as<void>(64), a.as<QXDIDinfo>()); }},
+      QX_FULL_BUILD_ONLY(
+          {14, [](CDllFunc& f, A& a) { return f.Func_QX14GetErrorHistory(a.as<void>(64), a.as<QXDIDinfo>()); }},)
+      QX_FULL_BUILD_ONLY(
+          {15, [](CDllFunc& f, A& a) { return f.Func_QX52GetErrorHistory(a.as<void>(64), a.as<QXDIDinfo>()); }},)
       {16, [](CDllFunc& f, A& a) { return f.Func_QXU3PrintOutorClear(1, a.as<QXDIDinfo>()); }},
       {17, [](CDllFunc& f, A& a) { return f.Func_QXU4CheckInkSkip(a.as<void>(64), a.as<QXDIDinfo>()); }},
       {18, [](CDllFunc& f, A& a) { return f.Func_QXU4InkSkip(a.as<QXDIDinfo>()); }},
       {19, [](CDllFunc& f, A& a) { return f.Func_QXU4PreHeat(a.as<QXDIDinfo>()); }},
-      {20, [](CDllFunc& f, A& a) { return f.Func_QXU16GetFWInfo(a.as<void>(64), a.as<QXDIDinfo>()); }},
-      {21, [](CDllFunc& f, A& a) { return f.Func_QXU4PrintJobCancel(a.as<QXDIDinfo>()); }},
-      {22, [](CDllFunc& f, A& a) { return f.Func_QX4FixImageorPrintOut(1, a.as<QXDIDinfo>()); }},
+      QX_FULL_BUILD_ONLY(
+          {20, [](CDllFunc& f, A& a) { return f.Func_QXU16GetFWInfo(a.as<void>(64), a.as<QXDIDinfo>()); }},)
+      QX_FULL_BUILD_ONLY(
+          {21, [](CDllFunc& f, A& a) { return f.Func_QXU4PrintJobCancel(a.as<QXDIDinfo>()); }},)
+      QX_FULL_BUILD_ONLY(
+          {22, [](CDllFunc& f, A& a) { return f.Func_QX4FixImageorPrintOut(1, a.as<QXDIDinfo>()); }},)
       {23,
        [](CDllFunc& f, A& a) {
          return f.Func_QXU4ChangeInitialSetting(5, 10, a.as<int32_t>(64), a.as<QXDIDinfo>());
@@ -132,13 +139,26 @@ TEST(CDllFunc, DeviceIdBlockStartsEmptyAndHoldsAPaddedModelEntry) {
   EXPECT_EQ(0, engine.GetDeviceID().modelText[13]);
 }
 
+// The full build's record carries texts from version 200, which a job keeps copies of.
+template <class Params>
+void SetOrderText(Params& params, const char* text) {
+  if constexpr (printctl::BuildProfile::kJobCopiesTexts) params.text1 = text;
+}
+template <class Params>
+void ExpectOrderTextCopied(const Params& submitted, const Params& kept) {
+  if constexpr (printctl::BuildProfile::kJobCopiesTexts) {
+    EXPECT_STREQ("order", kept.text1);
+    EXPECT_NE(submitted.text1, kept.text1);
+  }
+}
+
 TEST(SetParamToPrintDataA, FillsTheJobFromTheSubmission) {
   CDllFunc engine(15);
   CPrintData data;
   const QXDIDinfo id{37, 34, {'S', 'E', 'R', 'I', 'A', 'L'}, 2};
   auto sharpness = CountingTable<uint8_t>(32, 1);  // the engines' 32-byte table
   QXAPrinterParams params = PrinterParams(200, 1200, 1800);
-  params.text1 = "order";
+  SetOrderText(params, "order");
   QXAImageEffectParams effect = DefaultEffect(100);
   effect.sharpness0 = 528;
   effect.pSharpnessTbl = sharpness.get();
@@ -148,8 +168,7 @@ TEST(SetParamToPrintDataA, FillsTheJobFromTheSubmission) {
   EXPECT_EQ(65535, data.jobNo);
   EXPECT_EQ(1, data.memClear);
   EXPECT_EQ(1200, data.printerParamsA.printPixel[0]);
-  EXPECT_STREQ("order", data.printerParamsA.text1);
-  EXPECT_NE(params.text1, data.printerParamsA.text1);
+  ExpectOrderTextCopied(params, data.printerParamsA);
   ASSERT_NE(nullptr, data.effectParamsA.pSharpnessTbl);
   EXPECT_EQ(32, data.effectParamsA.pSharpnessTbl[31]);
 
@@ -162,42 +181,6 @@ TEST(SetParamToPrintDataA, FillsTheJobFromTheSubmission) {
             engine.SetParamToPrintDataA(nullptr, &params, nullptr, 0, nullptr, 7, &id));
   EXPECT_EQ(printctl::kPrintDataBadArgument,
             engine.SetParamToPrintDataA(&noEffect, nullptr, nullptr, 0, nullptr, 7, &id));
-}
-
-class CheckDeviceIDTest : public SharedStateTest {
- protected:
-  // A port on a registered device with this hardware-ID text.
-  std::unique_ptr<printctl::CUSBPrinterCtrlBaseMtx> PortFor(const std::string& hardwareId) {
-    const std::string path = "\\\\?\\usb#vid_7f3e&pid_0000#SN" + std::to_string(serial_++) + "&0#{x}";
-    const int32_t usbNo = printctl::RegisterDevicePath(path.c_str(), hardwareId.c_str());
-    EXPECT_GE(usbNo, 0);
-    return std::make_unique<printctl::CUSBPrinterCtrlBaseMtx>(static_cast<int16_t>(usbNo));
-  }
-  int serial_ = 0;
-};
-
-TEST_F(CheckDeviceIDTest, AFamilysDeviceAcceptsItsMembersAndAnyOtherOnlyItself) {
-  struct Case {
-    const char* hardwareId;
-    int16_t requested;
-    int32_t result;
-  };
-  const Case cases[] = {
-      {"USB\\VID_7F3E&PID_2100", 2131, 0},   {"USB\\VID_7F3E&PID_2100", 31, 0},
-      {"USB\\VID_7F3E&PID_2100", 2123, 0},   {"USB\\VID_7F3E&PID_2100", 35, 201},
-      {"USB\\VID_7F3E&PID_2100", 2104, 201}, {"USB\\VID_7F3E&PID_2140", 38, 0},
-      {"USB\\VID_7F3E&PID_2140", 2143, 0},   {"USB\\VID_7F3E&PID_2140", 34, 201},
-      {"USB\\VID_7F3E&PID_2300", 44, 0},     {"USB\\VID_7F3E&PID_2300", 2300, 0},
-      {"USB\\VID_7F3E&PID_2300", 36, 201},   {"USB\\VID_7F3E&PID_0045", 45, 0},
-      {"USB\\VID_7F3E&PID_0045", 50, 201},   {"USB\\VID_7F3E&PID_0050", 50, 0},
-      {"USB\\VID_2C51&PID_0025", 25, 0},     {"USB\\VID_2C51&PID_0025", 2100, 201},
-      {"USB\\VID_7F3E&PID_9999", 31, 201},  // a device the model table does not list
-  };
-  for (const Case& c : cases) {
-    auto port = PortFor(c.hardwareId);
-    EXPECT_EQ(c.result, CDllFunc::CheckDeviceID(port.get(), c.requested)) << c.hardwareId << " " << c.requested;
-  }
-  EXPECT_EQ(Error_FuncParamError, CDllFunc::CheckDeviceID(nullptr, 31));
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "engines/engine_test_support.h"
+#include "engines/record_checks.h"
 #include "imaging/color_conv_3d.h"
 #include "imaging/image_filter.h"
 
@@ -19,6 +21,34 @@ namespace {
 
 using printctl::CPrintData;
 using printctl::kPrintDataBadArgument;
+using printctl::BuildProfile;
+
+// The full build's image-effect record carries later switches, which a job starts without.
+template <class Effect>
+void ExpectNoLaterEffectSwitches(const Effect& e) {
+  if constexpr (!BuildProfile::kIsSecond) {
+    EXPECT_EQ(-1, e.backOverCoat);
+    EXPECT_EQ(0, e.autoContrast);
+  }
+}
+
+// A build that links sorters keeps the job's sorter record, and zeroes it for none.
+template <class Data>
+void ExpectSorterIDInfoKept(Data& data, const QXDIDinfo& id) {
+  if constexpr (BuildProfile::kHasConnectPSInfoList) {
+    data.SetSorterIDInfo(&id);
+    EXPECT_EQ(2131, data.sorterIdInfo.printerID);
+    data.SetSorterIDInfo(nullptr);
+    const QXDIDinfo zero{};
+    EXPECT_EQ(0, std::memcmp(&zero, &data.sorterIdInfo, sizeof zero));
+  }
+}
+
+// The full build's print record carries texts from version 200.
+template <class Params>
+void SetFirstText(Params& params, const char* text) {
+  if constexpr (BuildProfile::kJobCopiesTexts) params.text1 = text;
+}
 
 TEST(CPrintData, StartsWithNoRecordsAndDefaultSelections) {
   CPrintData data;
@@ -28,10 +58,15 @@ TEST(CPrintData, StartsWithNoRecordsAndDefaultSelections) {
   EXPECT_EQ(nullptr, data.band.baseAddr);
   EXPECT_EQ(0u, data.printerParamsA.ver);
   EXPECT_EQ(0u, data.effectParamsA.ver);
-  EXPECT_EQ(-1, data.effectParamsA.overcoatMode);
-  EXPECT_EQ(-1, data.effectParamsA.backOverCoat);
-  EXPECT_EQ(0, data.effectParamsA.autoContrast);
+  const QXAImageEffectParams& e = data.effectParamsA;
+  for (int16_t value : {e.ColorTabel, e.DLLColorTabel, e.ContrastTabel, e.sharpness0, e.sharpness1, e.gamma,
+                        e.printMode, e.linesharpness, e.overcoatMode}) {
+    EXPECT_EQ(-1, value);
+  }
+  ExpectNoLaterEffectSwitches(data.effectParamsA);
   EXPECT_EQ(nullptr, data.effectParamsA.pContTbl);
+  EXPECT_EQ(nullptr, data.effectParamsA.pGammaTbl);
+  EXPECT_EQ(nullptr, data.effectParamsA.pEffectTbl1);
   EXPECT_EQ(-1, data.GetDLLColorTabel());
   EXPECT_EQ(-1, data.GetSharpness0());
   EXPECT_EQ(-1, data.GetSharpness1());
@@ -49,11 +84,7 @@ TEST(CPrintData, IdRecordsAndSelections) {
   EXPECT_EQ(0, data.SetIDInfo(&id));
   EXPECT_EQ(0, std::memcmp(&id, &data.idInfo, sizeof id));
 
-  data.SetSorterIDInfo(&id);
-  EXPECT_EQ(2131, data.sorterIdInfo.printerID);
-  data.SetSorterIDInfo(nullptr);
-  const QXDIDinfo zero{};
-  EXPECT_EQ(0, std::memcmp(&zero, &data.sorterIdInfo, sizeof zero));
+  ExpectSorterIDInfoKept(data, id);
 
   EXPECT_TRUE(data.SetSharpness2(5));
   EXPECT_FALSE(data.SetSharpness2(6));
@@ -227,7 +258,7 @@ TEST(CPrintData, DeletionFreesEverythingTheJobHolds) {
   auto lut = CountingTable<uint8_t>(768, 0);
   ASSERT_EQ(0, data->SetLUT(lut.get()));
   QXAPrinterParams params = PrinterParams(200, 4, 2);
-  params.text1 = "first line";
+  SetFirstText(params, "first line");
   ASSERT_EQ(0, data->SetPrinterParams_A(&params));
   ASSERT_NE(nullptr, data->CreateWMAMBuf(24));
   ASSERT_NE(nullptr, data->CreateCImageFilterObj());
@@ -235,6 +266,121 @@ TEST(CPrintData, DeletionFreesEverythingTheJobHolds) {
   data->legacyBuffers[2] = std::make_unique<uint8_t[]>(64);
   delete data;
   EXPECT_EQ(1, deleted.load());
+}
+
+// A print record filled beyond its version's fields.
+QXAPrinterParams FilledPrinterParams(uint32_t ver) {
+  QXAPrinterParams p = PrinterParams(ver, 1230, 1844);
+  p.flags1 = 0x21;
+  p.printCount = 3;
+  p.multiCut = 2;
+  p.multipanel = 5;
+  p.printOut = 1;
+  p.reserved4 = 9;
+  p.inkSkip = 1;
+  return p;
+}
+
+TEST(CPrintData, PrinterParamsKeepTheFieldsTheirVersionCarries) {
+  struct Case {
+    uint32_t ver;
+    int16_t multipanel, inkSkip, printOut, reserved4;
+  };
+  // The second build's record of version 100 ends after multiCut, and brings multipanel, printOut and
+  // reserved4 in at 101, inkSkip at 103; the full build's has reserved4 from 100 and the others from 210
+  // to 212.
+  const std::vector<Case> cases =
+      BuildProfile::kIsSecond
+          ? std::vector<Case>{{100, 0, 0, 0, 0}, {101, 5, 0, 1, 9}, {102, 5, 0, 1, 9}, {103, 5, 1, 1, 9}, {200, 5, 1, 1, 9}}
+          : std::vector<Case>{{100, 0, 0, 0, 9}, {209, 0, 0, 0, 9}, {210, 5, 0, 0, 9}, {211, 5, 0, 1, 9},
+                              {212, 5, 1, 1, 9}, {214, 5, 1, 1, 9}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ver);
+    CPrintData data;
+    const QXAPrinterParams p = FilledPrinterParams(c.ver);
+    ASSERT_EQ(data.SetPrinterParams_A(&p), 0);
+    EXPECT_EQ(data.printerParamsA.multipanel, c.multipanel);
+    EXPECT_EQ(data.printerParamsA.inkSkip, c.inkSkip);
+    EXPECT_EQ(data.printerParamsA.printOut, c.printOut);
+    EXPECT_EQ(data.printerParamsA.reserved4, c.reserved4);
+    EXPECT_EQ(data.printerParamsA.multiCut, 2);
+    EXPECT_EQ(data.printerParamsA.printPixel[1], 1844);
+  }
+  CPrintData data;
+  EXPECT_EQ(data.SetPrinterParams_A(nullptr), kPrintDataBadArgument);
+}
+
+class EffectTableCopyTest : public ::testing::Test {
+ protected:
+  EffectTableCopyTest() : table_(768, 0x1234), gamma_(768, 0x0FFF), sharpness_(38, 7) {}
+
+  // A record of `ver` followed by table pointers that only a record of 104 may be read for.
+  QXAImageEffectParams Record(uint32_t ver) const {
+    QXAImageEffectParams e;
+    printctl::InitImageEffectParams(&e);
+    e.ver = ver;
+    e.sharpness0 = 528;
+    e.pSharpnessTbl = sharpness_.data();
+    e.pGammaTbl = gamma_.data();
+    e.overcoatMode = 258;
+    e.pEffectTbl1 = table_.data();
+    e.pEffectTbl3 = table_.data();
+    return e;
+  }
+
+  std::vector<uint16_t> table_, gamma_;
+  std::vector<uint8_t> sharpness_;
+};
+
+TEST_F(EffectTableCopyTest, TablesAreTheJobsOwnCopiesFromVersion104) {
+  CPrintData data;
+  const QXAImageEffectParams record = Record(104);
+  ASSERT_EQ(data.SetImageEffectParams_A(&record, 15), 0);
+  const QXAImageEffectParams& e = data.effectParamsA;
+  ASSERT_NE(e.pEffectTbl1, nullptr);
+  EXPECT_NE(e.pEffectTbl1, table_.data());
+  EXPECT_EQ(std::memcmp(e.pEffectTbl1, table_.data(), 1536), 0);
+  EXPECT_EQ(e.pEffectTbl2, nullptr);
+  EXPECT_NE(e.pEffectTbl3, nullptr);
+  EXPECT_NE(e.pGammaTbl, gamma_.data());
+  EXPECT_NE(e.pSharpnessTbl, nullptr);
+  EXPECT_EQ(e.overcoatMode, 258);
+}
+
+TEST_F(EffectTableCopyTest, ARecordBelow104IsNotReadPastItsOvercoatMode) {
+  const struct {
+    uint32_t ver;
+    bool gammaTable;
+    int16_t overcoatMode;
+  } cases[] = {{101, false, -1}, {102, true, -1}, {103, true, 258}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ver);
+    CPrintData data;
+    const QXAImageEffectParams record = Record(c.ver);
+    ASSERT_EQ(data.SetImageEffectParams_A(&record, 15), 0);
+    EXPECT_EQ(data.effectParamsA.pEffectTbl1, nullptr);
+    EXPECT_EQ(data.effectParamsA.pEffectTbl3, nullptr);
+    EXPECT_EQ(data.effectParamsA.pGammaTbl != nullptr, c.gammaTable);
+    EXPECT_EQ(data.effectParamsA.overcoatMode, c.overcoatMode);
+  }
+}
+
+TEST(CPrintData, TheOldestSeriesRecordIsBuiltFromTheJobsRecords) {
+  CPrintData data;
+  QXXPrinterParams x{};
+  EXPECT_FALSE(data.GetPrinterParams_XfromA(&x));
+  const QXAPrinterParams p = FilledPrinterParams(103);
+  ASSERT_EQ(data.SetPrinterParams_A(&p), 0);
+  QXAImageEffectParams e;
+  printctl::InitImageEffectParams(&e);
+  e.ver = 100;
+  e.gamma = 258;
+  ASSERT_EQ(data.SetImageEffectParams_A(&e, 0), 0);
+  ASSERT_TRUE(data.GetPrinterParams_XfromA(&x));
+  EXPECT_EQ(x.printPixel[0], 1230);
+  EXPECT_EQ(x.printCount, 3);
+  EXPECT_EQ(x.flags1 & 0x04, 0x04);
+  EXPECT_EQ(x.gamma, 0);
 }
 
 }  // namespace

@@ -83,43 +83,43 @@ qx_printctl_layer(engines
     engines/second/dll_func_factory_four_families.cpp
     engines/second/dll_func_r85_held_image_pre_proc.cpp
     engines/second/kgx2_sizes.cpp
-  TESTS_FULL
+  TESTS_BOTH
     engines/dll_func_factory_test.cpp
     engines/dll_func_test.cpp
-    engines/family23/dll_func23_check_printer_test.cpp
     engines/family23/dll_func23_image_pipeline_test.cpp
+    engines/family23/dll_func23_matte_test.cpp
+    engines/family23/dll_func23_model_test.cpp
+    engines/family23/dll_func23_printer_error_test.cpp
+    engines/family23/dll_func23_search_test.cpp
+    engines/family23/dll_func41_test.cpp
+    engines/family23/dll_func_r85_test.cpp
+    engines/imaging_rules_test.cpp
+    engines/job_threads_test.cpp
+    engines/print_data_list_test.cpp
+    engines/print_data_test.cpp
+    engines/record_checks_test.cpp
+    engines/temp_image_file_test.cpp
+  TESTS_FULL
+    engines/dll_func_build_slots_test.cpp
+    engines/family23/dll_func23_check_printer_test.cpp
     engines/family23/dll_func23_image_proc_test.cpp
     engines/family23/dll_func23_layout_print_test.cpp
     engines/family23/dll_func23_layout_test.cpp
-    engines/family23/dll_func23_matte_test.cpp
-    engines/family23/dll_func23_model_test.cpp
     engines/family23/dll_func23_pre_proc_test.cpp
     engines/family23/dll_func23_print_job_test.cpp
+    engines/family23/dll_func23_print_size_test.cpp
     engines/family23/dll_func23_print_stages_test.cpp
-    engines/family23/dll_func23_printer_error_test.cpp
     engines/family23/dll_func23_query_test.cpp
-    engines/family23/dll_func23_search_test.cpp
-    engines/family23/dll_func41_test.cpp
     engines/family23/dll_func_r85_print_test.cpp
-    engines/family23/dll_func_r85_test.cpp
-    engines/job_threads_test.cpp
     engines/model16/dll_func16_test.cpp
     engines/model2600/dll_func2600_print_test.cpp
     engines/model2600/dll_func2600_test.cpp
     engines/model52/dll_func52_print_test.cpp
     engines/model52/dll_func52_test.cpp
-    engines/print_data_list_test.cpp
     engines/print_data_qxa_test.cpp
-    engines/print_data_test.cpp
-    engines/record_checks_test.cpp
-    engines/temp_image_file_test.cpp
     engines/versioned_records_test.cpp
   TESTS_SECOND
-    engines/second/dll_func16_second_test.cpp
-    engines/second/second_dll_func_test.cpp
-    engines/second/second_engines_test.cpp
-    engines/second/second_imaging_rules_test.cpp
-    engines/second/second_kgx2_print_test.cpp
-    engines/second/second_print_data_test.cpp
-    engines/second/second_records_test.cpp
-    engines/second/second_temp_path_test.cpp)
+    engines/second/dll_func16_series12_test.cpp
+    engines/second/dll_func_device_id_check_test.cpp
+    engines/second/family23_device_operations_test.cpp
+    engines/second/two_image_sheet_test.cpp)

@@ -14,6 +14,7 @@
 #include "imaging/band_image.h"
 #include "imaging/band_layout.h"
 #include "imaging/own_module.h"
+#include "link/print_job_record.h"
 #include "platform/files.h"
 #include "platform/ipc_namespace.h"
 #include "platform/testing/child_process.h"
@@ -22,9 +23,12 @@
 namespace qx::printctl {
 namespace {
 
+// A build that holds one image per group names its files by slot and group alone, at position 0.
+constexpr bool kTempNamesCarryPosition = BuildProfile::kTempFileNamesCarryPosition;
+constexpr int32_t kTempLastPosition = kTempNamesCarryPosition ? kHeldIdsPerGroup : 0;
 constexpr int32_t kSlot = 29;
 constexpr int32_t kGroup = 2;
-constexpr int32_t kPosition = 3;
+constexpr int32_t kPosition = kTempNamesCarryPosition ? 3 : 0;
 
 // Each test has its own namespace: the files live in the namespace's folder, and tests running
 // side by side would otherwise write and sweep the same names.
@@ -59,10 +63,16 @@ class TempImageFileTest : public testing::IsolatedTest {
 TEST_F(TempImageFileTest, ThePathNamesSlotGroupAndPositionInTheNamespacesFolder) {
   ASSERT_FALSE(TempFileFolder().empty());
   EXPECT_EQ(TempFileFolder(), plat::IpcLockDirectory() + "/");
-  EXPECT_EQ(PathOf(5, 1, 2), TempFileFolder() + "qxs0005_1_2.tmp");
-  EXPECT_EQ(PathOf(31, 2, 5), TempFileFolder() + "qxs0031_2_5.tmp");
+  if constexpr (kTempNamesCarryPosition) {
+    EXPECT_EQ(PathOf(5, 1, 2), TempFileFolder() + "qxs0005_1_2.tmp");
+    EXPECT_EQ(PathOf(31, 2, 5), TempFileFolder() + "qxs0031_2_5.tmp");
+  } else {
+    EXPECT_EQ(PathOf(5, 1, 0), TempFileFolder() + "qx0005_1.tmp");
+    EXPECT_EQ(PathOf(31, 2, 0), TempFileFolder() + "qx0031_2.tmp");
+  }
   std::string path = "unchanged";
-  const int32_t refused[][3] = {{32, 0, 1}, {-1, 0, 1}, {0, 3, 1}, {0, -1, 1}, {0, 0, 6}, {0, 0, -1}};
+  const int32_t refused[][3] = {{32, 0, kTempLastPosition}, {-1, 0, kTempLastPosition}, {0, 3, kTempLastPosition},
+                                {0, -1, kTempLastPosition}, {0, 0, kTempLastPosition + 1}, {0, 0, -1}};
   for (const auto& args : refused) {
     EXPECT_FALSE(MakeTempFilePath(args[0], args[1], args[2], &path)) << args[0] << " " << args[1] << " " << args[2];
   }
@@ -97,7 +107,7 @@ TEST_F(TempImageFileTest, AFileOfAnyOtherSizeIsNotLoaded) {
   ASSERT_TRUE(plat::WriteWholeFile(path, bytes.data(), 45));
   QXDBandImageParams out{};
   EXPECT_FALSE(LoadTempImage(kSlot, kGroup, kPosition, QXRect{0, 0, 5, 3}, -1, nullptr));
-  EXPECT_FALSE(LoadTempImage(kSlot, kGroup, kPosition + 1, QXRect{0, 0, 5, 3}, -1, &out)) << "no such file";
+  EXPECT_FALSE(LoadTempImage(kSlot + 1, kGroup, kPosition, QXRect{0, 0, 5, 3}, -1, &out)) << "no such file";
   ASSERT_TRUE(LoadTempImage(kSlot, kGroup, kPosition, QXRect{0, 0, 5, 3}, -1, &out));
   DeleteBandImage(&out);
 }
@@ -150,18 +160,22 @@ TEST_F(TempImageFileTest, AFileThatCannotBeWrittenWholeIsRemoved) {
 }
 
 TEST_F(TempImageFileTest, TheSweepRemovesEveryPositionThatIsWritten) {
-  const std::vector<std::string> swept = {PathOf(0, 0, 0), PathOf(0, 0, 1), PathOf(31, 2, 5), PathOf(7, 1, 4)};
+  std::vector<std::string> swept = {PathOf(0, 0, 0), PathOf(31, 2, kTempLastPosition), PathOf(7, 1, 0)};
+  if constexpr (kTempNamesCarryPosition) {
+    swept.push_back(PathOf(0, 0, 1));
+    swept.push_back(PathOf(7, 1, 4));
+  }
   for (const std::string& path : swept) ASSERT_TRUE(plat::WriteWholeFile(path, "x", 1));
-  const std::string other = TempFileFolder() + "qxs0032_0_1.tmp";
+  const std::string other = TempFileFolder() + (kTempNamesCarryPosition ? "qxs0032_0_1.tmp" : "qx0032_0.tmp");
   ASSERT_TRUE(plat::WriteWholeFile(other, "x", 1));
   EXPECT_EQ(DeleteAllTempFiles(), 1);
   for (const std::string& path : swept) EXPECT_FALSE(plat::FileExists(path)) << path;
   EXPECT_TRUE(plat::FileExists(other));
   plat::DeleteFile(other);
 
-  ASSERT_TRUE(plat::WriteWholeFile(PathOf(3, 1, 2), "x", 1));
-  EXPECT_TRUE(DeleteTempImageFile(3, 1, 2));
-  EXPECT_FALSE(DeleteTempImageFile(3, 1, 2)) << "already gone";
+  ASSERT_TRUE(plat::WriteWholeFile(PathOf(3, 1, kPosition), "x", 1));
+  EXPECT_TRUE(DeleteTempImageFile(3, 1, kPosition));
+  EXPECT_FALSE(DeleteTempImageFile(3, 1, kPosition)) << "already gone";
 }
 
 // Held images outlive no job list: the first process to attach and QXUXInit2 remove them.
@@ -172,7 +186,7 @@ class TempFileCleanUpTest : public testing::IsolatedTest {
 
 TEST_F(TempFileCleanUpTest, TheFirstAttachAndQXUXInit2RemoveLeftoverFiles) {
   std::string path;
-  ASSERT_TRUE(MakeTempFilePath(4, 1, 5, &path));
+  ASSERT_TRUE(MakeTempFilePath(4, 1, kTempLastPosition, &path));
   ASSERT_TRUE(plat::WriteWholeFile(path, "x", 1));
   testing::AttachEngineLayer();
   EXPECT_FALSE(plat::FileExists(path));

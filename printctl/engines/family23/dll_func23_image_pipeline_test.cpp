@@ -207,6 +207,7 @@ class Engine23ReverseSkipTest : public Engine23PipelineTest {
 };
 
 TEST_F(Engine23ReverseSkipTest, TheRegionsOfTheKGAndLSizesDecideTheFlags) {
+  constexpr uint32_t kInkSkipFrom = printctl::BuildProfile::kInkSkipVersion;  // 212, in the second build 103
   // The file's region sets: reverse qualifies for "KG", skip for "L"; the others never qualify.
   struct Case {
     int16_t width, height;
@@ -218,8 +219,8 @@ TEST_F(Engine23ReverseSkipTest, TheRegionsOfTheKGAndLSizesDecideTheFlags) {
       {1864, 1218, 100, 0, 0, 1, "Size=KG\n"},
       {1568, 1076, 100, 0, 1, 0, "Size=L\n"},
       {1864, 2730, 100, 0, 7, 9, "NoProcess\n"},  // no decision: the flags keep their values
-      {1864, 1218, 212, 1, 0, 0, "Size=KG\n"},    // the caller's ink skip: skip is 0 undecided
-      {1864, 1218, 211, 1, 0, 1, "Size=KG\n"},    // inkSkip is not read before version 212
+      {1864, 1218, kInkSkipFrom, 1, 0, 0, "Size=KG\n"},      // the caller's ink skip: skip is 0 undecided
+      {1864, 1218, kInkSkipFrom - 1, 1, 0, 1, "Size=KG\n"},  // inkSkip is not read before its version
   };
   for (const Case& c : cases) {
     params = PrinterParams(c.ver, c.width, c.height);

@@ -20,9 +20,13 @@ const Status kStatus1002 = {0x50, 0x00, 0, 3, 0, 0};
 const Status kError1001 = {0x50, 0x00, 0, 9, 0, 0};
 
 constexpr int kNotAsked = -1;
+// A single printer and a dual unit of the 23 line: its later members where the build has them.
+constexpr bool kPrinterErrorOfLineVariants = printctl::BuildProfile::kKnowsLineVariants;
+constexpr int16_t kErrorSingle = kPrinterErrorOfLineVariants ? 2100 : 31;
+constexpr int16_t kErrorDual = kPrinterErrorOfLineVariants ? 2131 : 32;
 
 struct Case {
-  int16_t printerID;  // 2100 single printer, 2131 dual unit
+  int16_t printerID;  // kErrorSingle or kErrorDual
   int32_t deckSel;
   Status deck1, deck2;
   std::array<uint8_t, 3> size;  // general answer, deck 1 refuses, deck 2 refuses
@@ -33,48 +37,48 @@ struct Case {
 TEST(Engine23PrinterError, TheDecidingDeckAndTheSizeAnswerGiveTheResult) {
   const Case cases[] = {
       // A single printer has one deck, whatever deck is asked for.
-      {2100, 0, kIdle, kError1001, {0, 0, 0}, 0, 1},
-      {2100, 2, kIdle, kError1001, {0, 0, 1}, 0, 1},
-      {2100, 0, kIdle, kIdle, {0, 1, 0}, 1008, 1},
-      {2100, 1, kPrinting, kIdle, {0, 1, 0}, 0, 0},
-      {2100, 1, kPrinting, kIdle, {0, 1, 0}, 1008, kNotAsked},  // without the flag every deck is idle
-      {2100, 1, kStatus1002, kIdle, {1, 0, 0}, 1002, 0},
-      {2100, 1, kIdle, kIdle, {1, 0, 0}, 102, 1},
-      {2100, 1, kIdle2000, kIdle, {255, 0, 0}, 1008, 1},
-      {2100, 1, kWarning, kIdle, {0, 0, 0}, 0, 1},
+      {kErrorSingle, 0, kIdle, kError1001, {0, 0, 0}, 0, 1},
+      {kErrorSingle, 2, kIdle, kError1001, {0, 0, 1}, 0, 1},
+      {kErrorSingle, 0, kIdle, kIdle, {0, 1, 0}, 1008, 1},
+      {kErrorSingle, 1, kPrinting, kIdle, {0, 1, 0}, 0, 0},
+      {kErrorSingle, 1, kPrinting, kIdle, {0, 1, 0}, 1008, kNotAsked},  // without the flag every deck is idle
+      {kErrorSingle, 1, kStatus1002, kIdle, {1, 0, 0}, 1002, 0},
+      {kErrorSingle, 1, kIdle, kIdle, {1, 0, 0}, 102, 1},
+      {kErrorSingle, 1, kIdle2000, kIdle, {255, 0, 0}, 1008, 1},
+      {kErrorSingle, 1, kWarning, kIdle, {0, 0, 0}, 0, 1},
       // Deck 1 of the dual unit.
-      {2131, 1, kIdle, kError1001, {0, 0, 0}, 0, 1},
-      {2131, 1, kIdle, kIdle, {0, 1, 0}, 1008, 1},
-      {2131, 1, kPrinting, kIdle, {1, 0, 0}, 0, 0},
-      {2131, 1, kIdle, kPrinting, {1, 0, 0}, 102, 1},
+      {kErrorDual, 1, kIdle, kError1001, {0, 0, 0}, 0, 1},
+      {kErrorDual, 1, kIdle, kIdle, {0, 1, 0}, 1008, 1},
+      {kErrorDual, 1, kPrinting, kIdle, {1, 0, 0}, 0, 0},
+      {kErrorDual, 1, kIdle, kPrinting, {1, 0, 0}, 102, 1},
       // Deck 2.
-      {2131, 2, kStatus1002, kIdle, {0, 0, 1}, 1008, 1},
-      {2131, 2, kIdle, kError1001, {0, 0, 0}, 1001, 0},
-      {2131, 2, kStatus1002, kIdle, {255, 0, 0}, 1008, 1},
-      {2131, 2, kIdle, kIdle2000, {0, 1, 0}, 0, 1},
+      {kErrorDual, 2, kStatus1002, kIdle, {0, 0, 1}, 1008, 1},
+      {kErrorDual, 2, kIdle, kError1001, {0, 0, 0}, 1001, 0},
+      {kErrorDual, 2, kStatus1002, kIdle, {255, 0, 0}, 1008, 1},
+      {kErrorDual, 2, kIdle, kIdle2000, {0, 1, 0}, 0, 1},
       // The unit: only deck 1 can print the size.
-      {2131, 0, kPrinting, kIdle, {0, 0, 1}, 0, 0},
-      {2131, 0, kIdle, kError1001, {1, 0, 1}, 102, 1},
+      {kErrorDual, 0, kPrinting, kIdle, {0, 0, 1}, 0, 0},
+      {kErrorDual, 0, kIdle, kError1001, {1, 0, 1}, 102, 1},
       // Only deck 2 can.
-      {2131, 0, kIdle, kError1001, {0, 1, 0}, 1001, 0},
-      {2131, 0, kIdle, kIdle, {0, 1, 0}, 0, 1},
+      {kErrorDual, 0, kIdle, kError1001, {0, 1, 0}, 1001, 0},
+      {kErrorDual, 0, kIdle, kIdle, {0, 1, 0}, 0, 1},
       // Neither can.
-      {2131, 0, kStatus1002, kError1001, {0, 1, 1}, 1002, 0},
-      {2131, 0, kIdle, kError1001, {0, 1, 1}, 1001, 0},
-      {2131, 0, kIdle, kIdle, {0, 1, 1}, 1008, 1},
-      {2131, 0, kPrinting, kIdle, {0, 1, 1}, 0, 0},
-      {2131, 0, kPrinting, kIdle, {0, 1, 1}, 1008, kNotAsked},
+      {kErrorDual, 0, kStatus1002, kError1001, {0, 1, 1}, 1002, 0},
+      {kErrorDual, 0, kIdle, kError1001, {0, 1, 1}, 1001, 0},
+      {kErrorDual, 0, kIdle, kIdle, {0, 1, 1}, 1008, 1},
+      {kErrorDual, 0, kPrinting, kIdle, {0, 1, 1}, 0, 0},
+      {kErrorDual, 0, kPrinting, kIdle, {0, 1, 1}, 1008, kNotAsked},
       // Both can, deck 1 in error.
-      {2131, 0, kStatus1002, kError1001, {0, 0, 0}, 1002, 0},
-      {2131, 0, kStatus1002, kIdle, {1, 0, 0}, 102, 1},
-      {2131, 0, kStatus1002, kPrinting, {0, 0, 0}, 0, 0},
+      {kErrorDual, 0, kStatus1002, kError1001, {0, 0, 0}, 1002, 0},
+      {kErrorDual, 0, kStatus1002, kIdle, {1, 0, 0}, 102, 1},
+      {kErrorDual, 0, kStatus1002, kPrinting, {0, 0, 0}, 0, 0},
       // Both can, deck 1 without error.
-      {2131, 0, kIdle, kError1001, {255, 0, 0}, 1008, 1},
-      {2131, 0, kWarning, kError1001, {0, 0, 0}, 0, 1},
-      {2131, 0, kPrinting, kError1001, {0, 0, 0}, 0, 0},
-      {2131, 0, kPrinting, kPrinting, {0, 0, 0}, 0, 0},
-      {2131, 0, kPrinting, kIdle, {0, 0, 0}, 0, 1},
-      {2131, 0, kPrinting, kIdle2000, {1, 0, 0}, 102, 1},
+      {kErrorDual, 0, kIdle, kError1001, {255, 0, 0}, 1008, 1},
+      {kErrorDual, 0, kWarning, kError1001, {0, 0, 0}, 0, 1},
+      {kErrorDual, 0, kPrinting, kError1001, {0, 0, 0}, 0, 0},
+      {kErrorDual, 0, kPrinting, kPrinting, {0, 0, 0}, 0, 0},
+      {kErrorDual, 0, kPrinting, kIdle, {0, 0, 0}, 0, 1},
+      {kErrorDual, 0, kPrinting, kIdle2000, {1, 0, 0}, 102, 1},
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
@@ -96,7 +100,7 @@ TEST(Engine23PrinterError, TheDecidingDeckAndTheSizeAnswerGiveTheResult) {
 
 TEST(Engine23PrinterError, MissingInputsAreRefused) {
   printctl::CDllFunc23 engine;
-  engine.SetPrinterModel(2131);
+  engine.SetPrinterModel(kErrorDual);
   const uint8_t status[12] = {};
   const uint8_t size[3] = {};
   EXPECT_EQ(Error_FuncParamError, engine.GetPrinterError(0, nullptr, size, nullptr));

@@ -16,6 +16,11 @@ using printctl::PrinterInfo;
 
 using Engine23SearchTest = Engine23Test;
 
+// The 23 line's later members (2100 to 2133) are the full build's: the second build's engine takes
+// their model characters for an unknown model.
+constexpr bool kSearchKnowsLineVariants = printctl::BuildProfile::kKnowsLineVariants;
+constexpr bool IsSearchedLineVariant(int unit) { return unit >= 2100 && unit <= 2133; }
+
 QXDIDinfo Unread(int32_t usbNo) {
   QXDIDinfo record{};
   record.usbNo = static_cast<int16_t>(usbNo);
@@ -41,7 +46,9 @@ void ExpectNothingLearned(const QXDIDinfo& record, const PrinterInfo& info, int1
 }
 
 TEST_F(Engine23SearchTest, ADualUnitIsIdentifiedWithBothDecksMedia) {
-  const int32_t slot = AddUnit(2131, [](sim::Printer23Config& c) {
+  // The 'P' unit, or in the second build the '_' one.
+  const int16_t unitID = kSearchKnowsLineVariants ? 2131 : 32;
+  const int32_t slot = AddUnit(unitID, [](sim::Printer23Config& c) {
     c.serial = "QX0042";
     c.infoExtra = {0x11, 0x22, 0x33};
     c.deck(1).mediaType = 0x05;
@@ -51,7 +58,7 @@ TEST_F(Engine23SearchTest, ADualUnitIsIdentifiedWithBothDecksMedia) {
   PrinterInfo info = Untouched();
   ASSERT_EQ(0, engine.GetKAIDinfo(&record, &info));
   EXPECT_EQ(slot, record.usbNo);
-  EXPECT_EQ(2131, record.printerID);
+  EXPECT_EQ(unitID, record.printerID);
   EXPECT_EQ("QX0042", std::string(record.serialNo, 6));
   EXPECT_EQ(0x0705, record.mediaType);
   const auto* bytes = reinterpret_cast<const uint8_t*>(&info);
@@ -61,7 +68,7 @@ TEST_F(Engine23SearchTest, ADualUnitIsIdentifiedWithBothDecksMedia) {
   for (int i = 0; i < 5; ++i) EXPECT_EQ(0xA5, bytes[i]) << i;
   // The engine now stands for the unit, and the printer was woken for the read.
   EXPECT_TRUE(engine.IsDualUnit());
-  EXPECT_EQ(static_cast<uint32_t>('P'), engine.modelCode & 0xFF);
+  EXPECT_EQ(static_cast<uint32_t>(kSearchKnowsLineVariants ? 'P' : '_'), engine.modelCode & 0xFF);
   EXPECT_EQ(1u, family->record().wakeUps);
 }
 
@@ -86,6 +93,12 @@ TEST_F(Engine23SearchTest, EachMemberIsIdentifiedByItsModelCharacter) {
     ASSERT_GE(slot, 0);
     QXDIDinfo record = Unread(slot);
     ASSERT_EQ(0, CDllFunc23().GetKAIDinfo(&record, nullptr));
+    if (!kSearchKnowsLineVariants && IsSearchedLineVariant(c.unit)) {
+      EXPECT_EQ(-1, record.printerID);
+      EXPECT_EQ(0xFFFF, record.mediaType);
+      EXPECT_EQ(std::string(6, '\0'), std::string(record.serialNo, 6));
+      continue;
+    }
     EXPECT_EQ(c.unit, record.printerID);
     EXPECT_EQ(c.mediaType, record.mediaType);
     EXPECT_EQ(serial, std::string(record.serialNo, 6));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -23,6 +24,8 @@ using printctl::CDllFuncR85;
 using printctl::PrinterInfoBlock23;
 
 constexpr uint32_t kDualR85 = printctl::CDllFunc23::kDualUnitMark;
+// The 41 line's member 2300 is the full build's: the second build's 41 line is model 44 alone.
+constexpr bool kKnows41Variant = printctl::BuildProfile::kKnowsLineVariants;
 using Bytes = std::vector<uint8_t>;
 
 std::string ModelText(const printctl::DllFuncDeviceID& block) {
@@ -43,13 +46,14 @@ TEST(EngineR85Model, EachPrinterIdNamesItsModelDeckAndSubModelWithReverseAndSkip
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.printerID);
+    if (c.printerID == 2300 && !kKnows41Variant) continue;  // AnIdOfAnotherLineLeavesTheModelAsItWas
     std::unique_ptr<CDllFuncR85> engine(c.model41 ? new CDllFunc41() : new CDllFuncR85());
     engine->SetPrinterModel(c.printerID);
     EXPECT_EQ(c.modelCode, engine->modelCode);
     EXPECT_EQ(c.deck, engine->deck);
     EXPECT_EQ(c.subModel, engine->subModel);
     EXPECT_EQ(1u, engine->options);
-    EXPECT_EQ(16, engine->GetFamily());  // 41 too: it is built as an R85 engine
+    EXPECT_EQ(CDllFuncR85::kFamily, engine->GetFamily());  // 41 too: it is built as an R85 engine
     const printctl::DllFuncDeviceID& block = engine->GetDeviceID();
     EXPECT_EQ(0x7F3E, block.vendorId);
     // The product id of the simulator's device of the line: the search finds it by these ids.
@@ -63,9 +67,11 @@ TEST(EngineR85Model, AnIdOfAnotherLineLeavesTheModelAsItWas) {
     bool model41;
     int16_t printerID;
   };
-  // The 23 line's ids, the other engine's, and ids between the line's.
-  for (const Case& c : {Case{false, 31}, Case{false, 44}, Case{false, 39}, Case{false, 2144}, Case{true, 35},
-                        Case{true, 2140}, Case{true, 45}, Case{true, 2301}}) {
+  // The 23 line's ids, the other engine's, and ids between the line's; and a member the build lacks.
+  std::vector<Case> cases = {Case{false, 31}, Case{false, 44}, Case{false, 39}, Case{false, 2144}, Case{true, 35},
+                             Case{true, 2140}, Case{true, 45}, Case{true, 2301}};
+  if (!kKnows41Variant) cases.push_back(Case{true, 2300});
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.printerID);
     std::unique_ptr<CDllFuncR85> engine(c.model41 ? new CDllFunc41() : new CDllFuncR85());
     engine->modelCode = 0x55;
@@ -101,13 +107,25 @@ TEST(EngineR85Model, TheInformationBlockNamesThePrinterId) {
     SCOPED_TRACE(::testing::Message() << c.modelChar << (c.dual ? " dual" : ""));
     const PrinterInfoBlock23 block = BlockOf(c.modelChar, c.dual);
     EXPECT_EQ(c.r85, CDllFuncR85().GetPrinterIDFromInfo(&block));
-    EXPECT_EQ(c.model41, CDllFunc41().GetPrinterIDFromInfo(&block));
+    const int16_t model41 = c.model41 == 2300 && !kKnows41Variant ? -1 : c.model41;
+    EXPECT_EQ(model41, CDllFunc41().GetPrinterIDFromInfo(&block));
   }
   EXPECT_EQ(-1, CDllFuncR85().GetPrinterIDFromInfo(nullptr));
   EXPECT_EQ(-1, CDllFunc41().GetPrinterIDFromInfo(nullptr));
 }
 
+// The engine of a job on a deck of media `mediaCode`, where the build's jobs carry their deck's media.
+template <class Engine = CDllFuncR85>
+std::unique_ptr<CDllFuncR85> R85EngineOfMedia(int mediaCode) {
+  if constexpr (printctl::BuildProfile::kDeckMediaPerJob) {
+    return std::make_unique<Engine>(static_cast<uint8_t>(mediaCode));
+  } else {
+    return nullptr;
+  }
+}
+
 TEST(EngineR85Files, TheDecksMediaCodePicksTheColourTable) {
+  if constexpr (!printctl::BuildProfile::kDeckMediaPerJob) GTEST_SKIP() << "the build's jobs carry no deck media";
   struct Case {
     int mediaCode;  // -1: the factory's engine, built without one
     const char* lut;
@@ -117,8 +135,8 @@ TEST(EngineR85Files, TheDecksMediaCodePicksTheColourTable) {
                         {0x20, "QX85D_COL.lut"}, {0xFF, "QX85D_COL.lut"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mediaCode);
-    const std::unique_ptr<CDllFuncR85> engine(c.mediaCode < 0 ? new CDllFuncR85()
-                                                               : new CDllFuncR85(static_cast<uint8_t>(c.mediaCode)));
+    const std::unique_ptr<CDllFuncR85> engine =
+        c.mediaCode < 0 ? std::make_unique<CDllFuncR85>() : R85EngineOfMedia(c.mediaCode);
     EXPECT_STREQ(c.lut, engine->lutFileName);
     for (const char* name : {engine->effectCsvName1, engine->effectCsvName2, engine->effectCsvName3}) {
       EXPECT_STREQ("QX85H_01.csv", name);
@@ -140,8 +158,13 @@ TEST(EngineR85Files, EachMatteTypeHasItsFileAndTheModelsSize) {
     uint32_t size;
   };
   constexpr uint32_t kSizeR85 = 1864 | 2454u << 16, kSize41 = 1864 | 2742u << 16;
+  // The builds name the R85 line's matte files apart.
+  char matteR85[2][16];
+  for (int type = 1; type <= 2; ++type) {
+    std::snprintf(matteR85[type - 1], sizeof matteR85[0], printctl::BuildProfile::kMattePatternR85, type);
+  }
   const Case cases[] = {
-      {false, 1, "RMATTE01.raw", kSizeR85}, {false, 2, "RMATTE02.raw", kSizeR85}, {false, 0, nullptr, 0},
+      {false, 1, matteR85[0], kSizeR85}, {false, 2, matteR85[1], kSizeR85}, {false, 0, nullptr, 0},
       {true, 1, "D41MAT01.raw", kSize41},   {true, 2, "D41MAT02.raw", kSize41},   {true, 0, nullptr, 0},
   };
   for (const Case& c : cases) {
@@ -175,7 +198,20 @@ TEST(EngineR85Files, AMatteNameThatDoesNotFitOrHasNowhereToGoIsNoName) {
   EXPECT_FALSE(CDllFunc41().GetMatteFileName(2, fits, 0, &size));
 }
 
+// The layout row the engine finds for the record, in a build whose engines have layout tables.
+template <class Engine>
+const printctl::LayoutRow* R85LayoutRowOf(Engine& engine, const QXAPrinterParams& params) {
+  if constexpr (printctl::BuildProfile::kIsSecond) {
+    return nullptr;
+  } else {
+    return engine.GetLayoutInfo(&params);
+  }
+}
+
 TEST(EngineR85Layout, EachEngineFindsTheRowsOfItsOwnTable) {
+  if constexpr (printctl::BuildProfile::kIsSecond) {
+    GTEST_SKIP() << "the second build's engines compose two-image sheets instead (second/two_image_sheet_test.cpp)";
+  }
   struct Case {
     bool model41;
     int16_t width, height;
@@ -193,7 +229,7 @@ TEST(EngineR85Layout, EachEngineFindsTheRowsOfItsOwnTable) {
     QXAPrinterParams params = PrinterParams(214, c.width, c.height);
     params.flags1 = 0x20;
     params.multiCut = 'A';
-    const printctl::LayoutRow* row = engine->GetLayoutInfo(&params);
+    const printctl::LayoutRow* row = R85LayoutRowOf(*engine, params);
     if (c.sheetWidth == 0) {
       EXPECT_EQ(nullptr, row);
       continue;

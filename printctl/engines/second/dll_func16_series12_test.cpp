@@ -14,12 +14,12 @@ namespace {
 
 using printctl::CDllFunc16;
 
-class Engine16SecondTest : public Model16SecondTest {
+class Engine16Series12Test : public Model16SecondTest {
  protected:
   CDllFunc16 engine16;
 };
 
-TEST_F(Engine16SecondTest, CheckPrinterGivesTheConvertedStatus) {
+TEST_F(Engine16Series12Test, CheckPrinterGivesTheConvertedStatus) {
   struct Case {
     std::optional<int32_t> status;  // none: the printer's own (ready)
     int32_t result;
@@ -41,7 +41,7 @@ TEST_F(Engine16SecondTest, CheckPrinterGivesTheConvertedStatus) {
   }
 }
 
-TEST_F(Engine16SecondTest, PaperFlagIsRaisedOnlyAtExactlyNoSheets) {
+TEST_F(Engine16Series12Test, PaperFlagIsRaisedOnlyAtExactlyNoSheets) {
   struct Case {
     int32_t sheets;
     int32_t state;  // kUntouched: the caller's value is kept
@@ -61,7 +61,7 @@ TEST_F(Engine16SecondTest, PaperFlagIsRaisedOnlyAtExactlyNoSheets) {
   }
 }
 
-TEST_F(Engine16SecondTest, MediaAndIdentificationComeFromThePrinter) {
+TEST_F(Engine16Series12Test, MediaAndIdentificationComeFromThePrinter) {
   QXDIDinfo record = AddPrinter16([](sim::Printer16State& s) { s.mediaNumber = 0x21; });
   QX4MediaInfo media{7, 7, 7};
   EXPECT_EQ(0, engine16.Func_QXU4GetMediaType(&media, &record));
@@ -75,7 +75,7 @@ TEST_F(Engine16SecondTest, MediaAndIdentificationComeFromThePrinter) {
   EXPECT_EQ(0, std::memcmp(record.serialNo, "\0\0\0\0\0\0", 6));
 }
 
-TEST_F(Engine16SecondTest, APrinterAnsweringShortRepliesIsNotUnderstood) {
+TEST_F(Engine16Series12Test, APrinterAnsweringShortRepliesIsNotUnderstood) {
   // The replies the full build takes: as long as their text, shorter than this build reads.
   const QXDIDinfo record = AddPrinter16([](sim::Printer16State& s) { s.kind = sim::Printer16Kind::kFullBuild; });
   QXDStatusInfo status{};
@@ -87,7 +87,7 @@ TEST_F(Engine16SecondTest, APrinterAnsweringShortRepliesIsNotUnderstood) {
   EXPECT_EQ(7, media.mediaType);
 }
 
-TEST_F(Engine16SecondTest, QueriesRefuseWhatNamesNoPrinterOfTheModel) {
+TEST_F(Engine16Series12Test, QueriesRefuseWhatNamesNoPrinterOfTheModel) {
   struct Case {
     const char* name;
     std::string deviceId;  // empty: the printer's own
@@ -111,7 +111,7 @@ TEST_F(Engine16SecondTest, QueriesRefuseWhatNamesNoPrinterOfTheModel) {
   }
 }
 
-TEST_F(Engine16SecondTest, TheFactorysEngineAnswersItsSlotsAndTheBaseEveryOther) {
+TEST_F(Engine16Series12Test, TheFactorysEngineAnswersItsSlotsAndTheBaseEveryOther) {
   const QXDIDinfo record = AddPrinter16();
   const std::unique_ptr<printctl::CDllFunc> engine = printctl::CreateDllFuncObj(CDllFunc16::kPrinterID);
   ASSERT_NE(nullptr, engine);

@@ -1,25 +1,35 @@
 // Two-image sheets of the second build from submission to the printed sheet, through the engine's
 // send-image-print slot against the simulator's printers: a single image, two jobs on one sheet, a
-// held image given up or printed alone, and the R85 line's rule of the media count left.
+// held image given up or printed alone, and the R85 line's rule of the media count left; the sizes each
+// engine composes its sheets of and asks the printer about; and the file a held image waits in.
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "engines/dll_func_factory.h"
 #include "engines/engine_test_support.h"
 #include "engines/family23/dll_func23_test_fixture.h"
+#include "engines/family23/dll_func41.h"
 #include "engines/family23/dll_func_r85.h"
 #include "engines/job_completion_test_support.h"
+#include "engines/print_data.h"
 #include "engines/temp_image_file.h"
 #include "imaging/band_image.h"
 #include "link/printer_info_list.h"
 #include "link/qxddat_section.h"
 #include "pelvant.h"
 #include "platform/files.h"
+#include "platform/handle.h"
+#include "platform/ipc_namespace.h"
+#include "platform/testing/isolated_env.h"
 
 namespace qx::testing {
 namespace {
@@ -418,6 +428,175 @@ TEST_F(TwoImageSheetTest, TheMediaCountLeftDecidesAnR85HeldImage) {
     device.reset();
     simulator().RemoveDevice(kSerial);
   }
+}
+
+using printctl::CDllFunc23;
+using printctl::CDllFunc41;
+using printctl::CDllFuncR85;
+
+// What each engine asks the printer about a sheet of two images and where it places the second.
+enum class SheetEngine { k23, kR85, k41 };
+
+std::unique_ptr<CDllFunc23> SheetEngineOf(SheetEngine kind) {
+  switch (kind) {
+    case SheetEngine::kR85:
+      return std::make_unique<CDllFuncR85>();
+    case SheetEngine::k41:
+      return std::make_unique<CDllFunc41>();
+    default:
+      return std::make_unique<CDllFunc23>();
+  }
+}
+
+TEST(TwoImageSheetLayoutTest, EachEngineComposesItsOwnSizesAndAsksThePrinterAboutTheSheet) {
+  constexpr uint32_t kPart = 0x20;
+  const struct {
+    SheetEngine engine;
+    int16_t width, height;
+    uint32_t flags1;
+    int16_t multiCut;
+    bool twoImages;
+    int16_t checkedWidth, checkedHeight;
+    int32_t sheetSizeIndex, secondImageOffset;
+  } cases[] = {
+      {SheetEngine::k23, 1864, 1228, kPart, 65, true, 1864, 2422, 1, 1266},
+      {SheetEngine::k23, 1864, 1346, kPart, 65, true, 1864, 1346, 1, 1384},
+      {SheetEngine::k23, 1864, 1218, kPart, 65, false, 1864, 1218, 1, 1266},
+      {SheetEngine::k23, 1864, 1228, 0, 65, false, 1864, 1228, 1, 1266},
+      {SheetEngine::k23, 1864, 1228, kPart, 1, false, 1864, 1228, 1, 1266},
+      // The sheet of two images, as the image stage hands it on, is asked about as the header size.
+      {SheetEngine::k23, 1864, 2730, kPart, 1, false, 1864, 2422, 1, 1266},
+      {SheetEngine::k23, 1864, 2730, kPart, 2, false, 1864, 2730, 1, 1266},
+      {SheetEngine::k23, 1864, 2730, 0, 1, false, 1864, 2730, 1, 1266},
+      {SheetEngine::kR85, 1864, 1218, kPart, 65, true, 1864, 2454, 7, 1236},
+      {SheetEngine::kR85, 1568, 1076, kPart, 65, true, 1568, 2190, 5, 1114},
+      {SheetEngine::kR85, 1568, 1076, kPart, 1, false, 1568, 1076, 7, 1236},
+      {SheetEngine::kR85, 1864, 1228, kPart, 65, false, 1864, 1228, 7, 1236},
+      {SheetEngine::kR85, 1864, 2730, kPart, 1, false, 1864, 2730, 7, 1236},
+      {SheetEngine::k41, 1864, 1228, kPart, 65, true, 1864, 2422, 1, 1266},
+      {SheetEngine::k41, 1864, 1346, kPart, 65, false, 1864, 1346, 1, 1266},
+      {SheetEngine::k41, 1864, 1218, kPart, 65, false, 1864, 1218, 1, 1266},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.engine)) + ": " + std::to_string(c.width) + " x " +
+                 std::to_string(c.height) + " flags " + std::to_string(c.flags1) + " cut " +
+                 std::to_string(c.multiCut));
+    const auto engine = SheetEngineOf(c.engine);
+    QXAPrinterParams params{};
+    params.ver = 103;
+    params.printPixel[0] = c.width;
+    params.printPixel[1] = c.height;
+    params.flags1 = c.flags1;
+    params.multiCut = c.multiCut;
+    EXPECT_EQ(engine->GetLayoutInfo(&params), c.twoImages);
+    uint32_t size = 0xDEADBEEF;
+    EXPECT_EQ(engine->GetPrintSize(&size, &params), &size);
+    EXPECT_EQ(size & 0xFFFF, static_cast<uint32_t>(c.checkedWidth));
+    EXPECT_EQ(size >> 16, static_cast<uint32_t>(c.checkedHeight));
+    const printctl::KGx2Layout layout = engine->GetKGx2Layout(&params);
+    EXPECT_EQ(layout.sheetSizeIndex, c.sheetSizeIndex);
+    EXPECT_EQ(layout.secondImageOffset, c.secondImageOffset);
+    // Both images fit on the sheet, one above the other.
+    if (c.twoImages) {
+      EXPECT_GE(layout.secondImageOffset, c.height);
+      EXPECT_LE(layout.secondImageOffset + c.height, printctl::kKGx2Sizes[layout.sheetSizeIndex][1]);
+      EXPECT_EQ(c.width, printctl::kKGx2Sizes[layout.sheetSizeIndex][0]);
+    }
+  }
+  for (const SheetEngine kind : {SheetEngine::k23, SheetEngine::kR85, SheetEngine::k41}) {
+    const auto engine = SheetEngineOf(kind);
+    uint32_t size = 0xDEADBEEF;
+    EXPECT_FALSE(engine->GetLayoutInfo(nullptr));
+    engine->GetPrintSize(&size, nullptr);
+    EXPECT_EQ(size, 0u);
+    EXPECT_EQ(engine->GetPrintSize(nullptr, nullptr), nullptr);
+  }
+}
+
+// For its lifetime, the IPC namespace (and so the temporary files' folder) has a name of `length`
+// characters, this process's own, so that a run of the tests beside this one keeps its folder.
+class LongNamespace {
+ public:
+  explicit LongNamespace(size_t length) : name_(std::to_string(getpid())) {
+    name_.resize(length, 'n');
+    if (const char* old = std::getenv("QX_IPC_NAMESPACE")) old_ = old;
+    setenv("QX_IPC_NAMESPACE", name_.c_str(), 1);
+    plat::ReloadIpcNamespace();
+  }
+  ~LongNamespace() {
+    plat::RemoveIpcNamespace(name_);
+    if (old_) {
+      setenv("QX_IPC_NAMESPACE", old_->c_str(), 1);
+    } else {
+      unsetenv("QX_IPC_NAMESPACE");
+    }
+    plat::ReloadIpcNamespace();
+  }
+
+ private:
+  std::string name_;
+  std::optional<std::string> old_;
+};
+
+// The file a held image waits in: a path that would not fit whole is refused, never cut to a path
+// that may name another file.
+using TwoImageSheetFileTest = IsolatedTest;
+
+TEST_F(TwoImageSheetFileTest, AHeldImageWhosePathWouldNotFitIsRefusedAndNoOtherFileIsTouched) {
+  constexpr int16_t kSlot = 3;
+  constexpr int32_t kDeck = 1;  // of printer 31
+  LongNamespace longName(248);
+  const std::string folder = printctl::TempFileFolder();
+  ASSERT_FALSE(folder.empty());
+  const std::string whole = folder + "qx0003_1.tmp";
+  ASSERT_GE(whole.size(), 260u);
+  std::string path;
+  EXPECT_FALSE(printctl::MakeTempFilePath(kSlot, kDeck, 0, &path));
+
+  // The file a path cut to the platform's 259 characters would name.
+  const std::string cut = whole.substr(0, 259);
+  plat::Handle other = plat::CreateFile(cut, plat::FileAccess::Write, plat::FileCreation::CreateAlways, {});
+  ASSERT_NE(other, plat::kInvalidHandle);
+  plat::CloseHandle(other);
+
+  printctl::CDllFunc23 engine;
+  printctl::CPrintData data;
+  data.idInfo.usbNo = kSlot;
+  data.idInfo.printerID = 31;
+  data.printerParamsA.ver = 103;
+  data.printerParamsA.flags1 = kSheetPart;
+  data.printerParamsA.multiCut = kTwoImages;
+  data.printerParamsA.printPixel[0] = 1864;
+  data.printerParamsA.printPixel[1] = 1228;
+  engine.SetPrinterModel(31);
+  printctl::PrintJobContext context;
+  engine.InitJobContext(&data, &context);
+  EXPECT_EQ(context.kgx2, 1);
+  EXPECT_EQ(context.tempFilePath[0], '\0');
+
+  QXDBandImageParams band{};
+  ASSERT_EQ(CreateBandImage(&band, QXRect{0, 0, 1864, 1228}, -1), 1);
+  EXPECT_FALSE(engine.DoPreProc1_KGx2_1stJob(&context, &band));
+  EXPECT_EQ(context.errCode, Error_Something);
+  EXPECT_EQ(context.sender, 0);
+  engine.DeleteTempFile(&context);
+  engine.DoPostProc(&context);
+  DeleteBandImage(&band);
+  EXPECT_TRUE(plat::FileExists(cut));
+  EXPECT_FALSE(plat::FileExists(whole));
+  plat::DeleteFile(cut);
+}
+
+// A job's context names its deck's file (the unit's slot, never the deck's listed one).
+TEST_F(TwoImageSheetFileTest, ThePathNamesTheSlotAndDeckAlone) {
+  printctl::CDllFunc23 engine;
+  printctl::CPrintData data;
+  data.idInfo.usbNo = 33;  // deck 2 of the unit at slot 1, listed 32 above it
+  data.idInfo.printerID = 34;
+  engine.SetPrinterModel(34);
+  printctl::PrintJobContext context;
+  engine.InitJobContext(&data, &context);
+  EXPECT_EQ(std::string(context.tempFilePath), printctl::TempFileFolder() + "qx0001_1.tmp");
 }
 
 }  // namespace

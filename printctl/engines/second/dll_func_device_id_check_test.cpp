@@ -1,5 +1,5 @@
-// The second build's engine base: the slots a model does not offer, and the device check by the
-// model the printer's device-ID text names.
+// The engine base's device check by the model the printer's device-ID text names. The base's slots a
+// model does not offer are tested in dll_func_test.cpp.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,50 +20,7 @@ class ModelNamingEngine : public CDllFunc {
   explicit ModelNamingEngine(const char* modelText) : CDllFunc(14) { SetDeviceID(0x7F3E, 0x2100, modelText); }
 };
 
-TEST(SecondEngineBase, EverySlotButTheDestructorIsNotSupported) {
-  ModelNamingEngine engine("MDL:QX85D23D264D;");
-  const QXDIDinfo id{0, 31, {}, 0};
-  QXDStatusInfo status{};
-  QX4PrinterParams2 params2{};
-  QX4PaperRest rest{};
-  QX4PaperRemain remain{};
-  int32_t count = 0, changed = 0;
-  QX4FWInfo fw{};
-  QX4MediaInfo media{};
-  QXAPrinterParams params{};
-  QXDBandImageParams band{};
-  uint8_t out[1024] = {};
-  const int32_t answers[] = {
-      engine.GetKAIDinfo(nullptr, nullptr),
-      engine.Func_QXU4CheckPrinter(&status, &id),
-      engine.Func_QXU4SetPrintParameter2(&params2, &id),
-      engine.Func_QXU4WarningPaperRest(&rest, &id),
-      engine.Func_QXU4CheckPaperRemain(&remain, &id),
-      engine.Func_QXU4GetTotalPrintCount(&count, &id),
-      engine.Func_QXU4GetFWInfo(&fw, &id),
-      engine.Func_QXU4GetMediaType(&media, &id),
-      engine.Func_QXUASendImagePrint(&params, &band, nullptr, 0, nullptr, 1, &id),
-      engine.Func_QXU4GetErrorHistory(out, &id),
-      engine.Func_QXU3PrintOutorClear(1, &id),
-      engine.Func_QXU4CheckInkSkip(out, &id),
-      engine.Func_QXU4InkSkip(&id),
-      engine.Func_QXU4PreHeat(&id),
-      engine.Func_QXU4ChangeInitialSetting(0, 128, &changed, &id),
-  };
-  for (size_t slot = 0; slot < std::size(answers); ++slot) EXPECT_EQ(answers[slot], Error_NotSupported) << slot + 1;
-  EXPECT_EQ(engine.GetFamily(), 14);
-}
-
-TEST(SecondEngineBase, AModelTextThatFillsTheBlockIsCutAndKept) {
-  const std::string longText = "MDL:" + std::string(40, 'Q') + ";";
-  ModelNamingEngine engine(longText.c_str());
-  EXPECT_EQ(std::string(engine.GetDeviceID().modelText, sizeof engine.GetDeviceID().modelText),
-            longText.substr(0, 32));
-  EXPECT_EQ(engine.GetDeviceID().vendorId, 0x7F3E);
-  EXPECT_EQ(engine.GetDeviceID().productId, 0x2100);
-}
-
-class SecondEngineDeviceCheck : public AttachedLinkTest {
+class DeviceIdCheckTest : public AttachedLinkTest {
  protected:
   void SetUp() override {
     AttachedLinkTest::SetUp();
@@ -78,7 +35,7 @@ class SecondEngineDeviceCheck : public AttachedLinkTest {
   }
 };
 
-TEST_F(SecondEngineDeviceCheck, ThePrinterMustNameTheEnginesModel) {
+TEST_F(DeviceIdCheckTest, ThePrinterMustNameTheEnginesModel) {
   const struct {
     const char* name;
     const char* deviceId;
@@ -104,7 +61,7 @@ TEST_F(SecondEngineDeviceCheck, ThePrinterMustNameTheEnginesModel) {
   EXPECT_EQ(engine.CheckDeviceID(nullptr, 0), Error_FuncParamError);
 }
 
-TEST_F(SecondEngineDeviceCheck, AnOpenChannelIsUsedAndLeftOpen) {
+TEST_F(DeviceIdCheckTest, AnOpenChannelIsUsedAndLeftOpen) {
   const int32_t usbNo = AddPrinterNaming("5C0101", "MDL:QXD41D;CLS:PRINTER;");
   ASSERT_GE(usbNo, 0);
   ModelNamingEngine engine("MDL:QXD41D;");
@@ -114,7 +71,7 @@ TEST_F(SecondEngineDeviceCheck, AnOpenChannelIsUsedAndLeftOpen) {
   EXPECT_TRUE(port.IsHandleOpen(CUSBPrinterCtrlBaseMtx::kControlMask));
 }
 
-TEST_F(SecondEngineDeviceCheck, AChannelHeldElsewhereIsThePortsError) {
+TEST_F(DeviceIdCheckTest, AChannelHeldElsewhereIsThePortsError) {
   const int32_t usbNo = AddPrinterNaming("5C0201", "MDL:QX85D23D264D;");
   ASSERT_GE(usbNo, 0);
   ModelNamingEngine engine("MDL:QX85D23D264D;");
