@@ -75,7 +75,9 @@ TEST(CreateDllFuncObj, EngineByPrinterId) {
     const FactoryEngine expected = BuildProfile::kIsSecond ? c.second : c.full;
     const auto engine = CreateDllFuncObj(c.printerID);
     EXPECT_EQ(ClassOf(engine.get()), expected);
-    if (engine) EXPECT_EQ(engine->GetFamily(), FamilyOf(expected));
+    if (engine) {
+      EXPECT_EQ(engine->GetFamily(), FamilyOf(expected));
+    }
   }
 }
 

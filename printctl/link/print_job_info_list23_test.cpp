@@ -66,7 +66,9 @@ TEST_F(PrintJobListTest, EmptyRecordAfterInit) {
   for (const PrintJobEntry& e : r.printList) {
     EXPECT_EQ(e.jobId, -1);
     EXPECT_EQ(e.status, kFreeJobStatus);
-    if constexpr (BuildProfile::kHasPrintPartNumbers) EXPECT_EQ(NextPartNoOf(e), 1);
+    if constexpr (BuildProfile::kHasPrintPartNumbers) {
+      EXPECT_EQ(NextPartNoOf(e), 1);
+    }
   }
   for (const WaitingJobEntry& w : r.waiting) EXPECT_EQ(w.seqId, -1);
   for (const HeldJobGroup& g : r.held) {

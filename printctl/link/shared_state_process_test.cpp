@@ -104,7 +104,9 @@ TEST_F(SharedStateProcessTest, AbandonedListMutexFailsOnceThenWorks) {
 // that a build without the links' table does not see it).
 template <class Section>
 void ExpectNoSorterLink(const Section& d, int32_t usbNo) {
-  if constexpr (BuildProfile::kHasConnectPSInfoList) EXPECT_EQ(d.ConnectPSInfoTable[usbNo].usbNo, -1);
+  if constexpr (BuildProfile::kHasConnectPSInfoList) {
+    EXPECT_EQ(d.ConnectPSInfoTable[usbNo].usbNo, -1);
+  }
 }
 
 int g_cleanups = 0;
@@ -152,7 +154,9 @@ bool AllZeroBytes(const uint8_t* bytes, size_t size) {
 // The second spare block, in the build that has one, is empty.
 template <class Section>
 void ExpectSpareBlockDEmpty(const Section& d) {
-  if constexpr (BuildProfile::kHasSpareBlockD) EXPECT_TRUE(AllZeroBytes(d.SpareBlockD, sizeof d.SpareBlockD));
+  if constexpr (BuildProfile::kHasSpareBlockD) {
+    EXPECT_TRUE(AllZeroBytes(d.SpareBlockD, sizeof d.SpareBlockD));
+  }
 }
 
 TEST_F(SharedStateProcessTest, TheFirstAttachEmptiesEveryTableWithThisBuildsFreeValues) {
