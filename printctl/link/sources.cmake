@@ -139,9 +139,9 @@ qx_printctl_layer(link
     link/second/device_id_identification_test.cpp
     link/second/device_id_scan_test.cpp
     link/second/job_info_two_slots_test.cpp
-    link/second/second_ctrl4k_test.cpp
     link/second/spare_block_tables_test.cpp
     link/second/usb_printer16_exact_reply_test.cpp
     link/second/usb_printer16_multi_cut_params_test.cpp
+    link/second/usb_printer_ctrl4k_test.cpp
     link/second/usb_printer_device_id_test.cpp
     link/second/wait_job_no_first_test.cpp)
