@@ -16,6 +16,7 @@
 #include "engines/print_data_list.h"
 #include "engines/job_completion_test_support.h"
 #include "link/job_info_table.h"
+#include "link/second/usb_printer16_sim_test_fixture.h"
 #include "sim/model16/family16.h"
 #include "thread.h"
 
@@ -23,7 +24,6 @@ namespace qx::testing {
 
 class Model16SecondTest : public AttachedEngineTest {
  protected:
-  static constexpr const char* kSerial16Second = "M16S01";
   static constexpr int16_t kWidth16 = 2448;
 
   explicit Model16SecondTest(uint32_t timeScale = 100) : AttachedEngineTest(timeScale) {}
@@ -38,23 +38,10 @@ class Model16SecondTest : public AttachedEngineTest {
     AttachedEngineTest::TearDown();
   }
 
-  // The printer of the second build's kind in the state `change` leaves it, with `deviceId` in place
-  // of its own when given: its record as the search lists it.
+  // The printer of the second build's kind (AddSecondBuildPrinter16).
   QXDIDinfo AddPrinter16(const std::function<void(sim::Printer16State&)>& change = {},
                          const std::string& deviceId = {}) {
-    sim::Printer16State state;
-    state.kind = sim::Printer16Kind::kSecondBuild;
-    if (change) change(state);
-    family16 = std::make_shared<sim::Family16>(state);
-    sim::FunctionSpec spec = sim::MakeFunctionSpec16(family16);
-    if (!deviceId.empty()) spec.deviceId = deviceId;
-    if (simulator().AddDevice({kSerial16Second, {spec}}) == nullptr) return {};
-    device16 = Function(kSerial16Second);
-    QXDIDinfo record{};
-    record.usbNo = static_cast<int16_t>(
-        printctl::RegisterDevicePath(device16->devicePath().c_str(), device16->hardwareId().c_str()));
-    record.printerID = printctl::CDllFunc16::kPrinterID;
-    return record;
+    return AddSecondBuildPrinter16(session_, family16, device16, change, deviceId);
   }
 
   static QXAPrinterParams Params16(int16_t width, int16_t height) { return PrinterParams(103, width, height); }
