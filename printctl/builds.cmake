@@ -109,20 +109,14 @@ function(qx_printctl_build)
   # listed with the build's name after them, as the two programs run many of the same tests.
   set(objects $<TARGET_OBJECTS:${ARG_NAME}_link> $<TARGET_OBJECTS:${ARG_NAME}_engines>
               $<TARGET_OBJECTS:${ARG_NAME}_api>)
-  set(programs)
+  set(suffix)
+  if(ARG_PROFILE STREQUAL "SECOND")
+    set(suffix " [${ARG_NAME}]")
+  endif()
   foreach(layer ${QX_PRINTCTL_LAYERS})
-    set(${layer}_tests ${QX_${layer}_TESTS_BOTH} ${QX_${layer}_TESTS_${ARG_PROFILE}})
-    set(${layer}_library ${ARG_NAME}_${layer} $<LINK_ONLY:${ARG_NAME}_api>)
-    list(APPEND programs ${layer})
-  endforeach()
-  foreach(program ${programs})
-    set(test ${ARG_NAME}_${program}_tests)
-    set(suffix)
-    if(ARG_PROFILE STREQUAL "SECOND")
-      set(suffix " [${ARG_NAME}]")
-    endif()
-    qx_add_test(${test} SOURCES ${${program}_tests} ${objects} LIBS ${${program}_library} qx_test_support qxsim
-                NAME_SUFFIX "${suffix}")
+    set(test ${ARG_NAME}_${layer}_tests)
+    qx_add_test(${test} SOURCES ${QX_${layer}_TESTS_BOTH} ${QX_${layer}_TESTS_${ARG_PROFILE}} ${objects}
+                LIBS ${ARG_NAME}_${layer} $<LINK_ONLY:${ARG_NAME}_api> qx_test_support qxsim NAME_SUFFIX "${suffix}")
     add_dependencies(${test} ${ARG_NAME})
     # The print path reads the shipped product files beside the program, even in a build of the test
     # programs alone.
