@@ -87,12 +87,10 @@ class LegacyPrintTest : public PrinterSearchTest {
   }
   // The record of the printer with `serial` as `printerID`, its path registered as a search registers it.
   QXDIDinfo Registered(const std::string& serial, int16_t printerID) {
-    const std::shared_ptr<sim::DeviceFunction> function = Function(serial);
-    EXPECT_TRUE(function);
-    if (!function) return {};
-    const int32_t usbNo = printctl::RegisterDevicePath(function->devicePath().c_str(), function->hardwareId().c_str());
-    EXPECT_GE(usbNo, 0);
-    QXDIDinfo record{static_cast<int16_t>(usbNo), printerID, {}, 0};
+    const int16_t usbNo = RegisteredSlot(serial);
+    EXPECT_GE(usbNo, 0) << serial;
+    if (usbNo < 0) return {};
+    QXDIDinfo record{usbNo, printerID, {}, 0};
     std::memcpy(record.serialNo, serial.data(), std::min(serial.size(), sizeof record.serialNo));
     return record;
   }
