@@ -26,6 +26,14 @@ struct flock ByteOf(uint64_t key, short type) {
   return lock;
 }
 
+// Every byte of the file, as one open holds one key.
+struct flock WholeFile(short type) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  return lock;
+}
+
 // Open-file-description locks: they belong to one open of the file, not to the process, and end with
 // its last descriptor, which the kernel closes when the process ends.
 bool Fcntl(int fd, int command, struct flock* lock) {
@@ -48,8 +56,13 @@ HolderLock& HolderLock::operator=(HolderLock&& other) noexcept {
 
 void HolderLock::Release() {
   if (fd_ < 0) return;
+  // A child made without the fork handlers (posix_spawn or vfork before the exec, a raw clone) holds a
+  // copy of the open until it execs or ends, and the close would leave the lock to that copy: this
+  // process's next holder of the key would be refused, and take the flag without its lock.
+  struct flock lock = WholeFile(F_UNLCK);
+  Fcntl(fd_, F_OFD_SETLK, &lock);
   ForgetKeptFromForkedChildren(fd_);
-  close(fd_);  // drops the lock with the open
+  close(fd_);
   fd_ = -1;
 }
 

@@ -4,9 +4,10 @@
 //
 // The locks belong to one open of the file each (not to the process), so two holders in one process
 // keep each other out as two processes do, and a holding may be released by another thread than the one
-// that took it. A child forked without exec shares those opens, so it lets go of its copies at the fork:
-// a holding ends with the process that took it. They are kept beside the section's bytes, which they
-// never change.
+// that took it. A child forked without exec shares those opens, so it lets go of its copies at the fork,
+// and a release lets go on the open itself, whatever copies a child made without the fork handlers still
+// has: a holding ends when it is released or its process ends. They are kept beside the section's bytes,
+// which they never change.
 #pragma once
 
 #include <cstdint>

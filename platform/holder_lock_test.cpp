@@ -9,6 +9,7 @@
 #include "shared_section.h"
 #include "testing/child_process.h"
 #include "testing/isolated_env.h"
+#include "testing/unhooked_child.h"
 
 namespace qx::plat {
 namespace {
@@ -66,6 +67,21 @@ TEST_P(HolderLockTest, TwoHoldersOfOneProcessKeepEachOtherOut) {
   std::thread([&] { moved.Release(); }).join();
   EXPECT_FALSE(locks.IsHeld(kHolderKey));
   EXPECT_TRUE(locks.Take(kHolderKey));
+}
+
+TEST_P(HolderLockTest, AReleasedHoldingEndsThoughAChildStillHasCopiesOfTheProcesssDescriptors) {
+  ASSERT_TRUE(section_);
+  HolderLocks locks(*section_);
+  HolderLock first = locks.Take(kHolderKey);
+  ASSERT_TRUE(first);
+  testing::UnhookedChild child;
+  ASSERT_TRUE(child.running());
+  first.Release();
+  EXPECT_FALSE(locks.IsHeld(kHolderKey));
+  // The next holder of the process, while the child lives on.
+  HolderLock next = locks.Take(kHolderKey);
+  EXPECT_TRUE(next);
+  EXPECT_TRUE(locks.IsHeld(kHolderKey));
 }
 
 TEST_P(HolderLockTest, TheSectionsBytesStayAsTheyAre) {

@@ -23,6 +23,14 @@ bool Flock(int fd, int operation) {
   return true;
 }
 
+// Lets go of an attach lock on the open itself before closing it: a child made meanwhile (a fork, or a
+// posix_spawn before its exec) has a copy of the open, and the lock left to that copy would keep every
+// other process out of its attach for as long as the child lives.
+void UnlockAndClose(int fd) {
+  flock(fd, LOCK_UN);
+  close(fd);
+}
+
 // Why an open file may not be used, or why the open failed; no reason when it may be used.
 struct OpenProblem {
   std::string why;
@@ -118,7 +126,7 @@ std::unique_ptr<NamedMemory> NamedMemory::Attach(std::string_view kind, std::str
   int attachFd = LockAttachFile(memory->folder_, memory->attachPath_, true);
   if (attachFd < 0) return nullptr;
   bool attached = memory->AttachLocked(size, initFirst);
-  close(attachFd);
+  UnlockAndClose(attachFd);
   return attached ? std::move(memory) : nullptr;
 }
 
@@ -210,7 +218,7 @@ NamedMemory::~NamedMemory() {
     unlink(attachPath_.c_str());
   }
   close(lifeFd_);
-  if (attachFd >= 0) close(attachFd);
+  if (attachFd >= 0) UnlockAndClose(attachFd);
   if (last) rmdir(folder_.c_str());  // fails while other objects of the namespace remain
 }
 

@@ -9,14 +9,18 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <future>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "holder_lock.h"
 #include "ipc_namespace.h"
+#include "named_memory.h"
 #include "testing/child_process.h"
 #include "testing/isolated_env.h"
+#include "testing/unhooked_child.h"
 
 namespace qx::plat {
 namespace {
@@ -192,6 +196,22 @@ TEST_P(SharedSectionTest, ForkedChildLettingGoOfAnInheritedCopyLeavesItAlive) {
   ASSERT_NE(again, nullptr);
   EXPECT_FALSE(again->first());
   EXPECT_EQ(static_cast<uint8_t*>(again->data())[1], 9);
+}
+
+// A child made while a thread attaches (a fork of another thread, a posix_spawn before its exec) has a
+// copy of the attach lock's open: the next attach goes ahead while the child lives on.
+TEST_P(SharedSectionTest, AChildMadeDuringAnAttachKeepsNoOtherAttachWaiting) {
+  std::optional<testing::UnhookedChild> child;
+  auto first = NamedMemory::Attach("section", "QXDDAT", kSize, [&](void*) {
+    child.emplace();
+    return child->running();
+  });
+  ASSERT_NE(first, nullptr);
+  auto next = std::async(std::launch::async, [] { return SharedSection::Attach("QXDDAT", kSize) != nullptr; });
+  const bool attached = next.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+  child.reset();  // lets a waiting attach go on, so that the test ends either way
+  EXPECT_TRUE(attached) << "the attach waits for the child made during the first one";
+  EXPECT_TRUE(next.get());
 }
 
 // A cleaner of the temporary folder may take a lock file from under a long-running process: whoever
