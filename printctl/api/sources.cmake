@@ -81,6 +81,7 @@ qx_printctl_layer(api
     api/second/thread_qxa16_print.cpp
   TESTS_BOTH
     api/built_library_test.cpp
+    api/child_storm_test.cpp
     api/cancelled_caller_test.cpp
     api/exit_mid_job_test.cpp
     api/guarded_reads_log_test.cpp
