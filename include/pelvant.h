@@ -175,10 +175,10 @@ QX_API int32_t QX_CALL QXUXInit(void);
 QX_API int32_t QX_CALL QXUXInit2(void);
 
 /* Finds the printers on USB and lists them, at most 32 records: only the family of the adjusted model
- * (R85) is found. Each printer gets its slot (usbNo, the same for the same device path until
- * QXUXInit2), is asked its exact model, serial number and media, and is listed as one record (a
- * dual-deck unit as three). What each printer told is kept for every process, also when it did not
- * answer.
+ * (R85) is found. Each printer gets its slot (usbNo, the same for the same device path as long as the
+ * slots last: see QXDIDinfo in qx_types.h), is asked its exact model, serial number and media, and is
+ * listed as one record (a dual-deck unit as three). What each printer told is kept for every process,
+ * also when it did not answer.
  *   pIDInfo     out: the caller's buffer of infoSize bytes, cleared and filled; may be null to ask the
  *               size.
  *   SizeNeeded  out, required: 12 x the number of records.   infoNum  out, required: that number.
@@ -187,8 +187,8 @@ QX_API int32_t QX_CALL QXUXInit2(void);
  * *SizeNeeded; 201 for a null pIDInfo; 0 with the records. So QXUXSearchPrinters(NULL, 0, &size, &num)
  * answers 1 with the size when printers are present, 100 when none is. A print in progress does not
  * stop a search. A printer that another call holds, or that does not answer, is listed with what
- * could be learnt (printerID 0 when its model could not be asked, -1 when it is no model the library
- * knows). */
+ * could be learnt: printerID 0 or -1 (see QXDIDinfo in qx_types.h); search again before giving it
+ * up. */
 QX_API int32_t QX_CALL QXUXSearchPrinters(QXDIDinfo* pIDInfo, uint32_t infoSize, uint32_t* SizeNeeded,
                                           uint32_t* infoNum);
 
