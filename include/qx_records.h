@@ -155,9 +155,16 @@ QX_STATIC_ASSERT(offsetof(QXXPrinterParams, sharpnessParam1) == 32, "QXXPrinterP
  *               sent, also with errCode 0;
  *   usbNo       the slot of the job's QXDIDinfo; prnJobId the caller's nJid;
  *   copyNumber  sheets printed: 1 for a confirmed print of the model engines, 0 when none was
- *               confirmed; the oldest and 4k series count the sheets their printer reported.
- * The oldest and 4k series also call it while the job prints, with (0, 0, usbNo, nJid, sheets printed so
- * far) for each sheet while sheets remain; the final call comes after these. */
+ *               confirmed; the oldest and 4k series count the sheets their printer reported, and a
+ *               4k job that printed counts the job's printCount (QXAPrinterParams).
+ * Printer 5 and the 4k series (not Fendral's series 13, whose sheets go to a sorter) also call it while
+ * the job prints, each time a sheet has printed and more remain: (0, 0, usbNo, nJid, sheets printed so
+ * far), copyNumber 1 or more and below printCount. The final call comes after these, with errCode not 0
+ * or, for a job that printed, copyNumber equal to printCount: so a call with errCode 0 and copyNumber
+ * below printCount is a progress call. Printer 5 counts the sheets it prints, at most printCount, so
+ * this holds there only when it prints printCount copies (flags1 0x01, printCount 1 to 50, a page of
+ * at most 3134 lines); otherwise the final call of a printed job may carry fewer, as a progress call
+ * does. */
 typedef void(QX_CALL* PrintCompletionCallback)(int32_t errCode, int16_t printFlag, int16_t usbNo, int32_t prnJobId,
                                                int32_t copyNumber);
 /* The completion function of QXU4SendImagePrint and QXU462SendImagePrint: called once, on the job's
