@@ -34,12 +34,15 @@
  * 0xFFFF when a model engine's printer did not tell. QXU4GetMediaType gives the codes in full.
  *
  * Print sizes (QXAPrinterParams.printPixel, width x height in pixels): not negative and even, except on
- * models 2600 and 52; at least 6 x 1 on series 10, 12 and 13. The model engines and series 10, 12 and
- * 13 print a page of exactly that size, white where the band does not cover it; the other series print
- * the band as it is. Whether a size is right for the loaded media is the printer's to say: the model
- * engines ask it before they queue a job (1008 when it cannot take it). The engines of the 23, R85 and
- * 41 families compose layouts, several images on one sheet: flags1 bit 0x20, multiCut the layout
- * ('A', 'B' or 'C') and printPixel one image's size:
+ * models 2600 and 52; at least 6 x 1 on series 10, 12 and 13. The 23, R85 and 41 families and series
+ * 10, 12 and 13 print a page of exactly that size, white where the band does not cover it. Model 16
+ * prints that page centred in a page 2560 pixels wide, white beside it: a 1200 x 1800 job prints as
+ * 2560 x 1800, the page in columns 680 to 1879 (a page wider than 2560 ends the job with 1000). Models
+ * 2600 and 52 send the band with its place on the page, which must lie within the print size (201).
+ * The other series print the band as it is. Whether a size is right for the loaded media is the
+ * printer's to say: the model engines ask it before they queue a job (1008 when it cannot take it).
+ * The engines of the 23, R85 and 41 families compose layouts, several images on one sheet: flags1 bit
+ * 0x20, multiCut the layout ('A', 'B' or 'C') and printPixel one image's size:
  *   23 family  sheet 1864 x 2730: two images of 1864 x 1228 or of 1864 x 1346 ('A'), three of
  *              1864 x 922 ('B'), four of 1864 x 674 ('C'); sheet 1864 x 1228: two of 1864 x 626 ('A');
  *   R85        sheet 1864 x 2454: two of 1864 x 1218; sheet 1568 x 2190: two of 1568 x 1076; sheet

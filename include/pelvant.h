@@ -24,10 +24,12 @@
  * low nibble; QXU4GetMediaType gives the codes in full (QX4MediaInfo in qx_records.h).
  *
  * Print sizes (QXAPrinterParams.printPixel, width x height in pixels): not negative and even; at least
- * 6 x 1 on series 10 and 13. The model engines and series 10, 12 and 13 print a page of exactly that
- * size, white where the band does not cover it. The 23, R85 and 41 families ask the printer whether it
- * takes the size before they queue a job (1008 when it cannot). They put two images on one sheet when
- * each job asks for it (flags1 bit 0x20, multiCut 65) with an image size of the family:
+ * 6 x 1 on series 10 and 13. The 23, R85 and 41 families and series 10 and 13 print a page of exactly
+ * that size, white where the band does not cover it. Model 16 prints that page centred in a page 2560
+ * pixels wide, white beside it: a 1200 x 1800 job prints as 2560 x 1800, the page in columns 680 to
+ * 1879 (a page wider than 2560 ends the job with 1000). The 23, R85 and 41 families ask the printer
+ * whether it takes the size before they queue a job (1008 when it cannot). They put two images on one
+ * sheet when each job asks for it (flags1 bit 0x20, multiCut 65) with an image size of the family:
  *   23 family  1864 x 1228 or 1864 x 1346, on a sheet of 1864 x 2730;
  *   R85        1864 x 1218 on a sheet of 1864 x 2454, 1568 x 1076 on a sheet of 1568 x 2190;
  *   41 family  1864 x 1228, on a sheet of 1864 x 2730.
