@@ -507,14 +507,19 @@ QX_API int32_t QX_CALL QXUASetPrintParameter(const QXAPrinterParams* setP, const
 QX_API int32_t QX_CALL QXUASendImage(const QXDBandImageParams* pBandImage, const QXAPrinterParams* setP,
                                      const QXAImageEffectParams* piep, const QXDIDinfo* pIDInfo);
 
-/* The oldest series (printer ids 1 to 6). Each call opens the printer of pIDInfo (in, required), makes
- * sure it is that printer and reads its status until two readings agree (up to 100 readings 50 ms
- * apart; 1 when they never do) before its command; the calls that read a value read it the same way
- * until two readings agree. Records are the caller's, read or filled within the call. Results: 0;
- * 1000 for a null pointer, a slot outside 0 to 31, a value out of range or another printer at the slot;
- * 1018 for a printer the call does not serve; the printer's status when it is not ready (102 printing,
- * 1001 to 1017 its error states, 1 unsettled); 1 before QXUXInit, 100, 104 or 203 when the port does
- * not open. */
+/* The oldest series (printer ids 1 to 6). Each call opens the printer of pIDInfo (in, required) and
+ * makes sure it is that printer. QXUXCheckPrinter, QXUXSetPrintParameter and the image, print-out and
+ * memory calls then settle its status: they read it until two readings agree (up to 100 readings 50 ms
+ * apart; 1 when they never do) and go on only when it is idle or stopped. The paper, counter, printer
+ * number, media IC and firmware calls check less before their command: printer 1 not at all, printer 2
+ * only that it is not printing (102), printers 3 to 6 that the status the printer sends by itself
+ * reports it ready (else that status, read until two readings agree). So with their paper out printers
+ * 1 and 2 answer QXUXGetTotalPrintCount with 0 and the count, where printers 3 to 6 answer 1002; ask
+ * QXUXCheckPrinter for the status. The calls that read a value read it until two readings agree too.
+ * Records are the caller's, read or filled within the call. Results: 0; 1000 for a null pointer, a
+ * slot outside 0 to 31, a value out of range or another printer at the slot; 1018 for a printer the
+ * call does not serve; the printer's status when it is not ready (102 printing, 1001 to 1017 its error
+ * states, 1 unsettled); 1 before QXUXInit, 100, 104 or 203 when the port does not open. */
 /* The settled status: 0 idle, 102 printing, 103 stopped, 1001 to 1017 the printer's error states, 1
  * never settled. */
 QX_API int32_t QX_CALL QXUXCheckPrinter(const QXDIDinfo* pIDInfo);
