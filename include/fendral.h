@@ -34,12 +34,15 @@
  * 0xFFFF when a model engine's printer did not tell. QXU4GetMediaType gives the codes in full.
  *
  * Print sizes (QXAPrinterParams.printPixel, width x height in pixels): not negative and even, except on
- * models 2600 and 52; at least 6 x 1 on series 10, 12 and 13. The model engines and series 10, 12 and
- * 13 print a page of exactly that size, white where the band does not cover it; the other series print
- * the band as it is. Whether a size is right for the loaded media is the printer's to say: the model
- * engines ask it before they queue a job (1008 when it cannot take it). The engines of the 23, R85 and
- * 41 families compose layouts, several images on one sheet: flags1 bit 0x20, multiCut the layout
- * ('A', 'B' or 'C') and printPixel one image's size:
+ * models 2600 and 52; at least 6 x 1 on series 10, 12 and 13. The 23, R85 and 41 families and series
+ * 10, 12 and 13 print a page of exactly that size, white where the band does not cover it. Model 16
+ * prints that page centred in a page 2560 pixels wide, white beside it: a 1200 x 1800 job prints as
+ * 2560 x 1800, the page in columns 680 to 1879 (a page wider than 2560 ends the job with 1000). Models
+ * 2600 and 52 send the band with its place on the page, which must lie within the print size (201).
+ * The other series print the band as it is. Whether a size is right for the loaded media is the
+ * printer's to say: the model engines ask it before they queue a job (1008 when it cannot take it).
+ * The engines of the 23, R85 and 41 families compose layouts, several images on one sheet: flags1 bit
+ * 0x20, multiCut the layout ('A', 'B' or 'C') and printPixel one image's size:
  *   23 family  sheet 1864 x 2730: two images of 1864 x 1228 or of 1864 x 1346 ('A'), three of
  *              1864 x 922 ('B'), four of 1864 x 674 ('C'); sheet 1864 x 1228: two of 1864 x 626 ('A');
  *   R85        sheet 1864 x 2454: two of 1864 x 1218; sheet 1568 x 2190: two of 1568 x 1076; sheet
@@ -251,9 +254,10 @@ QX_API int32_t QX_CALL QXUXInit(void);
 QX_API int32_t QX_CALL QXUXInit2(void);
 
 /* Finds the printers on USB and lists them, at most 32 records. Each printer of the model table gets
- * its slot (usbNo, the same for the same device path until QXUXInit2), is asked its exact model, serial
- * number and media, and is listed as one record (a dual-deck unit as three); a sorter is linked to the
- * printers of the same USB device. What a printer told is kept for the other calls and processes.
+ * its slot (usbNo, the same for the same device path as long as the slots last: see QXDIDinfo in
+ * qx_types.h), is asked its exact model, serial number and media, and is listed as one record (a
+ * dual-deck unit as three); a sorter is linked to the printers of the same USB device. What a printer
+ * told is kept for the other calls and processes.
  *   pIDInfo     out: the caller's buffer of infoSize bytes, cleared and filled; may be null to ask the
  *               size.
  *   SizeNeeded  out, required: 12 x the number of records.   infoNum  out, required: that number.
@@ -263,8 +267,8 @@ QX_API int32_t QX_CALL QXUXInit2(void);
  * null pIDInfo; 0 with the records. So QXUXSearchPrinters(NULL, 0, &size, &num) answers 1 with the
  * size when printers are present, 100 when none is; call again with a buffer of that size.
  * A printer that another call holds, or that does not answer, is listed with what could be learnt:
- * printerID 0 when its model could not be asked, -1 when it is no model the library knows. The call
- * waits only for the printers' answers. */
+ * printerID 0 or -1 (see QXDIDinfo in qx_types.h); search again before giving it up. The call waits
+ * only for the printers' answers. */
 QX_API int32_t QX_CALL QXUXSearchPrinters(QXDIDinfo* pIDInfo, uint32_t infoSize, uint32_t* SizeNeeded,
                                           uint32_t* infoNum);
 
@@ -503,14 +507,19 @@ QX_API int32_t QX_CALL QXUASetPrintParameter(const QXAPrinterParams* setP, const
 QX_API int32_t QX_CALL QXUASendImage(const QXDBandImageParams* pBandImage, const QXAPrinterParams* setP,
                                      const QXAImageEffectParams* piep, const QXDIDinfo* pIDInfo);
 
-/* The oldest series (printer ids 1 to 6). Each call opens the printer of pIDInfo (in, required), makes
- * sure it is that printer and reads its status until two readings agree (up to 100 readings 50 ms
- * apart; 1 when they never do) before its command; the calls that read a value read it the same way
- * until two readings agree. Records are the caller's, read or filled within the call. Results: 0;
- * 1000 for a null pointer, a slot outside 0 to 31, a value out of range or another printer at the slot;
- * 1018 for a printer the call does not serve; the printer's status when it is not ready (102 printing,
- * 1001 to 1017 its error states, 1 unsettled); 1 before QXUXInit, 100, 104 or 203 when the port does
- * not open. */
+/* The oldest series (printer ids 1 to 6). Each call opens the printer of pIDInfo (in, required) and
+ * makes sure it is that printer. QXUXCheckPrinter, QXUXSetPrintParameter and the image, print-out and
+ * memory calls then settle its status: they read it until two readings agree (up to 100 readings 50 ms
+ * apart; 1 when they never do) and go on only when it is idle or stopped. The paper, counter, printer
+ * number, media IC and firmware calls check less before their command: printer 1 not at all, printer 2
+ * only that it is not printing (102), printers 3 to 6 that the status the printer sends by itself
+ * reports it ready (else that status, read until two readings agree). So with their paper out printers
+ * 1 and 2 answer QXUXGetTotalPrintCount with 0 and the count, where printers 3 to 6 answer 1002; ask
+ * QXUXCheckPrinter for the status. The calls that read a value read it until two readings agree too.
+ * Records are the caller's, read or filled within the call. Results: 0; 1000 for a null pointer, a
+ * slot outside 0 to 31, a value out of range or another printer at the slot; 1018 for a printer the
+ * call does not serve; the printer's status when it is not ready (102 printing, 1001 to 1017 its error
+ * states, 1 unsettled); 1 before QXUXInit, 100, 104 or 203 when the port does not open. */
 /* The settled status: 0 idle, 102 printing, 103 stopped, 1001 to 1017 the printer's error states, 1
  * never settled. */
 QX_API int32_t QX_CALL QXUXCheckPrinter(const QXDIDinfo* pIDInfo);

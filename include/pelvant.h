@@ -24,10 +24,12 @@
  * low nibble; QXU4GetMediaType gives the codes in full (QX4MediaInfo in qx_records.h).
  *
  * Print sizes (QXAPrinterParams.printPixel, width x height in pixels): not negative and even; at least
- * 6 x 1 on series 10 and 13. The model engines and series 10, 12 and 13 print a page of exactly that
- * size, white where the band does not cover it. The 23, R85 and 41 families ask the printer whether it
- * takes the size before they queue a job (1008 when it cannot). They put two images on one sheet when
- * each job asks for it (flags1 bit 0x20, multiCut 65) with an image size of the family:
+ * 6 x 1 on series 10 and 13. The 23, R85 and 41 families and series 10 and 13 print a page of exactly
+ * that size, white where the band does not cover it. Model 16 prints that page centred in a page 2560
+ * pixels wide, white beside it: a 1200 x 1800 job prints as 2560 x 1800, the page in columns 680 to
+ * 1879 (a page wider than 2560 ends the job with 1000). The 23, R85 and 41 families ask the printer
+ * whether it takes the size before they queue a job (1008 when it cannot). They put two images on one
+ * sheet when each job asks for it (flags1 bit 0x20, multiCut 65) with an image size of the family:
  *   23 family  1864 x 1228 or 1864 x 1346, on a sheet of 1864 x 2730;
  *   R85        1864 x 1218 on a sheet of 1864 x 2454, 1568 x 1076 on a sheet of 1568 x 2190;
  *   41 family  1864 x 1228, on a sheet of 1864 x 2730.
@@ -175,10 +177,10 @@ QX_API int32_t QX_CALL QXUXInit(void);
 QX_API int32_t QX_CALL QXUXInit2(void);
 
 /* Finds the printers on USB and lists them, at most 32 records: only the family of the adjusted model
- * (R85) is found. Each printer gets its slot (usbNo, the same for the same device path until
- * QXUXInit2), is asked its exact model, serial number and media, and is listed as one record (a
- * dual-deck unit as three). What each printer told is kept for every process, also when it did not
- * answer.
+ * (R85) is found. Each printer gets its slot (usbNo, the same for the same device path as long as the
+ * slots last: see QXDIDinfo in qx_types.h), is asked its exact model, serial number and media, and is
+ * listed as one record (a dual-deck unit as three). What each printer told is kept for every process,
+ * also when it did not answer.
  *   pIDInfo     out: the caller's buffer of infoSize bytes, cleared and filled; may be null to ask the
  *               size.
  *   SizeNeeded  out, required: 12 x the number of records.   infoNum  out, required: that number.
@@ -187,8 +189,8 @@ QX_API int32_t QX_CALL QXUXInit2(void);
  * *SizeNeeded; 201 for a null pIDInfo; 0 with the records. So QXUXSearchPrinters(NULL, 0, &size, &num)
  * answers 1 with the size when printers are present, 100 when none is. A print in progress does not
  * stop a search. A printer that another call holds, or that does not answer, is listed with what
- * could be learnt (printerID 0 when its model could not be asked, -1 when it is no model the library
- * knows). */
+ * could be learnt: printerID 0 or -1 (see QXDIDinfo in qx_types.h); search again before giving it
+ * up. */
 QX_API int32_t QX_CALL QXUXSearchPrinters(QXDIDinfo* pIDInfo, uint32_t infoSize, uint32_t* SizeNeeded,
                                           uint32_t* infoNum);
 

@@ -44,11 +44,12 @@ QX_API QXHANDLE QX_CALL UsbOpenBulk2(const char* pipeName, int32_t index, char* 
  * channel, as UsbOpenCont3. */
 QX_API QXHANDLE QX_CALL UsbOpenBulk3(const char* pipeName, const char* path);
 /* Passes a control request to the driver on a control-channel handle h: code 0 (and any code but 1 to
- * 4) reads the printer's IEEE 1284 device-ID text into out, outLen bytes (256 suffice), not terminated;
- * *returned (out) is the number of bytes read. Codes 1 to 3 pass in and out to the driver's functions
- * 4 to 6; code 4 needs in to be 4 bytes {8-bit value, pad byte, 16-bit value} (0 without a driver call
- * otherwise) and sends them with the pad byte 0. The caller owns the buffers. Non-zero when the driver
- * answered, 0 when it failed or the handle is not open. */
+ * 4) reads the printer's IEEE 1284 device ID into out, outLen bytes (256 suffice), as the printer sends
+ * it: its two-byte length, high byte first, then the text, not terminated; *returned (out) is the
+ * number of bytes read, the length bytes included. Codes 1 to 3 pass in and out to the driver's
+ * functions 4 to 6; code 4 needs in to be 4 bytes {8-bit value, pad byte, 16-bit value} (0 without a
+ * driver call otherwise) and sends them with the pad byte 0. The caller owns the buffers. Non-zero when
+ * the driver answered, 0 when it failed or the handle is not open. */
 QX_API QXBOOL QX_CALL UsbDeviceIoControl(QXHANDLE h, int32_t code, void* in, uint32_t inLen, void* out,
                                          uint32_t outLen, uint32_t* returned);
 /* The number of present devices of the printers' driver; 0 when there are none or they cannot be

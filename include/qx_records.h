@@ -91,10 +91,18 @@ QX_STATIC_ASSERT(sizeof(QXRect) == 16, "QXRect is 16 bytes");
  * this record says what it is doing.
  *   printerStatus  0 ready, 1 printing, 2 and 3 busy states that the printer leaves by itself (a 4k
  *                  job waits up to 180 s for them to end).
- *   detail         the model engines' printers: the printer's own state word;
- *   detail2        models 2600 and 52: the printer's own error number, or its warning byte with 1011;
- *   reserved3      not written.
- * The 4k printers write printerStatus only; the other fields keep what the caller put there. */
+ *   detail         the printer's own state word.
+ *   detail2        model 52: the printer's own error number, or its warning byte with 1011; model
+ *                  2600: its warning byte with 1011.
+ * Each family writes only some fields, and a field it does not write keeps what the caller put there,
+ * so clear the record before the call:
+ *   family               printerStatus  detail   detail2         reserved3
+ *   4k printers          written        kept     kept            kept
+ *   model 16             0 or 1         kept     kept            kept
+ *   23, R85, 41 family   written        written  0               0          (the record is cleared)
+ *   model 2600           written        written  with 1011 only  kept
+ *   model 52             written        written  written         kept
+ * A call that fails before the printer's status is read leaves the record as it was. */
 typedef struct QXDStatusInfo {
   int32_t printerStatus;
   int32_t detail;
@@ -147,9 +155,16 @@ QX_STATIC_ASSERT(offsetof(QXXPrinterParams, sharpnessParam1) == 32, "QXXPrinterP
  *               sent, also with errCode 0;
  *   usbNo       the slot of the job's QXDIDinfo; prnJobId the caller's nJid;
  *   copyNumber  sheets printed: 1 for a confirmed print of the model engines, 0 when none was
- *               confirmed; the oldest and 4k series count the sheets their printer reported.
- * The oldest and 4k series also call it while the job prints, with (0, 0, usbNo, nJid, sheets printed so
- * far) for each sheet while sheets remain; the final call comes after these. */
+ *               confirmed; the oldest and 4k series count the sheets their printer reported, and a
+ *               4k job that printed counts the job's printCount (QXAPrinterParams).
+ * Printer 5 and the 4k series (not Fendral's series 13, whose sheets go to a sorter) also call it while
+ * the job prints, each time a sheet has printed and more remain: (0, 0, usbNo, nJid, sheets printed so
+ * far), copyNumber 1 or more and below printCount. The final call comes after these, with errCode not 0
+ * or, for a job that printed, copyNumber equal to printCount: so a call with errCode 0 and copyNumber
+ * below printCount is a progress call. Printer 5 counts the sheets it prints, at most printCount, so
+ * this holds there only when it prints printCount copies (flags1 0x01, printCount 1 to 50, a page of
+ * at most 3134 lines); otherwise the final call of a printed job may carry fewer, as a progress call
+ * does. */
 typedef void(QX_CALL* PrintCompletionCallback)(int32_t errCode, int16_t printFlag, int16_t usbNo, int32_t prnJobId,
                                                int32_t copyNumber);
 /* The completion function of QXU4SendImagePrint and QXU462SendImagePrint: called once, on the job's
@@ -227,8 +242,16 @@ typedef struct QX4PaperRest {
 } QX4PaperRest;
 QX_STATIC_ASSERT(sizeof(QX4PaperRest) == 8, "QX4PaperRest is 8 bytes");
 
-/* The paper of QXU4CheckPaperRemain: restSheet the remaining sheets (15 bits); restState 0 or 1 as in
- * QX4PaperRest (0 from the model engines). */
+/* The paper of QXU4CheckPaperRemain, by family; reserved is not written, and restState on model 16
+ * only when the stock is empty, so clear the record before the call:
+ *   4k printers          restSheet the remaining sheets (15 bits), restState 0 or 1 as in QX4PaperRest;
+ *   23, R85, 41 family   restSheet the deck's remaining sheets, restState 0;
+ *   models 2600 and 52   restSheet the remaining sheets, restState 0;
+ *   model 16             restSheet the printer's count as a 16-bit value; restState 1 when the stock is
+ *                        empty, else left as it was. Fendral's count is the printer's number less 50,
+ *                        empty at 0 or less (a count of -10 reads 65526); Pelvant's is the number
+ *                        itself, empty at 0.
+ * A failed read leaves the record as it was. */
 typedef struct QX4PaperRemain {
   uint16_t restSheet;
   int16_t reserved;
@@ -260,15 +283,21 @@ typedef struct QX4ErrorHistoryEntry {
 } QX4ErrorHistoryEntry;
 QX_STATIC_ASSERT(sizeof(QX4ErrorHistoryEntry) == 8, "QX4ErrorHistoryEntry is 8 bytes");
 
-/* The media of QXU4GetMediaType. The codes are the printer's own; the 4k printers report the media
- * kind in the low nibble and 0x80 to 0x8F for media whose kind was not set; the 23 family reports the
- * deck's media byte, and mediaCode as that byte x 256 + its back-side byte; models 2600 and 52 the
- * media byte and its sub-type byte (reserved left as it is). A failed read leaves the record as it
- * was. */
+/* The media of QXU4GetMediaType, in the printer's own codes, by family; not every family writes
+ * reserved, so clear the record before the call:
+ *   4k printers          the whole record: mediaType the media kind in the low nibble, or 0x80 to 0x8F
+ *                        kept for media whose kind was not set; mediaCode the media code in full;
+ *                        reserved 0;
+ *   23, R85, 41 family   mediaType the deck's media byte, mediaCode that byte x 256 + the deck's
+ *                        media-size byte; reserved left as it was;
+ *   models 2600 and 52   mediaType the whole media byte (such as 0x21, no nibble taken), mediaCode its
+ *                        sub-type byte; reserved left as it was;
+ *   model 16             mediaType and mediaCode the printer's media number; reserved 0.
+ * A failed read leaves the record as it was. */
 typedef struct QX4MediaInfo {
-  int16_t mediaType;  /* the media code as callers compare it: 0x80 to 0x8F kept, any other its low nibble */
-  uint16_t mediaCode; /* the printer's own media code */
-  int16_t reserved;   /* 0 */
+  int16_t mediaType;
+  uint16_t mediaCode;
+  int16_t reserved;
 } QX4MediaInfo;
 QX_STATIC_ASSERT(sizeof(QX4MediaInfo) == 6, "QX4MediaInfo is 6 bytes");
 QX_STATIC_ASSERT(offsetof(QX4MediaInfo, mediaCode) == 2, "QX4MediaInfo.mediaCode at 2");

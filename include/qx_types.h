@@ -45,11 +45,18 @@ typedef int32_t QXBOOL;
  * unchanged; the libraries read usbNo and printerID and check that the printer at the slot is that
  * model.
  *   usbNo      the printer's slot, 0 to 31. A slot belongs to the printer's USB device path on this
- *              machine, for every process, until QXUXInit2. The decks of a dual-deck unit are listed
- *              as slots usbNo + 32 (deck 1) and usbNo + 64 (deck 2).
- *   printerID  the printer's model (the tables of fendral.h and pelvant.h); 0 when the printer could
- *              not be asked (its pipes did not open, or it did not answer), -1 when it answered but is
- *              no model the library knows. Neither can be printed on.
+ *              machine, for every process, until QXUXInit2, or until no process has the library
+ *              loaded: the shared state then starts afresh, and the next search gives the slots again
+ *              in the order it finds the printers. A usbNo kept from an earlier run may name another
+ *              printer: search again. The decks of a dual-deck unit are listed as slots usbNo + 32
+ *              (deck 1) and usbNo + 64 (deck 2).
+ *   printerID  the printer's model (the tables of fendral.h and pelvant.h). 0 when the printer could
+ *              not be asked: its pipes did not open (another call holds it, or before QXUXInit),
+ *              or a printer of the 23, R85 or 41 family did not answer. -1 when it answered but is
+ *              no model the library knows, and also when a 4k printer of series 7, 9, 10, 12 or 13,
+ *              whose exact model must be asked, opened but its answer could not be read. Neither
+ *              can be printed on; either may be a printer that was merely busy or did not answer
+ *              this time, so search again before giving it up.
  *   serialNo   the printer's serial number, 6 characters, not terminated; zeros when not read.
  *   mediaType  the media loaded, as the printer reports it (its values are in the library's header);
  *              0 or 0xFFFF when it was not read. */
