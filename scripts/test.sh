@@ -35,7 +35,7 @@ case "$mode" in
     suites+="|PrintJobListTest|CanAppendPrintJob|RegisterLimitTest"
     suites+="|JobInfoTableTest|RegistJobInfoTest|DeleteJobInfoTest|JobNoTableTest|AllocJobNoTest"
     suites+="|DevicePathTableTest|PrintFrameTableTest|UsbTransportTest|SendImagePrintLockTest"
-    suites+="|PrintJobTest|PrintStagesTest|LayoutPrintTest|HeldImageGivenUpTest|R85TwoUpPrintTest"
+    suites+="|PrintJobTest|SharedPrinterTest|PrintStagesTest|LayoutPrintTest|HeldImageGivenUpTest|R85TwoUpPrintTest"
     suites+="|JobThreadsDetachTest|DetachWithJobTest|SendImagePrintExportTest|Model16ExportsTest|Model16PrintTest"
     suites+="|Print2600Test|QueryModel2600Test|Print52Test|QueryModel52Test"
     suites+="|Qxu4PrintTest|QxuaExports4kTest|LegacyPrintTest|LegacySorterPrintTest|Series4PrintTest|OlderRoadTest"

@@ -8,8 +8,15 @@
 
 #include "device_interface.h"
 #include "platform/handle.h"
+#include "platform/last_error.h"
 
 namespace qx::usb {
+
+// An opened handle, or why there is none.
+struct OpenedHandle {
+  plat::Handle handle = plat::kInvalidHandle;
+  plat::LastError error = plat::LastError::NotFound;  // None exactly when there is a handle
+};
 
 class DeviceBackend {
  public:
@@ -17,8 +24,9 @@ class DeviceBackend {
   // The present interfaces in the back end's order; empty when there are none or the back end
   // cannot be reached.
   virtual std::vector<DeviceInterface> Enumerate() = 0;
-  // A handle on one endpoint of the device at `devicePath` (no pipe suffix); kInvalidHandle on failure.
-  virtual plat::Handle Open(const std::string& devicePath, Endpoint endpoint) = 0;
+  // A handle on one endpoint of the device at `devicePath` (no pipe suffix), or why it did not open: a
+  // device that another process holds is told apart from one that is absent or fails.
+  virtual OpenedHandle Open(const std::string& devicePath, Endpoint endpoint) = 0;
 };
 
 // The simulated devices when QX_USB_SIM names a simulator's socket; otherwise the machine's USB

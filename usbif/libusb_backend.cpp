@@ -111,16 +111,21 @@ std::vector<DeviceInterface> LibusbBackend::Enumerate() {
   return found;
 }
 
-plat::Handle LibusbBackend::Open(const std::string& devicePath, Endpoint endpoint) {
+OpenedHandle LibusbBackend::Open(const std::string& devicePath, Endpoint endpoint) {
+  OpenedHandle opened;  // not found, unless a present interface has the path
   std::shared_ptr<LibusbChannel> channel;
   ForEachPrinterInterface([&](const PrinterInterface& printer) {
     if (!EqualsIgnoringCase(printer.names.devicePath, devicePath)) {
       return true;
     }
-    channel = LibusbChannel::Open(printer.device, printer.names.devicePath, printer.endpoints, endpoint);
+    channel = LibusbChannel::Open(printer.device, printer.names.devicePath, printer.endpoints, endpoint,
+                                  &opened.error);
     return false;
   });
-  return channel ? plat::RegisterHandle(std::move(channel)) : plat::kInvalidHandle;
+  if (channel) {
+    opened.handle = plat::RegisterHandle(std::move(channel));
+  }
+  return opened;
 }
 
 }  // namespace qx::usb

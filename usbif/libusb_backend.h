@@ -16,7 +16,7 @@ class LibusbBackend : public DeviceBackend {
   std::vector<DeviceInterface> Enumerate() override;
   // Every handle on one interface shares one claim of it; the kernel's printer driver is detached while
   // the interface is claimed and given the device back when the last handle closes.
-  plat::Handle Open(const std::string& devicePath, Endpoint endpoint) override;
+  OpenedHandle Open(const std::string& devicePath, Endpoint endpoint) override;
 };
 
 }  // namespace qx::usb

@@ -26,6 +26,19 @@ unsigned int TimeoutMs() {
   return static_cast<unsigned int>(std::clamp<int64_t>(ms, 1, std::numeric_limits<unsigned int>::max()));
 }
 
+// Why libusb refused to open or claim.
+plat::LastError RefusalOf(int error) {
+  switch (error) {
+    case LIBUSB_ERROR_BUSY:
+      return plat::LastError::Busy;
+    case LIBUSB_ERROR_NO_DEVICE:
+    case LIBUSB_ERROR_NOT_FOUND:
+      return plat::LastError::NotFound;
+    default:
+      return plat::LastError::Failed;
+  }
+}
+
 }  // namespace
 
 class ClaimedInterface {
@@ -53,7 +66,9 @@ std::map<std::string, std::shared_ptr<ClaimedInterface>> claims;
 }  // namespace
 
 std::shared_ptr<LibusbChannel> LibusbChannel::Open(libusb_device* device, const std::string& devicePath,
-                                                   const PrinterEndpoints& endpoints, Endpoint endpoint) {
+                                                   const PrinterEndpoints& endpoints, Endpoint endpoint,
+                                                   plat::LastError* why) {
+  *why = plat::LastError::NotFound;
   if ((endpoint == Endpoint::BulkOut && endpoints.bulkOut == 0) ||
       (endpoint == Endpoint::BulkIn && endpoints.bulkIn == 0)) {
     return nullptr;
@@ -67,19 +82,23 @@ std::shared_ptr<LibusbChannel> LibusbChannel::Open(libusb_device* device, const 
   }
   if (!claim) {
     libusb_device_handle* handle = nullptr;
-    if (OpenDevice(device, &handle) != LIBUSB_SUCCESS) {
+    if (const int opened = OpenDevice(device, &handle); opened != LIBUSB_SUCCESS) {
       claims.erase(devicePath);
+      *why = RefusalOf(opened);
       return nullptr;
     }
     // Not supported where the kernel has no such drivers; the claim then says whether it is free.
     libusb_set_auto_detach_kernel_driver(handle, 1);
-    if (libusb_claim_interface(handle, endpoints.interfaceNumber) != LIBUSB_SUCCESS) {
+    // Another program's claim of the interface refuses this one as busy.
+    if (const int claimed = libusb_claim_interface(handle, endpoints.interfaceNumber); claimed != LIBUSB_SUCCESS) {
       CloseDevice(handle);
       claims.erase(devicePath);
+      *why = RefusalOf(claimed);
       return nullptr;
     }
     claim = std::make_shared<ClaimedInterface>(handle, endpoints);
   }
+  *why = plat::LastError::None;
   ++claim->channels;
   return std::shared_ptr<LibusbChannel>(new LibusbChannel(devicePath, claim, endpoint));
 }

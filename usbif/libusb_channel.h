@@ -8,6 +8,7 @@
 
 #include "device_interface.h"
 #include "platform/handle.h"
+#include "platform/last_error.h"
 
 struct libusb_device;
 struct libusb_device_handle;
@@ -27,9 +28,12 @@ class ClaimedInterface;
 class LibusbChannel : public plat::HandleObject {
  public:
   // Null when the device cannot be opened, its interface cannot be claimed, or it has no pipe for
-  // `endpoint`. `devicePath` names the interface among the claims of the process.
+  // `endpoint`; `why` then says which: Busy when another program has claimed the interface, NotFound
+  // for a device gone or without that pipe, Failed otherwise. `devicePath` names the interface among
+  // the claims of the process.
   static std::shared_ptr<LibusbChannel> Open(libusb_device* device, const std::string& devicePath,
-                                             const PrinterEndpoints& endpoints, Endpoint endpoint);
+                                             const PrinterEndpoints& endpoints, Endpoint endpoint,
+                                             plat::LastError* why);
 
   // The last channel on an interface releases it.
   ~LibusbChannel() override;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/handle.h"
+#include "platform/last_error.h"
 #include "platform/testing/isolated_env.h"
 #include "qorvane.h"
 #include "sim/device_id_answer.h"
@@ -148,6 +149,26 @@ TEST_F(LibusbEmulatedTest, HandlesOpenedAndClosedFromManyThreadsShareOneClaim) {
   // Every claim was given back: the kernel's driver holds the interface again.
   EXPECT_TRUE(printer_->kernelDriverBound());
   EXPECT_GE(printer_->kernelDriverDetaches(), 1);
+}
+
+TEST_F(LibusbEmulatedTest, APrinterAnotherProgramHasClaimedIsBusyUntilItLetsGo) {
+  PlugIn("C23007");
+  const std::string path = ExpectedPath("C23007&0");
+  {
+    const auto other = printer_->ClaimAsAnotherProgram();
+    ASSERT_TRUE(other->held());
+    for (const char* pipe : {static_cast<const char*>(nullptr), "PIPE01"}) {
+      plat::SetLastError(plat::LastError::None);
+      EXPECT_EQ(UsbOpenBulk3(pipe, path.c_str()), QX_INVALID_HANDLE) << (pipe ? pipe : "control");
+      EXPECT_EQ(plat::GetLastError(), plat::LastError::Busy) << (pipe ? pipe : "control");
+    }
+    // A printer that is not there is not busy.
+    EXPECT_EQ(UsbOpenCont3(ExpectedPath("C23999&0").c_str()), QX_INVALID_HANDLE);
+    EXPECT_EQ(plat::GetLastError(), plat::LastError::NotFound);
+  }
+  ScopedHandle control(UsbOpenCont3(path.c_str()));
+  EXPECT_TRUE(control.valid());
+  EXPECT_EQ(plat::GetLastError(), plat::LastError::None);
 }
 
 TEST_F(LibusbEmulatedTest, AReadTheDeviceNeverAnswersEndsAtTheTransferBound) {

@@ -52,9 +52,13 @@ std::vector<DeviceInterface> SimBackend::Enumerate() {
   return found;
 }
 
-plat::Handle SimBackend::Open(const std::string& devicePath, Endpoint endpoint) {
-  auto channel = SimChannel::Open(socketPath_, devicePath, WireEndpoint(endpoint));
-  return channel ? plat::RegisterHandle(std::move(channel)) : plat::kInvalidHandle;
+OpenedHandle SimBackend::Open(const std::string& devicePath, Endpoint endpoint) {
+  OpenedHandle opened;
+  auto channel = SimChannel::Open(socketPath_, devicePath, WireEndpoint(endpoint), &opened.error);
+  if (channel) {
+    opened.handle = plat::RegisterHandle(std::move(channel));
+  }
+  return opened;
 }
 
 }  // namespace qx::usb

@@ -13,7 +13,7 @@ class SimBackend : public DeviceBackend {
   explicit SimBackend(std::string socketPath) : socketPath_(std::move(socketPath)) {}
   std::vector<DeviceInterface> Enumerate() override;
   // Each handle is a connection of its own.
-  plat::Handle Open(const std::string& devicePath, Endpoint endpoint) override;
+  OpenedHandle Open(const std::string& devicePath, Endpoint endpoint) override;
 
  private:
   std::string socketPath_;

@@ -18,6 +18,18 @@ constexpr uint32_t kMaxTransfer = wire::kMaxFrame - 16;
 // How much longer than its own bound a read waits for the device to answer that the bound passed.
 constexpr std::chrono::milliseconds kReadAnswerMargin(250);
 
+plat::LastError RefusalOf(uint8_t status) {
+  switch (status) {
+    case wire::kBusy:
+      return plat::LastError::Busy;
+    case wire::kNoDevice:
+    case wire::kNoEndpoint:
+      return plat::LastError::NotFound;
+    default:
+      return plat::LastError::Failed;
+  }
+}
+
 }  // namespace
 
 SimChannel::SimChannel(std::string socketPath, std::string devicePath, uint8_t endpoint,
@@ -28,8 +40,8 @@ SimChannel::SimChannel(std::string socketPath, std::string devicePath, uint8_t e
       connection_(std::move(connection)) {}
 
 std::shared_ptr<SimChannel> SimChannel::Open(const std::string& socketPath, const std::string& devicePath,
-                                             uint8_t endpoint) {
-  auto connection = Bind(socketPath, devicePath, endpoint);
+                                             uint8_t endpoint, plat::LastError* why) {
+  auto connection = Bind(socketPath, devicePath, endpoint, why);
   if (!connection) {
     return nullptr;
   }
@@ -37,7 +49,10 @@ std::shared_ptr<SimChannel> SimChannel::Open(const std::string& socketPath, cons
 }
 
 std::unique_ptr<SimConnection> SimChannel::Bind(const std::string& socketPath, const std::string& devicePath,
-                                                uint8_t endpoint) {
+                                                uint8_t endpoint, plat::LastError* why) {
+  plat::LastError ignored = plat::LastError::None;
+  plat::LastError& refusal = why != nullptr ? *why : ignored;
+  refusal = plat::LastError::NotFound;
   FrameBuilder request;
   request.U8(wire::kOpen);
   if (!request.Text(devicePath)) {
@@ -50,8 +65,10 @@ std::unique_ptr<SimConnection> SimChannel::Bind(const std::string& socketPath, c
   }
   auto answer = connection->Transact(request);
   if (!answer || (*answer)[0] != wire::kOk) {
+    refusal = answer ? RefusalOf((*answer)[0]) : plat::LastError::Failed;
     return nullptr;
   }
+  refusal = plat::LastError::None;
   return connection;
 }
 

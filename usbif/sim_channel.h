@@ -11,15 +11,18 @@
 #include <vector>
 
 #include "platform/handle.h"
+#include "platform/last_error.h"
 #include "sim_connection.h"
 
 namespace qx::usb {
 
 class SimChannel : public plat::HandleObject {
  public:
-  // Null when the simulator is not there, refuses the open or does not answer it in time.
+  // Null when the simulator is not there, refuses the open or does not answer it in time; `why` (when
+  // given) then says which: NotFound for no simulator or no such device or endpoint, Busy for a device
+  // another process holds, Failed for any other refusal.
   static std::shared_ptr<SimChannel> Open(const std::string& socketPath, const std::string& devicePath,
-                                          uint8_t endpoint);
+                                          uint8_t endpoint, plat::LastError* why = nullptr);
 
   bool Read(void* buffer, uint32_t size, uint32_t* got) override;
   bool Write(const void* data, uint32_t size, uint32_t* written) override;
@@ -30,7 +33,7 @@ class SimChannel : public plat::HandleObject {
   SimChannel(std::string socketPath, std::string devicePath, uint8_t endpoint,
              std::unique_ptr<SimConnection> connection);
   static std::unique_ptr<SimConnection> Bind(const std::string& socketPath, const std::string& devicePath,
-                                             uint8_t endpoint);
+                                             uint8_t endpoint, plat::LastError* why = nullptr);
   // Sends a request and returns the answer of status OK, read past its status; any other status
   // (kTimedOut among them) fails the transfer. An answer that does not come within `bound` closes the
   // connection, as it could still come later; the next transfer binds a fresh one, as a pipe stays

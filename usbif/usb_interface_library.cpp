@@ -48,30 +48,30 @@ bool UsbInterfaceLibrary::GetInterfaceDetail(const DeviceInterface& device, char
   return true;
 }
 
-plat::Handle UsbInterfaceLibrary::OpenDevicePath(DeviceBackend& backend, const char* path,
+OpenedHandle UsbInterfaceLibrary::OpenDevicePath(DeviceBackend& backend, const char* path,
                                                  const char* pipeName) const {
   if (path == nullptr) {
-    return plat::kInvalidHandle;
+    return {};
   }
   std::string name = path;
   if (pipeName != nullptr) {
     name.append("\\").append(pipeName);
   }
   if (name.size() >= kPathBufferSize) {
-    return plat::kInvalidHandle;
+    return {};
   }
   auto split = SplitPipePath(name);
   if (!split) {
-    return plat::kInvalidHandle;
+    return {};
   }
   auto endpoint = EndpointOfPipe(pipes_, split->pipe);
   if (!endpoint) {
-    return plat::kInvalidHandle;
+    return {};
   }
   return backend.Open(split->devicePath, *endpoint);
 }
 
-plat::Handle UsbInterfaceLibrary::OpenByIndex(int32_t index, const char* pipeName, char* outPath,
+OpenedHandle UsbInterfaceLibrary::OpenByIndex(int32_t index, const char* pipeName, char* outPath,
                                               bool copyBeforeOpen) const {
   if (outPath != nullptr) {
     outPath[0] = '\0';
@@ -80,47 +80,54 @@ plat::Handle UsbInterfaceLibrary::OpenByIndex(int32_t index, const char* pipeNam
   const DeviceInterface* device = GetInterfaceByIndex(set, index);
   char path[kPathBufferSize] = {};
   if (device == nullptr || !GetInterfaceDetail(*device, path)) {
-    return plat::kInvalidHandle;
+    return {};
   }
   if (outPath != nullptr && copyBeforeOpen) {
     std::strcpy(outPath, path);
   }
-  plat::Handle h = OpenDevicePath(*set.backend, path, pipeName);
-  if (outPath != nullptr && !copyBeforeOpen && h != plat::kInvalidHandle) {
+  OpenedHandle opened = OpenDevicePath(*set.backend, path, pipeName);
+  if (outPath != nullptr && !copyBeforeOpen && opened.handle != plat::kInvalidHandle) {
     std::strcpy(outPath, path);
   }
-  return h;
+  return opened;
 }
 
-plat::Handle UsbInterfaceLibrary::OpenAdmittedPath(const char* path, const char* pipeName) const {
+OpenedHandle UsbInterfaceLibrary::OpenAdmittedPath(const char* path, const char* pipeName) const {
   if (path == nullptr) {
-    return plat::kInvalidHandle;
+    return {};
   }
   auto split = SplitPipePath(path);
   if (!split || !HasInterfaceClassOf(split->devicePath, classes_)) {
-    return plat::kInvalidHandle;  // another driver's device
+    return {};  // another driver's device
   }
   if (filter_ == nullptr) {
     auto backend = SelectDeviceBackend();
-    return backend ? OpenDevicePath(*backend, path, pipeName) : plat::kInvalidHandle;
+    return backend ? OpenDevicePath(*backend, path, pipeName) : OpenedHandle{};
   }
   InterfaceSet set = BuildInterfaceSet();
   bool admitted = std::any_of(set.interfaces.begin(), set.interfaces.end(), [&](const DeviceInterface& d) {
                     return EqualsIgnoringCase(d.devicePath, split->devicePath);
                   });
-  return admitted ? OpenDevicePath(*set.backend, path, pipeName) : plat::kInvalidHandle;
+  return admitted ? OpenDevicePath(*set.backend, path, pipeName) : OpenedHandle{};
 }
 
-plat::Handle UsbInterfaceLibrary::OpenCont(int32_t index) const { return OpenByIndex(index, nullptr, nullptr, false); }
+plat::Handle UsbInterfaceLibrary::Report(const OpenedHandle& opened) {
+  plat::SetLastError(opened.handle != plat::kInvalidHandle ? plat::LastError::None : opened.error);
+  return opened.handle;
+}
+
+plat::Handle UsbInterfaceLibrary::OpenCont(int32_t index) const {
+  return Report(OpenByIndex(index, nullptr, nullptr, false));
+}
 
 plat::Handle UsbInterfaceLibrary::OpenCont2(int32_t index, char* outPath) const {
-  return OpenByIndex(index, nullptr, outPath, false);
+  return Report(OpenByIndex(index, nullptr, outPath, false));
 }
 
-plat::Handle UsbInterfaceLibrary::OpenCont3(const char* path) const { return OpenAdmittedPath(path, nullptr); }
+plat::Handle UsbInterfaceLibrary::OpenCont3(const char* path) const { return Report(OpenAdmittedPath(path, nullptr)); }
 
 plat::Handle UsbInterfaceLibrary::OpenBulk(const char* pipeName, int32_t index) const {
-  return pipeName != nullptr ? OpenByIndex(index, pipeName, nullptr, false) : plat::kInvalidHandle;
+  return Report(pipeName != nullptr ? OpenByIndex(index, pipeName, nullptr, false) : OpenedHandle{});
 }
 
 plat::Handle UsbInterfaceLibrary::OpenBulk2(const char* pipeName, int32_t index, char* outPath) const {
@@ -128,13 +135,13 @@ plat::Handle UsbInterfaceLibrary::OpenBulk2(const char* pipeName, int32_t index,
     if (outPath != nullptr) {
       outPath[0] = '\0';
     }
-    return plat::kInvalidHandle;
+    return Report({});
   }
-  return OpenByIndex(index, pipeName, outPath, true);
+  return Report(OpenByIndex(index, pipeName, outPath, true));
 }
 
 plat::Handle UsbInterfaceLibrary::OpenBulk3(const char* pipeName, const char* path) const {
-  return OpenAdmittedPath(path, pipeName);
+  return Report(OpenAdmittedPath(path, pipeName));
 }
 
 QXBOOL UsbInterfaceLibrary::DeviceIoControl(plat::Handle h, int32_t code, const void* in, uint32_t inLen, void* out,

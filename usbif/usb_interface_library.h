@@ -20,6 +20,8 @@ namespace qx::usb {
 // Path and hardware-ID buffers of the callers: at most 255 characters and a terminator.
 inline constexpr size_t kPathBufferSize = 256;
 
+// Every open sets the calling thread's last error (platform/last_error.h): None when it succeeds, Busy
+// when another process holds the device.
 class UsbInterfaceLibrary {
  public:
   // `filter` may be null (every interface of the classes); it must outlive this object. `classes`:
@@ -52,11 +54,13 @@ class UsbInterfaceLibrary {
   static bool GetInterfaceDetail(const DeviceInterface& device, char* path);
   // Opens the path itself, or with a pipe name the path, "\" and the name, as one name that must fit a
   // path buffer.
-  plat::Handle OpenDevicePath(DeviceBackend& backend, const char* path, const char* pipeName) const;
+  OpenedHandle OpenDevicePath(DeviceBackend& backend, const char* path, const char* pipeName) const;
   // The index-based opens: the path of interface `index`, copied to `outPath` when given.
-  plat::Handle OpenByIndex(int32_t index, const char* pipeName, char* outPath, bool copyBeforeOpen) const;
+  OpenedHandle OpenByIndex(int32_t index, const char* pipeName, char* outPath, bool copyBeforeOpen) const;
   // An open by a caller's path reaches only a device the filter admits.
-  plat::Handle OpenAdmittedPath(const char* path, const char* pipeName) const;
+  OpenedHandle OpenAdmittedPath(const char* path, const char* pipeName) const;
+  // The handle of an open, with the thread's last error set to why it failed (None when it did not).
+  static plat::Handle Report(const OpenedHandle& opened);
   int32_t CountDeviceInterfaces() const;
 
   const PipeNames pipes_;

@@ -238,9 +238,9 @@ TEST_F(LibraryStartupTest, QXUXInit2LetsAnotherProcessOpenAPrinterThatIsStillHel
   QXUXInit();
   CUSBPrinterCtrlBaseMtx link(static_cast<int16_t>(usbNo));
   // The busy table lets the open through; the device, still held by the other process, refuses it as a
-  // real printer does, and takes it once that process let go.
+  // real printer does (the printer is busy), and takes it once that process let go.
   EXPECT_FALSE(link.OpenBulk(g_interfaceName.load()));
-  EXPECT_EQ(Error_DeviceNotFound, link.GetLastError());
+  EXPECT_EQ(printctl::kErrorPortBusy, link.GetLastError());
   reset.Notify();
   EXPECT_EQ(0, holder.Wait());
   const uint32_t start = plat::GetTickCount();

@@ -91,6 +91,7 @@ qx_printctl_layer(engines
     engines/family23/dll_func23_model_test.cpp
     engines/family23/dll_func23_printer_error_test.cpp
     engines/family23/dll_func23_search_test.cpp
+    engines/family23/dll_func23_shared_printer_test.cpp
     engines/family23/dll_func41_test.cpp
     engines/family23/dll_func_r85_test.cpp
     engines/imaging_rules_test.cpp

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "clock.h"
+#include "last_error.h"
 #include "link/device_path_table.h"
 #include "link/library_mutex_set.h"
 #include "link/link_globals.h"
@@ -170,10 +171,16 @@ bool CUSBPrinterCtrlBaseMtx::Open(const HandleList& handles, const char* interfa
   m_devicePath[kDevicePathSize - 1] = '\0';
 
   int32_t opened = 0;
+  bool heldElsewhere = false;
   if (m_devicePath[0] != '\0') {
     for (; opened < handles.count; ++opened) {
       const plat::Handle handle = OpenSlot(handles.slots[opened]);
-      if (handle == plat::kInvalidHandle) break;
+      if (handle == plat::kInvalidHandle) {
+        // A holder the table does not see (a process of another section, another program) is met
+        // as the device's own refusal; it is waited for as any other holder.
+        heldElsewhere = plat::GetLastError() == plat::LastError::Busy;
+        break;
+      }
       SlotHandle(handles.slots[opened]) = handle;
     }
   }
@@ -191,7 +198,7 @@ bool CUSBPrinterCtrlBaseMtx::Open(const HandleList& handles, const char* interfa
       SlotHandle(slot) = plat::kInvalidHandle;
     }
   }
-  m_lastError = ok ? Error_NoError : Error_DeviceNotFound;
+  m_lastError = ok ? Error_NoError : heldElsewhere ? kErrorPortBusy : Error_DeviceNotFound;
   Unlock();
   return ok;
 }

@@ -67,7 +67,10 @@ class CUSBPrinterCtrlBaseMtx {
   // (false with last error 100 when it does not).
   bool CheckDeviceIdText(const char* text);
 
-  // Out pipe, in pipe and control handle; out and in pipe; one pipe. A null interface name is 1.
+  // Out pipe, in pipe and control handle; out and in pipe; one pipe. A null interface name is 1; a
+  // handle held by another holder is 104, whether its busy flag says so or the device refuses the
+  // open because another process has it (a holder of another section, or another program); any
+  // other failed open is 100.
   bool OpenPort(const char* interfaceName);
   bool OpenBulk(const char* interfaceName);
   bool OpenPipe(int32_t pipe, const char* interfaceName);

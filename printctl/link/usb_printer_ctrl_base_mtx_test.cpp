@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -13,6 +14,7 @@
 #include "link/link_test_fixture.h"
 #include "named_mutex.h"
 #include "platform/testing/child_process.h"
+#include "qorvane.h"
 
 namespace qx::testing {
 namespace {
@@ -94,6 +96,49 @@ TEST_F(UsbTransportTest, PipesHeldByAnotherProcessAreBusyUntilItCloses) {
   EXPECT_EQ(1, busy(usbNo).pipe[BuildProfile::kOutPipe]);
   EXPECT_EQ(1, busy(usbNo).pipe[BuildProfile::kInPipe]);
   EXPECT_EQ(1, busy(usbNo).control);
+}
+
+// As another program, or a process of another section, would: opens the control channel of the device
+// at the first argument through the interface library alone, out of the busy table's sight, tells
+// (second), and when told (third) closes it after a fourth argument's real milliseconds.
+QX_CHILD_BODY(HoldsTheDeviceOutsideTheTable) {
+  const plat::Handle control = UsbOpenCont3(args.at(0).c_str());
+  if (control == plat::kInvalidHandle) return 1;
+  Signal::FromArg(args.at(1)).Notify();
+  if (!Signal::FromArg(args.at(2)).WaitFor(kTransportSignalWaitMs)) return 2;
+  std::this_thread::sleep_for(std::chrono::milliseconds(ArgNumber(args, 3)));
+  plat::CloseHandle(control);
+  return 0;
+}
+
+TEST_F(UsbTransportTest, AnOpenTheDeviceRefusesForAnotherProcessIsBusyAndWaitedFor) {
+  const int32_t usbNo = AddRegisteredPrinter("A00012");
+  ASSERT_GE(usbNo, 0);
+  constexpr int kCloseDelayMs = 200;
+  Signal opened, release;
+  ChildProcess holder("HoldsTheDeviceOutsideTheTable",
+                      {Function("A00012")->devicePath(), opened, release, kCloseDelayMs});
+  ASSERT_TRUE(opened.WaitFor(kTransportSignalWaitMs));
+
+  // The table knows of no holder: the device itself refuses the pipes.
+  CUSBPrinterCtrlBaseMtx link(static_cast<int16_t>(usbNo));
+  EXPECT_FALSE(link.OpenBulk(g_interfaceName.load()));
+  EXPECT_EQ(kErrorPortBusy, link.GetLastError());
+  EXPECT_TRUE(AllClear(busy(usbNo)));
+  const uint32_t start = plat::GetTickCount();
+  EXPECT_FALSE(link.OpenPort(g_interfaceName.load(), 1000));
+  EXPECT_EQ(kErrorOpenTimeout, link.GetLastError());
+  EXPECT_GE(plat::GetTickCount() - start, 1000u);
+  EXPECT_FALSE(link.IsHandleOpen(CUSBPrinterCtrlBaseMtx::kOutPipeMask));
+  EXPECT_TRUE(AllClear(busy(usbNo)));
+
+  // Let go while the retrying open waits: it opens once the device is free.
+  release.Notify();
+  const auto waitStart = std::chrono::steady_clock::now();
+  EXPECT_TRUE(link.OpenBulk(g_interfaceName.load(), 600000)) << link.GetLastError();
+  EXPECT_GE(std::chrono::steady_clock::now() - waitStart, std::chrono::milliseconds(kCloseDelayMs));
+  EXPECT_EQ(0, link.GetLastError());
+  EXPECT_EQ(0, holder.Wait());
 }
 
 // Opens the port of printer `usbNo` (first argument), tells (second) and begins a write that the

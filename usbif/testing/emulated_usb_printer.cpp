@@ -139,6 +139,7 @@ class EmulatedUsbPrinter::Device {
     return detaches_;
   }
   int port() const { return port_; }
+  uint8_t printerInterface() const { return printerInterface_; }
   std::string sysPath, devNode;
 
  private:
@@ -426,6 +427,35 @@ void EmulatedUsbPrinter::Unplug() {
   umockdev_testbed_uevent(Testbed(), device_->sysPath.c_str(), "remove");
   WaitUntilListed(static_cast<uint8_t>(device_->port() + 1), false);
   device_->sysPath.clear();
+}
+
+std::unique_ptr<OtherProgramClaim> EmulatedUsbPrinter::ClaimAsAnotherProgram() const {
+  return std::make_unique<OtherProgramClaim>(device_->port() + 1, device_->printerInterface());
+}
+
+OtherProgramClaim::OtherProgramClaim(int address, uint8_t printerInterface) : interface_(printerInterface) {
+  libusb_device** list = nullptr;
+  const ssize_t n = libusb_get_device_list(usb::LibusbContext(), &list);
+  for (ssize_t i = 0; i < n; ++i) {
+    if (libusb_get_bus_number(list[i]) != 1 || libusb_get_device_address(list[i]) != address) continue;
+    libusb_device_handle* handle = nullptr;
+    if (usb::OpenDevice(list[i], &handle) == LIBUSB_SUCCESS) {
+      libusb_set_auto_detach_kernel_driver(handle, 1);
+      if (libusb_claim_interface(handle, interface_) == LIBUSB_SUCCESS) {
+        handle_ = handle;
+      } else {
+        usb::CloseDevice(handle);
+      }
+    }
+    break;
+  }
+  if (n >= 0) libusb_free_device_list(list, 1);
+}
+
+OtherProgramClaim::~OtherProgramClaim() {
+  if (handle_ == nullptr) return;
+  libusb_release_interface(handle_, interface_);
+  usb::CloseDevice(handle_);
 }
 
 bool EmulatedUsbPrinter::kernelDriverBound() const { return device_->kernelDriverBound(); }

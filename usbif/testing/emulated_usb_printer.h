@@ -13,7 +13,24 @@
 
 #include "sim/device_function.h"
 
+struct libusb_device_handle;
+
 namespace qx::testing {
+
+// The printer's interface claimed through a device node of its own, as another program that holds the
+// printer has it; given back when destroyed.
+class OtherProgramClaim {
+ public:
+  OtherProgramClaim(int address, uint8_t printerInterface);
+  ~OtherProgramClaim();
+  OtherProgramClaim(const OtherProgramClaim&) = delete;
+  OtherProgramClaim& operator=(const OtherProgramClaim&) = delete;
+  bool held() const { return handle_ != nullptr; }
+
+ private:
+  libusb_device_handle* handle_ = nullptr;
+  const uint8_t interface_;
+};
 
 class EmulatedUsbPrinter {
  public:
@@ -34,6 +51,8 @@ class EmulatedUsbPrinter {
   std::string portPath() const;
   // Pulls the device out: its pending and later requests fail as the kernel fails them.
   void Unplug();
+  // Claims the printer's interface as another program would.
+  std::unique_ptr<OtherProgramClaim> ClaimAsAnotherProgram() const;
   // Whether the kernel's printer driver holds the interface now, and how often it was detached.
   bool kernelDriverBound() const;
   int kernelDriverDetaches() const;

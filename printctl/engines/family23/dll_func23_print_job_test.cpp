@@ -19,7 +19,6 @@
 #include "engines/print_job_test_support.h"
 #include "imaging/band_buffer_cache.h"
 #include "link/device_path_table.h"
-#include "platform/testing/child_process.h"
 
 // Allocation failures on demand: the next nothrow allocation of exactly the armed size fails; any
 // other goes to the allocator this replacement stands in front of, so that it keeps its own answer
@@ -270,43 +269,6 @@ TEST_F(PrintJobTest, AJobClearedByQXUXInit2EndsInsteadOfWaitingForEver) {
   ASSERT_TRUE(Completions::WaitFor(1));
   EXPECT_NE(Error_NoError, Completions::Jobs().at(0).errCode);
   EXPECT_EQ(0, Completions::Jobs().at(0).printFlag);
-}
-
-// Submits a job to the printer 31 of slot `slot` (first argument), tells (second) and waits for
-// its completion.
-QX_CHILD_BODY(PrintsOnTheSharedPrinter) {
-  Signal submitted = Signal::FromArg(args.at(1));
-  AttachEngineLayer();
-  QXUXInit();
-  QXDIDinfo record{};
-  record.usbNo = static_cast<int16_t>(ArgNumber(args, 0));
-  record.printerID = 31;
-  printctl::CDllFunc23 own;
-  const QXAPrinterParams setP = PrinterParams(100, kWidth, kHeight);
-  CallerBand band(kWidth, kHeight, kWidth * 3);
-  if (own.Func_QXUASendImagePrint(&setP, &band.band, nullptr, 0, &Completions::Callback, 21, &record) != 0) {
-    return 1;
-  }
-  submitted.Notify();
-  if (!Completions::WaitFor(1)) return 2;
-  return Completions::Jobs().at(0).errCode == 0 ? 0 : 3;
-}
-
-// Jobs from two processes on one printer print in the order they were registered.
-TEST_F(PrintJobTest, JobsOfTwoProcessesPrintInTheirOrder) {
-  const int32_t slot = AddUnit(31, [](sim::Printer23Config& c) { c.printTimeMs = 3000; });
-  const QXDIDinfo record = Record(slot, 31);
-  Signal submitted;
-  ChildProcess child("PrintsOnTheSharedPrinter", {slot, submitted});
-  ASSERT_TRUE(submitted.WaitFor(30000));
-  ASSERT_EQ(Error_NoError, Submit(&record, 22, &print));
-  ASSERT_TRUE(Completions::WaitFor(1));
-  EXPECT_EQ(0, child.Wait());
-  EXPECT_EQ(0, Completions::Jobs().at(0).errCode);
-  const sim::Family23Record printed = family->record();
-  ASSERT_EQ(2u, printed.receivedPrints);
-  EXPECT_EQ(1, printed.prints[0].jobNo);  // the child's, registered first
-  EXPECT_EQ(2, printed.prints[1].jobNo);
 }
 
 }  // namespace

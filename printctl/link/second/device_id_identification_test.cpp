@@ -9,6 +9,8 @@
 #include "link/printer_id_checks.h"
 #include "link/usb_printer_ctrl_base_mtx.h"
 #include "link/second/device_id_scan.h"
+#include "platform/testing/child_process.h"
+#include "qorvane.h"
 #include "sim/oldest/family_oldest.h"
 #include "sim/scripted_family.h"
 #include "sim/series4k/family4k.h"
@@ -115,6 +117,33 @@ TEST_F(DeviceIdIdentificationTest, TheControlChannelHasOneHolderAndThePipesStayF
   EXPECT_EQ(second.GetLastError(), Error_Something);
   EXPECT_TRUE(first.CloseControl());
   EXPECT_EQ(busy(usbNo_).control, 0);
+}
+
+// Opens the out pipe of the device at the first argument through the interface library alone, as a
+// process the busy table does not see would, tells (second) and closes it when told (third).
+QX_CHILD_BODY(HoldsAPipeOutsideTheTable) {
+  const plat::Handle pipe = UsbOpenBulk3("PIPE00", args.at(0).c_str());
+  if (pipe == plat::kInvalidHandle) return 1;
+  testing::Signal::FromArg(args.at(1)).Notify();
+  const bool told = testing::Signal::FromArg(args.at(2)).WaitFor(20000);
+  plat::CloseHandle(pipe);
+  return told ? 0 : 2;
+}
+
+// The control channel alone meets a holder of the pipes at the device, which the table cannot show.
+TEST_F(DeviceIdIdentificationTest, AControlChannelTheDeviceRefusesForAnotherProcessIsBusy) {
+  testing::Signal opened, release;
+  testing::ChildProcess holder("HoldsAPipeOutsideTheTable", {Function("5A0001")->devicePath(), opened, release});
+  ASSERT_TRUE(opened.WaitFor(20000));
+  CUSBPrinterCtrlBaseMtx port(static_cast<int16_t>(usbNo_));
+  EXPECT_FALSE(port.OpenControl("USB"));
+  EXPECT_EQ(port.GetLastError(), kErrorPortBusy);
+  EXPECT_FALSE(port.OpenControl("USB", 300));
+  EXPECT_EQ(port.GetLastError(), kErrorOpenTimeout);
+  EXPECT_EQ(busy(usbNo_).control, 0);
+  release.Notify();
+  EXPECT_EQ(holder.Wait(), 0);
+  EXPECT_TRUE(port.OpenControl("USB", 300));
 }
 
 // The older series' exports check the record against the model the device ID names, exactly.

@@ -1,0 +1,133 @@
+// One 23-family printer used by several processes at once: their jobs print in turn, and a process
+// that asks for the printer's status while another prints is told the printer is busy, never that it
+// is gone, whether or not the two share their section.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "engines/family23/dll_func23_test_fixture.h"
+#include "engines/job_completion_test_support.h"
+#include "engines/print_job_test_support.h"
+#include "link/device_path_table.h"
+#include "link/usb_printer_ctrl_base_mtx.h"
+#include "platform/testing/child_process.h"
+#include "platform/testing/isolated_env.h"
+
+namespace qx::testing {
+namespace {
+
+constexpr int16_t kSharedWidth = 40, kSharedHeight = 20;
+
+class SharedPrinterTest : public Engine23Test {
+ protected:
+  void TearDown() override {
+    EXPECT_TRUE(JobThreadsEnd()) << "a job's thread did not end";
+    Engine23Test::TearDown();
+  }
+  int32_t Submit(const QXDIDinfo& record, int32_t nJid) {
+    return engine.Func_QXUASendImagePrint(&print, &image.band, nullptr, 0, &Completions::Callback, nJid, &record);
+  }
+
+  CallerBand image{kSharedWidth, kSharedHeight, kSharedWidth * 3};
+  const QXAPrinterParams print = PrinterParams(100, kSharedWidth, kSharedHeight);
+};
+
+// Submits a job to the printer 31 of slot `slot` (first argument), tells (second) and waits for
+// its completion.
+QX_CHILD_BODY(PrintsOnTheSharedPrinter) {
+  Signal submitted = Signal::FromArg(args.at(1));
+  AttachEngineLayer();
+  QXUXInit();
+  QXDIDinfo record{};
+  record.usbNo = static_cast<int16_t>(ArgNumber(args, 0));
+  record.printerID = 31;
+  printctl::CDllFunc23 own;
+  const QXAPrinterParams setP = PrinterParams(100, kSharedWidth, kSharedHeight);
+  CallerBand band(kSharedWidth, kSharedHeight, kSharedWidth * 3);
+  if (own.Func_QXUASendImagePrint(&setP, &band.band, nullptr, 0, &Completions::Callback, 21, &record) != 0) {
+    return 1;
+  }
+  submitted.Notify();
+  if (!Completions::WaitFor(1)) return 2;
+  return Completions::Jobs().at(0).errCode == 0 ? 0 : 3;
+}
+
+// Jobs from two processes on one printer print in the order they were registered.
+TEST_F(SharedPrinterTest, JobsOfTwoProcessesPrintInTheirOrder) {
+  const int32_t slot = AddUnit(31, [](sim::Printer23Config& c) { c.printTimeMs = 3000; });
+  const QXDIDinfo record = Record(slot, 31);
+  Signal submitted;
+  ChildProcess child("PrintsOnTheSharedPrinter", {slot, submitted});
+  ASSERT_TRUE(submitted.WaitFor(30000));
+  ASSERT_EQ(Error_NoError, Submit(record, 22));
+  ASSERT_TRUE(Completions::WaitFor(1));
+  EXPECT_EQ(0, child.Wait());
+  EXPECT_EQ(0, Completions::Jobs().at(0).errCode);
+  const sim::Family23Record printed = family->record();
+  ASSERT_EQ(2u, printed.receivedPrints);
+  EXPECT_EQ(1, printed.prints[0].jobNo);  // the child's, registered first
+  EXPECT_EQ(2, printed.prints[1].jobNo);
+}
+
+// Exit codes of the status monitor below.
+constexpr int kPollerClean = 200;       // plus the answers 104, at most 55 of them
+constexpr int kPollerOtherAnswer = 199;  // an answer of 200 or more besides 0 and 104
+
+// A status monitor: asks for the status of the printer 31 at the device path and hardware ID of the
+// first two arguments, as its own search registered it (in a section of its own when the third is 1),
+// tells (fourth) and asks again and again until told (fifth). Its exit code is kPollerClean plus the
+// answers 104, or the first answer besides 0 and 104 (kPollerOtherAnswer for one of 200 or more).
+QX_CHILD_BODY(PollsTheSharedPrinter) {
+  std::optional<ScopedIsolation> ownSection;
+  if (ArgNumber(args, 2) == 1) ownSection.emplace();
+  AttachEngineLayer();
+  QXUXInit();
+  QXDIDinfo record{};
+  record.usbNo = static_cast<int16_t>(printctl::RegisterDevicePath(args.at(0).c_str(), args.at(1).c_str()));
+  record.printerID = 31;
+  Signal::FromArg(args.at(3)).Notify();
+  Signal stop = Signal::FromArg(args.at(4));
+  int busy = 0;
+  do {
+    printctl::CDllFunc23 engine;
+    QXDStatusInfo status{};
+    const int32_t result = engine.Func_QXU4CheckPrinter(&status, &record);
+    if (result == printctl::kErrorPortBusy) {
+      ++busy;
+    } else if (result != Error_NoError) {
+      return result < kPollerOtherAnswer ? result : kPollerOtherAnswer;
+    }
+  } while (!stop.WaitFor(1));
+  return kPollerClean + std::min(busy, 55);
+}
+
+// The printer's device lets one process at a time in: a status query meets the printing process's
+// handles there even where the busy table of its section cannot show them, and the print meets the
+// query's; each waits for the other as for any holder.
+TEST_F(SharedPrinterTest, AStatusQueryBesideAnotherProcesssPrintIsBusyAndThePrintSucceeds) {
+  const int32_t slot = AddUnit(31, [](sim::Printer23Config& c) { c.printTimeMs = 20000; });
+  const QXDIDinfo record = Record(slot, 31);
+  uint32_t prints = 0;
+  for (const bool ownSection : {false, true}) {
+    SCOPED_TRACE(ownSection ? "the poller in a section of its own" : "one section");
+    Completions::Clear();
+    Signal polling, stop;
+    ChildProcess poller("PollsTheSharedPrinter",
+                        {device->devicePath(), device->hardwareId(), ownSection ? 1 : 0, polling, stop});
+    ASSERT_TRUE(polling.WaitFor(30000));
+    ASSERT_EQ(Error_NoError, Submit(record, 30 + ownSection));
+    ASSERT_TRUE(Completions::WaitFor(1));
+    stop.Notify();
+    const int polled = poller.Wait();
+    ASSERT_GE(polled, kPollerClean) << "the poller got " << polled;
+    EXPECT_GT(polled, kPollerClean) << "the poller never met the print";
+    EXPECT_EQ(Error_NoError, Completions::Jobs().at(0).errCode);
+    EXPECT_EQ(++prints, family->record().receivedPrints);
+    ASSERT_TRUE(JobThreadsEnd());
+  }
+}
+
+}  // namespace
+}  // namespace qx::testing
