@@ -32,7 +32,7 @@ pc=$(find "$staged" -name fendral.pc -path '*/pkgconfig/*' | head -1)
 libdir=$(dirname "$(dirname "$pc")")
 sdkdir="$libdir/qx-printer-sdk"
 
-# The folder of the build's sources, whose udev rules the install holds.
+# The folder of the build's sources: the install holds its udev rules, and no file names it.
 source=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")
 
 # The library folder holds the public libraries' links alone, besides the package files and the SDK's
@@ -94,6 +94,14 @@ for file in "$sdkdir"/lib*.so.1.0.0 "${programs[@]/#/$sdkdir/}"; do
   readelf -lW "$file" | grep -q GNU_RELRO || fail "$name has no RELRO segment"
   readelf -dW "$file" | grep -q 'FLAGS.*BIND_NOW' || fail "$name is not linked with BIND_NOW"
 done
+# No installed file names the folder of the build's sources, nor does the debug information the
+# libraries and programs were stripped of (taken from the build's files, whose run path is the build's).
+mkdir "$work/debug"
+for file in "$sdkdir"/lib*.so.1.0.0 "${programs[@]/#/$sdkdir/}"; do
+  objcopy --only-keep-debug "$build/bin/${file##*/}" "$work/debug/${file##*/}"
+done
+naming=$(grep -rlF "$source/" "$staged" "$work/debug" | head -3 | tr '\n' ' ' || true)
+[ -z "$naming" ] || fail "files name the source folder $source: $naming"
 # Every library exports under a version node of its own, nothing without one.
 for file in "$sdkdir"/lib*.so.1.0.0; do
   unversioned=$(nm -D --defined-only "$file" | awk '$2 != "A" && $3 !~ /@@/ && n++ < 3 { printf "%s ", $3 }')
