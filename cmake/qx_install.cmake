@@ -15,7 +15,8 @@
 #   <libdir>/pkgconfig/            qorvane.pc, fendral.pc, pelvant.pc
 #   <datadir>/doc/qx-printer-sdk/  the README and the examples' sources, with a CMakeLists.txt that builds
 #                                  them against the installed SDK
-#   <datadir>/qx-printer-sdk/udev/ the udev rules for real printers
+#   lib/udev/rules.d/              the udev rules for real printers, in udev's own folder with the
+#                                  prefix /usr
 # A library finds its folder from the file the kernel mapped, the link's target, so a public library
 # reached through its link in <libdir> still finds its data in the SDK's folder. Every installed path is
 # relative to the prefix, so that `cmake --install --prefix` can put it anywhere, and the links are
@@ -29,6 +30,8 @@ set(QX_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/qx-printer-sdk)
 set(QX_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/QxPrinterSdk)
 set(QX_INSTALL_PKGCONFIGDIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 set(QX_INSTALL_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/qx-printer-sdk)
+# udev's folder is lib/udev below /usr, whatever the library folder (which may be lib/<multiarch triplet>).
+set(QX_INSTALL_UDEVDIR lib/udev/rules.d)
 foreach(dir QX_INSTALL_LIBDIR QX_INSTALL_INCLUDEDIR QX_INSTALL_CMAKEDIR QX_INSTALL_PKGCONFIGDIR
             CMAKE_INSTALL_BINDIR CMAKE_INSTALL_DATADIR)
   if(IS_ABSOLUTE "${${dir}}")
@@ -127,7 +130,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/examples/installed_sdk.cmake DESTINATION ${QX_
 
 file(GLOB QX_UDEV_RULES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/udev/*.rules)
 if(QX_UDEV_RULES)
-  install(FILES ${QX_UDEV_RULES} DESTINATION ${CMAKE_INSTALL_DATADIR}/qx-printer-sdk/udev)
+  install(FILES ${QX_UDEV_RULES} DESTINATION ${QX_INSTALL_UDEVDIR})
 endif()
 
 # The CMake package: imported targets of the installed files, found relative to the package folder.

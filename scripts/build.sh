@@ -9,9 +9,11 @@ while (($#)) && [ "$1" != "--" ]; do opts+=("$1"); shift; done
 targets=()
 if (($#)); then shift; targets=("$@"); fi
 # The compiler cache lives outside the tree (ccache's own folder, ~/.cache/ccache by default) and holds
-# a few builds of every kind the tests use. It serves the rebuilds of one checkout: an object's debug
-# information names the folder it was compiled in, so that folder is part of what the cache hashes,
-# and another checkout's build compiles objects of its own, which name its own sources.
+# a few builds of every kind the tests use. The folder a file is compiled in is part of what the cache
+# hashes, as the object names it: the tree's builds name the paths below its top relative to it
+# (-ffile-prefix-map; the base folder makes the paths the compiler is given relative too), so a build
+# folder at the same place in another checkout takes the same objects, while a build whose objects
+# name their own folder (one outside the tree, the 32-bit check, which maps nothing) keeps its own.
 unset CCACHE_NOHASHDIR
 export CCACHE_BASEDIR="$root" CCACHE_HASHDIR=1 CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 # Ninja schedules the whole tree's compiles as one graph, where make's recursion idles between targets;

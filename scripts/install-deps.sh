@@ -17,14 +17,33 @@ missing_of() {
 }
 mapfile -t missing < <(missing_of "${packages[@]}")
 mapfile -t missing_lean < <(missing_of "${lean_packages[@]}")
+# Another install, or the daily update and upgrade a fresh machine runs for minutes after boot, may
+# hold the package manager's locks: the script waits for them, at most ten minutes, rather than
+# failing at once. apt-get waits for dpkg's lock itself; the package lists' lock it refuses at once,
+# so the update is tried again while that lock is held.
+lock_wait=600
+apt_options=(-o DPkg::Lock::Timeout=$lock_wait)
+update_lists() {
+  local deadline=$((SECONDS + lock_wait)) errors status
+  errors=$(mktemp)
+  while :; do
+    status=0
+    $sudo_cmd env LC_ALL=C apt-get "${apt_options[@]}" update -qq 2>"$errors" || status=$?
+    if ((status == 0)) || ! grep -q "Could not get lock" "$errors" || ((SECONDS >= deadline)); then break; fi
+    sleep 5
+  done
+  cat "$errors" >&2
+  rm -f "$errors"
+  return $status
+}
 if ((${#missing[@]} + ${#missing_lean[@]})); then
   echo "installing: ${missing[*]} ${missing_lean[*]}"
-  $sudo_cmd apt-get update -qq
+  update_lists
   if ((${#missing[@]})); then
-    DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${missing[@]}"
+    DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get "${apt_options[@]}" install -y -qq "${missing[@]}"
   fi
   if ((${#missing_lean[@]})); then
-    DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing_lean[@]}"
+    DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get "${apt_options[@]}" install -y -qq --no-install-recommends "${missing_lean[@]}"
   fi
 fi
 if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then

@@ -32,9 +32,14 @@ pc=$(find "$staged" -name fendral.pc -path '*/pkgconfig/*' | head -1)
 libdir=$(dirname "$(dirname "$pc")")
 sdkdir="$libdir/qx-printer-sdk"
 
-# The library folder holds the public libraries' links alone, besides the package files and the SDK's folder.
+# The folder of the build's sources: the install holds its udev rules, and no file names it.
+source=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")
+
+# The library folder holds the public libraries' links alone, besides the package files and the SDK's
+# folder (and udev's folder, when the library folder is lib/).
 public=(qorvane fendral pelvant)
 expected=(cmake pkgconfig qx-printer-sdk)
+[ "$libdir" != "$staged/lib" ] || [ ! -d "$staged/lib/udev" ] || expected+=(udev)
 for lib in "${public[@]}"; do
   expected+=("lib$lib.so" "lib$lib.so.1")
   [ "$(readlink -f "$libdir/lib$lib.so")" = "$sdkdir/lib$lib.so.1.0.0" ] ||
@@ -70,6 +75,13 @@ doc="$staged/share/doc/qx-printer-sdk"
 for file in README.md examples/CMakeLists.txt examples/print_picture.c examples/usb_device_list.cpp; do
   [ -f "$doc/$file" ] || fail "share/doc/qx-printer-sdk/ has no $file"
 done
+# The udev rules lie where udev reads them with the prefix /usr, and nowhere else.
+rules="$staged/lib/udev/rules.d"
+for file in "$source"/data/udev/*.rules; do
+  [ -e "$file" ] || continue
+  cmp -s "$file" "$rules/${file##*/}" || fail "lib/udev/rules.d/ has no ${file##*/}"
+done
+[ -z "$(find "$staged" -name '*.rules' ! -path "$rules/*")" ] || fail "udev rules lie outside lib/udev/rules.d/"
 
 # Built as Debian builds its packages: stripped, full RELRO with BIND_NOW; and, where the build is
 # optimised, with the stack protector and the checked C library functions.
@@ -82,6 +94,14 @@ for file in "$sdkdir"/lib*.so.1.0.0 "${programs[@]/#/$sdkdir/}"; do
   readelf -lW "$file" | grep -q GNU_RELRO || fail "$name has no RELRO segment"
   readelf -dW "$file" | grep -q 'FLAGS.*BIND_NOW' || fail "$name is not linked with BIND_NOW"
 done
+# No installed file names the folder of the build's sources, nor does the debug information the
+# libraries and programs were stripped of (taken from the build's files, whose run path is the build's).
+mkdir "$work/debug"
+for file in "$sdkdir"/lib*.so.1.0.0 "${programs[@]/#/$sdkdir/}"; do
+  objcopy --only-keep-debug "$build/bin/${file##*/}" "$work/debug/${file##*/}"
+done
+naming=$(grep -rlF "$source/" "$staged" "$work/debug" | head -3 | tr '\n' ' ' || true)
+[ -z "$naming" ] || fail "files name the source folder $source: $naming"
 # Every library exports under a version node of its own, nothing without one.
 for file in "$sdkdir"/lib*.so.1.0.0; do
   unversioned=$(nm -D --defined-only "$file" | awk '$2 != "A" && $3 !~ /@@/ && n++ < 3 { printf "%s ", $3 }')

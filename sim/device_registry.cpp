@@ -71,11 +71,6 @@ std::shared_ptr<VirtualDevice> DeviceRegistry::Plug(const std::string& serial) {
   return device;
 }
 
-bool DeviceRegistry::IsUnplugged(const std::string& serial) const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return std::any_of(unplugged_.begin(), unplugged_.end(), [&](const auto& u) { return u.serial == serial; });
-}
-
 std::shared_ptr<VirtualDevice> DeviceRegistry::Find(const std::string& serial) const {
   std::lock_guard<std::mutex> lock(mutex_);
   for (const auto& d : devices_) {

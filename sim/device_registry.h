@@ -25,7 +25,6 @@ class DeviceRegistry {
   // The unplugged device back after the others, with fresh connections and the families it had.
   // Null when no device of this serial is unplugged.
   std::shared_ptr<VirtualDevice> Plug(const std::string& serial);
-  bool IsUnplugged(const std::string& serial) const;
   std::shared_ptr<VirtualDevice> Find(const std::string& serial) const;
   // The present function with this device path (compared without case, as device paths are).
   std::shared_ptr<DeviceFunction> FindFunction(const std::string& devicePath) const;

@@ -3,8 +3,11 @@
 // and is read with `if constexpr`; a difference of algorithm or class shape lives in a file of
 // a layer's second/ folder instead, or, for a declaration only one build has, is marked where it stands
 // (QX_FULL_BUILD_ONLY, QX_SECOND_BUILD_ONLY, MemberIf). The build chooses its profile with
-// QX_BUILD_PROFILE_FULL or QX_BUILD_PROFILE_SECOND, set by printctl/builds.cmake; nothing else in
-// printctl/ tests those macros.
+// QX_BUILD_PROFILE_FULL or QX_BUILD_PROFILE_SECOND, set by printctl/builds.cmake for the libraries and
+// their tests, and by printctl/CMakeLists.txt and checks/CMakeLists.txt for the fuzz harnesses and
+// the 32-bit checks that compile a few of the sources on their own. Besides this header only the
+// three that include the build's own part test those macros: build_exports.h,
+// engines/family23/print_job_context.h and api/query/query_routes.h.
 //
 // Code of printctl/ is written between QX_PRINTCTL_BEGIN and QX_PRINTCTL_END, which open the build's
 // own inline namespace, so that both libraries can live in one process without mixing classes.

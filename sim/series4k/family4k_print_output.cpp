@@ -44,11 +44,6 @@ std::vector<uint8_t> MattePictureGrey4k(const ReceivedPrint4k& print) {
   return grey;
 }
 
-std::string PrintPictureName4k(const std::string& device, const ReceivedPrint4k& print, bool matte,
-                               uint32_t number) {
-  return NumberedPictureName(PictureFileStem(device) + "_print" + std::to_string(print.sequence), matte, number);
-}
-
 bool WritePrintPictures4k(const std::string& folder, const std::string& device, ReceivedPrint4k* print,
                           std::string* error) {
   if (print->planes.empty()) {

@@ -18,14 +18,10 @@ namespace qx::sim {
 std::vector<uint8_t> PrintPictureRgb4k(const ReceivedPrint4k& print);
 std::vector<uint8_t> MattePictureGrey4k(const ReceivedPrint4k& print);
 
-// "<device>_print<sequence>.png", and "..._matte.png" for the matte plane; numbered like the 23
-// family's pictures when an earlier picture holds the name.
-std::string PrintPictureName4k(const std::string& device, const ReceivedPrint4k& print, bool matte,
-                               uint32_t number = 1);
-
-// Writes the print's pictures into `folder` (which must exist) and adds their paths to
-// `print->files`; an earlier picture is never replaced. False with a message when one could not be
-// written.
+// Writes the print's pictures into `folder` (which must exist) as "<device>_print<sequence>.png", and
+// "..._matte.png" for the matte plane, numbered like the 23 family's pictures when an earlier picture
+// holds the name, and adds their paths to `print->files`; an earlier picture is never replaced. False
+// with a message when one could not be written.
 bool WritePrintPictures4k(const std::string& folder, const std::string& device, ReceivedPrint4k* print,
                           std::string* error);
 

@@ -31,8 +31,6 @@ int32_t OpenJobCtrl4k(CPrintData& job, CUSBPrinterCtrl4k** ctrl, const LegacyTra
   return 0;
 }
 
-CUSBPrinterCtrl4k* JobCtrl4k(const CPrintData& job) { return static_cast<CUSBPrinterCtrl4k*>(job.ctrl4k.get()); }
-
 int32_t StatusLetsJobGoOn(CUSBPrinterCtrl4k& ctrl, const char* step, const LegacyTrace& trace,
                           int32_t* printerState) {
   int32_t state = 0;

@@ -13,7 +13,6 @@ QX_PRINTCTL_BEGIN
 // The job's controller (kept in ctrl4k), its port open and the printer checked to be the job's:
 // 0, 202 ("MemoryAlloc7"), the port's error ("OpenPort") or 201 ("CheckIdInfo462").
 int32_t OpenJobCtrl4k(CPrintData& job, CUSBPrinterCtrl4k** ctrl, const LegacyTrace& trace);
-CUSBPrinterCtrl4k* JobCtrl4k(const CPrintData& job);
 // The printer's status when it lets a print go on (0 or a warning), else the status as a failure.
 int32_t StatusLetsJobGoOn(CUSBPrinterCtrl4k& ctrl, const char* step, const LegacyTrace& trace,
                           int32_t* printerState = nullptr);

@@ -18,7 +18,6 @@ QX_PRINTCTL_BEGIN
 namespace {
 
 constexpr int16_t kSeries10 = 10;
-constexpr uint16_t kCodeMediaPresets = BuildProfile::kMediaPresetsCodeBit;
 constexpr int16_t kDefaultGamma = -1;
 
 int32_t FilterFailed(CPrintData& job, const char* step, int32_t result, const LegacyTrace& trace) {
@@ -53,7 +52,8 @@ int32_t RunImage12(CPrintData& job, const Image12Steps& steps, QXDBandImageParam
   PrinterInfo info{};
   if (!g_printerInfoList.GetPrinterInfo(job.idInfo, info)) info = PrinterInfo{};
   WMAMParams params{};
-  if (steps.mayUsePlainPresets && steps.series == kSeries10 && (info.printerCode01 & kCodeMediaPresets) == 0) {
+  const bool mediaPresets = (info.printerCode01 & BuildProfile::kMediaPresetsCodeBit) != 0;
+  if (steps.mayUsePlainPresets && steps.series == kSeries10 && !mediaPresets) {
     SetWMAMParams(&params, gammaIndex, gammaTable, sharpness0);
   } else {
     const bool overcoatPreset = steps.matte || (steps.multipanelPreset && IsMultipanelJob(job));

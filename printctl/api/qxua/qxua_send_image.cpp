@@ -36,7 +36,6 @@ using qx::WMAMParams;
 
 constexpr int16_t kWmamCodeDefault = 257;
 constexpr int16_t kWmamCodeMultipanel = 259;
-constexpr uint16_t kCodeWithMediaPresets = 0x40;  // of printerCode01, series 10
 constexpr int16_t kMinPageWidth = 6;
 constexpr int16_t kMinPageHeight = 1;
 
@@ -132,7 +131,7 @@ int32_t SendImage12(const ExportStepLog& log, CUSBPrinterCtrl4k& controller, con
   g_printerInfoList.GetPrinterInfo(id, info);
   std::unique_ptr<WMAMParams> params(new (std::nothrow) WMAMParams());
   if (!params) return refuse(Error_MemAllocError, "MemoryAlloc NG");
-  if (series == 10 && (info.printerCode01 & kCodeWithMediaPresets) == 0) {
+  if (series == 10 && (info.printerCode01 & BuildProfile::kMediaPresetsCodeBit) == 0) {
     qx::SetWMAMParams(params.get(), gammaIndex, gammaTable, choice.sharpness0);
   } else {
     if (info.mediaType == -1) return refuse(Error_FuncParamError, "mediaType NG");

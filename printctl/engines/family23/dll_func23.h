@@ -4,8 +4,11 @@
 // the engine's deck. A dual-deck unit is one device that is listed as three printers (the unit, deck
 // 1, deck 2), each at a logical slot of its own; the engine maps a logical slot back to the device's.
 //
-// The members one build has and the other has not, its virtual slots among them, stand at the end of
-// the class, each marked for its build.
+// The members one build has and the other has not are marked for their build where they stand: a
+// field of one build's record as a MemberIf, the rest in QX_FULL_BUILD_ONLY and QX_SECOND_BUILD_ONLY
+// groups. The virtual slots the class adds come last, in slot order, so each build's own slots (with
+// its overrides and the operations of the layout path they serve) stand between and after the slots
+// both builds share.
 #pragma once
 
 #include <cstdint>
