@@ -25,7 +25,7 @@ void DetachQxddat() {
 }
 
 void LeaveQxddatMapped() {
-  // Not even the destructors of this library's objects may unmap it under a job's thread.
+  // Not even the destructors of this library's objects may unmap it under a thread still in the library.
   static_cast<void>(g_qxddatSection.release());
 }
 
