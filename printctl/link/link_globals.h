@@ -21,7 +21,7 @@
 QX_PRINTCTL_BEGIN
 
 // This process's mapping of the shared section, and the section itself (null while unmapped).
-extern std::unique_ptr<plat::SharedSection> g_qxddatSection;
+extern std::unique_ptr<plat::SharedSection>& g_qxddatSection;
 extern std::atomic<QXDDAT*> g_qxddat;
 
 extern LibraryMutexSet& g_libraryMutexSet;
