@@ -3,18 +3,23 @@
 
 A caller's thread may be cancelled while it is inside an export. Cancelled in a transfer or a wait, the
 export would unwind with a printer claimed or a job listed, or end the process from a destructor, so
-every export defers cancellation for its whole span: the first statement of each definition is
-GUARD (platform/cancel_deferral.h).
+every export defers cancellation for its whole span: the first statement of each definition is its
+folder's guard (platform/cancel_deferral.h). The printer-control library's guard also counts the
+thread among those inside the library, whose detach at the process's end frees nothing they still use
+(printctl/api/export_call.h).
 """
 import os
 import re
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-# The folders whose exports go to applications; test programs' own exports are not checked.
-FOLDERS = ["printctl", "usbif"]
+# The folders whose exports go to applications, with their guard; test programs' own exports are not
+# checked.
+GUARDS = {
+    "printctl": "const qx::printctl::ExportCall call;",
+    "usbif": "const qx::plat::CancelDeferral deferral;",
+}
 SUFFIXES = (".cpp", ".inc")
-GUARD = "const qx::plat::CancelDeferral deferral;"
 EXPORT = re.compile(r"^QX_API\b", re.MULTILINE)
 COMMENT = re.compile(r"//[^\n]*|/\*.*?\*/", re.DOTALL)
 
@@ -25,8 +30,8 @@ def is_checked(path):
             and "/testing/" not in path.replace(os.sep, "/"))
 
 
-def unguarded(text):
-    """The names of the exports defined in `text` whose body does not open with the guard."""
+def unguarded(text, guard):
+    """The names of the exports defined in `text` whose body does not open with `guard`."""
     text = COMMENT.sub(lambda m: re.sub(r"[^\n]", " ", m.group(0)), text)
     missing = []
     for start in EXPORT.finditer(text):
@@ -45,22 +50,22 @@ def unguarded(text):
             continue  # a declaration
         name = re.search(r"(\w+)\s*\(", text[start.end():pos])
         body = text[pos + 1:].lstrip()
-        if not re.match(re.escape(GUARD).replace(r"\ ", r"\s+"), body):
+        if not re.match(re.escape(guard).replace(r"\ ", r"\s+"), body):
             missing.append(name.group(1) if name else "?")
     return missing
 
 
 def main():
     failures = []
-    for folder in FOLDERS:
+    for folder, guard in GUARDS.items():
         for base, _, files in os.walk(os.path.join(ROOT, folder)):
             for name in sorted(files):
                 path = os.path.join(base, name)
                 if not is_checked(path):
                     continue
                 with open(path, encoding="utf-8", errors="replace") as f:
-                    for export in unguarded(f.read()):
-                        failures.append(f"{os.path.relpath(path, ROOT)}: {export} does not open with `{GUARD}`")
+                    for export in unguarded(f.read(), guard):
+                        failures.append(f"{os.path.relpath(path, ROOT)}: {export} does not open with `{guard}`")
     for failure in failures:
         print(failure, file=sys.stderr)
     return 1 if failures else 0

@@ -14,33 +14,23 @@
 namespace qx::testing {
 namespace {
 
-// A printer of the family each build's search lists (the second build's only the R85 line), and the
-// versions of the records its prints carry.
-struct CancelledCallerUnit {
-  const char* serial;
-  int printerId;
-  uint32_t paramsVersion;
-  uint32_t effectVersion;  // 0: no effect record
-};
-constexpr CancelledCallerUnit kCancelledCallerUnit = printctl::BuildProfile::kIsSecond
-                                                         ? CancelledCallerUnit{"C85001", 35, 103, 103}
-                                                         : CancelledCallerUnit{"C23001", 2100, 100, 0};
+constexpr const char* kCancelledCallerSerial = printctl::BuildProfile::kIsSecond ? "C85001" : "C23001";
 
 class CancelledCallerTest : public QueryExportsTest, public ::testing::WithParamInterface<size_t> {};
 
 TEST_P(CancelledCallerTest, TheThreadEndsAfterTheExportAndThePrinterServesOn) {
-  const CancelledCallerUnit& unit = kCancelledCallerUnit;
-  ASSERT_TRUE(Add23(unit.serial, unit.printerId));
-  const QXDIDinfo found = Found(unit.serial);
+  const ListedUnit& unit = kListedUnit;
+  ASSERT_TRUE(Add23(kCancelledCallerSerial, unit.printerId));
+  const QXDIDinfo found = Found(kCancelledCallerSerial);
   ASSERT_GE(found.usbNo, 0);
-  const std::shared_ptr<sim::DeviceFunction> device = Function(unit.serial);
+  const std::shared_ptr<sim::DeviceFunction> device = Function(kCancelledCallerSerial);
   ASSERT_TRUE(device);
   const int code = RunCancelledCaller(kCancelledCallerCases[GetParam()],
                                       {found.usbNo, found.printerID, unit.paramsVersion, unit.effectVersion,
-                                       unit.serial},
+                                       kCancelledCallerSerial},
                                       *device);
   EXPECT_EQ(0, code) << DescribeCancelledCaller(code);
-  EXPECT_EQ(found.usbNo, Found(unit.serial).usbNo);
+  EXPECT_EQ(found.usbNo, Found(kCancelledCallerSerial).usbNo);
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, CancelledCallerTest, ::testing::Range<size_t>(0, std::size(kCancelledCallerCases)),

@@ -1,22 +1,27 @@
 // A process that ends while its own print job still runs ends with its own exit code, whatever kind
 // of thread the job runs on: nothing the job's thread uses is freed under it by the library's unload.
+// Nor is anything freed under a thread still inside an export when another thread ends the process.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "api/built_library_path.h"
 #include "api/exit_mid_job_test_support.h"
 #include "api/printer_search_test_fixture.h"
 #include "build_profile.h"
 #include "engines/model16/dll_func16.h"
 #include "files.h"
-#include "api/built_library_path.h"
+#include "sim/family23/family23.h"
 #include "sim/model16/family16.h"
 #include "sim/series4k/family4k.h"
 #include "sim/series4k/family4k_models.h"
+#include "usbif/testing/usb_test_support.h"
 
 namespace qx::testing {
 namespace {
@@ -114,6 +119,48 @@ std::vector<ExitMidJobCase> EveryJobThread() {
 INSTANTIATE_TEST_SUITE_P(
     EveryJobThread, ExitMidJobTest, ::testing::ValuesIn(EveryJobThread()),
     [](const ::testing::TestParamInfo<ExitMidJobCase>& info) { return std::string(info.param.name); });
+
+// The clock runs only ten times faster: the exit's detach waits up to a second for the job's thread, which
+// a small job does not outlast, and so goes on while the search is still held.
+class ExitBesideSearchTest : public PrinterSearchTest {
+ protected:
+  ExitBesideSearchTest() : PrinterSearchTest(10) {}
+};
+
+constexpr const char* kExitBesideSearchSerial = printctl::BuildProfile::kIsSecond ? "J85001" : "J23001";
+
+// The main thread searches the printers and waits in the search on a printer that withholds its answer,
+// while a job runs on a printer the search lists after it; another thread ends the process. The answer
+// comes only once the exit has detached the library.
+TEST_F(ExitBesideSearchTest, TheSearchEndsAsItWouldAndTheProcessWithItsOwnExitCode) {
+  const ListedUnit& unit = kListedUnit;
+  const sim::FunctionSpec line =
+      sim::MakeFunctionSpec23(std::make_shared<sim::Family23>(*sim::Printer23Config::ForPrinterId(unit.printerId)));
+  // A scripted printer answers nothing it is not given: the search's request waits for its answer.
+  ASSERT_TRUE(AddScriptedPrinter("HLD001", line.productId, line.deviceId));
+  ASSERT_TRUE(Add23(kExitBesideSearchSerial, unit.printerId));
+  const int16_t usbNo = RegisteredSlot(kExitBesideSearchSerial);
+  ASSERT_GE(usbNo, 0);
+  const auto heldPrinter = Function("HLD001");
+  // The search waits in its transfer for as long as the test takes.
+  ScopedEnv bound("QX_USB_TRANSFER_TIMEOUT_MS", "6000000");
+  Signal held, detached;
+  const MidJobPrint print{usbNo, unit.printerId, unit.paramsVersion, 240, 160, unit.effectVersion};
+  const int code = RunEndingMidJob(
+      ExitBesideSearchArgs(BuiltLibraryPath(), print, held, detached),
+      "EndsTheProcessFromAnotherThreadMidSearch", [&] {
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(kExitBesideSearchStepMs);
+        while (heldPrinter->bulkOutTransfers().empty() && std::chrono::steady_clock::now() < deadline) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        if (!heldPrinter->bulkOutTransfers().empty()) held.Notify();
+        // Not an answer the search can take: it gives the printer up and goes on to the next.
+        if (detached.WaitFor(kExitBesideSearchStepMs)) heldPrinter->PushBulkIn(std::vector<uint8_t>{0});
+      });
+  EXPECT_EQ(kOwnExitCode, code) << "3: the exiting thread was never told, 4: the search never came back, 5: it "
+                                   "did not list the job's printer's slot";
+}
 
 }  // namespace
 }  // namespace qx::testing

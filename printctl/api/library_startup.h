@@ -15,8 +15,9 @@ void ProcessAttach(plat::ModuleHandle module);
 // Waits a bounded time for the print-job threads and frees the print data, ends the imaging threads and
 // frees the pixel blocks kept for reuse, releases the named mutexes this process still holds, closes
 // them and the lists' mutexes, ends the log and unmaps the section; the section's contents stay for the
-// other processes. A job thread still running past the bound keeps its data, the imaging threads, the
-// kept blocks, the mutexes, the log and the section.
+// other processes. A job thread still running past the bound, or another thread still inside an export
+// (the process ends from one of its threads while another calls the library), keeps the print data, the
+// imaging threads, the kept blocks, the mutexes, the log and the section.
 void ProcessDetach();
 
 QX_PRINTCTL_END

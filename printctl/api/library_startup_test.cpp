@@ -1,10 +1,17 @@
 #include "api/library_startup.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <vector>
 
+#include "api/export_call.h"
 #include "api/library_globals.h"
 #include "api/library_test_fixture.h"
 #include "clock.h"
@@ -318,6 +325,71 @@ QX_CHILD_BODY(FindsTheTablesInitialised) {
 TEST_F(LibraryLifetimeTest, TheTablesStartAgainAfterTheLastProcessLeft) {
   EXPECT_EQ(0, RunInChild("FillsTheTablesAndLeaves"));
   EXPECT_EQ(0, RunInChild("FindsTheTablesInitialised"));
+}
+
+// Detaches inside an export call of its own (the first argument) or not, while another thread is inside
+// one (the second) or not, in this process or in a child forked without exec meanwhile (the third): 1
+// when the detach kept the section mapped, 0 when it let it go.
+QX_CHILD_BODY(DetachesBesideExportCalls) {
+  const bool own = ArgNumber(args, 0) != 0, other = ArgNumber(args, 1) != 0, forked = ArgNumber(args, 2) != 0;
+  AttachLibrary();
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool inside = false, leave = false;
+  std::thread caller;
+  if (other) {
+    caller = std::thread([&] {
+      const printctl::ExportCall call;
+      std::unique_lock lock(mutex);
+      inside = true;
+      changed.notify_all();
+      changed.wait(lock, [&] { return leave; });
+    });
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return inside; });
+  }
+  const auto detach = [own] {
+    std::optional<printctl::ExportCall> call;
+    if (own) call.emplace();
+    printctl::ProcessDetach();
+    return GetQxddat() != nullptr ? 1 : 0;
+  };
+  int kept = 9;
+  if (!forked) {
+    kept = detach();
+  } else if (const pid_t pid = fork(); pid == 0) {
+    _exit(detach());
+  } else if (int status = 0; pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
+    kept = WEXITSTATUS(status);
+  }
+  if (caller.joinable()) {
+    {
+      std::lock_guard lock(mutex);
+      leave = true;
+    }
+    changed.notify_all();
+    caller.join();
+  }
+  return kept;
+}
+
+// A detach keeps the section mapped while another thread of the process is inside an export; the
+// detaching thread's own calls, and those of the threads of a forked child's parent, keep nothing.
+TEST_F(LibraryLifetimeTest, DetachKeepsTheSectionOnlyForAnotherThreadInsideAnExport) {
+  struct Case {
+    const char* name;
+    bool ownCall, otherCall, forked;
+    int kept;
+  };
+  const Case cases[] = {
+      {"nobody inside", false, false, false, 0},
+      {"the detaching thread inside", true, false, false, 0},
+      {"another thread inside", false, true, false, 1},
+      {"another thread of the forked child's parent inside", false, true, true, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.kept, RunInChild("DetachesBesideExportCalls", {c.ownCall, c.otherCall, c.forked})) << c.name;
+  }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "api/logged_library_test_fixture.h"
 #include "build_exports.h"
+#include "build_profile.h"
 #include "link/device_path_table.h"
 #include "link/qxddat_section.h"
 #include "sim/family23/family23.h"
@@ -32,6 +33,16 @@ struct Listing {
 };
 
 inline std::string SerialOf(const QXDIDinfo& record) { return std::string(record.serialNo, 6); }
+
+// A printer of the family each build's search lists (the second build's only the R85 line), and the
+// versions of the records its prints carry.
+struct ListedUnit {
+  int16_t printerId;
+  uint32_t paramsVersion;
+  uint32_t effectVersion;  // 0: no effect record
+};
+inline constexpr ListedUnit kListedUnit =
+    printctl::BuildProfile::kIsSecond ? ListedUnit{35, 103, 103} : ListedUnit{2100, 100, 0};
 
 using ListingExport = int32_t(QX_CALL*)(QXDIDinfo*, uint32_t, uint32_t*, uint32_t*);
 
@@ -60,6 +71,7 @@ class PrinterSearchTest : public ::testing::Test, public SimulatorCalls<PrinterS
   friend class SimulatorCalls<PrinterSearchTest>;
 
  protected:
+  explicit PrinterSearchTest(uint32_t timeScale = 100) : isolation_(timeScale) {}
   void SetUp() override {
     session_.Start();
     library_.Attach();

@@ -1,18 +1,18 @@
 // The two exports that prepare the library for use.
+#include "api/export_call.h"
 #include "api/library_globals.h"
-#include "cancel_deferral.h"
 #include "engines/temp_image_file.h"
 #include "build_exports.h"
 #include "link/shared_tables.h"
 
 QX_API int32_t QX_CALL QXUXInit(void) {
-  const qx::plat::CancelDeferral deferral;
+  const qx::printctl::ExportCall call;
   qx::printctl::g_interfaceName.store("USB");
   return Error_NoError;
 }
 
 QX_API int32_t QX_CALL QXUXInit2(void) {
-  const qx::plat::CancelDeferral deferral;
+  const qx::printctl::ExportCall call;
   qx::printctl::ResetSharedTables();
   // The jobs of the held images are gone with the job list.
   return qx::printctl::DeleteAllTempFiles();

@@ -3,6 +3,7 @@
 # or holding what only that build has). See builds.cmake.
 qx_printctl_layer(api
   BOTH
+    api/export_call.cpp
     api/export_step_log.cpp
     api/legacy_print/legacy_ctrl4k.cpp
     api/legacy_print/legacy_image12.cpp

@@ -14,13 +14,10 @@ void AttachEngines() {
   ResetJobThreadsDetach();
 }
 
-bool DetachEngines() {
-  // The print data of a job whose thread still runs must not be freed under it.
-  const bool ended = WaitForRunningJobThreads(kJobThreadsDetachWait);
+void DetachEngines() {
   g_printDataList.DeleteAll();
   // A library unloaded before the process ends takes nothing of its own heap with it.
-  if (ended) ReleaseJobThreadRecords();
-  return ended;
+  ReleaseJobThreadRecords();
 }
 
 bool WaitForRunningJobThreads(uint32_t timeOut) {

@@ -15,9 +15,8 @@ void DeleteLeftoverTempFiles();
 
 // Starts the print-data list and lets the print-job threads call their callbacks again.
 void AttachEngines();
-// Waits a bounded time for the process's print-job threads, then frees the print data listed; false
-// when a thread still runs (its data are left to it).
-bool DetachEngines();
+// Frees the print data listed and the records of the print-job threads; once none of them runs.
+void DetachEngines();
 
 // How long detach waits for the process's print-job threads before it leaves their print data alone.
 inline constexpr uint32_t kJobThreadsDetachWait = 10000;

@@ -19,6 +19,7 @@ inline void AttachEngineLayer() {
 }
 
 inline void DetachEngineLayer() {
+  printctl::WaitForRunningJobThreads(printctl::kJobThreadsDetachWait);
   printctl::DetachEngines();
   printctl::DetachLink();
 }

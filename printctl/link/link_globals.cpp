@@ -7,10 +7,15 @@
 
 QX_PRINTCTL_BEGIN
 
-std::unique_ptr<plat::SharedSection> g_qxddatSection;
-std::atomic<QXDDAT*> g_qxddat{nullptr};
-
 std::atomic<bool> g_leftToRunningJobs{false};
+
+// A detach that leaves the section to threads still in the library does not touch the mapping they read,
+// and the process's end, not its destructor, unmaps it.
+namespace {
+KeptForRunningJobs<std::unique_ptr<plat::SharedSection>> qxddatSection;
+}  // namespace
+std::unique_ptr<plat::SharedSection>& g_qxddatSection = qxddatSection.object;
+std::atomic<QXDDAT*> g_qxddat{nullptr};
 
 namespace {
 KeptForRunningJobs<LibraryMutexSet> libraryMutexSet;

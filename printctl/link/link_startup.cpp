@@ -46,7 +46,6 @@ void LeaveLinkToRunningJobs() {
   g_leftToRunningJobs.store(true);
   ReleaseHeldLibraryMutexes();
   WriteLog(kLogError, "%s\r\n\n", kDetachBanner);
-  LeaveQxddatMapped();
 }
 
 QX_PRINTCTL_END

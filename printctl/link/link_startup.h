@@ -15,8 +15,9 @@ void AttachLink(plat::ModuleHandle module, void (*onFirstAttach)());
 // Releases the named mutexes this process still holds, closes them and the lists' mutexes, ends the
 // log and unmaps the section; the section's contents stay for the other processes.
 void DetachLink();
-// Detach while job threads of this process still run: releases the named mutexes this thread holds,
-// and leaves the section, the mutexes and the log to those threads; the process's end takes them.
+// Detach while job threads of this process, or callers inside its exports, still run: releases the
+// named mutexes this thread holds, and leaves the section, the mutexes and the log to those threads; the
+// process's end takes them.
 void LeaveLinkToRunningJobs();
 
 // Restricts the USB interface library to the vendor and product ids of the model table.

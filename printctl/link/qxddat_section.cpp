@@ -24,11 +24,6 @@ void DetachQxddat() {
   g_qxddatSection.reset();
 }
 
-void LeaveQxddatMapped() {
-  // Not even the destructors of this library's objects may unmap it under a job's thread.
-  static_cast<void>(g_qxddatSection.release());
-}
-
 QXDDAT* GetQxddat() { return g_qxddat.load(); }
 
 QX_PRINTCTL_END

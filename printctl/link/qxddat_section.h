@@ -10,9 +10,6 @@ QX_PRINTCTL_BEGIN
 bool AttachQxddat();
 // Unmaps it; the section outlives this process while another one has it attached.
 void DetachQxddat();
-// Keeps the section mapped for as long as the process lives, for the job threads still running when
-// the library detaches; the process's end unmaps it.
-void LeaveQxddatMapped();
 // The section, or null while this process is not attached.
 QXDDAT* GetQxddat();
 

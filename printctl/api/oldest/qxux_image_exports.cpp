@@ -1,8 +1,8 @@
 // The oldest series' image exports of printers 1 to 4 and 6: the band with the caller's colour table,
 // the printer's own sharpening replaced by the library's, and optionally scaled first.
+#include "api/export_call.h"
 #include "api/oldest/qxux_image_prep.h"
 #include "api/oldest/qxux_road.h"
-#include "cancel_deferral.h"
 #include "engines/record_checks.h"
 #include "link/oldest/usb_printer_ctrl.h"
 
@@ -61,13 +61,13 @@ int32_t SendImage(const QXDBandImageParams* band, int16_t scalePercent, const ui
 
 QX_API int32_t QX_CALL QXUXSendImage(const QXDBandImageParams* pBandImage, const uint8_t* lutImage,
                                      uint32_t lutImageSize, int16_t sharpness, const QXDIDinfo* pIDInfo) {
-  const qx::plat::CancelDeferral deferral;
+  const qx::printctl::ExportCall call;
   return SendImage(pBandImage, kUnscaled, lutImage, lutImageSize, sharpness, pIDInfo);
 }
 
 QX_API int32_t QX_CALL QXUXSendImage2(const QXDBandImageParams* pBandImage, int16_t scalePercent,
                                       const uint8_t* lutImage, uint32_t lutImageSize, int16_t sharpness,
                                       const QXDIDinfo* pIDInfo) {
-  const qx::plat::CancelDeferral deferral;
+  const qx::printctl::ExportCall call;
   return SendImage(pBandImage, scalePercent, lutImage, lutImageSize, sharpness, pIDInfo);
 }

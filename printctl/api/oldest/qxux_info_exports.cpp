@@ -1,7 +1,7 @@
 // The oldest series' information exports: paper, counter, printer number, media IC and firmware,
 // each read until two runs agree.
+#include "api/export_call.h"
 #include "api/oldest/qxux_road.h"
-#include "cancel_deferral.h"
 #include "link/model_tables.h"
 #include "link/oldest/usb_printer_ctrl.h"
 
@@ -24,7 +24,7 @@ int16_t WarningLevelLimit(int16_t printerID) { return printerID == 1 || printerI
 }  // namespace
 
 QX_API int32_t QX_CALL QXUXWarningPaperRest(QXXPaperRest* pPaperRest, const QXDIDinfo* pIDInfo) {
-  const qx::plat::CancelDeferral deferral;
+  const qx::printctl::ExportCall call;
   using namespace qx::printctl;
   if (pPaperRest == nullptr || pIDInfo == nullptr) return kQxuxBadValue;
   return RouteQxux(
@@ -39,7 +39,7 @@ QX_API int32_t QX_CALL QXUXWarningPaperRest(QXXPaperRest* pPaperRest, const QXDI
 }
 
 QX_API int32_t QX_CALL QXUXGetTotalPrintCount(int32_t* count, const QXDIDinfo* pIDInfo) {
-  const qx::plat::CancelDeferral deferral;
+  const qx::printctl::ExportCall call;
   using namespace qx::printctl;
   if (count == nullptr || pIDInfo == nullptr) return kQxuxBadValue;
   return RouteQxux(InfoRoute(), *pIDInfo, {}, [&](CUSBPrinterCtrl& controller) {
@@ -49,7 +49,7 @@ QX_API int32_t QX_CALL QXUXGetTotalPrintCount(int32_t* count, const QXDIDinfo* p
 }
 
 QX_API int32_t QX_CALL QXUXSetPrinterNumber(const QXXPrinterNumber* pNumber, const QXDIDinfo* pIDInfo) {
-  const qx::plat::CancelDeferral deferral;
+  const qx::printctl::ExportCall call;
   using namespace qx::printctl;
   if (pNumber == nullptr || pIDInfo == nullptr) return kQxuxBadValue;
   return RouteQxux(InfoRoute(kCapPrinterNumber), *pIDInfo, {}, [&](CUSBPrinterCtrl& controller) {
@@ -58,7 +58,7 @@ QX_API int32_t QX_CALL QXUXSetPrinterNumber(const QXXPrinterNumber* pNumber, con
 }
 
 QX_API int32_t QX_CALL QXUXGetPrinterNumber(QXXPrinterNumber* pNumber, const QXDIDinfo* pIDInfo) {
-  const qx::plat::CancelDeferral deferral;
+  const qx::printctl::ExportCall call;
   using namespace qx::printctl;
   if (pNumber == nullptr || pIDInfo == nullptr) return kQxuxBadValue;
   return RouteQxux(InfoRoute(kCapPrinterNumber), *pIDInfo, {}, [&](CUSBPrinterCtrl& controller) {
@@ -69,7 +69,7 @@ QX_API int32_t QX_CALL QXUXGetPrinterNumber(QXXPrinterNumber* pNumber, const QXD
 }
 
 QX_API int32_t QX_CALL QXUXGetMediaIcInfo(QXXMediaIcInfo* pMediaIcInfo, const QXDIDinfo* pIDInfo) {
-  const qx::plat::CancelDeferral deferral;
+  const qx::printctl::ExportCall call;
   using namespace qx::printctl;
   if (pMediaIcInfo == nullptr || pIDInfo == nullptr) return kQxuxBadValue;
   return RouteQxux(InfoRoute(kCapMediaIcInfo), *pIDInfo, {}, [&](CUSBPrinterCtrl& controller) {
@@ -79,7 +79,7 @@ QX_API int32_t QX_CALL QXUXGetMediaIcInfo(QXXMediaIcInfo* pMediaIcInfo, const QX
 }
 
 QX_API int32_t QX_CALL QXUXGetFWInfo(QXXFWInfo* pFWInfo, const QXDIDinfo* pIDInfo) {
-  const qx::plat::CancelDeferral deferral;
+  const qx::printctl::ExportCall call;
   using namespace qx::printctl;
   if (pFWInfo == nullptr || pIDInfo == nullptr) return kQxuxBadValue;
   return RouteQxux(InfoRoute(kCapFirmwareInfo), *pIDInfo, {}, [&](CUSBPrinterCtrl& controller) {

@@ -3,11 +3,11 @@
 #include <memory>
 #include <new>
 
+#include "api/export_call.h"
 #include "api/job_thread_start.h"
 #include "api/oldest/qxux_image_prep.h"
 #include "api/oldest/qxux_page_settings.h"
 #include "api/oldest/qxux_road.h"
-#include "cancel_deferral.h"
 #include "color_tbl_conv.h"
 #include "engines/engine_globals.h"
 #include "engines/job_threads.h"
@@ -109,7 +109,7 @@ QX_PRINTCTL_END
 
 QX_API int32_t QX_CALL QXUXSendImagePrint1460(const QXDBandImageParams* pBandImage, const uint8_t* lut,
                                               int16_t sharpness, int16_t colorTable, const QXDIDinfo* pIDInfo) {
-  const qx::plat::CancelDeferral deferral;
+  const qx::printctl::ExportCall call;
   using namespace qx::printctl;
   if (IsBadRequest(pBandImage, pIDInfo, sharpness, colorTable)) return kQxuxBadValue;
   QxuxRoute route;
@@ -132,7 +132,7 @@ QX_API int32_t QX_CALL QXUXSendImagePrint1460(const QXDBandImageParams* pBandIma
 QX_API int32_t QX_CALL QXUXSendImagePrint1460Ex(const QXDBandImageParams* pBandImage, const uint8_t* lut,
                                                 int16_t sharpness, int16_t colorTable, const QXXPrinterParams* setP,
                                                 QXUXCompletionCallback pfncb, const QXDIDinfo* pIDInfo) {
-  const qx::plat::CancelDeferral deferral;
+  const qx::printctl::ExportCall call;
   using namespace qx::printctl;
   CPrintData* data = new (std::nothrow) CPrintData();
   if (data == nullptr) {

@@ -1,7 +1,7 @@
 // The oldest series' printer exports: its status, its print parameters, print-out and memory clear.
+#include "api/export_call.h"
 #include "api/oldest/qxux_page_settings.h"
 #include "api/oldest/qxux_road.h"
-#include "cancel_deferral.h"
 #include "link/oldest/usb_printer_ctrl.h"
 
 namespace {
@@ -12,7 +12,7 @@ constexpr int16_t kPageSetUpPrinter = 5;
 }  // namespace
 
 QX_API int32_t QX_CALL QXUXCheckPrinter(const QXDIDinfo* pIDInfo) {
-  const qx::plat::CancelDeferral deferral;
+  const qx::printctl::ExportCall call;
   using namespace qx::printctl;
   if (pIDInfo == nullptr) return kQxuxBadValue;
   QxuxRoute route;
@@ -21,7 +21,7 @@ QX_API int32_t QX_CALL QXUXCheckPrinter(const QXDIDinfo* pIDInfo) {
 }
 
 QX_API int32_t QX_CALL QXUXSetPrintParameter(const QXXPrinterParams* setP, const QXDIDinfo* pIDInfo) {
-  const qx::plat::CancelDeferral deferral;
+  const qx::printctl::ExportCall call;
   using namespace qx::printctl;
   if (setP == nullptr || pIDInfo == nullptr) return kQxuxBadValue;
   return RouteQxux(
@@ -40,7 +40,7 @@ QX_API int32_t QX_CALL QXUXSetPrintParameter(const QXXPrinterParams* setP, const
 }
 
 QX_API int32_t QX_CALL QXUXPrintOut(const QXDIDinfo* pIDInfo) {
-  const qx::plat::CancelDeferral deferral;
+  const qx::printctl::ExportCall call;
   using namespace qx::printctl;
   if (pIDInfo == nullptr) return kQxuxBadValue;
   QxuxRoute route;
@@ -50,7 +50,7 @@ QX_API int32_t QX_CALL QXUXPrintOut(const QXDIDinfo* pIDInfo) {
 }
 
 QX_API int32_t QX_CALL QXUXMemoryClear(const QXDIDinfo* pIDInfo) {
-  const qx::plat::CancelDeferral deferral;
+  const qx::printctl::ExportCall call;
   using namespace qx::printctl;
   if (pIDInfo == nullptr) return kQxuxBadValue;
   return RouteQxux({}, *pIDInfo, {},

@@ -1,8 +1,8 @@
 // The exports only the engines of models 2600 and 52 serve: their paper, error histories, firmware
 // and the fix-image-or-print-out, each with its START lines at TRACE.
 #include "api/engine_trace_log.h"
+#include "api/export_call.h"
 #include "api/query/query_routes.h"
-#include "cancel_deferral.h"
 #include "engines/dll_func.h"
 #include "link/log_writer.h"
 #include "link/record_formatters.h"
@@ -38,7 +38,7 @@ void LogQX52FWInfo(const QX52FWInfo& info) {
 }  // namespace
 
 QX_API int32_t QX_CALL QX14CheckPaperRemain(QX14PaperRemain* pPaperRemain, const QXDIDinfo* pIDInfo) {
-  const qx::plat::CancelDeferral deferral;
+  const qx::printctl::ExportCall call;
   const QueryRoute& route = query_routes::k14CheckPaperRemain;
   LogEngineExportStart(route.name, pIDInfo);
   if (pPaperRemain != nullptr) {
@@ -54,17 +54,17 @@ QX_API int32_t QX_CALL QX14CheckPaperRemain(QX14PaperRemain* pPaperRemain, const
 }
 
 QX_API int32_t QX_CALL QX14GetErrorHistory(void* pHistory, const QXDIDinfo* pIDInfo) {
-  const qx::plat::CancelDeferral deferral;
+  const qx::printctl::ExportCall call;
   return EngineHistory(query_routes::k14GetErrorHistory, pHistory, pIDInfo, &CDllFunc::Func_QX14GetErrorHistory);
 }
 
 QX_API int32_t QX_CALL QX52GetErrorHistory(void* pHistory, const QXDIDinfo* pIDInfo) {
-  const qx::plat::CancelDeferral deferral;
+  const qx::printctl::ExportCall call;
   return EngineHistory(query_routes::k52GetErrorHistory, pHistory, pIDInfo, &CDllFunc::Func_QX52GetErrorHistory);
 }
 
 QX_API int32_t QX_CALL QXU52GetFWInfo(QX52FWInfo* p52FWInfo, const QXDIDinfo* pIDInfo) {
-  const qx::plat::CancelDeferral deferral;
+  const qx::printctl::ExportCall call;
   const QueryRoute& route = query_routes::k52GetFWInfo;
   char text[512];
   FormatQXDIDinfo(pIDInfo, text, sizeof text);
@@ -80,7 +80,7 @@ QX_API int32_t QX_CALL QXU52GetFWInfo(QX52FWInfo* p52FWInfo, const QXDIDinfo* pI
 }
 
 QX_API int32_t QX_CALL QX4FixImageorPrintOut(int32_t printOutflag, const QXDIDinfo* pIDInfo) {
-  const qx::plat::CancelDeferral deferral;
+  const qx::printctl::ExportCall call;
   const QueryRoute& route = query_routes::kFixImageorPrintOut;
   LogEngineExportStart(route.name, pIDInfo);
   WriteLog(kLogTrace, "    [printOutflag] %d\r\n", static_cast<int16_t>(printOutflag));

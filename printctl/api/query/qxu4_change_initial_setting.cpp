@@ -1,7 +1,7 @@
 // Changes an initial setting of the newest series' printer the caller names.
 // The second build takes api/second/qxu4_change_initial_setting23.cpp in place of this file.
+#include "api/export_call.h"
 #include "api/query/query_routes.h"
-#include "cancel_deferral.h"
 #include "engines/dll_func.h"
 #include "link/device_path_table.h"
 #include "link/model_tables.h"
@@ -28,7 +28,7 @@ bool IsSlotOfSeries(int16_t usbNo, int16_t series) {
 
 QX_API int32_t QX_CALL QXU4ChangeInitialSetting(int32_t settingKind, int32_t settingValue, int32_t* pChanged,
                                                 const QXDIDinfo* pIDInfo) {
-  const qx::plat::CancelDeferral deferral;
+  const qx::printctl::ExportCall call;
   if (pChanged == nullptr || pIDInfo == nullptr) return Error_FuncParamError;
   const QueryRoute& route = query_routes::kChangeInitialSetting;
   const int16_t series = GetSeriesID(pIDInfo->printerID);

@@ -1,11 +1,11 @@
 // What a printer is loaded with and runs: its media and its firmware versions.
+#include "api/export_call.h"
 #include "api/query/query_routes.h"
-#include "cancel_deferral.h"
 #include "engines/dll_func.h"
 #include "link/series4k/usb_printer_ctrl4k.h"
 
 QX_API int32_t QX_CALL QXU4GetFWInfo(QX4FWInfo* pFWInfo, const QXDIDinfo* pIDInfo) {
-  const qx::plat::CancelDeferral deferral;
+  const qx::printctl::ExportCall call;
   using namespace qx::printctl;
   if (pFWInfo == nullptr || pIDInfo == nullptr) return Error_FuncParamError;
   return RouteQuery(
@@ -14,7 +14,7 @@ QX_API int32_t QX_CALL QXU4GetFWInfo(QX4FWInfo* pFWInfo, const QXDIDinfo* pIDInf
 }
 
 QX_API int32_t QX_CALL QXU4GetMediaType(QX4MediaInfo* pMediaInfo, const QXDIDinfo* pIDInfo) {
-  const qx::plat::CancelDeferral deferral;
+  const qx::printctl::ExportCall call;
   using namespace qx::printctl;
   if (pMediaInfo == nullptr || pIDInfo == nullptr) return Error_FuncParamError;
   return RouteQuery(

@@ -1,6 +1,6 @@
 // Counters and paper: the print count, the paper-rest warning and the paper remaining.
+#include "api/export_call.h"
 #include "api/query/query_routes.h"
-#include "cancel_deferral.h"
 #include "engines/dll_func.h"
 #include "link/series4k/usb_printer_ctrl4k.h"
 
@@ -12,7 +12,7 @@ constexpr int16_t kMaxWarningLevel = 20;
 }  // namespace
 
 QX_API int32_t QX_CALL QXU4GetTotalPrintCount(int32_t* count, const QXDIDinfo* pIDInfo) {
-  const qx::plat::CancelDeferral deferral;
+  const qx::printctl::ExportCall call;
   using namespace qx::printctl;
   if (count == nullptr || pIDInfo == nullptr) return Error_FuncParamError;
   return RouteQuery(
@@ -29,7 +29,7 @@ QX_API int32_t QX_CALL QXU4GetTotalPrintCount(int32_t* count, const QXDIDinfo* p
 }
 
 QX_API int32_t QX_CALL QXU4WarningPaperRest(QX4PaperRest* pPaperRest, const QXDIDinfo* pIDInfo) {
-  const qx::plat::CancelDeferral deferral;
+  const qx::printctl::ExportCall call;
   using namespace qx::printctl;
   if (pPaperRest == nullptr || pIDInfo == nullptr) return Error_FuncParamError;
   return RouteQuery(
@@ -40,7 +40,7 @@ QX_API int32_t QX_CALL QXU4WarningPaperRest(QX4PaperRest* pPaperRest, const QXDI
 }
 
 QX_API int32_t QX_CALL QXU4CheckPaperRemain(QX4PaperRemain* pPaperRemain, const QXDIDinfo* pIDInfo) {
-  const qx::plat::CancelDeferral deferral;
+  const qx::printctl::ExportCall call;
   using namespace qx::printctl;
   if (pPaperRemain == nullptr || pIDInfo == nullptr) return Error_FuncParamError;
   return RouteQuery(

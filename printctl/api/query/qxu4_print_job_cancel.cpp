@@ -1,6 +1,6 @@
 // Cancels the printer's job: through the engines of models 2600 and 52, or the 4k command set.
+#include "api/export_call.h"
 #include "api/query/query_routes.h"
-#include "cancel_deferral.h"
 #include "engines/dll_func.h"
 #include "link/model_tables.h"
 #include "link/series4k/usb_printer_ctrl4k.h"
@@ -24,7 +24,7 @@ int32_t CancelJob(CUSBPrinterCtrl4k& controller) {
 }  // namespace
 
 QX_API int32_t QX_CALL QXU4PrintJobCancel(const QXDIDinfo* pIDInfo) {
-  const qx::plat::CancelDeferral deferral;
+  const qx::printctl::ExportCall call;
   if (pIDInfo == nullptr) return Error_FuncParamError;
   return RouteQuery(
       query_routes::kPrintJobCancel, *pIDInfo,

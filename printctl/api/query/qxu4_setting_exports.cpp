@@ -1,8 +1,8 @@
 // The printer's mechanism switches.
 #include <cinttypes>
 
+#include "api/export_call.h"
 #include "api/query/query_routes.h"
-#include "cancel_deferral.h"
 #include "engines/dll_func.h"
 #include "link/log_writer.h"
 #include "link/record_formatters.h"
@@ -23,7 +23,7 @@ void LogSetPrintParameter2Records(const QX4PrinterParams2* setP2, const QXDIDinf
 }  // namespace
 
 QX_API int32_t QX_CALL QXU4SetPrintParameter2(const QX4PrinterParams2* setP2, const QXDIDinfo* pIDInfo) {
-  const qx::plat::CancelDeferral deferral;
+  const qx::printctl::ExportCall call;
   const QueryRoute& route = query_routes::kSetPrintParameter2;
   WriteLog(kLogInfo, "%s\r\n", "QXU4SetPrintParameter2 >> START >>");
   LogSetPrintParameter2Records(setP2, pIDInfo);

@@ -1,9 +1,9 @@
 // The printer's status, and for a printer that works with a sorter its sorter's.
 #include <cinttypes>
 
+#include "api/export_call.h"
 #include "api/query/query_routes.h"
 #include "api/sorter/linked_sorter_status.h"
-#include "cancel_deferral.h"
 #include "engines/dll_func.h"
 #include "link/log_writer.h"
 #include "link/model_tables.h"
@@ -67,7 +67,7 @@ int32_t CheckPrinter(QXDStatusInfo* pStInfo, const QXDIDinfo* pIDInfo) {
 QX_PRINTCTL_END
 
 QX_API int32_t QX_CALL QXU4CheckPrinter(QXDStatusInfo* pStInfo, const QXDIDinfo* pIDInfo) {
-  const qx::plat::CancelDeferral deferral;
+  const qx::printctl::ExportCall call;
   using namespace qx::printctl;
   WriteLog(kLogInfo, "%s\r\n", "QXU4CheckPrinter >> START >>");
   LogCheckPrinterRecords(pStInfo, pIDInfo);

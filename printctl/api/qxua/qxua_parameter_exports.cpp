@@ -1,8 +1,8 @@
 // The A interface's print parameters for the older 4-series printers: the QXUA records checked and
 // sent as the printer's series takes them, after its memory has been checked.
+#include "api/export_call.h"
 #include "api/series4/qxu4_controller.h"
 #include "api/qxua/qxua_records_4k.h"
-#include "cancel_deferral.h"
 #include "clock.h"
 #include "engines/print_data.h"
 #include "engines/record_checks.h"
@@ -56,7 +56,7 @@ int32_t SendParameters(CUSBPrinterCtrl4k& controller, int16_t series, const QXAP
 
 QX_API int32_t QX_CALL QXUASetPrintParameter(const QXAPrinterParams* setP, const QXAImageEffectParams* piep,
                                              int32_t memClear, int32_t* pmeminfo, const QXDIDinfo* pIDInfo) {
-  const qx::plat::CancelDeferral deferral;
+  const qx::printctl::ExportCall call;
   if (pIDInfo == nullptr || !IsUsbNo(pIDInfo->usbNo) || setP == nullptr ||
       !CheckQXAPrinterParams(setP, pIDInfo->printerID) || (piep != nullptr && !CheckQXAImageEffectParams(piep))) {
     return Error_FuncParamError;

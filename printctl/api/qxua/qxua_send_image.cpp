@@ -7,12 +7,12 @@
 #include <memory>
 #include <new>
 
+#include "api/export_call.h"
 #include "api/export_step_log.h"
 #include "api/series4/qxu4_controller.h"
 #include "api/qxua/qxua_records_4k.h"
 #include "api/oldest/qxux_image_prep.h"
 #include "band_image.h"
-#include "cancel_deferral.h"
 #include "color_table_3d_loader.h"
 #include "engines/print_data.h"
 #include "engines/record_checks.h"
@@ -233,7 +233,7 @@ int32_t SendImage(const QXDBandImageParams* pBandImage, const QXAPrinterParams* 
 
 QX_API int32_t QX_CALL QXUASendImage(const QXDBandImageParams* pBandImage, const QXAPrinterParams* setP,
                                      const QXAImageEffectParams* piep, const QXDIDinfo* pIDInfo) {
-  const qx::plat::CancelDeferral deferral;
+  const qx::printctl::ExportCall call;
   WriteLog(kLogInfo, "%s\r\n", "QXUASendImage >> START >>");
   char text[1024];
   FormatQXDBandImageParams(pBandImage, text, sizeof text);

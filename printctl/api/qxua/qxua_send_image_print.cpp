@@ -1,9 +1,9 @@
 // The export that prints an image on a printer of any series: the model engines' series hand the job
 // to the printer's engine; the older series are driven from here.
+#include "api/export_call.h"
 #include "api/qxua/qxua_send_image_print_older.h"
 #include "api/qxua/send_image_print_engine.h"
 #include "api/qxua/send_image_print_log.h"
-#include "cancel_deferral.h"
 #include "build_exports.h"
 #include "link/log_writer.h"
 #include "link/model_tables.h"
@@ -25,7 +25,7 @@ QX_PRINTCTL_END
 QX_API int32_t QX_CALL QXUASendImagePrint(const QXAPrinterParams* setP, const QXDBandImageParams* pBandImage,
                                           const QXAImageEffectParams* piep, int32_t memClear,
                                           PrintCompletionCallback pfncb, int32_t nJid, const QXDIDinfo* pIDInfo) {
-  const qx::plat::CancelDeferral deferral;
+  const qx::printctl::ExportCall call;
   using namespace qx::printctl;
   WriteLog(kLogInfo, "QXUASendImagePrint >> START >>\r\n");
   LogSendImagePrintArguments(setP, pBandImage, piep, memClear, nullptr, pfncb, nJid, pIDInfo);

@@ -4,12 +4,12 @@
 #include <cstring>
 #include <memory>
 
+#include "api/export_call.h"
 #include "api/search/id_info_listing.h"
 #include "api/search/id_info_log.h"
 #include "api/library_globals.h"
 #include "api/search/printer_identification.h"
 #include "api/sorter/sorter_links.h"
-#include "cancel_deferral.h"
 #include "engines/dll_func.h"
 #include "engines/dll_func_factory.h"
 #include "engines/family23/dual_deck_listing.h"
@@ -100,7 +100,7 @@ uint32_t IdentifyRecord(QXDIDinfo* records, uint32_t count, uint32_t i, int32_t&
 QX_PRINTCTL_END
 
 QX_API int32_t QX_CALL QXU4GetQXDIDinfo(QXDIDinfo* pIDInfoQX, uint32_t infoNumQX) {
-  const qx::plat::CancelDeferral deferral;
+  const qx::printctl::ExportCall call;
   using namespace qx::printctl;
   WriteLog(kLogInfo, "QXU4GetQXDIDinfo >> START >>\r\n");
   LogRecordsAndCount(pIDInfoQX, infoNumQX);

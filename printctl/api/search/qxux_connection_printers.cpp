@@ -1,8 +1,8 @@
 // The connection search: every supported device gets its slot and is listed without being asked
 // anything; QXU4GetQXDIDinfo identifies the listed printers afterwards.
+#include "api/export_call.h"
 #include "api/search/id_info_listing.h"
 #include "api/search/printer_identification.h"
-#include "cancel_deferral.h"
 #include "build_exports.h"
 #include "link/device_path_table.h"
 #include "link/model_tables.h"
@@ -35,7 +35,7 @@ QX_PRINTCTL_END
 
 QX_API int32_t QX_CALL QXUXConnectionPrinters(QXDIDinfo* pIDInfoQX, uint32_t infoSizeQX, uint32_t* SizeNeededQX,
                                               uint32_t* infoNumQX) {
-  const qx::plat::CancelDeferral deferral;
+  const qx::printctl::ExportCall call;
   using namespace qx::printctl;
   if (!StartListingExport(kConnectionNames, pIDInfoQX, infoSizeQX, SizeNeededQX, infoNumQX))
     return Error_FuncParamError;

@@ -2,11 +2,11 @@
 // a dual-deck unit as three printers; what was learned is kept for every process.
 #include <memory>
 
+#include "api/export_call.h"
 #include "api/search/id_info_listing.h"
 #include "api/library_globals.h"
 #include "api/search/printer_identification.h"
 #include "api/sorter/sorter_links.h"
-#include "cancel_deferral.h"
 #include "engines/dll_func.h"
 #include "engines/dll_func_factory.h"
 #include "engines/family23/dual_deck_listing.h"
@@ -66,7 +66,7 @@ QX_PRINTCTL_END
 
 QX_API int32_t QX_CALL QXUXSearchPrinters(QXDIDinfo* pIDInfo, uint32_t infoSize, uint32_t* SizeNeeded,
                                           uint32_t* infoNum) {
-  const qx::plat::CancelDeferral deferral;
+  const qx::printctl::ExportCall call;
   using namespace qx::printctl;
   if (!StartListingExport(kSearchNames, pIDInfo, infoSize, SizeNeeded, infoNum)) return Error_FuncParamError;
   if constexpr (BuildProfile::kHasSendImagePrintLock) {

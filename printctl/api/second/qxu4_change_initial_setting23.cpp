@@ -1,8 +1,8 @@
 // Changes the two initial settings of a printer of the 23 family. The printer must be connected: its
 // device is looked for among the devices present, as a member of the printer id's family, at the slot
 // the caller names.
+#include "api/export_call.h"
 #include "api/second/query_routes_four_families.h"
-#include "cancel_deferral.h"
 #include "engines/dll_func.h"
 #include "link/device_path_table.h"
 #include "link/model_tables.h"
@@ -51,7 +51,7 @@ int32_t FindConnectedSlot(int16_t family, int32_t usbNo) {
 
 QX_API int32_t QX_CALL QXU4ChangeInitialSetting(int32_t setting1, int32_t setting2, int32_t* written,
                                                 const QXDIDinfo* pIDInfo) {
-  const qx::plat::CancelDeferral deferral;
+  const qx::printctl::ExportCall call;
   if (written == nullptr || pIDInfo == nullptr) return Error_FuncParamError;
   if (!IsSettingValue(setting1) || !IsSettingValue(setting2)) return Error_FuncParamError;
   // The caller names the printer by its slot, so that a setting never lands on another printer of the

@@ -2,11 +2,11 @@
 #include <new>
 
 #include "band_image_scale.h"
-#include "cancel_deferral.h"
+#include "api/export_call.h"
 #include "pelvant.h"
 
 QX_API int32_t QX_CALL QXUAImageScale(const QXDBandImageParams* pSrcBandImage, QXDBandImageParams* pDstBandImage) {
-  const qx::plat::CancelDeferral deferral;
+  const qx::printctl::ExportCall call;
   // A refused band leaves the destination as it was; so does a scaling that finds no memory for its
   // tables of positions, before it writes a pixel.
   try {

@@ -1,8 +1,8 @@
 // The 4-series image sends within the call: the caller's band prepared and put into the printer's
 // memory as three planes, for a later print-out.
+#include "api/export_call.h"
 #include "api/series4/qxu4_controller.h"
 #include "api/series4/qxu4_image_prep.h"
-#include "cancel_deferral.h"
 #include "engines/record_checks.h"
 #include "link/model_tables.h"
 #include "link/series4k/usb_printer_ctrl4k.h"
@@ -57,18 +57,18 @@ int32_t SendImage(const ImageSend& send, const QXDIDinfo* id) {
 
 QX_API int32_t QX_CALL QXU4SendImage(const QXDBandImageParams* pBandImage, const uint8_t* pLUT, int16_t sharpness,
                                      const QXDIDinfo* pIDInfo) {
-  const qx::plat::CancelDeferral deferral;
+  const qx::printctl::ExportCall call;
   return SendImage({pBandImage, pLUT, sharpness, -1, nullptr, false, false}, pIDInfo);
 }
 
 QX_API int32_t QX_CALL QXU4SendImage2(const QXDBandImageParams* pBandImage, const uint8_t* pLUT, int16_t sharpness,
                                       const QX4PrinterParams* setP, const QXDIDinfo* pIDInfo) {
-  const qx::plat::CancelDeferral deferral;
+  const qx::printctl::ExportCall call;
   return SendImage({pBandImage, pLUT, sharpness, -1, setP, true, false}, pIDInfo);
 }
 
 QX_API int32_t QX_CALL QXU462SendImage(const QXDBandImageParams* pBandImage, const uint8_t* pLUT, int16_t sharpness,
                                        int16_t colorTable, const QX4PrinterParams* setP, const QXDIDinfo* pIDInfo) {
-  const qx::plat::CancelDeferral deferral;
+  const qx::printctl::ExportCall call;
   return SendImage({pBandImage, pLUT, sharpness, colorTable, setP, true, true}, pIDInfo);
 }

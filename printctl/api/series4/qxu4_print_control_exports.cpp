@@ -3,9 +3,9 @@
 // QXU4CheckPrintEnd to follow the job.
 #include <cinttypes>
 
+#include "api/export_call.h"
 #include "api/export_step_log.h"
 #include "api/series4/qxu4_controller.h"
-#include "cancel_deferral.h"
 #include "clock.h"
 #include "link/log_writer.h"
 #include "link/model_tables.h"
@@ -121,7 +121,7 @@ void LogMemInfo(int32_t result, const int32_t* pmeminfo) {
 
 QX_API int32_t QX_CALL QXU4SetPrintParameter(const QX4PrinterParams* setP, int32_t memClear, int32_t* pmeminfo,
                                              const QXDIDinfo* pIDInfo) {
-  const qx::plat::CancelDeferral deferral;
+  const qx::printctl::ExportCall call;
   WriteLog(kLogInfo, "%s\r\n", "QXU4SetPrintParameter >> START >>");
   char text[512];
   FormatQX4PrinterParams(setP, text, sizeof text);
@@ -135,7 +135,7 @@ QX_API int32_t QX_CALL QXU4SetPrintParameter(const QX4PrinterParams* setP, int32
 }
 
 QX_API int32_t QX_CALL QXU4PrintOut(int32_t* pmeminfo, const QXDIDinfo* pIDInfo) {
-  const qx::plat::CancelDeferral deferral;
+  const qx::printctl::ExportCall call;
   WriteLog(kLogInfo, "%s\r\n", "QXU4PrintOut >> START >>");
   WriteLog(kLogInfo, "    [pmeminfo] %" PRIdPTR "\r\n", PointerValue(pmeminfo));
   LogIDInfo(pIDInfo);

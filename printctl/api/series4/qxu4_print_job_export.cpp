@@ -2,11 +2,11 @@
 // which reports every outcome, also a refusal of the call's checks, to the caller's callback.
 #include <new>
 
+#include "api/export_call.h"
 #include "api/job_thread_start.h"
 #include "api/series4/qxu4_controller.h"
 #include "api/series4/qxu4_image_prep.h"
 #include "api/series4/thread_qxu4_print.h"
-#include "cancel_deferral.h"
 #include "engines/engine_globals.h"
 #include "engines/print_data.h"
 #include "engines/print_data_list.h"
@@ -92,7 +92,7 @@ int32_t SendImagePrint(const JobRequest& r) {
 QX_API int32_t QX_CALL QXU4SendImagePrint(const QX4PrinterParams* setP, const QXDBandImageParams* pBandImage,
                                           const uint8_t* pLUT, int16_t sharpness, int16_t colorTable, int32_t memClear,
                                           QX4PrintCallback pfncb, int32_t nJid, const QXDIDinfo* pIDInfo) {
-  const qx::plat::CancelDeferral deferral;
+  const qx::printctl::ExportCall call;
   return SendImagePrint({setP, pBandImage, pLUT, -1, sharpness, colorTable, memClear, pfncb, nJid, pIDInfo, false});
 }
 
@@ -100,7 +100,7 @@ QX_API int32_t QX_CALL QXU462SendImagePrint(const QX4PrinterParams* setP, const 
                                             const uint8_t* pLUT, int16_t sharpness2, int16_t sharpness,
                                             int16_t colorTable, int32_t memClear, QX4PrintCallback pfncb, int32_t nJid,
                                             const QXDIDinfo* pIDInfo) {
-  const qx::plat::CancelDeferral deferral;
+  const qx::printctl::ExportCall call;
   return SendImagePrint(
       {setP, pBandImage, pLUT, sharpness2, sharpness, colorTable, memClear, pfncb, nJid, pIDInfo, true});
 }

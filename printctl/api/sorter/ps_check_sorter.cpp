@@ -1,9 +1,9 @@
 // The sorter's status and its own error state.
+#include "api/export_call.h"
 #include "api/sorter/sorter_port.h"
-#include "cancel_deferral.h"
 
 QX_API int32_t QX_CALL PSCheckSorter(PSSorterStatus* pStatus, const QXDIDinfo* pIDInfo) {
-  const qx::plat::CancelDeferral deferral;
+  const qx::printctl::ExportCall call;
   using namespace qx::printctl;
   return WithSorter(pIDInfo, [&](CUSBSorterCtrl& sorter) {
     int32_t code = 0;

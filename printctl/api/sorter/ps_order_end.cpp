@@ -1,7 +1,7 @@
 // Ends the sorter's order: the sorted prints are moved out of the bins.
+#include "api/export_call.h"
 #include "api/library_globals.h"
 #include "api/sorter/sorter_port.h"
-#include "cancel_deferral.h"
 #include "link/model_tables.h"
 #include "link/usb_no.h"
 
@@ -30,7 +30,7 @@ int32_t EndOrder(CUSBSorterCtrl& sorter, int32_t type) {
 QX_PRINTCTL_END
 
 QX_API int32_t QX_CALL PSOrderEnd(int32_t nType, const QXDIDinfo* pIDInfo) {
-  const qx::plat::CancelDeferral deferral;
+  const qx::printctl::ExportCall call;
   using namespace qx::printctl;
   if (pIDInfo == nullptr || !IsUsbNo(pIDInfo->usbNo)) return Error_FuncParamError;
   QXDIDinfo sorter = *pIDInfo;

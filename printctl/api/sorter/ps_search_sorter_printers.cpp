@@ -2,14 +2,14 @@
 #include <cstring>
 #include <vector>
 
+#include "api/export_call.h"
 #include "api/library_globals.h"
-#include "cancel_deferral.h"
 #include "build_exports.h"
 #include "link/usb_no.h"
 
 QX_API int32_t QX_CALL PSSearchSorterPrinters(int16_t* pUsbNo, uint32_t infoSize, uint32_t* SizeNeeded,
                                               int32_t* infoNum, const int16_t* pSorterUsbNo) {
-  const qx::plat::CancelDeferral deferral;
+  const qx::printctl::ExportCall call;
   using namespace qx::printctl;
   if (SizeNeeded == nullptr || infoNum == nullptr || pSorterUsbNo == nullptr) return Error_FuncParamError;
   std::vector<int16_t> linked;

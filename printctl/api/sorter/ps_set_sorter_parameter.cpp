@@ -1,9 +1,9 @@
 // Sets the sorter's switches and mode.
+#include "api/export_call.h"
 #include "api/sorter/sorter_port.h"
-#include "cancel_deferral.h"
 
 QX_API int32_t QX_CALL PSSetSorterParameter(const PSSorterParameter* pParam, const QXDIDinfo* pIDInfo) {
-  const qx::plat::CancelDeferral deferral;
+  const qx::printctl::ExportCall call;
   using namespace qx::printctl;
   if (pParam == nullptr) return Error_FuncParamError;
   return WithSorter(pIDInfo, [&](CUSBSorterCtrl& sorter) {
