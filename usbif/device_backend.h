@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "device_interface.h"
 #include "platform/handle.h"
+#include "usbif/device_interface.h"
 
 namespace qx::usb {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "device_interface.h"
 #include "platform/handle.h"
+#include "usbif/device_interface.h"
 
 struct libusb_device;
 struct libusb_device_handle;

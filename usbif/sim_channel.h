@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/handle.h"
-#include "sim_connection.h"
+#include "usbif/sim_connection.h"
 
 namespace qx::usb {
 

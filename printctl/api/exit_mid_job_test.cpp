@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "api/built_library_path.h"
 #include "api/exit_mid_job_test_support.h"
 #include "api/printer_search_test_fixture.h"
 #include "build_profile.h"
 #include "engines/model16/dll_func16.h"
-#include "files.h"
-#include "api/built_library_path.h"
+#include "platform/files.h"
 #include "sim/model16/family16.h"
 #include "sim/series4k/family4k.h"
 #include "sim/series4k/family4k_models.h"

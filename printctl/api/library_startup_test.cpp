@@ -7,11 +7,10 @@
 
 #include "api/library_globals.h"
 #include "api/library_test_fixture.h"
-#include "clock.h"
-#include "engines/engine_startup.h"
-#include "engines/print_data.h"
 #include "build_exports.h"
 #include "build_profile.h"
+#include "engines/engine_startup.h"
+#include "engines/print_data.h"
 #include "imaging/band_buffer_cache.h"
 #include "imaging/band_image.h"
 #include "imaging/imaging_thread_pool.h"
@@ -19,7 +18,8 @@
 #include "link/qxddat_section.h"
 #include "link/usb_devices.h"
 #include "link/usb_printer_ctrl_base_mtx.h"
-#include "named_mutex.h"
+#include "platform/clock.h"
+#include "platform/named_mutex.h"
 #include "platform/testing/child_process.h"
 #include "usbif/qorbel.h"
 

@@ -1,9 +1,9 @@
 // The two exports that prepare the library for use.
 #include "api/library_globals.h"
-#include "cancel_deferral.h"
-#include "engines/temp_image_file.h"
 #include "build_exports.h"
+#include "engines/temp_image_file.h"
 #include "link/shared_tables.h"
+#include "platform/cancel_deferral.h"
 
 QX_API int32_t QX_CALL QXUXInit(void) {
   const qx::plat::CancelDeferral deferral;

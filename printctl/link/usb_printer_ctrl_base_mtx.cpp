@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "clock.h"
 #include "link/device_path_table.h"
 #include "link/library_mutex_set.h"
 #include "link/link_globals.h"
@@ -11,7 +10,8 @@
 #include "link/section_holders.h"
 #include "link/usb_busy_table.h"
 #include "link/usb_no.h"
-#include "named_mutex.h"
+#include "platform/clock.h"
+#include "platform/named_mutex.h"
 #include "usbif/qorbel.h"
 
 QX_PRINTCTL_BEGIN

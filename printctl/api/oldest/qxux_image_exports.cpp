@@ -2,9 +2,9 @@
 // the printer's own sharpening replaced by the library's, and optionally scaled first.
 #include "api/oldest/qxux_image_prep.h"
 #include "api/oldest/qxux_road.h"
-#include "cancel_deferral.h"
 #include "engines/record_checks.h"
 #include "link/oldest/usb_printer_ctrl.h"
+#include "platform/cancel_deferral.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The oldest series' information exports: paper, counter, printer number, media IC and firmware,
 // each read until two runs agree.
 #include "api/oldest/qxux_road.h"
-#include "cancel_deferral.h"
 #include "link/model_tables.h"
 #include "link/oldest/usb_printer_ctrl.h"
+#include "platform/cancel_deferral.h"
 
 namespace {
 

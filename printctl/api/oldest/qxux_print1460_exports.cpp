@@ -7,16 +7,16 @@
 #include "api/oldest/qxux_image_prep.h"
 #include "api/oldest/qxux_page_settings.h"
 #include "api/oldest/qxux_road.h"
-#include "cancel_deferral.h"
-#include "color_tbl_conv.h"
 #include "engines/engine_globals.h"
 #include "engines/job_threads.h"
 #include "engines/print_data.h"
 #include "engines/print_data_list.h"
 #include "engines/record_checks.h"
+#include "imaging/color_tbl_conv.h"
 #include "link/link_globals.h"
 #include "link/model_tables.h"
 #include "link/printer_id_checks.h"
+#include "platform/cancel_deferral.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -1,8 +1,8 @@
 // The oldest series' printer exports: its status, its print parameters, print-out and memory clear.
 #include "api/oldest/qxux_page_settings.h"
 #include "api/oldest/qxux_road.h"
-#include "cancel_deferral.h"
 #include "link/oldest/usb_printer_ctrl.h"
+#include "platform/cancel_deferral.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // and the fix-image-or-print-out, each with its START lines at TRACE.
 #include "api/engine_trace_log.h"
 #include "api/query/query_routes.h"
-#include "cancel_deferral.h"
 #include "engines/dll_func.h"
 #include "link/log_writer.h"
 #include "link/record_formatters.h"
+#include "platform/cancel_deferral.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The firmware text of model 16, which only its engine reads.
 #include "api/query/query_routes.h"
-#include "cancel_deferral.h"
 #include "engines/dll_func.h"
+#include "platform/cancel_deferral.h"
 
 QX_API int32_t QX_CALL QXU16GetFWInfo(void* pOut, const QXDIDinfo* pIDInfo) {
   const qx::plat::CancelDeferral deferral;

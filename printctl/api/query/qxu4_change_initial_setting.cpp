@@ -1,11 +1,11 @@
 // Changes an initial setting of the newest series' printer the caller names.
 // The second build takes api/second/qxu4_change_initial_setting23.cpp in place of this file.
 #include "api/query/query_routes.h"
-#include "cancel_deferral.h"
 #include "engines/dll_func.h"
 #include "link/device_path_table.h"
 #include "link/model_tables.h"
 #include "link/qxddat.h"
+#include "platform/cancel_deferral.h"
 
 namespace {
 

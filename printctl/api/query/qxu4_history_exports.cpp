@@ -1,8 +1,8 @@
 // The error history of the 23 family and of the 4k printers that keep one.
 #include "api/query/query_routes.h"
-#include "cancel_deferral.h"
 #include "engines/dll_func.h"
 #include "link/series4k/usb_printer_ctrl4k.h"
+#include "platform/cancel_deferral.h"
 
 QX_API int32_t QX_CALL QXU4GetErrorHistory(void* pHistory, const QXDIDinfo* pIDInfo) {
   const qx::plat::CancelDeferral deferral;

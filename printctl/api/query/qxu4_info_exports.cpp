@@ -1,8 +1,8 @@
 // What a printer is loaded with and runs: its media and its firmware versions.
 #include "api/query/query_routes.h"
-#include "cancel_deferral.h"
 #include "engines/dll_func.h"
 #include "link/series4k/usb_printer_ctrl4k.h"
+#include "platform/cancel_deferral.h"
 
 QX_API int32_t QX_CALL QXU4GetFWInfo(QX4FWInfo* pFWInfo, const QXDIDinfo* pIDInfo) {
   const qx::plat::CancelDeferral deferral;

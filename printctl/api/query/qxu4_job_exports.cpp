@@ -1,8 +1,8 @@
 // What a caller does to a printer's held sheet and mechanism: print out or clear a held sheet, ink
 // skip and pre-heat.
 #include "api/query/query_routes.h"
-#include "cancel_deferral.h"
 #include "engines/dll_func.h"
+#include "platform/cancel_deferral.h"
 
 namespace {
 

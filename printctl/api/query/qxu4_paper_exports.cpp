@@ -1,8 +1,8 @@
 // Counters and paper: the print count, the paper-rest warning and the paper remaining.
 #include "api/query/query_routes.h"
-#include "cancel_deferral.h"
 #include "engines/dll_func.h"
 #include "link/series4k/usb_printer_ctrl4k.h"
+#include "platform/cancel_deferral.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Cancels the printer's job: through the engines of models 2600 and 52, or the 4k command set.
 #include "api/query/query_routes.h"
-#include "cancel_deferral.h"
 #include "engines/dll_func.h"
 #include "link/model_tables.h"
 #include "link/series4k/usb_printer_ctrl4k.h"
+#include "platform/cancel_deferral.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // What a 4k printer keeps for its owner: its printer number and its contrast tables.
 #include "api/query/query_routes.h"
-#include "cancel_deferral.h"
 #include "link/qxddat.h"
 #include "link/series4k/usb_printer_ctrl4k.h"
+#include "platform/cancel_deferral.h"
 
 namespace {
 

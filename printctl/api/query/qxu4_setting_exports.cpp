@@ -2,11 +2,11 @@
 #include <cinttypes>
 
 #include "api/query/query_routes.h"
-#include "cancel_deferral.h"
 #include "engines/dll_func.h"
 #include "link/log_writer.h"
 #include "link/record_formatters.h"
 #include "link/series4k/usb_printer_ctrl4k.h"
+#include "platform/cancel_deferral.h"
 
 namespace {
 

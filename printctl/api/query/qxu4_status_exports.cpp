@@ -3,12 +3,12 @@
 
 #include "api/query/query_routes.h"
 #include "api/sorter/linked_sorter_status.h"
-#include "cancel_deferral.h"
 #include "engines/dll_func.h"
 #include "link/log_writer.h"
 #include "link/model_tables.h"
 #include "link/record_formatters.h"
 #include "link/series4k/usb_printer_ctrl4k.h"
+#include "platform/cancel_deferral.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -1,8 +1,8 @@
 // The second print counter, which the full build's newer printers keep beside the total.
 #include "api/query/query_routes.h"
-#include "cancel_deferral.h"
 #include "engines/dll_func.h"
 #include "link/series4k/usb_printer_ctrl4k.h"
+#include "platform/cancel_deferral.h"
 
 QX_API int32_t QX_CALL QXU4GetTotalPrintCount2(int32_t* count, const QXDIDinfo* pIDInfo) {
   const qx::plat::CancelDeferral deferral;

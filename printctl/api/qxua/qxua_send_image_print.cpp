@@ -3,10 +3,10 @@
 #include "api/qxua/qxua_send_image_print_older.h"
 #include "api/qxua/send_image_print_engine.h"
 #include "api/qxua/send_image_print_log.h"
-#include "cancel_deferral.h"
 #include "build_exports.h"
 #include "link/log_writer.h"
 #include "link/model_tables.h"
+#include "platform/cancel_deferral.h"
 
 QX_PRINTCTL_BEGIN
 

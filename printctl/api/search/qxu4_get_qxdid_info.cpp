@@ -4,20 +4,20 @@
 #include <cstring>
 #include <memory>
 
+#include "api/library_globals.h"
 #include "api/search/id_info_listing.h"
 #include "api/search/id_info_log.h"
-#include "api/library_globals.h"
 #include "api/search/printer_identification.h"
 #include "api/sorter/sorter_links.h"
-#include "cancel_deferral.h"
+#include "build_exports.h"
 #include "engines/dll_func.h"
 #include "engines/dll_func_factory.h"
 #include "engines/family23/dual_deck_listing.h"
-#include "build_exports.h"
 #include "link/device_path_table.h"
 #include "link/log_writer.h"
 #include "link/model_tables.h"
 #include "link/printer_info_list.h"
+#include "platform/cancel_deferral.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -2,11 +2,11 @@
 // anything; QXU4GetQXDIDinfo identifies the listed printers afterwards.
 #include "api/search/id_info_listing.h"
 #include "api/search/printer_identification.h"
-#include "cancel_deferral.h"
 #include "build_exports.h"
 #include "link/device_path_table.h"
 #include "link/model_tables.h"
 #include "link/usb_devices.h"
+#include "platform/cancel_deferral.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -2,19 +2,19 @@
 // a dual-deck unit as three printers; what was learned is kept for every process.
 #include <memory>
 
-#include "api/search/id_info_listing.h"
 #include "api/library_globals.h"
+#include "api/search/id_info_listing.h"
 #include "api/search/printer_identification.h"
 #include "api/sorter/sorter_links.h"
-#include "cancel_deferral.h"
+#include "build_exports.h"
 #include "engines/dll_func.h"
 #include "engines/dll_func_factory.h"
 #include "engines/family23/dual_deck_listing.h"
-#include "build_exports.h"
 #include "link/device_path_table.h"
 #include "link/model_tables.h"
 #include "link/printer_info_list.h"
 #include "link/usb_devices.h"
+#include "platform/cancel_deferral.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -2,12 +2,12 @@
 // device is looked for among the devices present, as a member of the printer id's family, at the slot
 // the caller names.
 #include "api/second/query_routes_four_families.h"
-#include "cancel_deferral.h"
 #include "engines/dll_func.h"
 #include "link/device_path_table.h"
 #include "link/model_tables.h"
 #include "link/qxddat.h"
 #include "link/usb_devices.h"
+#include "platform/cancel_deferral.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The band scaling export, which only this build has.
 #include <new>
 
-#include "band_image_scale.h"
-#include "cancel_deferral.h"
+#include "imaging/band_image_scale.h"
 #include "pelvant.h"
+#include "platform/cancel_deferral.h"
 
 QX_API int32_t QX_CALL QXUAImageScale(const QXDBandImageParams* pSrcBandImage, QXDBandImageParams* pDstBandImage) {
   const qx::plat::CancelDeferral deferral;

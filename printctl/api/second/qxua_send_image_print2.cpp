@@ -2,9 +2,9 @@
 // series' job takes the printer's memory.
 #include "api/qxua/qxua_send_image_print_older.h"
 #include "api/qxua/send_image_print_log.h"
-#include "cancel_deferral.h"
 #include "link/log_writer.h"
 #include "pelvant.h"
+#include "platform/cancel_deferral.h"
 
 QX_API int32_t QX_CALL QXUASendImagePrint2(const QXAPrinterParams* setP, const QXDBandImageParams* pBandImage,
                                            const QXAImageEffectParams* piep, int32_t memClear, int32_t sendOnPrn,

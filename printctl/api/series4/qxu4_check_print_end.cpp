@@ -1,8 +1,8 @@
 // Whether a job of the older series has left the printer's memory.
 #include "api/print_end_decision.h"
 #include "api/query/query_routes.h"
-#include "cancel_deferral.h"
 #include "link/series4k/usb_printer_ctrl4k.h"
+#include "platform/cancel_deferral.h"
 
 QX_API int32_t QX_CALL QXU4CheckPrintEnd(int32_t meminfo, int32_t* printEnd, const QXDIDinfo* pIDInfo) {
   const qx::plat::CancelDeferral deferral;

@@ -2,11 +2,11 @@
 // memory as three planes, for a later print-out.
 #include "api/series4/qxu4_controller.h"
 #include "api/series4/qxu4_image_prep.h"
-#include "cancel_deferral.h"
 #include "engines/record_checks.h"
 #include "link/model_tables.h"
 #include "link/series4k/usb_printer_ctrl4k.h"
 #include "link/usb_no.h"
+#include "platform/cancel_deferral.h"
 
 namespace {
 

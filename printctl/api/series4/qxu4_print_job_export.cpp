@@ -6,13 +6,13 @@
 #include "api/series4/qxu4_controller.h"
 #include "api/series4/qxu4_image_prep.h"
 #include "api/series4/thread_qxu4_print.h"
-#include "cancel_deferral.h"
 #include "engines/engine_globals.h"
 #include "engines/print_data.h"
 #include "engines/print_data_list.h"
 #include "engines/record_checks.h"
 #include "link/model_tables.h"
 #include "link/usb_no.h"
+#include "platform/cancel_deferral.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The sorter's status and its own error state.
 #include "api/sorter/sorter_port.h"
-#include "cancel_deferral.h"
+#include "platform/cancel_deferral.h"
 
 QX_API int32_t QX_CALL PSCheckSorter(PSSorterStatus* pStatus, const QXDIDinfo* pIDInfo) {
   const qx::plat::CancelDeferral deferral;

@@ -1,9 +1,9 @@
 // Ends the sorter's order: the sorted prints are moved out of the bins.
 #include "api/library_globals.h"
 #include "api/sorter/sorter_port.h"
-#include "cancel_deferral.h"
 #include "link/model_tables.h"
 #include "link/usb_no.h"
+#include "platform/cancel_deferral.h"
 
 QX_PRINTCTL_BEGIN
 

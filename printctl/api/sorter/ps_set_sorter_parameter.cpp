@@ -1,6 +1,6 @@
 // Sets the sorter's switches and mode.
 #include "api/sorter/sorter_port.h"
-#include "cancel_deferral.h"
+#include "platform/cancel_deferral.h"
 
 QX_API int32_t QX_CALL PSSetSorterParameter(const PSSorterParameter* pParam, const QXDIDinfo* pIDInfo) {
   const qx::plat::CancelDeferral deferral;

@@ -1,6 +1,6 @@
 // Resets the sorter.
 #include "api/sorter/sorter_port.h"
-#include "cancel_deferral.h"
+#include "platform/cancel_deferral.h"
 
 QX_API int32_t QX_CALL PSSorterReset(const QXDIDinfo* pIDInfo) {
   const qx::plat::CancelDeferral deferral;
