@@ -4,6 +4,7 @@
 #include <string>
 
 #include "build_profile.h"
+#include "platform/files.h"
 #include "platform/library.h"
 #include "platform/module.h"
 
