@@ -2,9 +2,9 @@
 // line-sharpness block of the older series with three.
 #include <benchmark/benchmark.h>
 
-#include "apt_m.h"
+#include "imaging/apt_m.h"
+#include "imaging/sharpness_params.h"
 #include "imaging_bench_band.h"
-#include "sharpness_params.h"
 
 namespace qx::bench {
 namespace {

@@ -2,9 +2,9 @@
 // paper-size canvas.
 #include <benchmark/benchmark.h>
 
-#include "band_image.h"
-#include "band_lut.h"
-#include "band_reshape.h"
+#include "imaging/band_image.h"
+#include "imaging/band_lut.h"
+#include "imaging/band_reshape.h"
 #include "imaging_bench_band.h"
 
 namespace qx::bench {

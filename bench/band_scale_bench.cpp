@@ -1,7 +1,7 @@
 // ScaleImage from a full sheet band; megapixels are counted on the source.
 #include <benchmark/benchmark.h>
 
-#include "band_scale.h"
+#include "imaging/band_scale.h"
 #include "imaging_bench_band.h"
 
 namespace qx::bench {

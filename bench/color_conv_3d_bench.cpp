@@ -4,8 +4,8 @@
 #include <random>
 #include <vector>
 
-#include "color_conv_3d.h"
 #include "data/generators/color_tables.h"
+#include "imaging/color_conv_3d.h"
 #include "imaging_bench_band.h"
 
 #ifdef QX_HAVE_LCMS2

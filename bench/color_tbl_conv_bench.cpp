@@ -2,10 +2,10 @@
 // conversion does.
 #include <benchmark/benchmark.h>
 
-#include "color_resources.h"
-#include "color_tbl_conv.h"
-#include "color_test_resources.h"
 #include "data/generators/color_tables.h"
+#include "imaging/color_resources.h"
+#include "imaging/color_tbl_conv.h"
+#include "imaging/color_test_resources.h"
 #include "imaging_bench_band.h"
 
 namespace qx::bench {

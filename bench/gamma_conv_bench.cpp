@@ -2,7 +2,7 @@
 // off (every preset) and on for the first rows.
 #include <benchmark/benchmark.h>
 
-#include "gamma_conv.h"
+#include "imaging/gamma_conv.h"
 #include "imaging_bench_band.h"
 
 namespace qx::bench {

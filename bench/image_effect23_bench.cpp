@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "image_effect23.h"
-#include "image_effect23_reference.h"
-#include "image_effect23_test_support.h"
+#include "imaging/image_effect23.h"
+#include "imaging/image_effect23_reference.h"
+#include "imaging/image_effect23_test_support.h"
 #include "imaging_bench_band.h"
 
 namespace qx::bench {

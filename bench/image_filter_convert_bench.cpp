@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "data/generators/color_tables.h"
-#include "image_filter.h"
+#include "imaging/image_filter.h"
+#include "imaging/wmam_utility.h"
 #include "imaging_bench_band.h"
-#include "wmam_utility.h"
 
 namespace qx::bench {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "color_resources.h"
 #include "data/generators/color_tables.h"
-#include "image_filter.h"
+#include "imaging/color_resources.h"
+#include "imaging/image_filter.h"
 #include "imaging_bench_band.h"
 #include "platform/resources.h"
 

@@ -3,9 +3,9 @@
 
 #include <memory>
 
-#include "image_filter.h"
+#include "imaging/image_filter.h"
+#include "imaging/wmam_utility.h"
 #include "imaging_bench_band.h"
-#include "wmam_utility.h"
 
 namespace qx::bench {
 namespace {

@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "imaging_types.h"
-#include "parallel_rows.h"
+#include "imaging/imaging_types.h"
+#include "imaging/parallel_rows.h"
 
 namespace qx::bench {
 

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "band_buffer_cache.h"
-#include "band_image.h"
 #include "engines/family23/dll_func23.h"
-#include "image_effect23.h"
+#include "imaging/band_buffer_cache.h"
+#include "imaging/band_image.h"
+#include "imaging/image_effect23.h"
+#include "imaging/own_module.h"
+#include "imaging/parallel_rows.h"
 #include "imaging_bench_band.h"
-#include "own_module.h"
-#include "parallel_rows.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // CShortMam, the line-sharpness row filter, on a full sheet band with the level 6 preset.
 #include <benchmark/benchmark.h>
 
+#include "imaging/short_mam.h"
 #include "imaging_bench_band.h"
-#include "short_mam.h"
 
 namespace qx::bench {
 namespace {

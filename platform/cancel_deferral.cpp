@@ -1,4 +1,4 @@
-#include "cancel_deferral.h"
+#include "platform/cancel_deferral.h"
 
 #include <pthread.h>
 

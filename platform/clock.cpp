@@ -1,4 +1,4 @@
-#include "clock.h"
+#include "platform/clock.h"
 
 #include <time.h>
 
@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <thread>
 
-#include "handle.h"
-#include "tick_conversion.h"
+#include "platform/handle.h"
+#include "platform/tick_conversion.h"
 
 namespace qx::plat {
 

@@ -1,4 +1,4 @@
-#include "clock.h"
+#include "platform/clock.h"
 
 #include <gtest/gtest.h>
 #include <time.h>
@@ -6,10 +6,10 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "handle.h"
-#include "testing/child_process.h"
-#include "testing/isolated_env.h"
-#include "tick_conversion.h"
+#include "platform/handle.h"
+#include "platform/testing/child_process.h"
+#include "platform/testing/isolated_env.h"
+#include "platform/tick_conversion.h"
 
 namespace qx::plat {
 namespace {

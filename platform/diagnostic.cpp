@@ -1,4 +1,4 @@
-#include "diagnostic.h"
+#include "platform/diagnostic.h"
 
 #include <unistd.h>
 

@@ -1,9 +1,9 @@
-#include "event.h"
+#include "platform/event.h"
 
 #include <condition_variable>
 #include <mutex>
 
-#include "clock.h"
+#include "platform/clock.h"
 
 namespace qx::plat {
 

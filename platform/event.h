@@ -1,7 +1,7 @@
 // Events within one process, manual or auto reset, waited for through their handle.
 #pragma once
 
-#include "handle.h"
+#include "platform/handle.h"
 
 namespace qx::plat {
 

@@ -1,4 +1,4 @@
-#include "event.h"
+#include "platform/event.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "named_mutex.h"
-#include "testing/isolated_env.h"
+#include "platform/named_mutex.h"
+#include "platform/testing/isolated_env.h"
 
 namespace qx::plat {
 namespace {

@@ -1,6 +1,6 @@
 // Files and folders over POSIX. Every path goes through NativePath first, so that the system's
 // "\"-separated paths name the same files here.
-#include "files.h"
+#include "platform/files.h"
 
 #include <dirent.h>
 #include <fcntl.h>

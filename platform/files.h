@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "handle.h"
+#include "platform/handle.h"
 
 namespace qx::plat {
 

@@ -1,4 +1,4 @@
-#include "files.h"
+#include "platform/files.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "handle.h"
-#include "testing/isolated_env.h"
+#include "platform/handle.h"
+#include "platform/testing/isolated_env.h"
 
 namespace qx::plat {
 namespace {

@@ -1,4 +1,4 @@
-#include "fork_hooks.h"
+#include "platform/fork_hooks.h"
 
 #include <fcntl.h>
 #include <pthread.h>

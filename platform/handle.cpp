@@ -1,9 +1,9 @@
-#include "handle.h"
+#include "platform/handle.h"
 
 #include <mutex>
 #include <unordered_map>
 
-#include "fork_hooks.h"
+#include "platform/fork_hooks.h"
 
 namespace qx::plat {
 

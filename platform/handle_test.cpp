@@ -1,4 +1,4 @@
-#include "handle.h"
+#include "platform/handle.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "holder_lock.h"
+#include "platform/holder_lock.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <string>
 
-#include "fork_hooks.h"
-#include "named_memory.h"
-#include "shared_section.h"
+#include "platform/fork_hooks.h"
+#include "platform/named_memory.h"
+#include "platform/shared_section.h"
 
 namespace qx::plat {
 

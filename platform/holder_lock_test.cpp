@@ -1,4 +1,4 @@
-#include "holder_lock.h"
+#include "platform/holder_lock.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <memory>
 #include <thread>
 
-#include "shared_section.h"
-#include "testing/child_process.h"
-#include "testing/isolated_env.h"
-#include "testing/unhooked_child.h"
+#include "platform/shared_section.h"
+#include "platform/testing/child_process.h"
+#include "platform/testing/isolated_env.h"
+#include "platform/testing/unhooked_child.h"
 
 namespace qx::plat {
 namespace {

@@ -1,4 +1,4 @@
-#include "ipc_namespace.h"
+#include "platform/ipc_namespace.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -12,8 +12,8 @@
 #include <cstring>
 #include <mutex>
 
-#include "diagnostic.h"
-#include "lock_folder.h"
+#include "platform/diagnostic.h"
+#include "platform/lock_folder.h"
 
 namespace qx::plat {
 

@@ -1,4 +1,4 @@
-#include "ipc_namespace.h"
+#include "platform/ipc_namespace.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -18,12 +18,12 @@
 #include <string>
 #include <vector>
 
-#include "diagnostic.h"
-#include "files.h"
-#include "named_mutex.h"
-#include "shared_section.h"
-#include "testing/child_process.h"
-#include "testing/isolated_env.h"
+#include "platform/diagnostic.h"
+#include "platform/files.h"
+#include "platform/named_mutex.h"
+#include "platform/shared_section.h"
+#include "platform/testing/child_process.h"
+#include "platform/testing/isolated_env.h"
 
 namespace qx::plat {
 namespace {

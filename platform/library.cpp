@@ -1,14 +1,14 @@
 // Libraries are only ever loaded by a path with a folder in it: a bare name would make the loader walk
 // its search path, where any folder could supply a library of that name.
-#include "library.h"
+#include "platform/library.h"
 
 #include <dlfcn.h>
 
 #include <algorithm>
 #include <cctype>
 
-#include "files.h"
-#include "module.h"
+#include "platform/files.h"
+#include "platform/module.h"
 
 namespace qx::plat {
 

@@ -1,11 +1,11 @@
-#include "library.h"
+#include "platform/library.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "files.h"
-#include "module.h"
+#include "platform/files.h"
+#include "platform/module.h"
 
 namespace qx::plat {
 namespace {

@@ -1,6 +1,6 @@
 // Unix stream sockets. Receives wait with poll so that a bound holds across partial reads, and a
 // listener waits on a pipe beside its socket so that another thread can wake it.
-#include "local_socket.h"
+#include "platform/local_socket.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -15,7 +15,7 @@
 #include <climits>
 #include <cstring>
 
-#include "fork_hooks.h"
+#include "platform/fork_hooks.h"
 
 namespace qx::plat {
 namespace {

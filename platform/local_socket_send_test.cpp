@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "local_socket.h"
-#include "testing/isolated_env.h"
+#include "platform/local_socket.h"
+#include "platform/testing/isolated_env.h"
 
 namespace qx::plat {
 namespace {

@@ -1,4 +1,4 @@
-#include "local_socket.h"
+#include "platform/local_socket.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -12,8 +12,8 @@
 #include <string>
 #include <thread>
 
-#include "files.h"
-#include "testing/isolated_env.h"
+#include "platform/files.h"
+#include "platform/testing/isolated_env.h"
 
 namespace qx::plat {
 namespace {

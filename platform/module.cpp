@@ -1,7 +1,7 @@
 // Modules are identified by their load address. Their file's full path comes from the kernel's map of
 // this process rather than from the loader, which keeps names as they were given (relative, or the
 // program's argv[0]).
-#include "module.h"
+#include "platform/module.h"
 
 #include <dlfcn.h>
 #include <unistd.h>

@@ -1,10 +1,10 @@
-#include "module.h"
+#include "platform/module.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "files.h"
+#include "platform/files.h"
 
 extern "C" const void* QxProbeModule();
 extern "C" bool QxProbePath(char* buffer, size_t size);

@@ -1,4 +1,4 @@
-#include "named_memory.h"
+#include "platform/named_memory.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "ipc_namespace.h"
-#include "lock_folder.h"
+#include "platform/ipc_namespace.h"
+#include "platform/lock_folder.h"
 
 namespace qx::plat {
 

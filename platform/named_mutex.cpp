@@ -1,4 +1,4 @@
-#include "named_mutex.h"
+#include "platform/named_mutex.h"
 
 #include <linux/futex.h>
 #include <pthread.h>
@@ -15,12 +15,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "clock.h"
-#include "fork_hooks.h"
-#include "ipc_namespace.h"
-#include "named_memory.h"
-#include "sanitizer.h"
-#include "thread.h"
+#include "platform/clock.h"
+#include "platform/fork_hooks.h"
+#include "platform/ipc_namespace.h"
+#include "platform/named_memory.h"
+#include "platform/sanitizer.h"
+#include "platform/thread.h"
 
 #if QX_THREAD_SANITIZER
 #include <sanitizer/tsan_interface.h>

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "handle.h"
+#include "platform/handle.h"
 
 namespace qx::plat {
 

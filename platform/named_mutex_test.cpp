@@ -1,4 +1,4 @@
-#include "named_mutex.h"
+#include "platform/named_mutex.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,12 +10,12 @@
 #include <thread>
 #include <vector>
 
-#include "clock.h"
-#include "event.h"
-#include "ipc_namespace.h"
-#include "shared_section.h"
-#include "testing/child_process.h"
-#include "testing/isolated_env.h"
+#include "platform/clock.h"
+#include "platform/event.h"
+#include "platform/ipc_namespace.h"
+#include "platform/shared_section.h"
+#include "platform/testing/child_process.h"
+#include "platform/testing/isolated_env.h"
 
 namespace qx::plat {
 namespace {

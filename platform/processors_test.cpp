@@ -1,4 +1,4 @@
-#include "processors.h"
+#include "platform/processors.h"
 
 #include <gtest/gtest.h>
 #include <sched.h>

@@ -1,7 +1,7 @@
 // Settings-file reading with the Windows rules: the first matching section and key win, names are
 // compared without case, spaces around names and values are trimmed, and one pair of matching quotes
 // around a value is removed.
-#include "profile.h"
+#include "platform/profile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "files.h"
+#include "platform/files.h"
 
 namespace qx::plat {
 namespace {

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "profile.h"
-#include "testing/fuzz/fuzz_input.h"
+#include "platform/profile.h"
+#include "platform/testing/fuzz/fuzz_input.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   qx::fuzzing::UsePrivateEnvironment();

@@ -1,11 +1,11 @@
-#include "profile.h"
+#include "platform/profile.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "files.h"
-#include "testing/isolated_env.h"
+#include "platform/files.h"
+#include "platform/testing/isolated_env.h"
 
 namespace qx::plat {
 namespace {

@@ -1,7 +1,7 @@
 // One registry for the whole process, shared by every library through this layer. Registrars run in
 // their libraries' static initialisers and destructors, so the registry is created on first use and
 // never destroyed: it must outlive whichever library unloads last.
-#include "resources.h"
+#include "platform/resources.h"
 
 #include <map>
 #include <mutex>

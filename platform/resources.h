@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "module.h"
+#include "platform/module.h"
 
 namespace qx::plat {
 

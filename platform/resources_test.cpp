@@ -1,4 +1,4 @@
-#include "resources.h"
+#include "platform/resources.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "library.h"
+#include "platform/library.h"
 
 extern "C" const void* QxProbeModule();
 

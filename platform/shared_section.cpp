@@ -1,7 +1,7 @@
-#include "shared_section.h"
+#include "platform/shared_section.h"
 
-#include "holder_lock.h"
-#include "named_memory.h"
+#include "platform/holder_lock.h"
+#include "platform/named_memory.h"
 
 namespace qx::plat {
 

@@ -1,4 +1,4 @@
-#include "shared_section.h"
+#include "platform/shared_section.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -15,12 +15,12 @@
 #include <thread>
 #include <vector>
 
-#include "holder_lock.h"
-#include "ipc_namespace.h"
-#include "named_memory.h"
-#include "testing/child_process.h"
-#include "testing/isolated_env.h"
-#include "testing/unhooked_child.h"
+#include "platform/holder_lock.h"
+#include "platform/ipc_namespace.h"
+#include "platform/named_memory.h"
+#include "platform/testing/child_process.h"
+#include "platform/testing/isolated_env.h"
+#include "platform/testing/unhooked_child.h"
 
 namespace qx::plat {
 namespace {

@@ -10,12 +10,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "clock.h"
-#include "ipc_namespace.h"
-#include "named_mutex.h"
-#include "shared_section.h"
-#include "testing/child_process.h"
-#include "testing/isolated_env.h"
+#include "platform/clock.h"
+#include "platform/ipc_namespace.h"
+#include "platform/named_mutex.h"
+#include "platform/shared_section.h"
+#include "platform/testing/child_process.h"
+#include "platform/testing/isolated_env.h"
 
 namespace qx::testing {
 namespace {

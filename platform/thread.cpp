@@ -1,4 +1,4 @@
-#include "thread.h"
+#include "platform/thread.h"
 
 #include <unistd.h>
 
@@ -6,8 +6,8 @@
 #include <mutex>
 #include <thread>
 
-#include "cancel_deferral.h"
-#include "clock.h"
+#include "platform/cancel_deferral.h"
+#include "platform/clock.h"
 
 namespace qx::plat {
 

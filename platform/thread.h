@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "handle.h"
+#include "platform/handle.h"
 
 namespace qx::plat {
 

@@ -1,4 +1,4 @@
-#include "thread.h"
+#include "platform/thread.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -6,10 +6,10 @@
 
 #include <atomic>
 
-#include "clock.h"
-#include "event.h"
-#include "testing/child_process.h"
-#include "testing/isolated_env.h"
+#include "platform/clock.h"
+#include "platform/event.h"
+#include "platform/testing/child_process.h"
+#include "platform/testing/isolated_env.h"
 
 namespace qx::plat {
 namespace {

@@ -6,7 +6,8 @@
 # Each layer is a library of its own per build (<build>_link, <build>_engines, <build>_api), linked to
 # the layers it calls, the way calls flow: api -> engines -> imaging and link -> usbif -> platform
 # (link also uses imaging's types). A layer's include path holds its own root and those of the layers
-# below it (qx_printctl_root), so that an include against the direction of the calls does not compile.
+# below it (cmake/qx_include_roots.cmake), so that an include against the direction of the calls does
+# not compile.
 set(QX_PRINTCTL_LAYERS link engines api)
 set(QX_PRINTCTL_MARKS BOTH FULL SECOND TESTS_BOTH TESTS_FULL TESTS_SECOND)
 # What each layer calls, of the printer-control layers.
@@ -37,7 +38,6 @@ macro(qx_printctl_layer layer)
 endmacro()
 foreach(layer ${QX_PRINTCTL_LAYERS})
   include(${CMAKE_CURRENT_SOURCE_DIR}/${layer}/sources.cmake)
-  qx_printctl_root(${layer} QX_${layer}_ROOT)
 endforeach()
 
 # The udev rules are checked against the model tables where they lie in the tree.
@@ -119,7 +119,8 @@ function(qx_printctl_build)
                 LIBS ${ARG_NAME}_${layer} $<LINK_ONLY:${ARG_NAME}_api> qx_test_support qxsim NAME_SUFFIX "${suffix}")
     add_dependencies(${test} ${ARG_NAME})
     # The print path reads the shipped product files beside the program, even in a build of the test
-    # programs alone.
+    # programs alone; tests compare it with the tables the files' generators write.
+    target_include_directories(${test} PRIVATE ${QX_data_generators_ROOT})
     if(TARGET qx_product_files)
       add_dependencies(${test} qx_product_files)
     endif()

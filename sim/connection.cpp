@@ -1,11 +1,11 @@
-#include "connection.h"
+#include "sim/connection.h"
 
 #include <algorithm>
 #include <atomic>
 
-#include "frame_codec.h"
-#include "trouble_control.h"
-#include "wire_protocol.h"
+#include "sim/frame_codec.h"
+#include "sim/trouble_control.h"
+#include "sim/wire_protocol.h"
 
 namespace qx::sim {
 

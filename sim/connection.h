@@ -9,8 +9,8 @@
 #include <span>
 #include <vector>
 
-#include "device_registry.h"
 #include "platform/local_socket.h"
+#include "sim/device_registry.h"
 
 namespace qx::sim {
 

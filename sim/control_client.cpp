@@ -1,12 +1,12 @@
-#include "control_client.h"
+#include "sim/control_client.h"
 
 #include <cerrno>
 #include <cstring>
 #include <vector>
 
-#include "frame_codec.h"
 #include "platform/local_socket.h"
-#include "wire_protocol.h"
+#include "sim/frame_codec.h"
+#include "sim/wire_protocol.h"
 
 namespace qx::sim {
 

@@ -1,4 +1,4 @@
-#include "daemon_config.h"
+#include "sim/daemon_config.h"
 
 #include <sys/un.h>
 #include <unistd.h>
@@ -11,15 +11,15 @@
 #include <optional>
 #include <string_view>
 
-#include "model16/family16.h"
-#include "family23/family23.h"
-#include "model2600/family2600.h"
-#include "model52/family52.h"
-#include "series4k/family4k.h"
-#include "family_catalog.h"
-#include "sorter/family_sorter.h"
 #include "platform/files.h"
 #include "platform/local_socket.h"
+#include "sim/family23/family23.h"
+#include "sim/family_catalog.h"
+#include "sim/model16/family16.h"
+#include "sim/model2600/family2600.h"
+#include "sim/model52/family52.h"
+#include "sim/series4k/family4k.h"
+#include "sim/sorter/family_sorter.h"
 
 namespace qx::sim {
 

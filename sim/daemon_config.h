@@ -25,8 +25,8 @@
 #include <string>
 #include <vector>
 
-#include "trouble_control.h"
-#include "virtual_device.h"
+#include "sim/trouble_control.h"
+#include "sim/virtual_device.h"
 
 namespace qx::sim {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "daemon_config.h"
 #include "platform/testing/fuzz/fuzz_input.h"
+#include "sim/daemon_config.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   qx::fuzzing::UsePrivateEnvironment();

@@ -1,12 +1,12 @@
 // The daemon's config file and flags.
-#include "daemon_config.h"
+#include "sim/daemon_config.h"
 
 #include <gtest/gtest.h>
 
-#include "echo_family.h"
-#include "family_catalog.h"
 #include "platform/files.h"
 #include "platform/testing/isolated_env.h"
+#include "sim/echo_family.h"
+#include "sim/family_catalog.h"
 
 namespace qx::sim {
 namespace {

@@ -9,10 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include "control_client.h"
-#include "daemon_config.h"
-#include "notices.h"
-#include "simulator.h"
+#include "sim/control_client.h"
+#include "sim/daemon_config.h"
+#include "sim/notices.h"
+#include "sim/simulator.h"
 
 namespace {
 volatile std::sig_atomic_t g_stop = 0;

@@ -1,10 +1,10 @@
 // The daemon's output folder for the pictures of what its printers print.
 #include <gtest/gtest.h>
 
-#include "daemon_config.h"
-#include "family23/family23.h"
 #include "platform/files.h"
 #include "platform/testing/isolated_env.h"
+#include "sim/daemon_config.h"
+#include "sim/family23/family23.h"
 
 namespace qx::sim {
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/files.h"
 #include "platform/testing/child_process.h"
 #include "platform/testing/isolated_env.h"
-#include "wire_test_client.h"
+#include "sim/wire_test_client.h"
 
 namespace qx::testing {
 namespace {

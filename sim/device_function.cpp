@@ -1,4 +1,4 @@
-#include "device_function.h"
+#include "sim/device_function.h"
 
 #include <signal.h>
 

@@ -14,9 +14,9 @@
 #include <span>
 #include <vector>
 
-#include "family.h"
-#include "fault_plan.h"
-#include "wire_protocol.h"
+#include "sim/family.h"
+#include "sim/fault_plan.h"
+#include "sim/wire_protocol.h"
 
 namespace qx::sim {
 

@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "device_function.h"
-#include "echo_family.h"
-#include "wire_protocol.h"
+#include "sim/device_function.h"
+#include "sim/echo_family.h"
+#include "sim/wire_protocol.h"
 
 namespace qx::sim {
 namespace {

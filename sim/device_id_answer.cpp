@@ -1,4 +1,4 @@
-#include "device_id_answer.h"
+#include "sim/device_id_answer.h"
 
 #include <algorithm>
 #include <limits>

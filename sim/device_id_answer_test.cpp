@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "device_id_answer.h"
-#include "family23/family23.h"
-#include "family23/family23_catalog.h"
-#include "oldest/family_oldest.h"
-#include "series4k/family4k.h"
+#include "sim/device_id_answer.h"
+#include "sim/family23/family23.h"
+#include "sim/family23/family23_catalog.h"
+#include "sim/oldest/family_oldest.h"
+#include "sim/series4k/family4k.h"
 #include "sim/testing/sim_fixture.h"
-#include "wire_test_client.h"
+#include "sim/wire_test_client.h"
 
 namespace qx::testing {
 namespace {

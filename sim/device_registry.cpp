@@ -1,4 +1,4 @@
-#include "device_registry.h"
+#include "sim/device_registry.h"
 
 #include <algorithm>
 #include <cctype>

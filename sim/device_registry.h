@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "virtual_device.h"
+#include "sim/virtual_device.h"
 
 namespace qx::sim {
 

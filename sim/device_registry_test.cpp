@@ -1,5 +1,5 @@
 // Devices and their enumeration order, names and lookups, without the transport.
-#include "device_registry.h"
+#include "sim/device_registry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "echo_family.h"
+#include "sim/echo_family.h"
 
 namespace qx::sim {
 

@@ -1,7 +1,7 @@
 // A family that answers every bulk-out transfer with the same bytes: a transport check.
 #pragma once
 
-#include "family.h"
+#include "sim/family.h"
 
 namespace qx::sim {
 

@@ -13,7 +13,7 @@
 
 #include "platform/testing/child_process.h"
 #include "sim/testing/sim_fixture.h"
-#include "wire_test_client.h"
+#include "sim/wire_test_client.h"
 
 namespace qx::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "family.h"
+#include "sim/family.h"
 
 #include "platform/clock.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "device_id_answer.h"
-#include "trouble.h"
+#include "sim/device_id_answer.h"
+#include "sim/trouble.h"
 
 namespace qx::sim {
 

@@ -1,18 +1,18 @@
-#include "family_catalog.h"
+#include "sim/family_catalog.h"
 
 #include <algorithm>
 #include <functional>
 #include <iterator>
 #include <utility>
 
-#include "echo_family.h"
-#include "model16/family16.h"
-#include "model2600/family2600.h"
-#include "model52/family52.h"
-#include "family23/family23_catalog.h"
-#include "series4k/family4k_catalog.h"
-#include "oldest/family_oldest.h"
-#include "sorter/family_sorter.h"
+#include "sim/echo_family.h"
+#include "sim/family23/family23_catalog.h"
+#include "sim/model16/family16.h"
+#include "sim/model2600/family2600.h"
+#include "sim/model52/family52.h"
+#include "sim/oldest/family_oldest.h"
+#include "sim/series4k/family4k_catalog.h"
+#include "sim/sorter/family_sorter.h"
 
 namespace qx::sim {
 

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "sim/testing/sim_fixture.h"
-#include "wire_test_client.h"
+#include "sim/wire_test_client.h"
 
 namespace qx::testing {
 namespace {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "fault.h"
+#include "sim/fault.h"
 
 namespace qx::sim {
 

@@ -1,4 +1,4 @@
-#include "frame_codec.h"
+#include "sim/frame_codec.h"
 
 #include <algorithm>
 

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "frame_codec.h"
 #include "platform/testing/fuzz/fuzz_input.h"
+#include "sim/frame_codec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qx::fuzzing::FuzzInput input(data, size);

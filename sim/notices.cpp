@@ -1,4 +1,4 @@
-#include "notices.h"
+#include "sim/notices.h"
 
 #include <mutex>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "scripted_family.h"
+#include "sim/scripted_family.h"
 
 namespace qx::sim {
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "family.h"
+#include "sim/family.h"
 
 namespace qx::sim {
 

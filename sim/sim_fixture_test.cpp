@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "platform/testing/child_process.h"
-#include "wire_test_client.h"
+#include "sim/wire_test_client.h"
 
 namespace qx::testing {
 namespace {

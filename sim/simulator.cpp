@@ -1,10 +1,10 @@
-#include "simulator.h"
+#include "sim/simulator.h"
 
 #include <atomic>
 
 #include "platform/files.h"
 #include "platform/thread.h"
-#include "transport_server.h"
+#include "sim/transport_server.h"
 
 namespace qx::sim {
 

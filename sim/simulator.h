@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "device_registry.h"
-#include "virtual_device.h"
+#include "sim/device_registry.h"
+#include "sim/virtual_device.h"
 
 namespace qx::sim {
 

@@ -9,8 +9,8 @@
 
 #include "platform/testing/isolated_env.h"
 #include "sim/testing/notice_capture.h"
-#include "transport_server.h"
-#include "wire_test_client.h"
+#include "sim/transport_server.h"
+#include "sim/wire_test_client.h"
 
 namespace qx::testing {
 namespace {

@@ -1,9 +1,9 @@
-#include "transport_server.h"
+#include "sim/transport_server.h"
 
 #include <chrono>
 
-#include "connection.h"
-#include "notices.h"
+#include "sim/connection.h"
+#include "sim/notices.h"
 
 namespace qx::sim {
 

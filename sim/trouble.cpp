@@ -1,4 +1,4 @@
-#include "trouble.h"
+#include "sim/trouble.h"
 
 #include <array>
 #include <utility>

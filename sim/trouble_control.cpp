@@ -1,6 +1,6 @@
-#include "trouble_control.h"
+#include "sim/trouble_control.h"
 
-#include "fault.h"
+#include "sim/fault.h"
 
 namespace qx::sim {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "device_registry.h"
-#include "trouble.h"
-#include "wire_protocol.h"
+#include "sim/device_registry.h"
+#include "sim/trouble.h"
+#include "sim/wire_protocol.h"
 
 namespace qx::sim {
 

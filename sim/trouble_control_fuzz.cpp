@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "device_registry.h"
-#include "model16/family16.h"
-#include "trouble_control.h"
+#include "sim/device_registry.h"
+#include "sim/model16/family16.h"
+#include "sim/trouble_control.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "control_client.h"
-#include "daemon_config.h"
-#include "model2600/family2600.h"
+#include "sim/control_client.h"
+#include "sim/daemon_config.h"
+#include "sim/model2600/family2600.h"
 #include "sim/testing/sim_fixture.h"
-#include "trouble_control.h"
-#include "wire_test_client.h"
+#include "sim/trouble_control.h"
+#include "sim/wire_test_client.h"
 
 namespace qx::testing {
 namespace {

@@ -1,8 +1,8 @@
-#include "virtual_device.h"
+#include "sim/virtual_device.h"
 
 #include <cstdio>
 
-#include "echo_family.h"
+#include "sim/echo_family.h"
 
 namespace qx::sim {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "device_function.h"
-#include "family.h"
-#include "wire_protocol.h"
+#include "sim/device_function.h"
+#include "sim/family.h"
+#include "sim/wire_protocol.h"
 
 namespace qx::sim {
 

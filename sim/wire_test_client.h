@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/local_socket.h"
-#include "wire_protocol.h"
+#include "sim/wire_protocol.h"
 
 namespace qx::testing {
 

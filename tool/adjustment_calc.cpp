@@ -1,4 +1,4 @@
-#include "adjustment_calc.h"
+#include "tool/adjustment_calc.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,13 +1,13 @@
 // The step conversion over every pattern row, and the inputs it refuses.
-#include "adjustment_calc.h"
+#include "tool/adjustment_calc.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "adjustment_targets.h"
-#include "setting_ini.h"
+#include "tool/adjustment_targets.h"
+#include "tool/setting_ini.h"
 
 namespace qx::tool {
 namespace {

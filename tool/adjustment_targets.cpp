@@ -1,4 +1,4 @@
-#include "adjustment_targets.h"
+#include "tool/adjustment_targets.h"
 
 namespace qx::tool {
 

@@ -1,10 +1,10 @@
-#include "adjustment_update.h"
+#include "tool/adjustment_update.h"
 
 #include <array>
 
-#include "adjustment_calc.h"
-#include "adjustment_targets.h"
-#include "usb_printer23.h"
+#include "tool/adjustment_calc.h"
+#include "tool/adjustment_targets.h"
+#include "tool/usb_printer23.h"
 
 namespace qx::tool {
 

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "setting_ini.h"
-#include "tool_messages.h"
-#include "usb_printer_ctrl.h"
+#include "tool/setting_ini.h"
+#include "tool/tool_messages.h"
+#include "tool/usb_printer_ctrl.h"
 
 namespace qx::tool {
 

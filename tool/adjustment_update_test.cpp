@@ -1,11 +1,11 @@
 // The Set sequence against the simulated printer.
-#include "adjustment_update.h"
+#include "tool/adjustment_update.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 
-#include "tool_test_fixture.h"
+#include "tool/tool_test_fixture.h"
 
 namespace qx::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "bounded_read.h"
+#include "tool/bounded_read.h"
 
 #include <condition_variable>
 #include <cstring>

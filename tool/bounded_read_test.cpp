@@ -1,5 +1,5 @@
 // The bounded read on an object that answers when the test lets it.
-#include "bounded_read.h"
+#include "tool/bounded_read.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "get_printer_info.h"
+#include "tool/get_printer_info.h"
 
-#include "link_errors.h"
 #include "platform/clock.h"
+#include "tool/link_errors.h"
 
 namespace qx::tool {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "usb_printer23.h"
+#include "tool/usb_printer23.h"
 
 namespace qx::tool {
 

@@ -1,13 +1,13 @@
 // The information read with wake-up and wait.
-#include "get_printer_info.h"
+#include "tool/get_printer_info.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "link_errors.h"
 #include "platform/clock.h"
-#include "tool_test_fixture.h"
+#include "tool/link_errors.h"
+#include "tool/tool_test_fixture.h"
 
 namespace qx::testing {
 namespace {

@@ -1,8 +1,8 @@
-#include "import_api_qormant.h"
+#include "tool/import_api_qormant.h"
 
 #include <algorithm>
 
-#include "bounded_read.h"
+#include "tool/bounded_read.h"
 #include "usbif/transfer_timeout.h"
 
 namespace qx::tool {

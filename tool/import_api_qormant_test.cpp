@@ -1,16 +1,16 @@
 // The run-time binding of Qormant: the shapes it binds are Qormant's own, it loads all five, and it
 // is freed only once no read runs in it.
-#include "import_api_qormant.h"
+#include "tool/import_api_qormant.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <type_traits>
 
-#include "bounded_read.h"
 #include "platform/clock.h"
-#include "tool_test_fixture.h"
-#include "usb_printer_ctrl.h"
+#include "tool/bounded_read.h"
+#include "tool/tool_test_fixture.h"
+#include "tool/usb_printer_ctrl.h"
 #include "usbif/qormant.h"
 #include "usbif/testing/usb_test_support.h"
 

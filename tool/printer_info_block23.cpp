@@ -1,4 +1,4 @@
-#include "printer_info_block23.h"
+#include "tool/printer_info_block23.h"
 
 #include <cstring>
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "platform/testing/fuzz/fuzz_input.h"
-#include "printer_info_block23.h"
+#include "tool/printer_info_block23.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qx::fuzzing::FuzzInput input(data, size);

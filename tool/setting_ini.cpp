@@ -1,4 +1,4 @@
-#include "setting_ini.h"
+#include "tool/setting_ini.h"
 
 namespace qx::tool {
 

@@ -1,4 +1,4 @@
-#include "tool_messages.h"
+#include "tool/tool_messages.h"
 
 #include "tool/ui/dialog.h"
 

@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "import_api_qormant.h"
 #include "sim/family23/family23.h"
 #include "sim/testing/sim_fixture.h"
-#include "usb_printer_ctrl.h"
+#include "tool/import_api_qormant.h"
+#include "tool/usb_printer_ctrl.h"
 
 namespace qx::testing {
 

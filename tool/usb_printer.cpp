@@ -1,6 +1,6 @@
-#include "usb_printer.h"
+#include "tool/usb_printer.h"
 
-#include "link_errors.h"
+#include "tool/link_errors.h"
 
 namespace qx::tool {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "usb_printer_ctrl.h"
+#include "tool/usb_printer_ctrl.h"
 
 namespace qx::tool {
 

@@ -1,10 +1,10 @@
-#include "usb_printer23.h"
+#include "tool/usb_printer23.h"
 
 #include <cstring>
 #include <optional>
 
-#include "link_errors.h"
 #include "platform/clock.h"
+#include "tool/link_errors.h"
 
 namespace qx::tool {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "printer_info_block23.h"
-#include "usb_printer.h"
+#include "tool/printer_info_block23.h"
+#include "tool/usb_printer.h"
 
 namespace qx::tool {
 

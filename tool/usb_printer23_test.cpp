@@ -1,12 +1,12 @@
 // The tool's commands byte for byte against the simulated printer, and the replies they refuse.
-#include "usb_printer23.h"
+#include "tool/usb_printer23.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "link_errors.h"
-#include "tool_test_fixture.h"
+#include "tool/link_errors.h"
+#include "tool/tool_test_fixture.h"
 
 namespace qx::testing {
 namespace {

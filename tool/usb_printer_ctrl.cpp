@@ -1,11 +1,11 @@
-#include "usb_printer_ctrl.h"
+#include "tool/usb_printer_ctrl.h"
 
 #include <cstring>
 
-#include "bounded_read.h"
-#include "link_errors.h"
 #include "qorvane.h"
-#include "vid_pid.h"
+#include "tool/bounded_read.h"
+#include "tool/link_errors.h"
+#include "tool/vid_pid.h"
 
 namespace qx::tool {
 

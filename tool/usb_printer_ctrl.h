@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "import_api_qormant.h"
 #include "platform/handle.h"
+#include "tool/import_api_qormant.h"
 
 namespace qx::tool {
 

@@ -1,12 +1,12 @@
 // Opening, counting and moving bytes through the tool's link, through both interface libraries.
-#include "usb_printer_ctrl.h"
+#include "tool/usb_printer_ctrl.h"
 
 #include <gtest/gtest.h>
 
-#include "link_errors.h"
 #include "platform/clock.h"
 #include "platform/event.h"
-#include "tool_test_fixture.h"
+#include "tool/link_errors.h"
+#include "tool/tool_test_fixture.h"
 #include "usbif/testing/usb_test_support.h"
 
 namespace qx::testing {

@@ -1,10 +1,10 @@
-#include "device_backend.h"
+#include "usbif/device_backend.h"
 
 #include <cstdlib>
 
-#include "sim_backend.h"
+#include "usbif/sim_backend.h"
 #if QX_HAVE_LIBUSB
-#include "libusb_backend.h"
+#include "usbif/libusb_backend.h"
 #endif
 
 namespace qx::usb {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "device_interface.h"
 #include "platform/handle.h"
 #include "platform/last_error.h"
+#include "usbif/device_interface.h"
 
 namespace qx::usb {
 

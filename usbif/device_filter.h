@@ -1,7 +1,7 @@
 // The devices an interface library is told to look for.
 #pragma once
 
-#include "device_interface.h"
+#include "usbif/device_interface.h"
 
 namespace qx::usb {
 

@@ -12,8 +12,8 @@
 #include "platform/testing/isolated_env.h"
 #include "qorvane.h"
 #include "sim/wire_protocol.h"
-#include "testing/usb_test_support.h"
-#include "wire_frame.h"
+#include "usbif/testing/usb_test_support.h"
+#include "usbif/wire_frame.h"
 
 namespace qx::testing {
 namespace {

@@ -1,6 +1,6 @@
-#include "device_path.h"
+#include "usbif/device_path.h"
 
-#include "ignore_case.h"
+#include "usbif/ignore_case.h"
 
 namespace qx::usb {
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "device_path.h"
+#include "usbif/device_path.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view path(reinterpret_cast<const char*>(data), size);

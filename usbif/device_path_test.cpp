@@ -1,4 +1,4 @@
-#include "device_path.h"
+#include "usbif/device_path.h"
 
 #include <gtest/gtest.h>
 

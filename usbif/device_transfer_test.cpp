@@ -8,7 +8,7 @@
 #include "platform/clock.h"
 #include "qorvane.h"
 #include "sim/testing/sim_fixture.h"
-#include "testing/usb_test_support.h"
+#include "usbif/testing/usb_test_support.h"
 
 namespace qx::testing {
 namespace {

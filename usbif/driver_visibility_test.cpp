@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "qorbel.h"
 #include "sim/testing/sim_fixture.h"
-#include "testing/usb_test_support.h"
+#include "usbif/qorbel.h"
+#include "usbif/testing/usb_test_support.h"
 
 namespace qx::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "ignore_case.h"
+#include "usbif/ignore_case.h"
 
 #include <algorithm>
 #include <cctype>

@@ -2,8 +2,8 @@
 // reaches the library it was linked against.
 #include <gtest/gtest.h>
 
-#include "qorbel.h"
-#include "testing/mixed_printers_test.h"
+#include "usbif/qorbel.h"
+#include "usbif/testing/mixed_printers_test.h"
 
 namespace qx::testing {
 namespace {

@@ -1,13 +1,13 @@
-#include "libusb_backend.h"
+#include "usbif/libusb_backend.h"
 
 #include <libusb.h>
 
 #include <functional>
 
-#include "ignore_case.h"
-#include "libusb_channel.h"
-#include "libusb_context.h"
-#include "libusb_names.h"
+#include "usbif/ignore_case.h"
+#include "usbif/libusb_channel.h"
+#include "usbif/libusb_context.h"
+#include "usbif/libusb_names.h"
 
 namespace qx::usb {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "device_backend.h"
+#include "usbif/device_backend.h"
 
 namespace qx::usb {
 

@@ -1,4 +1,4 @@
-#include "libusb_channel.h"
+#include "usbif/libusb_channel.h"
 
 #include <libusb.h>
 
@@ -8,9 +8,9 @@
 #include <map>
 #include <mutex>
 
-#include "control_code.h"
-#include "libusb_context.h"
-#include "transfer_timeout.h"
+#include "usbif/control_code.h"
+#include "usbif/libusb_context.h"
+#include "usbif/transfer_timeout.h"
 
 namespace qx::usb {
 

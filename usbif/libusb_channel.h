@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "device_interface.h"
 #include "platform/handle.h"
 #include "platform/last_error.h"
+#include "usbif/device_interface.h"
 
 struct libusb_device;
 struct libusb_device_handle;

@@ -1,4 +1,4 @@
-#include "libusb_context.h"
+#include "usbif/libusb_context.h"
 
 #include <libusb.h>
 

@@ -17,8 +17,8 @@
 #include "sim/device_id_answer.h"
 #include "sim/family23/family23.h"
 #include "sim/virtual_device.h"
-#include "testing/emulated_usb_printer.h"
-#include "testing/usb_test_support.h"
+#include "usbif/testing/emulated_usb_printer.h"
+#include "usbif/testing/usb_test_support.h"
 
 namespace qx::testing {
 namespace {

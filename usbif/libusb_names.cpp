@@ -1,9 +1,9 @@
-#include "libusb_names.h"
+#include "usbif/libusb_names.h"
 
 #include <cctype>
 #include <cstdio>
 
-#include "device_path.h"
+#include "usbif/device_path.h"
 
 namespace qx::usb {
 

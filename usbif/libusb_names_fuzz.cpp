@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "device_path.h"
-#include "libusb_names.h"
-#include "usb_interface_library.h"
+#include "usbif/device_path.h"
+#include "usbif/libusb_names.h"
+#include "usbif/usb_interface_library.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;

@@ -1,12 +1,12 @@
-#include "libusb_names.h"
+#include "usbif/libusb_names.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "device_path.h"
-#include "usb_ids.h"
-#include "usb_interface_library.h"
+#include "usbif/device_path.h"
+#include "usbif/usb_ids.h"
+#include "usbif/usb_interface_library.h"
 
 namespace qx::usb {
 namespace {

@@ -13,7 +13,7 @@
 #include "sim/fault.h"
 #include "sim/testing/sim_fixture.h"
 #include "sim/wire_protocol.h"
-#include "testing/usb_test_support.h"
+#include "usbif/testing/usb_test_support.h"
 
 namespace qx::testing {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "device_interface.h"
+#include "usbif/device_interface.h"
 
 namespace qx::usb {
 

@@ -1,11 +1,11 @@
 // Qorbel's exports: Qorvane's pipe names, restricted to the vendor and product ids it was given. It
 // serves the printers of both drivers.
-#include "qorbel.h"
+#include "usbif/qorbel.h"
 
-#include "cancel_deferral.h"
-#include "never_destroyed.h"
-#include "usb_interface_library.h"
-#include "vendor_product_list.h"
+#include "platform/cancel_deferral.h"
+#include "platform/never_destroyed.h"
+#include "usbif/usb_interface_library.h"
+#include "usbif/vendor_product_list.h"
 
 namespace {
 
@@ -38,4 +38,4 @@ QX_API QXHANDLE QX_CALL UsbOpenCont(int32_t index) {
   return UsbLibrary().OpenCont(index);
 }
 
-#include "usb_exports.inc"
+#include "usbif/usb_exports.inc"

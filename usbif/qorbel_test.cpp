@@ -1,11 +1,11 @@
-#include "qorbel.h"
+#include "usbif/qorbel.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "testing/mixed_printers_test.h"
+#include "usbif/testing/mixed_printers_test.h"
 
 namespace qx::testing {
 namespace {

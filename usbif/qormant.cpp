@@ -1,11 +1,11 @@
 // Qormant's exports: pipes "PIPE00" (out) and "PIPE01" (in), restricted to the vendor and products it
 // was given, over the devices of its own driver only.
-#include "qormant.h"
+#include "usbif/qormant.h"
 
-#include "cancel_deferral.h"
-#include "never_destroyed.h"
-#include "usb_interface_library.h"
-#include "vendor_product_choice.h"
+#include "platform/cancel_deferral.h"
+#include "platform/never_destroyed.h"
+#include "usbif/usb_interface_library.h"
+#include "usbif/vendor_product_choice.h"
 
 namespace {
 
@@ -43,4 +43,4 @@ QX_API QXHANDLE QX_CALL UsbOpenCont(int32_t index, int32_t /*reserved*/) {
   return UsbLibrary().OpenCont(index);
 }
 
-#include "usb_exports.inc"
+#include "usbif/usb_exports.inc"

@@ -1,9 +1,9 @@
-#include "qormant.h"
+#include "usbif/qormant.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "testing/mixed_printers_test.h"
+#include "usbif/testing/mixed_printers_test.h"
 
 namespace qx::testing {
 namespace {

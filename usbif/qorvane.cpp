@@ -1,9 +1,9 @@
 // Qorvane's exports: every interface of the printers' class, pipes "PIPE01" (out) and "PIPE02" (in).
 #include "qorvane.h"
 
-#include "cancel_deferral.h"
-#include "never_destroyed.h"
-#include "usb_interface_library.h"
+#include "platform/cancel_deferral.h"
+#include "platform/never_destroyed.h"
+#include "usbif/usb_interface_library.h"
 
 namespace {
 
@@ -20,4 +20,4 @@ QX_API QXHANDLE QX_CALL UsbOpenCont(int32_t index) {
   return UsbLibrary().OpenCont(index);
 }
 
-#include "usb_exports.inc"
+#include "usbif/usb_exports.inc"

@@ -1,9 +1,9 @@
 // Qorvist's exports: every printer interface of both drivers, pipes "PIPE00" (out) and "PIPE01" (in).
-#include "qorvist.h"
+#include "usbif/qorvist.h"
 
-#include "cancel_deferral.h"
-#include "never_destroyed.h"
-#include "usb_interface_library.h"
+#include "platform/cancel_deferral.h"
+#include "platform/never_destroyed.h"
+#include "usbif/usb_interface_library.h"
 
 namespace {
 
@@ -20,4 +20,4 @@ QX_API QXHANDLE QX_CALL UsbOpenCont(int32_t index) {
   return UsbLibrary().OpenCont(index);
 }
 
-#include "usb_exports.inc"
+#include "usbif/usb_exports.inc"

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "qorvist.h"
 #include "sim/family23/family23_catalog.h"
 #include "sim/series4k/family4k.h"
 #include "sim/testing/sim_fixture.h"
-#include "testing/usb_test_support.h"
+#include "usbif/qorvist.h"
+#include "usbif/testing/usb_test_support.h"
 
 namespace qx::testing {
 namespace {

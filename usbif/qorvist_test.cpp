@@ -1,8 +1,8 @@
-#include "qorvist.h"
+#include "usbif/qorvist.h"
 
 #include <gtest/gtest.h>
 
-#include "testing/mixed_printers_test.h"
+#include "usbif/testing/mixed_printers_test.h"
 
 namespace qx::testing {
 namespace {

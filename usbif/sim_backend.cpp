@@ -1,8 +1,8 @@
-#include "sim_backend.h"
+#include "usbif/sim_backend.h"
 
 #include "sim/wire_protocol.h"
-#include "sim_channel.h"
-#include "sim_connection.h"
+#include "usbif/sim_channel.h"
+#include "usbif/sim_connection.h"
 
 namespace qx::usb {
 

@@ -1,11 +1,11 @@
-#include "sim_channel.h"
+#include "usbif/sim_channel.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 
 #include "sim/wire_protocol.h"
-#include "transfer_timeout.h"
+#include "usbif/transfer_timeout.h"
 
 namespace qx::usb {
 

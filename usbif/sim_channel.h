@@ -12,7 +12,7 @@
 
 #include "platform/handle.h"
 #include "platform/last_error.h"
-#include "sim_connection.h"
+#include "usbif/sim_connection.h"
 
 namespace qx::usb {
 

@@ -11,7 +11,7 @@
 #include "platform/local_socket.h"
 #include "platform/testing/isolated_env.h"
 #include "sim/wire_protocol.h"
-#include "sim_channel.h"
+#include "usbif/sim_channel.h"
 
 namespace qx::usb {
 namespace {

@@ -1,4 +1,4 @@
-#include "sim_connection.h"
+#include "usbif/sim_connection.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -7,7 +7,7 @@
 
 #include "platform/diagnostic.h"
 #include "sim/wire_protocol.h"
-#include "transfer_timeout.h"
+#include "usbif/transfer_timeout.h"
 
 namespace qx::usb {
 

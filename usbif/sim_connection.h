@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/local_socket.h"
-#include "wire_frame.h"
+#include "usbif/wire_frame.h"
 
 namespace qx::usb {
 

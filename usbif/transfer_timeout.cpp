@@ -1,4 +1,4 @@
-#include "transfer_timeout.h"
+#include "usbif/transfer_timeout.h"
 
 #include <charconv>
 #include <cstdlib>

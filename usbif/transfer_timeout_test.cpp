@@ -1,9 +1,9 @@
-#include "transfer_timeout.h"
+#include "usbif/transfer_timeout.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/testing/isolated_env.h"
-#include "testing/usb_test_support.h"
+#include "usbif/testing/usb_test_support.h"
 
 namespace qx::usb {
 namespace {

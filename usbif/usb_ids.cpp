@@ -1,8 +1,8 @@
-#include "usb_ids.h"
+#include "usbif/usb_ids.h"
 
 #include <cctype>
 
-#include "ignore_case.h"
+#include "usbif/ignore_case.h"
 
 namespace qx::usb {
 

@@ -1,4 +1,4 @@
-#include "usb_ids.h"
+#include "usbif/usb_ids.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "usb_interface_library.h"
+#include "usbif/usb_interface_library.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
 #include <string>
 
-#include "control_code.h"
-#include "device_path.h"
-#include "ignore_case.h"
+#include "usbif/control_code.h"
+#include "usbif/device_path.h"
+#include "usbif/ignore_case.h"
 
 namespace qx::usb {
 

@@ -8,12 +8,12 @@
 #include <memory>
 #include <vector>
 
-#include "device_backend.h"
-#include "device_filter.h"
-#include "device_path.h"
-#include "pipe_names.h"
 #include "platform/handle.h"
 #include "qx_types.h"
+#include "usbif/device_backend.h"
+#include "usbif/device_filter.h"
+#include "usbif/device_path.h"
+#include "usbif/pipe_names.h"
 
 namespace qx::usb {
 

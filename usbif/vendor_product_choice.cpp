@@ -1,8 +1,8 @@
-#include "vendor_product_choice.h"
+#include "usbif/vendor_product_choice.h"
 
 #include <algorithm>
 
-#include "usb_ids.h"
+#include "usbif/usb_ids.h"
 
 namespace qx::usb {
 

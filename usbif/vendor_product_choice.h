@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "device_filter.h"
+#include "usbif/device_filter.h"
 
 namespace qx::usb {
 

@@ -1,8 +1,8 @@
-#include "vendor_product_list.h"
+#include "usbif/vendor_product_list.h"
 
 #include <algorithm>
 
-#include "usb_ids.h"
+#include "usbif/usb_ids.h"
 
 namespace qx::usb {
 

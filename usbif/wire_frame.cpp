@@ -1,4 +1,4 @@
-#include "wire_frame.h"
+#include "usbif/wire_frame.h"
 
 #include <limits>
 

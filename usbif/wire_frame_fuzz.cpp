@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/testing/fuzz/fuzz_input.h"
-#include "wire_frame.h"
+#include "usbif/wire_frame.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qx::fuzzing::FuzzInput input(data, size);

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "product_file.h"
+#include "data/generators/product_file.h"
 
 namespace {
 

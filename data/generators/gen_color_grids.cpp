@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "color_tables.h"
-#include "product_file.h"
+#include "data/generators/color_tables.h"
+#include "data/generators/product_file.h"
 
 namespace {
 

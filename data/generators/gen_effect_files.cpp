@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "effect_csv_writer.h"
-#include "product_file.h"
+#include "data/generators/effect_csv_writer.h"
+#include "data/generators/product_file.h"
 
 namespace {
 

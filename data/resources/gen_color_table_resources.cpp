@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "data/generators/color_tables.h"
-#include "printctl/imaging/color_resources.h"
+#include "imaging/color_resources.h"
 
 namespace {
 

@@ -4,8 +4,9 @@
 #include <string>
 
 #include "build_profile.h"
-#include "library.h"
-#include "module.h"
+#include "platform/files.h"
+#include "platform/library.h"
+#include "platform/module.h"
 
 namespace qx::testing {
 

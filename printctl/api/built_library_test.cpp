@@ -14,18 +14,18 @@
 #include <thread>
 #include <vector>
 
+#include "api/built_library_path.h"
 #include "api/library_globals.h"
 #include "build_profile.h"
-#include "files.h"
-#include "api/built_library_path.h"
-#include "handle.h"
-#include "library.h"
 #include "link/qxddat_section.h"
-#include "module.h"
-#include "named_mutex.h"
+#include "platform/files.h"
+#include "platform/handle.h"
+#include "platform/library.h"
+#include "platform/module.h"
+#include "platform/named_mutex.h"
+#include "platform/shared_section.h"
 #include "platform/testing/child_process.h"
 #include "platform/testing/isolated_env.h"
-#include "shared_section.h"
 
 namespace qx::testing {
 namespace {

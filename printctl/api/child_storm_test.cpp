@@ -19,7 +19,7 @@
 #include "build_exports.h"
 #include "build_profile.h"
 #include "engines/engine_test_support.h"
-#include "clock.h"
+#include "platform/clock.h"
 #include "platform/testing/child_process.h"
 
 extern char** environ;

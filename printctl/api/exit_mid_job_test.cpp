@@ -16,7 +16,7 @@
 #include "api/printer_search_test_fixture.h"
 #include "build_profile.h"
 #include "engines/model16/dll_func16.h"
-#include "files.h"
+#include "platform/files.h"
 #include "sim/family23/family23.h"
 #include "sim/model16/family16.h"
 #include "sim/series4k/family4k.h"

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "build_exports.h"
-#include "library.h"
+#include "platform/library.h"
 #include "platform/testing/child_process.h"
 #include "platform/testing/isolated_env.h"
 

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "fork_hooks.h"
+#include "platform/fork_hooks.h"
 
 QX_PRINTCTL_BEGIN
 

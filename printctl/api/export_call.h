@@ -5,7 +5,7 @@
 #pragma once
 
 #include "build_profile.h"
-#include "cancel_deferral.h"
+#include "platform/cancel_deferral.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -3,7 +3,7 @@
 #include "engines/engine_globals.h"
 #include "engines/job_threads.h"
 #include "engines/print_data_list.h"
-#include "handle.h"
+#include "platform/handle.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "build_profile.h"
-#include "thread.h"
+#include "platform/thread.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "build_profile.h"
-#include "module.h"
+#include "platform/module.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -1,7 +1,7 @@
 #include "api/wait_before_job.h"
 
-#include "clock.h"
 #include "link/job_info_table.h"
+#include "platform/clock.h"
 
 QX_PRINTCTL_BEGIN
 

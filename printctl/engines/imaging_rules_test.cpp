@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "build_profile.h"
-#include "color_resources.h"
-#include "color_table_3d_loader.h"
-#include "color_test_resources.h"
-#include "wmam_utility.h"
+#include "imaging/color_resources.h"
+#include "imaging/color_table_3d_loader.h"
+#include "imaging/color_test_resources.h"
+#include "imaging/wmam_utility.h"
 
 namespace qx::printctl {
 namespace {

@@ -9,9 +9,9 @@
 #include <mutex>
 #include <vector>
 
-#include "clock.h"
-#include "engines/job_threads.h"
 #include "build_exports.h"
+#include "engines/job_threads.h"
+#include "platform/clock.h"
 
 namespace qx::testing {
 

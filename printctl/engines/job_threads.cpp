@@ -5,11 +5,11 @@
 #include <mutex>
 #include <vector>
 
-#include "clock.h"
 #include "engines/engine_globals.h"
 #include "engines/print_data.h"
-#include "handle.h"
-#include "never_destroyed.h"
+#include "platform/clock.h"
+#include "platform/handle.h"
+#include "platform/never_destroyed.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -6,13 +6,13 @@
 #include <cstdlib>
 #include <thread>
 
-#include "clock.h"
 #include "engines/engine_globals.h"
 #include "engines/engine_startup.h"
 #include "engines/engine_test_support.h"
 #include "engines/family23/dll_func23_test_fixture.h"
 #include "engines/job_threads.h"
 #include "engines/print_job_test_support.h"
+#include "platform/clock.h"
 #include "platform/testing/child_process.h"
 
 namespace qx::testing {

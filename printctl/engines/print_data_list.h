@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "build_profile.h"
-#include "critical_section.h"
+#include "platform/critical_section.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -2,8 +2,8 @@
 // layer below them: before the fork the engines take their locks ahead of the link layer's, which they
 // call with theirs held; after it the child starts as a process that has run no job.
 #include "engines/job_threads.h"
-#include "fork_hooks.h"
 #include "link/link_fork.h"
+#include "platform/fork_hooks.h"
 
 QX_PRINTCTL_BEGIN
 

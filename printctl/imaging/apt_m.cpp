@@ -1,4 +1,4 @@
-#include "apt_m.h"
+#include "imaging/apt_m.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "band_layout.h"
-#include "parallel_rows.h"
+#include "imaging/band_layout.h"
+#include "imaging/parallel_rows.h"
 
 namespace qx {
 namespace {

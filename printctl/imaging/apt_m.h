@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "apt_m_params.h"
-#include "imaging_types.h"
+#include "imaging/apt_m_params.h"
+#include "imaging/imaging_types.h"
 
 namespace qx {
 

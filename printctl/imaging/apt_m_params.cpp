@@ -1,4 +1,4 @@
-#include "apt_m_params.h"
+#include "imaging/apt_m_params.h"
 
 namespace qx {
 

@@ -2,7 +2,7 @@
 // gains that are equal for up-left and up-right, for left and right, and for the three lower directions.
 #include <iterator>
 
-#include "apt_m.h"
+#include "imaging/apt_m.h"
 
 namespace qx {
 namespace {

@@ -1,4 +1,4 @@
-#include "apt_m.h"
+#include "imaging/apt_m.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "filter_test_band.h"
-#include "scoped_thread_limit.h"
+#include "imaging/filter_test_band.h"
+#include "imaging/scoped_thread_limit.h"
 
 namespace qx {
 namespace {

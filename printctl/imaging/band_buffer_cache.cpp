@@ -1,11 +1,11 @@
-#include "band_buffer_cache.h"
+#include "imaging/band_buffer_cache.h"
 
 #include <algorithm>
 #include <mutex>
 #include <new>
 #include <vector>
 
-#include "never_destroyed.h"
+#include "platform/never_destroyed.h"
 
 namespace qx {
 

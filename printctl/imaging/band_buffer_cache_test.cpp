@@ -1,4 +1,4 @@
-#include "band_buffer_cache.h"
+#include "imaging/band_buffer_cache.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "band_image.h"
+#include "imaging/band_image.h"
 
 namespace qx {
 namespace {

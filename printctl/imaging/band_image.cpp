@@ -1,12 +1,12 @@
-#include "band_image.h"
+#include "imaging/band_image.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
-#include "band_buffer_cache.h"
-#include "band_layout.h"
+#include "imaging/band_buffer_cache.h"
+#include "imaging/band_layout.h"
 
 namespace qx {
 

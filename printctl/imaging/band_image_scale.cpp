@@ -1,4 +1,4 @@
-#include "band_image_scale.h"
+#include "imaging/band_image_scale.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,9 +8,9 @@
 #include <new>
 #include <vector>
 
-#include "area_spans.h"
-#include "band_layout.h"
-#include "parallel_rows.h"
+#include "imaging/area_spans.h"
+#include "imaging/band_layout.h"
+#include "imaging/parallel_rows.h"
 
 namespace qx {
 

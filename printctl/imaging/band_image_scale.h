@@ -3,7 +3,7 @@
 // walked from each band's top row, so the two bands may store their rows in opposite orders.
 #pragma once
 
-#include "imaging_types.h"
+#include "imaging/imaging_types.h"
 
 namespace qx {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "filter_test_band.h"
+#include "imaging/filter_test_band.h"
 
 namespace qx::testing {
 

@@ -1,13 +1,13 @@
-#include "band_image_scale.h"
+#include "imaging/band_image_scale.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <vector>
 
-#include "band_image_scale_reference.h"
-#include "filter_test_band.h"
-#include "scoped_thread_limit.h"
+#include "imaging/band_image_scale_reference.h"
+#include "imaging/filter_test_band.h"
+#include "imaging/scoped_thread_limit.h"
 
 namespace qx {
 namespace {

@@ -1,11 +1,11 @@
-#include "band_image.h"
+#include "imaging/band_image.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <random>
 
-#include "filter_test_band.h"
+#include "imaging/filter_test_band.h"
 
 namespace qx {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "imaging_types.h"
+#include "imaging/imaging_types.h"
 
 namespace qx {
 

@@ -1,4 +1,4 @@
-#include "band_layout.h"
+#include "imaging/band_layout.h"
 
 #include <gtest/gtest.h>
 

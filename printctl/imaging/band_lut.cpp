@@ -1,7 +1,7 @@
-#include "band_lut.h"
+#include "imaging/band_lut.h"
 
-#include "band_layout.h"
-#include "parallel_rows.h"
+#include "imaging/band_layout.h"
+#include "imaging/parallel_rows.h"
 
 namespace qx {
 

@@ -1,10 +1,10 @@
-#include "band_lut.h"
+#include "imaging/band_lut.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "filter_test_band.h"
+#include "imaging/filter_test_band.h"
 
 namespace qx {
 namespace {

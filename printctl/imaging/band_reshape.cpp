@@ -1,11 +1,11 @@
-#include "band_reshape.h"
+#include "imaging/band_reshape.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "band_image.h"
-#include "band_layout.h"
-#include "parallel_rows.h"
+#include "imaging/band_image.h"
+#include "imaging/band_layout.h"
+#include "imaging/parallel_rows.h"
 
 namespace qx {
 

@@ -1,7 +1,7 @@
 // Rearranging a 24-bit band's pixels into another layout.
 #pragma once
 
-#include "imaging_types.h"
+#include "imaging/imaging_types.h"
 
 namespace qx {
 

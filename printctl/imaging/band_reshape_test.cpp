@@ -1,12 +1,12 @@
-#include "band_reshape.h"
+#include "imaging/band_reshape.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "band_image.h"
-#include "filter_test_band.h"
-#include "parallel_rows.h"
+#include "imaging/band_image.h"
+#include "imaging/filter_test_band.h"
+#include "imaging/parallel_rows.h"
 
 namespace qx {
 namespace {

@@ -1,11 +1,11 @@
-#include "band_scale.h"
+#include "imaging/band_scale.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "area_spans.h"
-#include "band_layout.h"
-#include "parallel_rows.h"
+#include "imaging/area_spans.h"
+#include "imaging/band_layout.h"
+#include "imaging/parallel_rows.h"
 
 namespace qx {
 

@@ -1,11 +1,11 @@
-#include "band_scale.h"
+#include "imaging/band_scale.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
 
-#include "filter_test_band.h"
+#include "imaging/filter_test_band.h"
 
 namespace qx {
 namespace {

@@ -1,4 +1,4 @@
-#include "color_conv_3d.h"
+#include "imaging/color_conv_3d.h"
 
 #include <atomic>
 
@@ -6,10 +6,10 @@
 #include <immintrin.h>
 #endif
 
-#include "band_layout.h"
-#include "color_resources.h"
-#include "color_table_3d_loader.h"
-#include "parallel_rows.h"
+#include "imaging/band_layout.h"
+#include "imaging/color_resources.h"
+#include "imaging/color_table_3d_loader.h"
+#include "imaging/parallel_rows.h"
 
 namespace qx {
 

@@ -1,14 +1,14 @@
-#include "color_conv_3d.h"
+#include "imaging/color_conv_3d.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <random>
 
-#include "color_resources.h"
-#include "color_test_resources.h"
-#include "filter_test_band.h"
-#include "scoped_thread_limit.h"
+#include "imaging/color_resources.h"
+#include "imaging/color_test_resources.h"
+#include "imaging/filter_test_band.h"
+#include "imaging/scoped_thread_limit.h"
 
 namespace qx {
 namespace {

@@ -1,6 +1,6 @@
-#include "color_resources.h"
+#include "imaging/color_resources.h"
 
-#include "own_module.h"
+#include "imaging/own_module.h"
 #include "platform/resources.h"
 
 namespace qx {

@@ -1,11 +1,11 @@
-#include "color_table_3d_loader.h"
+#include "imaging/color_table_3d_loader.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
-#include "color_resources.h"
+#include "imaging/color_resources.h"
 #include "platform/files.h"
 
 namespace qx {

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "color_table_3d_loader.h"
-#include "imaging_types.h"
+#include "imaging/color_table_3d_loader.h"
+#include "imaging/imaging_types.h"
 #include "platform/testing/fuzz/fuzz_input.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

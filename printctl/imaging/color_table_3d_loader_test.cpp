@@ -1,11 +1,11 @@
-#include "color_table_3d_loader.h"
+#include "imaging/color_table_3d_loader.h"
 
 #include <gtest/gtest.h>
 
 #include <numeric>
 
-#include "color_resources.h"
-#include "color_test_resources.h"
+#include "imaging/color_resources.h"
+#include "imaging/color_test_resources.h"
 #include "platform/files.h"
 #include "platform/testing/isolated_env.h"
 

@@ -3,15 +3,15 @@
 
 #include <random>
 
-#include "color_conv_3d.h"
-#include "color_table_3d_loader.h"
-#include "files.h"
-#include "module.h"
-#include "color_resources.h"
-#include "color_tbl_conv.h"
-#include "color_test_resources.h"
 #include "data/generators/color_tables.h"
-#include "filter_test_band.h"
+#include "imaging/color_conv_3d.h"
+#include "imaging/color_resources.h"
+#include "imaging/color_table_3d_loader.h"
+#include "imaging/color_tbl_conv.h"
+#include "imaging/color_test_resources.h"
+#include "imaging/filter_test_band.h"
+#include "platform/files.h"
+#include "platform/module.h"
 
 namespace qx {
 namespace {

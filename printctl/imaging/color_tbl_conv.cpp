@@ -1,13 +1,13 @@
-#include "color_tbl_conv.h"
+#include "imaging/color_tbl_conv.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 #include <span>
 
-#include "band_layout.h"
-#include "color_resources.h"
-#include "parallel_rows.h"
+#include "imaging/band_layout.h"
+#include "imaging/color_resources.h"
+#include "imaging/parallel_rows.h"
 
 namespace qx {
 

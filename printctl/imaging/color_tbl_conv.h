@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "imaging_types.h"
+#include "imaging/imaging_types.h"
 
 namespace qx {
 

@@ -1,4 +1,4 @@
-#include "color_tbl_conv.h"
+#include "imaging/color_tbl_conv.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <cmath>
 #include <random>
 
-#include "color_resources.h"
-#include "color_test_resources.h"
-#include "filter_test_band.h"
+#include "imaging/color_resources.h"
+#include "imaging/color_test_resources.h"
+#include "imaging/filter_test_band.h"
 
 namespace qx {
 namespace {

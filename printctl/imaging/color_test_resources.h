@@ -6,7 +6,7 @@
 #include <deque>
 #include <vector>
 
-#include "color_resources.h"
+#include "imaging/color_resources.h"
 #include "platform/resources.h"
 
 namespace qx::testing {

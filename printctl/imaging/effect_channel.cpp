@@ -1,11 +1,11 @@
-#include "effect_channel.h"
+#include "imaging/effect_channel.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 #include <stdexcept>
 
-#include "effect_line_kernels.h"
+#include "imaging/effect_line_kernels.h"
 
 namespace qx {
 namespace {

@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "band_layout.h"
-#include "effect_params.h"
+#include "imaging/band_layout.h"
+#include "imaging/effect_params.h"
 
 namespace qx {
 

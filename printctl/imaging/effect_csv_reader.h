@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "effect_params.h"
+#include "imaging/effect_params.h"
 
 namespace qx {
 

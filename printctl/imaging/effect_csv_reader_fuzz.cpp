@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "effect_csv_reader.h"
+#include "imaging/effect_csv_reader.h"
 #include "platform/testing/fuzz/fuzz_input.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -1,4 +1,4 @@
-#include "effect_csv_reader.h"
+#include "imaging/effect_csv_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "image_effect23.h"
-#include "image_effect23_test_support.h"
-#include "own_module.h"
+#include "imaging/image_effect23.h"
+#include "imaging/image_effect23_test_support.h"
+#include "imaging/own_module.h"
 #include "platform/files.h"
 
 namespace qx {

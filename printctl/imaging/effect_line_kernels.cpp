@@ -1,4 +1,4 @@
-#include "effect_line_kernels.h"
+#include "imaging/effect_line_kernels.h"
 
 #include <immintrin.h>
 
@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "effect_params.h"
+#include "imaging/effect_params.h"
 
 namespace qx {
 namespace {

@@ -1,4 +1,4 @@
-#include "effect_pipeline.h"
+#include "imaging/effect_pipeline.h"
 
 #include <algorithm>
 #include <atomic>
@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "imaging_thread_pool.h"
+#include "imaging/imaging_thread_pool.h"
 
 namespace qx {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "effect_channel.h"
+#include "imaging/effect_channel.h"
 
 namespace qx {
 

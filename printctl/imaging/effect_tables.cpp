@@ -1,11 +1,11 @@
-#include "effect_tables.h"
+#include "imaging/effect_tables.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "band_layout.h"
-#include "effect_levels.h"
-#include "parallel_rows.h"
+#include "imaging/band_layout.h"
+#include "imaging/effect_levels.h"
+#include "imaging/parallel_rows.h"
 
 namespace qx {
 

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "effect_params.h"
-#include "imaging_types.h"
+#include "imaging/effect_params.h"
+#include "imaging/imaging_types.h"
 
 namespace qx {
 

@@ -1,4 +1,4 @@
-#include "effect_tables.h"
+#include "imaging/effect_tables.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "imaging_types.h"
+#include "imaging/imaging_types.h"
 
 namespace qx::testing {
 

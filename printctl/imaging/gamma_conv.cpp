@@ -1,11 +1,11 @@
-#include "gamma_conv.h"
+#include "imaging/gamma_conv.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "band_layout.h"
-#include "parallel_rows.h"
+#include "imaging/band_layout.h"
+#include "imaging/parallel_rows.h"
 
 namespace qx {
 

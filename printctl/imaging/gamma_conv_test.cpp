@@ -1,11 +1,11 @@
-#include "gamma_conv.h"
+#include "imaging/gamma_conv.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
 
-#include "filter_test_band.h"
+#include "imaging/filter_test_band.h"
 
 namespace qx {
 namespace {

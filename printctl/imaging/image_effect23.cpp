@@ -1,14 +1,14 @@
-#include "image_effect23.h"
+#include "imaging/image_effect23.h"
 
 #include <algorithm>
 #include <array>
 #include <optional>
 
-#include "band_buffer_cache.h"
-#include "band_layout.h"
-#include "effect_channel.h"
-#include "effect_pipeline.h"
-#include "parallel_rows.h"
+#include "imaging/band_buffer_cache.h"
+#include "imaging/band_layout.h"
+#include "imaging/effect_channel.h"
+#include "imaging/effect_pipeline.h"
+#include "imaging/parallel_rows.h"
 
 namespace qx {
 namespace {

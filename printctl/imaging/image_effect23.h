@@ -4,11 +4,11 @@
 
 #include <cstdint>
 
-#include "effect_csv_reader.h"
-#include "effect_params.h"
-#include "effect_tables.h"
-#include "imaging_types.h"
-#include "region_count.h"
+#include "imaging/effect_csv_reader.h"
+#include "imaging/effect_params.h"
+#include "imaging/effect_tables.h"
+#include "imaging/imaging_types.h"
+#include "imaging/region_count.h"
 
 namespace qx {
 

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "band_layout.h"
-#include "effect_levels.h"
-#include "effect_params.h"
+#include "imaging/band_layout.h"
+#include "imaging/effect_levels.h"
+#include "imaging/effect_params.h"
 
 namespace qx::testing {
 

@@ -1,8 +1,8 @@
 // The reverse/skip judgement: bright samples in four regions of the corrected band.
 #include <cstdio>
 
-#include "band_layout.h"
-#include "image_effect23.h"
+#include "imaging/band_layout.h"
+#include "imaging/image_effect23.h"
 
 namespace qx {
 namespace {

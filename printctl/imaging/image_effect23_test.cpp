@@ -1,4 +1,4 @@
-#include "image_effect23.h"
+#include "imaging/image_effect23.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "effect_channel.h"
-#include "effect_line_kernels.h"
-#include "image_effect23_reference.h"
-#include "image_effect23_test_support.h"
-#include "imaging_thread_pool.h"
+#include "imaging/effect_channel.h"
+#include "imaging/effect_line_kernels.h"
+#include "imaging/image_effect23_reference.h"
+#include "imaging/image_effect23_test_support.h"
+#include "imaging/imaging_thread_pool.h"
+#include "imaging/scoped_thread_limit.h"
 #include "platform/testing/child_process.h"
-#include "scoped_thread_limit.h"
 
 namespace qx {
 namespace {

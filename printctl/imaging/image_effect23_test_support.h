@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "effect_params.h"
-#include "imaging_types.h"
+#include "imaging/effect_params.h"
+#include "imaging/imaging_types.h"
 
 namespace qx::testing {
 

@@ -1,14 +1,14 @@
-#include "image_filter.h"
+#include "imaging/image_filter.h"
 
 #include <new>
 
-#include "band_layout.h"
-#include "band_lut.h"
-#include "color_conv_3d.h"
-#include "color_tbl_conv.h"
-#include "gamma_conv.h"
-#include "sharpness_params.h"
-#include "short_mam.h"
+#include "imaging/band_layout.h"
+#include "imaging/band_lut.h"
+#include "imaging/color_conv_3d.h"
+#include "imaging/color_tbl_conv.h"
+#include "imaging/gamma_conv.h"
+#include "imaging/sharpness_params.h"
+#include "imaging/short_mam.h"
 
 namespace qx {
 namespace {

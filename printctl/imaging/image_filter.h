@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "apt_m.h"
-#include "apt_m_params.h"
-#include "imaging_types.h"
-#include "wmam.h"
-#include "wmam_params.h"
+#include "imaging/apt_m.h"
+#include "imaging/apt_m_params.h"
+#include "imaging/imaging_types.h"
+#include "imaging/wmam.h"
+#include "imaging/wmam_params.h"
 
 namespace qx {
 

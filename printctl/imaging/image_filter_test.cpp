@@ -1,4 +1,4 @@
-#include "image_filter.h"
+#include "imaging/image_filter.h"
 
 #include <gtest/gtest.h>
 
@@ -6,14 +6,14 @@
 #include <random>
 #include <vector>
 
-#include "band_lut.h"
-#include "color_conv_3d.h"
-#include "color_resources.h"
-#include "color_test_resources.h"
-#include "filter_test_band.h"
-#include "gamma_conv.h"
-#include "sharpness_params.h"
-#include "short_mam.h"
+#include "imaging/band_lut.h"
+#include "imaging/color_conv_3d.h"
+#include "imaging/color_resources.h"
+#include "imaging/color_test_resources.h"
+#include "imaging/filter_test_band.h"
+#include "imaging/gamma_conv.h"
+#include "imaging/sharpness_params.h"
+#include "imaging/short_mam.h"
 
 namespace qx {
 namespace {

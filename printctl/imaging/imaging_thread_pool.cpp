@@ -1,4 +1,4 @@
-#include "imaging_thread_pool.h"
+#include "imaging/imaging_thread_pool.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "imaging_thread_pool.h"
+#include "imaging/imaging_thread_pool.h"
 
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
-#include "parallel_rows.h"
+#include "imaging/parallel_rows.h"
+#include "imaging/scoped_thread_limit.h"
 #include "platform/processors.h"
-#include "scoped_thread_limit.h"
 
 namespace qx {
 namespace {

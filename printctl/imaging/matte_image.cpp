@@ -1,12 +1,12 @@
-#include "matte_image.h"
+#include "imaging/matte_image.h"
 
 #include <cstdio>
 #include <memory>
 #include <string>
 
-#include "band_image.h"
-#include "band_layout.h"
-#include "own_module.h"
+#include "imaging/band_image.h"
+#include "imaging/band_layout.h"
+#include "imaging/own_module.h"
 #include "platform/files.h"
 
 namespace qx {

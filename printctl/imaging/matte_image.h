@@ -1,7 +1,7 @@
 // Raw 16-bit matte images beside the library.
 #pragma once
 
-#include "imaging_types.h"
+#include "imaging/imaging_types.h"
 
 namespace qx {
 

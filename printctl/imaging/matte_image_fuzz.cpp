@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "band_image.h"
-#include "matte_image.h"
-#include "own_module.h"
+#include "imaging/band_image.h"
+#include "imaging/matte_image.h"
+#include "imaging/own_module.h"
 #include "platform/testing/fuzz/fuzz_input.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "matte_image.h"
+#include "imaging/matte_image.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "band_image.h"
-#include "own_module.h"
+#include "imaging/band_image.h"
+#include "imaging/own_module.h"
 #include "platform/files.h"
 
 namespace qx {

@@ -1,4 +1,4 @@
-#include "own_module.h"
+#include "imaging/own_module.h"
 
 #include "platform/files.h"
 

@@ -1,9 +1,9 @@
-#include "parallel_rows.h"
+#include "imaging/parallel_rows.h"
 
 #include <algorithm>
 #include <atomic>
 
-#include "imaging_thread_pool.h"
+#include "imaging/imaging_thread_pool.h"
 
 namespace qx {
 

@@ -1,4 +1,4 @@
-#include "parallel_rows.h"
+#include "imaging/parallel_rows.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "region_count.h"
+#include "imaging/region_count.h"
 
 #include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <vector>
 
-#include "band_layout.h"
-#include "parallel_rows.h"
+#include "imaging/band_layout.h"
+#include "imaging/parallel_rows.h"
 
 namespace qx {
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "image_effect23.h"
-#include "image_effect23_test_support.h"
-#include "region_count.h"
-#include "region_count_reference.h"
-#include "scoped_thread_limit.h"
+#include "imaging/image_effect23.h"
+#include "imaging/image_effect23_test_support.h"
+#include "imaging/region_count.h"
+#include "imaging/region_count_reference.h"
+#include "imaging/scoped_thread_limit.h"
 
 namespace qx {
 namespace {

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "band_layout.h"
-#include "imaging_types.h"
+#include "imaging/band_layout.h"
+#include "imaging/imaging_types.h"
 
 namespace qx::testing {
 

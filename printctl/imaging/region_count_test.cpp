@@ -1,4 +1,4 @@
-#include "region_count.h"
+#include "imaging/region_count.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "image_effect23.h"
-#include "image_effect23_test_support.h"
+#include "imaging/image_effect23.h"
+#include "imaging/image_effect23_test_support.h"
 
 namespace qx {
 namespace {

@@ -1,7 +1,7 @@
 // For tests: the imaging kernels' thread limit for the length of a scope.
 #pragma once
 
-#include "parallel_rows.h"
+#include "imaging/parallel_rows.h"
 
 namespace qx::testing {
 

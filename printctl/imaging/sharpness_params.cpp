@@ -1,4 +1,4 @@
-#include "sharpness_params.h"
+#include "imaging/sharpness_params.h"
 
 #include <cstring>
 #include <iterator>

@@ -2,8 +2,8 @@
 // line-sharpness level.
 #pragma once
 
-#include "apt_m_params.h"
-#include "imaging_types.h"
+#include "imaging/apt_m_params.h"
+#include "imaging/imaging_types.h"
 
 namespace qx {
 

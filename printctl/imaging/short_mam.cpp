@@ -1,12 +1,12 @@
-#include "short_mam.h"
+#include "imaging/short_mam.h"
 
 #include <algorithm>
 #include <memory>
 #include <new>
 
-#include "band_image.h"
-#include "band_layout.h"
-#include "parallel_rows.h"
+#include "imaging/band_image.h"
+#include "imaging/band_layout.h"
+#include "imaging/parallel_rows.h"
 
 namespace qx {
 

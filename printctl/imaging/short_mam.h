@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "band_layout.h"
-#include "imaging_types.h"
+#include "imaging/band_layout.h"
+#include "imaging/imaging_types.h"
 
 namespace qx {
 

@@ -1,11 +1,11 @@
-#include "short_mam.h"
+#include "imaging/short_mam.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
 
-#include "filter_test_band.h"
+#include "imaging/filter_test_band.h"
 
 namespace qx {
 namespace {

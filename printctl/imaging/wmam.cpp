@@ -1,12 +1,12 @@
-#include "wmam.h"
+#include "imaging/wmam.h"
 
 #include <algorithm>
 #include <array>
 #include <iterator>
 #include <new>
 
-#include "band_layout.h"
-#include "parallel_rows.h"
+#include "imaging/band_layout.h"
+#include "imaging/parallel_rows.h"
 
 namespace qx {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "imaging_types.h"
+#include "imaging/imaging_types.h"
 #include "wmam_preset_table.h"
 
 namespace qx {

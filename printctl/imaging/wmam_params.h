@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "apt_m_params.h"
-#include "imaging_types.h"
+#include "imaging/apt_m_params.h"
+#include "imaging/imaging_types.h"
 #include "wmam_preset_table.h"
 
 namespace qx {

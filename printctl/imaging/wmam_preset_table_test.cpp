@@ -5,9 +5,9 @@
 #include <memory>
 #include <random>
 
-#include "filter_test_band.h"
-#include "image_filter.h"
-#include "wmam_utility.h"
+#include "imaging/filter_test_band.h"
+#include "imaging/image_filter.h"
+#include "imaging/wmam_utility.h"
 
 namespace qx {
 namespace {

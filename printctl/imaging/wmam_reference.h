@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "filter_test_band.h"
+#include "imaging/filter_test_band.h"
 #include "wmam_preset_table.h"
 
 namespace qx::testing {

@@ -1,4 +1,4 @@
-#include "wmam.h"
+#include "imaging/wmam.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "filter_test_band.h"
-#include "scoped_thread_limit.h"
-#include "wmam_reference.h"
-#include "wmam_utility.h"
+#include "imaging/filter_test_band.h"
+#include "imaging/scoped_thread_limit.h"
+#include "imaging/wmam_reference.h"
+#include "imaging/wmam_utility.h"
 
 namespace qx {
 namespace {

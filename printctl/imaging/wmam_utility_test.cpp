@@ -1,4 +1,4 @@
-#include "wmam_utility.h"
+#include "imaging/wmam_utility.h"
 
 #include <gtest/gtest.h>
 

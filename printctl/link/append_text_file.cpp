@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "handle.h"
 #include "link/format_text.h"
 #include "link/private_file.h"
+#include "platform/handle.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "files.h"
 #include "link/log_settings.h"
+#include "platform/files.h"
 #include "platform/testing/isolated_env.h"
 
 namespace qx::testing {

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "clock.h"
 #include "link/shared_state_test_fixture.h"
+#include "platform/clock.h"
 #include "platform/testing/child_process.h"
 
 namespace qx::printctl {

@@ -9,8 +9,8 @@
 #include <memory>
 #include <span>
 
-#include "handle.h"
 #include "link/usb_printer_ctrl_base_mtx.h"
+#include "platform/handle.h"
 
 namespace qx::fuzzing {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "build_profile.h"
-#include "files.h"
-#include "handle.h"
+#include "platform/files.h"
+#include "platform/handle.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "clock.h"
 #include "link/section_holders.h"
 #include "link/shared_state_test_fixture.h"
+#include "platform/clock.h"
 #include "platform/testing/child_process.h"
 
 namespace qx::printctl {

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "build_profile.h"
-#include "module.h"
+#include "platform/module.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -3,7 +3,7 @@
 #include "link/link_globals.h"
 #include "link/mutex_ctrl.h"
 #include "link/qxddat_section.h"
-#include "named_mutex.h"
+#include "platform/named_mutex.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "build_profile.h"
-#include "handle.h"
 #include "link/qxddat.h"
+#include "platform/handle.h"
 
 QX_PRINTCTL_BEGIN
 

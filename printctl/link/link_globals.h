@@ -16,7 +16,7 @@
 #include "link/print_job_info_list23.h"
 #include "link/printer_info_list.h"
 #include "link/qxddat.h"
-#include "shared_section.h"
+#include "platform/shared_section.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <limits>
 
-#include "files.h"
 #include "link/library_module.h"
-#include "profile.h"
+#include "platform/files.h"
+#include "platform/profile.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "link/log_settings.h"
+#include "platform/profile.h"
 #include "platform/testing/fuzz/fuzz_input.h"
-#include "profile.h"
 
 namespace {
 

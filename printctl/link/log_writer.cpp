@@ -7,14 +7,14 @@
 #include <mutex>
 #include <string>
 
-#include "clock.h"
-#include "critical_section.h"
-#include "files.h"
-#include "handle.h"
-#include "never_destroyed.h"
 #include "link/format_text.h"
 #include "link/log_settings.h"
 #include "link/private_file.h"
+#include "platform/clock.h"
+#include "platform/critical_section.h"
+#include "platform/files.h"
+#include "platform/handle.h"
+#include "platform/never_destroyed.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -15,12 +15,12 @@
 #include <thread>
 #include <vector>
 
-#include "clock.h"
-#include "files.h"
 #include "link/append_text_file.h"
 #include "link/library_module.h"
 #include "link/log_settings.h"
-#include "testing/isolated_env.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/testing/isolated_env.h"
 
 QX_PRINTCTL_BEGIN
 namespace {

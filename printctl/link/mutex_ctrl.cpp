@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "named_mutex.h"
+#include "platform/named_mutex.h"
 
 QX_PRINTCTL_BEGIN
 

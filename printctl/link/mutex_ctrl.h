@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "build_profile.h"
-#include "handle.h"
+#include "platform/handle.h"
 
 QX_PRINTCTL_BEGIN
 

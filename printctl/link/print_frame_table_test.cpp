@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "clock.h"
 #include "link/shared_state_test_fixture.h"
+#include "platform/clock.h"
 #include "platform/testing/child_process.h"
 
 namespace qx::printctl {

@@ -1,10 +1,10 @@
 // The job list's operations that read and change one printer's record the same way in every build.
-#include "clock.h"
 #include "link/print_job_info_list23.h"
 #include "link/print_job_record_search.h"
 #include "link/qxddat_section.h"
 #include "link/section_holders.h"
 #include "link/usb_no.h"
+#include "platform/clock.h"
 
 QX_PRINTCTL_BEGIN
 

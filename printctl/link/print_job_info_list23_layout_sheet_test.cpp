@@ -5,9 +5,9 @@
 #include <cstring>
 #include <thread>
 
-#include "clock.h"
 #include "link/print_job_info_list23.h"
 #include "link/print_job_info_list23_test_fixture.h"
+#include "platform/clock.h"
 
 QX_PRINTCTL_BEGIN
 namespace {

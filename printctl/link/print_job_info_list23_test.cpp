@@ -7,8 +7,8 @@
 #include <string>
 #include <thread>
 
-#include "clock.h"
 #include "link/print_job_info_list23_test_fixture.h"
+#include "platform/clock.h"
 #include "platform/testing/child_process.h"
 
 namespace qx::printctl {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "build_profile.h"
-#include "files.h"
-#include "handle.h"
+#include "platform/files.h"
+#include "platform/handle.h"
 
 QX_PRINTCTL_BEGIN
 

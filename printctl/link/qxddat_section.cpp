@@ -1,7 +1,7 @@
 #include "link/qxddat_section.h"
 
 #include "link/link_globals.h"
-#include "shared_section.h"
+#include "platform/shared_section.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -5,7 +5,7 @@
 
 #include "link/link_globals.h"
 #include "link/qxddat_section.h"
-#include "never_destroyed.h"
+#include "platform/never_destroyed.h"
 
 QX_PRINTCTL_BEGIN
 

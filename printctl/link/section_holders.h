@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "build_profile.h"
-#include "holder_lock.h"
+#include "platform/holder_lock.h"
 
 QX_PRINTCTL_BEGIN
 

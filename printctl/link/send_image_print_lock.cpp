@@ -4,7 +4,7 @@
 #include "link/link_globals.h"
 #include "link/log_writer.h"
 #include "link/usb_no.h"
-#include "named_mutex.h"
+#include "platform/named_mutex.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "clock.h"
 #include "link/link_test_fixture.h"
-#include "named_mutex.h"
+#include "platform/clock.h"
+#include "platform/named_mutex.h"
 #include "platform/testing/child_process.h"
 
 namespace qx::testing {

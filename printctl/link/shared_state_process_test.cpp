@@ -11,7 +11,6 @@
 #include <string_view>
 #include <thread>
 
-#include "clock.h"
 #include "link/device_path_table.h"
 #include "link/job_info_table.h"
 #include "link/job_no_table.h"
@@ -20,6 +19,7 @@
 #include "link/print_job_record.h"
 #include "link/shared_state_test_fixture.h"
 #include "link/usb_busy_table.h"
+#include "platform/clock.h"
 #include "platform/testing/child_process.h"
 
 namespace qx::printctl {

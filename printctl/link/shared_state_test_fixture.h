@@ -15,7 +15,7 @@
 #include "link/mutex_ctrl.h"
 #include "link/qxddat_section.h"
 #include "link/shared_tables.h"
-#include "named_mutex.h"
+#include "platform/named_mutex.h"
 #include "platform/testing/child_process.h"
 #include "platform/testing/isolated_env.h"
 

@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "clock.h"
-#include "last_error.h"
 #include "link/device_path_table.h"
 #include "link/library_mutex_set.h"
 #include "link/link_globals.h"
@@ -12,7 +10,9 @@
 #include "link/section_holders.h"
 #include "link/usb_busy_table.h"
 #include "link/usb_no.h"
-#include "named_mutex.h"
+#include "platform/clock.h"
+#include "platform/last_error.h"
+#include "platform/named_mutex.h"
 #include "usbif/qorbel.h"
 
 QX_PRINTCTL_BEGIN

@@ -7,11 +7,11 @@
 #include <atomic>
 #include <cstdint>
 
-#include "build_profile.h"
 #include "build_exports.h"
-#include "handle.h"
-#include "holder_lock.h"
+#include "build_profile.h"
 #include "link/qxddat.h"
+#include "platform/handle.h"
+#include "platform/holder_lock.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -9,10 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include "clock.h"
 #include "build_exports.h"
 #include "link/link_test_fixture.h"
-#include "named_mutex.h"
+#include "platform/clock.h"
+#include "platform/named_mutex.h"
 #include "platform/testing/child_process.h"
 #include "qorvane.h"
 

@@ -1,4 +1,4 @@
-#include "binary_command.h"
+#include "sim/binary/binary_command.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "binary_family.h"
+#include "sim/binary/binary_family.h"
 
-#include "notices.h"
-#include "png_writer.h"
+#include "sim/notices.h"
+#include "sim/png_writer.h"
 
 namespace qx::sim {
 

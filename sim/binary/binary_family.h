@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "binary_print_intake.h"
-#include "family.h"
+#include "sim/binary/binary_print_intake.h"
+#include "sim/family.h"
 
 namespace qx::sim {
 

@@ -6,8 +6,8 @@
 #include <deque>
 #include <span>
 
-#include "binary_command.h"
-#include "family.h"
+#include "sim/binary/binary_command.h"
+#include "sim/family.h"
 
 namespace qx::sim {
 

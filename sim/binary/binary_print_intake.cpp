@@ -1,8 +1,8 @@
-#include "binary_print_intake.h"
+#include "sim/binary/binary_print_intake.h"
 
 #include <utility>
 
-#include "binary_command.h"
+#include "sim/binary/binary_command.h"
 
 namespace qx::sim {
 

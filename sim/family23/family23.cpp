@@ -1,13 +1,13 @@
-#include "family23.h"
+#include "sim/family23/family23.h"
 
 #include <algorithm>
 #include <string>
 #include <utility>
 
-#include "family23_adjustment.h"
-#include "family23_r85.h"
-#include "family23_replies.h"
-#include "record_bound.h"
+#include "sim/family23/family23_adjustment.h"
+#include "sim/family23/family23_r85.h"
+#include "sim/family23/family23_replies.h"
+#include "sim/record_bound.h"
 
 namespace qx::sim {
 

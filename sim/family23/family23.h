@@ -21,11 +21,11 @@
 #include <string>
 #include <vector>
 
-#include "family.h"
-#include "family23_command.h"
-#include "family23_config.h"
-#include "family23_print.h"
-#include "virtual_device.h"
+#include "sim/family.h"
+#include "sim/family23/family23_command.h"
+#include "sim/family23/family23_config.h"
+#include "sim/family23/family23_print.h"
+#include "sim/virtual_device.h"
 
 namespace qx::sim {
 

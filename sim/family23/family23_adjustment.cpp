@@ -1,11 +1,11 @@
-#include "family23_adjustment.h"
+#include "sim/family23/family23_adjustment.h"
 
 #include <algorithm>
 #include <array>
 #include <vector>
 
-#include "command_bytes.h"
-#include "record_bound.h"
+#include "sim/command_bytes.h"
+#include "sim/record_bound.h"
 
 namespace qx::sim {
 

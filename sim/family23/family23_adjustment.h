@@ -7,8 +7,8 @@
 #include <optional>
 #include <span>
 
-#include "family.h"
-#include "family23_adjustment_state.h"
+#include "sim/family.h"
+#include "sim/family23/family23_adjustment_state.h"
 
 namespace qx::sim {
 

@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "family23_adjustment.h"
+#include "sim/family23/family23_adjustment.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> frame(data, size);

@@ -1,7 +1,7 @@
 // The test-mode commands of the 23 family, pinned byte for byte.
 #include <gtest/gtest.h>
 
-#include "family23_test_host.h"
+#include "sim/family23/family23_test_host.h"
 
 namespace qx::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "family23_catalog.h"
+#include "sim/family23/family23_catalog.h"
 
 #include <optional>
 

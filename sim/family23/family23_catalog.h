@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "family23.h"
+#include "sim/family23/family23.h"
 
 namespace qx::sim {
 

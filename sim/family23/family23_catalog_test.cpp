@@ -1,10 +1,10 @@
 // The names the daemon creates printers of the 23 family by, and the identity those printers have.
 #include <gtest/gtest.h>
 
-#include "daemon_config.h"
-#include "family23_catalog.h"
-#include "family23_test_host.h"
-#include "family_catalog.h"
+#include "sim/daemon_config.h"
+#include "sim/family23/family23_catalog.h"
+#include "sim/family23/family23_test_host.h"
+#include "sim/family_catalog.h"
 
 namespace qx::testing {
 namespace {

@@ -1,6 +1,6 @@
-#include "family23_command.h"
+#include "sim/family23/family23_command.h"
 
-#include "family23_layout.h"
+#include "sim/family23/family23_layout.h"
 
 namespace qx::sim {
 

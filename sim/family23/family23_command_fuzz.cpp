@@ -2,8 +2,8 @@
 #include <cstdlib>
 #include <span>
 
-#include "family23_adjustment.h"
-#include "family23_command.h"
+#include "sim/family23/family23_adjustment.h"
+#include "sim/family23/family23_command.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> frame(data, size);

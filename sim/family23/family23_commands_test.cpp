@@ -2,7 +2,7 @@
 // remaining, error history, settings and maintenance, each against its frame and reply bytes.
 #include <gtest/gtest.h>
 
-#include "family23_test_host.h"
+#include "sim/family23/family23_test_host.h"
 
 namespace qx::testing {
 namespace {

@@ -1,8 +1,8 @@
-#include "family23_config.h"
+#include "sim/family23/family23_config.h"
 
 #include <algorithm>
 
-#include "family23_layout.h"
+#include "sim/family23/family23_layout.h"
 
 namespace qx::sim {
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "family23_adjustment_state.h"
+#include "sim/family23/family23_adjustment_state.h"
 
 namespace qx::sim {
 

@@ -1,7 +1,7 @@
 // The simulator's injected faults on a printer of the 23 family, as a host meets them.
 #include <gtest/gtest.h>
 
-#include "family23_test_host.h"
+#include "sim/family23/family23_test_host.h"
 
 namespace qx::testing {
 namespace {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "family23_test_host.h"
+#include "sim/family23/family23_test_host.h"
 
 namespace qx::testing {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "command_bytes.h"
+#include "sim/command_bytes.h"
 
 namespace qx::sim::family23 {
 

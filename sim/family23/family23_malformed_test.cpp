@@ -2,7 +2,7 @@
 // nothing. A print header the printer cannot take (here: of no size) fails its transfer.
 #include <gtest/gtest.h>
 
-#include "family23_test_host.h"
+#include "sim/family23/family23_test_host.h"
 
 namespace qx::testing {
 namespace {

@@ -1,14 +1,14 @@
-#include "family23_print.h"
+#include "sim/family23/family23_print.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <utility>
 #include <vector>
 
-#include "family23.h"
-#include "family23_print_output.h"
-#include "family23_replies.h"
-#include "notices.h"
+#include "sim/family23/family23.h"
+#include "sim/family23/family23_print_output.h"
+#include "sim/family23/family23_replies.h"
+#include "sim/notices.h"
 
 namespace qx::sim {
 

@@ -16,9 +16,9 @@
 #include <span>
 #include <string>
 
-#include "family23_command.h"
-#include "family23_config.h"
-#include "family23_print_intake.h"
+#include "sim/family23/family23_command.h"
+#include "sim/family23/family23_config.h"
+#include "sim/family23/family23_print_intake.h"
 
 namespace qx::sim {
 

@@ -1,8 +1,8 @@
-#include "family23_print_header.h"
+#include "sim/family23/family23_print_header.h"
 
 #include <utility>
 
-#include "family23_layout.h"
+#include "sim/family23/family23_layout.h"
 
 namespace qx::sim {
 

@@ -1,4 +1,4 @@
-#include "family23_print_intake.h"
+#include "sim/family23/family23_print_intake.h"
 
 #include <algorithm>
 #include <utility>

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "family23_print_header.h"
+#include "sim/family23/family23_print_header.h"
 
 namespace qx::sim {
 

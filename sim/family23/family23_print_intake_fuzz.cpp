@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "family23_print_header.h"
-#include "family23_print_intake.h"
 #include "platform/testing/fuzz/fuzz_input.h"
+#include "sim/family23/family23_print_header.h"
+#include "sim/family23/family23_print_intake.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qx::fuzzing::FuzzInput input(data, size);

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "family23_print_test_host.h"
+#include "sim/family23/family23_print_test_host.h"
 #include "sim/testing/notice_capture.h"
 
 namespace qx::testing {

@@ -6,8 +6,8 @@
 #include <array>
 #include <string>
 
-#include "family23_print_test_host.h"
 #include "platform/clock.h"
+#include "sim/family23/family23_print_test_host.h"
 
 namespace qx::testing {
 

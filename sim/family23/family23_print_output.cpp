@@ -1,6 +1,6 @@
-#include "family23_print_output.h"
+#include "sim/family23/family23_print_output.h"
 
-#include "png_writer.h"
+#include "sim/png_writer.h"
 
 namespace qx::sim {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "family23_print_intake.h"
+#include "sim/family23/family23_print_intake.h"
 
 namespace qx::sim {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "family23_print_output.h"
-#include "family23_print_test_host.h"
 #include "platform/files.h"
+#include "sim/family23/family23_print_output.h"
+#include "sim/family23/family23_print_test_host.h"
 #include "sim/testing/notice_capture.h"
 
 namespace qx::testing {

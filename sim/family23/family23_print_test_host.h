@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "family23_test_host.h"
+#include "sim/family23/family23_test_host.h"
 
 namespace qx::testing {
 

@@ -1,4 +1,4 @@
-#include "family23_r85.h"
+#include "sim/family23/family23_r85.h"
 
 namespace qx::sim {
 

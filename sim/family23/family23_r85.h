@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "family23_config.h"
+#include "sim/family23/family23_config.h"
 
 namespace qx::sim {
 

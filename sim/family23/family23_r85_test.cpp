@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "family23_test_host.h"
+#include "sim/family23/family23_test_host.h"
 
 namespace qx::testing {
 namespace {

@@ -1,8 +1,8 @@
-#include "family23_replies.h"
+#include "sim/family23/family23_replies.h"
 
 #include <algorithm>
 
-#include "family23_layout.h"
+#include "sim/family23/family23_layout.h"
 
 namespace qx::sim {
 

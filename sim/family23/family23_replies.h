@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "family23_config.h"
+#include "sim/family23/family23_config.h"
 
 namespace qx::sim {
 

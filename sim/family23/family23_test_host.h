@@ -12,7 +12,7 @@
 
 #include "sim/family23/family23.h"
 #include "sim/testing/sim_fixture.h"
-#include "wire_test_client.h"
+#include "sim/wire_test_client.h"
 
 namespace qx::testing {
 

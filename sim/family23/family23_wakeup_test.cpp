@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "family23_test_host.h"
 #include "platform/clock.h"
+#include "sim/family23/family23_test_host.h"
 
 namespace qx::testing {
 namespace {

@@ -1,10 +1,10 @@
-#include "family16.h"
+#include "sim/model16/family16.h"
 
 #include <algorithm>
 
-#include "notices.h"
-#include "png_writer.h"
-#include "record_bound.h"
+#include "sim/notices.h"
+#include "sim/png_writer.h"
+#include "sim/record_bound.h"
 
 namespace qx::sim {
 

@@ -25,9 +25,9 @@
 #include <string>
 #include <vector>
 
-#include "family.h"
-#include "family16_command.h"
-#include "virtual_device.h"
+#include "sim/family.h"
+#include "sim/model16/family16_command.h"
+#include "sim/virtual_device.h"
 
 namespace qx::sim {
 

@@ -1,4 +1,4 @@
-#include "family16_command.h"
+#include "sim/model16/family16_command.h"
 
 #include <cstdio>
 

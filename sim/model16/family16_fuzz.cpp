@@ -7,7 +7,7 @@
 #include <deque>
 #include <span>
 
-#include "family16.h"
+#include "sim/model16/family16.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace qx::sim;

@@ -1,6 +1,6 @@
 // The virtual model-16 printer, driven with raw transfers: its replies, its settings, the print
 // intake, its buffers and life counter over time, its faults and the pictures it writes.
-#include "family16.h"
+#include "sim/model16/family16.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "clock.h"
-#include "family_catalog.h"
-#include "record_bound.h"
+#include "platform/clock.h"
 #include "platform/testing/isolated_env.h"
+#include "sim/family_catalog.h"
+#include "sim/record_bound.h"
 
 namespace qx::testing {
 namespace {

@@ -1,8 +1,8 @@
-#include "family2600.h"
+#include "sim/model2600/family2600.h"
 
-#include "binary/binary_command.h"
-#include "binary/binary_family.h"
-#include "record_bound.h"
+#include "sim/binary/binary_command.h"
+#include "sim/binary/binary_family.h"
+#include "sim/record_bound.h"
 
 namespace qx::sim {
 

@@ -16,10 +16,10 @@
 #include <utility>
 #include <vector>
 
-#include "family.h"
-#include "family2600_command.h"
-#include "family2600_print_intake.h"
-#include "virtual_device.h"
+#include "sim/family.h"
+#include "sim/model2600/family2600_command.h"
+#include "sim/model2600/family2600_print_intake.h"
+#include "sim/virtual_device.h"
 
 namespace qx::sim {
 

@@ -1,6 +1,6 @@
-#include "family2600_command.h"
+#include "sim/model2600/family2600_command.h"
 
-#include "binary/binary_command.h"
+#include "sim/binary/binary_command.h"
 
 namespace qx::sim {
 

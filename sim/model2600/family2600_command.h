@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "binary/binary_command.h"
+#include "sim/binary/binary_command.h"
 
 namespace qx::sim {
 

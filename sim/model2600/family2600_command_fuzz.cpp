@@ -2,10 +2,10 @@
 // is taken without a crash, and a reply always opens with the reply mark.
 #include <cstdlib>
 
-#include "binary/binary_family_fuzz.h"
-#include "family2600.h"
-#include "family2600_command.h"
 #include "platform/testing/fuzz/fuzz_input.h"
+#include "sim/binary/binary_family_fuzz.h"
+#include "sim/model2600/family2600.h"
+#include "sim/model2600/family2600_command.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> bytes(data, size);

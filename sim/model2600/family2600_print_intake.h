@@ -3,7 +3,7 @@
 // command, not an image header.
 #pragma once
 
-#include "binary/binary_print_intake.h"
+#include "sim/binary/binary_print_intake.h"
 
 namespace qx::sim {
 

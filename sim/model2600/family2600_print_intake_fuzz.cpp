@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "family2600_command.h"
-#include "family2600_print_intake.h"
 #include "platform/testing/fuzz/fuzz_input.h"
+#include "sim/model2600/family2600_command.h"
+#include "sim/model2600/family2600_print_intake.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qx::fuzzing::FuzzInput input(data, size);

@@ -1,10 +1,10 @@
-#include "family52.h"
+#include "sim/model52/family52.h"
 
 #include <algorithm>
 
-#include "binary/binary_command.h"
-#include "binary/binary_family.h"
-#include "record_bound.h"
+#include "sim/binary/binary_command.h"
+#include "sim/binary/binary_family.h"
+#include "sim/record_bound.h"
 
 namespace qx::sim {
 

@@ -17,12 +17,12 @@
 #include <utility>
 #include <vector>
 
-#include "family.h"
-#include "family52_command.h"
-#include "family52_memory.h"
-#include "family52_print_intake.h"
-#include "family52_state.h"
-#include "virtual_device.h"
+#include "sim/family.h"
+#include "sim/model52/family52_command.h"
+#include "sim/model52/family52_memory.h"
+#include "sim/model52/family52_print_intake.h"
+#include "sim/model52/family52_state.h"
+#include "sim/virtual_device.h"
 
 namespace qx::sim {
 

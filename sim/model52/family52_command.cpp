@@ -1,6 +1,6 @@
-#include "family52_command.h"
+#include "sim/model52/family52_command.h"
 
-#include "binary/binary_command.h"
+#include "sim/binary/binary_command.h"
 
 namespace qx::sim {
 

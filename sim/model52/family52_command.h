@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "family52_memory.h"
+#include "sim/model52/family52_memory.h"
 
 namespace qx::sim {
 

@@ -3,10 +3,10 @@
 // a reply always opens with the reply mark.
 #include <cstdlib>
 
-#include "binary/binary_family_fuzz.h"
-#include "family52.h"
-#include "family52_command.h"
 #include "platform/testing/fuzz/fuzz_input.h"
+#include "sim/binary/binary_family_fuzz.h"
+#include "sim/model52/family52.h"
+#include "sim/model52/family52_command.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> bytes(data, size);

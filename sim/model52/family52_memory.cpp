@@ -1,8 +1,8 @@
-#include "family52_memory.h"
+#include "sim/model52/family52_memory.h"
 
 #include <algorithm>
 
-#include "binary/binary_command.h"
+#include "sim/binary/binary_command.h"
 
 namespace qx::sim {
 

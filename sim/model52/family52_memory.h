@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "family52_state.h"
+#include "sim/model52/family52_state.h"
 
 namespace qx::sim {
 

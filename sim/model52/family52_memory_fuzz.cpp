@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "family52_memory.h"
 #include "platform/testing/fuzz/fuzz_input.h"
+#include "sim/model52/family52_memory.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qx::fuzzing::FuzzInput input(data, size);

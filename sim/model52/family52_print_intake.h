@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "binary/binary_print_intake.h"
+#include "sim/binary/binary_print_intake.h"
 
 namespace qx::sim {
 

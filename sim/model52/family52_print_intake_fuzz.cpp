@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "binary/binary_command.h"
-#include "family52.h"
 #include "platform/testing/fuzz/fuzz_input.h"
+#include "sim/binary/binary_command.h"
+#include "sim/model52/family52.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The virtual model-52 printer, driven with raw transfers: its item and job queries, its memory and the
 // checks of the address block, the memory check, the print-out command and ink skip, and sheets of
 // held images composed at their offsets and written as pictures.
-#include "family52.h"
+#include "sim/model52/family52.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "daemon_config.h"
-#include "family_catalog.h"
-#include "record_bound.h"
 #include "platform/testing/isolated_env.h"
+#include "sim/daemon_config.h"
+#include "sim/family_catalog.h"
+#include "sim/record_bound.h"
 #include "sim/testing/notice_capture.h"
 
 namespace qx::testing {

@@ -1,10 +1,10 @@
-#include "family_oldest.h"
+#include "sim/oldest/family_oldest.h"
 
 #include <algorithm>
 #include <iterator>
 
-#include "command_bytes.h"
-#include "png_writer.h"
+#include "sim/command_bytes.h"
+#include "sim/png_writer.h"
 
 namespace qx::sim {
 

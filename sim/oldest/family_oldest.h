@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "family.h"
+#include "sim/family.h"
 
 namespace qx::sim {
 

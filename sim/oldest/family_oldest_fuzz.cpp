@@ -6,8 +6,8 @@
 #include <deque>
 #include <span>
 
-#include "family.h"
-#include "family_oldest.h"
+#include "sim/family.h"
+#include "sim/oldest/family_oldest.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace qx::sim;

@@ -4,10 +4,10 @@
 
 #include <thread>
 
-#include "family_catalog.h"
-#include "family_oldest.h"
 #include "platform/clock.h"
-#include "series4k/family4k_test_link.h"
+#include "sim/family_catalog.h"
+#include "sim/oldest/family_oldest.h"
+#include "sim/series4k/family4k_test_link.h"
 
 namespace qx::testing {
 namespace {

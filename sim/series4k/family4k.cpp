@@ -1,11 +1,11 @@
-#include "family4k.h"
+#include "sim/series4k/family4k.h"
 
 #include <algorithm>
 
-#include "family4k_models.h"
-#include "family4k_replies.h"
 #include "platform/clock.h"
-#include "record_bound.h"
+#include "sim/record_bound.h"
+#include "sim/series4k/family4k_models.h"
+#include "sim/series4k/family4k_replies.h"
 
 namespace qx::sim {
 

@@ -19,10 +19,10 @@
 #include <mutex>
 #include <vector>
 
-#include "family.h"
-#include "family4k_command.h"
-#include "family4k_print.h"
-#include "family4k_state.h"
+#include "sim/family.h"
+#include "sim/series4k/family4k_command.h"
+#include "sim/series4k/family4k_print.h"
+#include "sim/series4k/family4k_state.h"
 
 namespace qx::sim {
 

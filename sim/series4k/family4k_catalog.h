@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "family4k.h"
+#include "sim/series4k/family4k.h"
 
 namespace qx::sim {
 

@@ -1,13 +1,13 @@
 // The names the daemon creates printers of the 4k series by.
-#include "family4k_catalog.h"
+#include "sim/series4k/family4k_catalog.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "daemon_config.h"
-#include "family_catalog.h"
 #include "platform/testing/isolated_env.h"
+#include "sim/daemon_config.h"
+#include "sim/family_catalog.h"
 
 namespace qx::sim {
 namespace {

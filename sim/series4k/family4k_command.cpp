@@ -1,4 +1,4 @@
-#include "family4k_command.h"
+#include "sim/series4k/family4k_command.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "family4k_command.h"
+#include "sim/series4k/family4k_command.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> transfer(data, size);

@@ -1,6 +1,6 @@
 // How the 4k-series printer reads a transfer: the exact bytes of every command it knows, and the
 // transfers that are one byte off.
-#include "family4k_command.h"
+#include "sim/series4k/family4k_command.h"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>

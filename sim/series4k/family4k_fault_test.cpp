@@ -2,8 +2,8 @@
 // printer gone.
 #include <gtest/gtest.h>
 
-#include "family4k_replies.h"
-#include "family4k_test_link.h"
+#include "sim/series4k/family4k_replies.h"
+#include "sim/series4k/family4k_test_link.h"
 
 namespace qx::testing {
 namespace {

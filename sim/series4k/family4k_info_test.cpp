@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "family4k_models.h"
-#include "family4k_test_link.h"
+#include "sim/series4k/family4k_models.h"
+#include "sim/series4k/family4k_test_link.h"
 
 namespace qx::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "family4k_models.h"
+#include "sim/series4k/family4k_models.h"
 
 #include <algorithm>
 #include <iterator>

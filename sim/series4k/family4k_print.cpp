@@ -1,13 +1,13 @@
-#include "family4k_print.h"
+#include "sim/series4k/family4k_print.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <utility>
 
-#include "family4k_models.h"
-#include "family4k_print_output.h"
-#include "family4k_print_record.h"
-#include "notices.h"
+#include "sim/notices.h"
+#include "sim/series4k/family4k_models.h"
+#include "sim/series4k/family4k_print_output.h"
+#include "sim/series4k/family4k_print_record.h"
 
 namespace qx::sim {
 

@@ -19,12 +19,12 @@
 #include <span>
 #include <string>
 
-#include "family.h"
-#include "family4k_command.h"
-#include "family4k_print_intake.h"
-#include "family4k_print_record.h"
-#include "family4k_state.h"
-#include "family4k_status.h"
+#include "sim/family.h"
+#include "sim/series4k/family4k_command.h"
+#include "sim/series4k/family4k_print_intake.h"
+#include "sim/series4k/family4k_print_record.h"
+#include "sim/series4k/family4k_state.h"
+#include "sim/series4k/family4k_status.h"
 
 namespace qx::sim {
 

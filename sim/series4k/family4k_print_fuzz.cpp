@@ -6,9 +6,9 @@
 #include <deque>
 #include <span>
 
-#include "family.h"
-#include "family4k.h"
-#include "family4k_models.h"
+#include "sim/family.h"
+#include "sim/series4k/family4k.h"
+#include "sim/series4k/family4k_models.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace qx::sim;

@@ -1,9 +1,9 @@
-#include "family4k_print_intake.h"
+#include "sim/series4k/family4k_print_intake.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "family4k_print_record.h"
+#include "sim/series4k/family4k_print_record.h"
 
 namespace qx::sim {
 

@@ -10,7 +10,7 @@
 #include <span>
 #include <string>
 
-#include "family4k_print_record.h"
+#include "sim/series4k/family4k_print_record.h"
 
 namespace qx::sim {
 

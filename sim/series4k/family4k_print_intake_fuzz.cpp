@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "family4k_print_intake.h"
+#include "sim/series4k/family4k_print_intake.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using qx::sim::PlaneIntake4k;

@@ -1,6 +1,6 @@
 // The 4k-series printer's image header decoder and its plane intake: which headers it takes, and
 // planes reassembled from any split of their bytes.
-#include "family4k_print_intake.h"
+#include "sim/series4k/family4k_print_intake.h"
 
 #include <gtest/gtest.h>
 

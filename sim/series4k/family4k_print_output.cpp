@@ -1,9 +1,9 @@
-#include "family4k_print_output.h"
+#include "sim/series4k/family4k_print_output.h"
 
 #include <algorithm>
 
-#include "family4k_print_record.h"
-#include "png_writer.h"
+#include "sim/png_writer.h"
+#include "sim/series4k/family4k_print_record.h"
 
 namespace qx::sim {
 

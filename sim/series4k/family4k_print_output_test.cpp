@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "family4k_print_output.h"
-#include "family4k_print_record.h"
+#include "sim/series4k/family4k_print_output.h"
+#include "sim/series4k/family4k_print_record.h"
 
 namespace qx::testing {
 namespace {

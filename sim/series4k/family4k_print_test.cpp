@@ -8,8 +8,8 @@
 #include <functional>
 #include <thread>
 
-#include "family4k_test_link.h"
 #include "platform/testing/isolated_env.h"
+#include "sim/series4k/family4k_test_link.h"
 #include "sim/testing/notice_capture.h"
 
 namespace qx::testing {

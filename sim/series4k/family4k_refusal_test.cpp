@@ -3,7 +3,7 @@
 // taken and answered with nothing, leaving the printer as it was.
 #include <gtest/gtest.h>
 
-#include "family4k_test_link.h"
+#include "sim/series4k/family4k_test_link.h"
 
 namespace qx::testing {
 namespace {

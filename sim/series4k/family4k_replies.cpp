@@ -1,4 +1,4 @@
-#include "family4k_replies.h"
+#include "sim/series4k/family4k_replies.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "family4k_command.h"
-#include "family4k_state.h"
-#include "family4k_status.h"
+#include "sim/series4k/family4k_command.h"
+#include "sim/series4k/family4k_state.h"
+#include "sim/series4k/family4k_status.h"
 
 namespace qx::sim {
 

@@ -1,6 +1,6 @@
-#include "family4k_state.h"
+#include "sim/series4k/family4k_state.h"
 
-#include "family4k_models.h"
+#include "sim/series4k/family4k_models.h"
 
 namespace qx::sim {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "family4k_print_record.h"
-#include "family4k_status.h"
+#include "sim/series4k/family4k_print_record.h"
+#include "sim/series4k/family4k_status.h"
 
 namespace qx::sim {
 

@@ -1,4 +1,4 @@
-#include "family4k_status.h"
+#include "sim/series4k/family4k_status.h"
 
 namespace qx::sim {
 

@@ -2,9 +2,9 @@
 // the host's polls and with time.
 #include <gtest/gtest.h>
 
-#include "family4k_replies.h"
-#include "family4k_test_link.h"
 #include "platform/clock.h"
+#include "sim/series4k/family4k_replies.h"
+#include "sim/series4k/family4k_test_link.h"
 
 namespace qx::testing {
 namespace {

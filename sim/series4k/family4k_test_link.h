@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "family4k.h"
+#include "sim/series4k/family4k.h"
 #include "sim/testing/sim_fixture.h"
-#include "wire_test_client.h"
+#include "sim/wire_test_client.h"
 
 namespace qx::testing {
 

@@ -1,10 +1,10 @@
-#include "family_sorter.h"
+#include "sim/sorter/family_sorter.h"
 
 #include <algorithm>
 
 #include "platform/clock.h"
-#include "series4k/family4k.h"
-#include "record_bound.h"
+#include "sim/record_bound.h"
+#include "sim/series4k/family4k.h"
 
 namespace qx::sim {
 

@@ -17,10 +17,10 @@
 #include <mutex>
 #include <vector>
 
-#include "family.h"
-#include "family_sorter_command.h"
-#include "family_sorter_state.h"
-#include "virtual_device.h"
+#include "sim/family.h"
+#include "sim/sorter/family_sorter_command.h"
+#include "sim/sorter/family_sorter_state.h"
+#include "sim/virtual_device.h"
 
 namespace qx::sim {
 

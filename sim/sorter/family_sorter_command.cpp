@@ -1,9 +1,9 @@
-#include "family_sorter_command.h"
+#include "sim/sorter/family_sorter_command.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "command_bytes.h"
+#include "sim/command_bytes.h"
 
 namespace qx::sim {
 

@@ -7,7 +7,7 @@
 #include <deque>
 #include <span>
 
-#include "family_sorter.h"
+#include "sim/sorter/family_sorter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace qx::sim;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "family_sorter_command.h"
+#include "sim/sorter/family_sorter_command.h"
 
 namespace qx::sim {
 namespace {

@@ -5,13 +5,13 @@
 #include <memory>
 #include <vector>
 
-#include "daemon_config.h"
-#include "family_catalog.h"
-#include "family_sorter.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/testing/isolated_env.h"
-#include "series4k/family4k.h"
+#include "sim/daemon_config.h"
+#include "sim/family_catalog.h"
+#include "sim/series4k/family4k.h"
+#include "sim/sorter/family_sorter.h"
 
 namespace qx::sim {
 namespace {

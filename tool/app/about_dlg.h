@@ -1,8 +1,8 @@
 // The About box, opened from the system menu.
 #pragma once
 
+#include "tool/app/tool_resources.h"
 #include "tool/ui/dialog.h"
-#include "tool_resources.h"
 
 namespace qx::tool {
 

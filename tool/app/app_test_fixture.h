@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "morlan_app.h"
-#include "morlan_dlg.h"
+#include "tool/app/morlan_app.h"
+#include "tool/app/morlan_dlg.h"
+#include "tool/app/tool_resources.h"
 #include "tool/tool_messages.h"
 #include "tool/tool_test_fixture.h"
 #include "tool/ui/scripted/scripted_backend.h"
-#include "tool_resources.h"
 
 namespace qx::testing {
 

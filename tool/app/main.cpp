@@ -1,9 +1,9 @@
 // Sarnet: the QX-R85 print position adjustment tool.
 #include <QApplication>
 
-#include "morlan_app.h"
+#include "tool/app/morlan_app.h"
+#include "tool/app/tool_resources.h"
 #include "tool/ui/qt/qt_backend.h"
-#include "tool_resources.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);

@@ -1,7 +1,7 @@
 // The main dialog's controls, its choice labels, its system menu and its minimised icon.
 #include <gtest/gtest.h>
 
-#include "app_test_fixture.h"
+#include "tool/app/app_test_fixture.h"
 
 namespace qx::testing {
 namespace {

@@ -11,10 +11,10 @@
 #include <QTest>
 #include <QTimer>
 
-#include "about_dlg.h"
-#include "morlan_dlg.h"
+#include "tool/app/about_dlg.h"
+#include "tool/app/morlan_dlg.h"
+#include "tool/app/tool_resources.h"
 #include "tool/ui/qt/qt_backend.h"
-#include "tool_resources.h"
 
 namespace qx::tool {
 namespace {

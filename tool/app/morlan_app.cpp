@@ -1,9 +1,9 @@
-#include "morlan_app.h"
+#include "tool/app/morlan_app.h"
 
-#include "morlan_dlg.h"
 #include "platform/named_mutex.h"
+#include "tool/app/morlan_dlg.h"
+#include "tool/app/tool_resources.h"
 #include "tool/tool_messages.h"
-#include "tool_resources.h"
 
 namespace qx::tool {
 

@@ -1,10 +1,10 @@
-#include "morlan_dlg.h"
+#include "tool/app/morlan_dlg.h"
 
 #include <memory>
 
-#include "about_dlg.h"
-#include "progress_dlg.h"
 #include "tool/adjustment_update.h"
+#include "tool/app/about_dlg.h"
+#include "tool/app/progress_dlg.h"
 #include "tool/get_printer_info.h"
 #include "tool/print/import_api_fendral.h"
 #include "tool/print/import_api_pelvant.h"

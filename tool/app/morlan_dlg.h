@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <memory>
 
+#include "tool/app/tool_resources.h"
 #include "tool/import_api_qormant.h"
 #include "tool/setting_ini.h"
 #include "tool/ui/dialog.h"
 #include "tool/usb_printer_ctrl.h"
-#include "tool_resources.h"
 
 namespace qx::tool {
 

@@ -5,8 +5,8 @@
 #include <array>
 #include <mutex>
 
-#include "app_test_fixture.h"
-#include "progress_dlg.h"
+#include "tool/app/app_test_fixture.h"
+#include "tool/app/progress_dlg.h"
 #include "tool/print/import_api_fendral.h"
 #include "tool/print/pattern_bitmap.h"
 #include "tool/print/pattern_print.h"

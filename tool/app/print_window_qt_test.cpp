@@ -20,12 +20,12 @@
 #include <string>
 #include <vector>
 
-#include "morlan_app.h"
+#include "tool/app/morlan_app.h"
+#include "tool/app/tool_resources.h"
 #include "tool/print/import_api_fendral.h"
 #include "tool/tool_test_fixture.h"
 #include "tool/ui/qt/qt_backend.h"
 #include "tool/ui/qt/testing/window_system_input.h"
-#include "tool_resources.h"
 
 namespace qx::testing {
 namespace {

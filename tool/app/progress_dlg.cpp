@@ -1,4 +1,4 @@
-#include "progress_dlg.h"
+#include "tool/app/progress_dlg.h"
 
 namespace qx::tool {
 

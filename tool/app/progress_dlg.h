@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "tool/app/tool_resources.h"
 #include "tool/ui/dialog.h"
-#include "tool_resources.h"
 
 namespace qx::tool {
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <thread>
 
-#include "app_test_fixture.h"
 #include "platform/event.h"
 #include "platform/files.h"
 #include "platform/ipc_namespace.h"
 #include "platform/named_mutex.h"
 #include "platform/testing/isolated_env.h"
+#include "tool/app/app_test_fixture.h"
 
 namespace qx::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "tool_resources.h"
+#include "tool/app/tool_resources.h"
 
 #include "tool/tool_messages.h"
 

@@ -1,7 +1,7 @@
-#include "import_api_fendral.h"
+#include "tool/print/import_api_fendral.h"
 
-#include "pattern_records.h"
 #include "qx_records.h"
+#include "tool/print/pattern_records.h"
 
 // The library's public header in this binding's namespace: the other library's records have the same
 // names.

@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include "print_completion.h"
-#include "print_library_binding.h"
 #include "qx_records.h"
+#include "tool/print/print_completion.h"
+#include "tool/print/print_library_binding.h"
 
 namespace qx::tool::Pelvant {
 

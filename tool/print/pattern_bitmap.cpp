@@ -1,4 +1,4 @@
-#include "pattern_bitmap.h"
+#include "tool/print/pattern_bitmap.h"
 
 #include <fstream>
 #include <limits>

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "pattern_bitmap.h"
+#include "tool/print/pattern_bitmap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::istringstream file(std::string(reinterpret_cast<const char*>(data), size));

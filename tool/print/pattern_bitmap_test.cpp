@@ -1,6 +1,6 @@
 // The pattern bitmap reader: what it accepts is passed as the file stores it, what it refuses leaves
 // nothing behind.
-#include "pattern_bitmap.h"
+#include "tool/print/pattern_bitmap.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -12,7 +12,7 @@
 
 #include "platform/testing/child_process.h"
 #include "platform/testing/isolated_env.h"
-#include "testing/bitmap_file.h"
+#include "tool/print/testing/bitmap_file.h"
 
 namespace qx::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "pattern_print.h"
+#include "tool/print/pattern_print.h"
 
 #include <algorithm>
 #include <mutex>

@@ -6,10 +6,10 @@
 #include <functional>
 #include <string>
 
-#include "pattern_bitmap.h"
-#include "print_completion.h"
 #include "qx_records.h"
-#include "tool_messages.h"
+#include "tool/print/pattern_bitmap.h"
+#include "tool/print/print_completion.h"
+#include "tool/tool_messages.h"
 
 namespace qx::tool {
 

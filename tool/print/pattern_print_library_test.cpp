@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "import_api_fendral.h"
-#include "import_api_pelvant.h"
 #include "platform/testing/child_process.h"
-#include "tool_test_fixture.h"
+#include "tool/print/import_api_fendral.h"
+#include "tool/print/import_api_pelvant.h"
+#include "tool/tool_test_fixture.h"
 
 namespace qx::testing {
 namespace {

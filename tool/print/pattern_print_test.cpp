@@ -11,7 +11,7 @@
 #include "platform/files.h"
 #include "platform/module.h"
 #include "platform/thread.h"
-#include "testing/fake_library_fixture.h"
+#include "tool/print/testing/fake_library_fixture.h"
 
 namespace qx::testing {
 namespace {

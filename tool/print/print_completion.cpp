@@ -1,4 +1,4 @@
-#include "print_completion.h"
+#include "tool/print/print_completion.h"
 
 #include <mutex>
 

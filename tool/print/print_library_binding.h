@@ -8,9 +8,9 @@
 #include <string>
 #include <utility>
 
-#include "pattern_print.h"
 #include "platform/library.h"
 #include "qx_records.h"
+#include "tool/print/pattern_print.h"
 
 namespace qx::tool {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "resources.h"
-#include "window_backend.h"
+#include "tool/ui/resources.h"
+#include "tool/ui/window_backend.h"
 
 namespace qx::tool::ui {
 

@@ -1,4 +1,4 @@
-#include "dialog_template.h"
+#include "tool/ui/dialog_template.h"
 
 namespace qx::tool::ui {
 

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "dialog.h"
+#include "tool/ui/dialog.h"
 
 namespace qx::tool::ui {
 

@@ -1,4 +1,4 @@
-#include "dialog.h"
+#include "tool/ui/dialog.h"
 
 namespace qx::tool::ui {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "dialog_template.h"
-#include "icon.h"
+#include "tool/ui/dialog_template.h"
+#include "tool/ui/icon.h"
 
 namespace qx::tool::ui {
 

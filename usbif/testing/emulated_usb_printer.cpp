@@ -1,4 +1,4 @@
-#include "emulated_usb_printer.h"
+#include "usbif/testing/emulated_usb_printer.h"
 
 #include <gtest/gtest.h>
 #include <libusb.h>
@@ -18,9 +18,9 @@
 #include <thread>
 #include <vector>
 
-#include "libusb_context.h"
 #include "sim/wire_protocol.h"
 #include "usbif/control_code.h"
+#include "usbif/libusb_context.h"
 
 namespace qx::testing {
 

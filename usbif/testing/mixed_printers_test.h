@@ -6,7 +6,7 @@
 #include <string>
 
 #include "sim/testing/sim_fixture.h"
-#include "testing/usb_test_support.h"
+#include "usbif/testing/usb_test_support.h"
 
 namespace qx::testing {
 

@@ -3,12 +3,12 @@
 #include <new>
 
 #include "api/print_end_decision.h"
-#include "clock.h"
 #include "engines/record_checks.h"
 #include "link/job_no_table.h"
-#include "link/model_tables.h"
 #include "link/link_globals.h"
+#include "link/model_tables.h"
 #include "link/printer_id_checks.h"
+#include "platform/clock.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -4,14 +4,14 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "color_table_3d_loader.h"
-#include "image_filter.h"
-#include "imaging_types.h"
+#include "imaging/color_table_3d_loader.h"
+#include "imaging/image_filter.h"
+#include "imaging/imaging_types.h"
+#include "imaging/wmam_utility.h"
 #include "link/api_error.h"
 #include "link/link_globals.h"
 #include "link/printer_info_list.h"
 #include "link/qxa_record_versions.h"
-#include "wmam_utility.h"
 
 QX_PRINTCTL_BEGIN
 

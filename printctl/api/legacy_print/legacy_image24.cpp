@@ -3,13 +3,13 @@
 #include <new>
 
 #include "api/series4/qxu4_controller.h"
-#include "apt_m.h"
-#include "apt_m_params.h"
-#include "band_lut.h"
-#include "color_conv_3d.h"
-#include "color_tbl_conv.h"
-#include "sharpness_params.h"
-#include "short_mam.h"
+#include "imaging/apt_m.h"
+#include "imaging/apt_m_params.h"
+#include "imaging/band_lut.h"
+#include "imaging/color_conv_3d.h"
+#include "imaging/color_tbl_conv.h"
+#include "imaging/sharpness_params.h"
+#include "imaging/short_mam.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -6,10 +6,10 @@
 #include <cstdint>
 
 #include "api/series4/qxu4_controller.h"
+#include "build_exports.h"
 #include "build_profile.h"
 #include "engines/print_data.h"
-#include "build_exports.h"
-#include "thread.h"
+#include "platform/thread.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -1,10 +1,10 @@
 #include "api/legacy_print/legacy_matte.h"
 
 #include "api/legacy_print/legacy_image12.h"
-#include "band_image.h"
-#include "imaging_types.h"
+#include "imaging/band_image.h"
+#include "imaging/imaging_types.h"
+#include "imaging/matte_image.h"
 #include "link/api_error.h"
-#include "matte_image.h"
 
 QX_PRINTCTL_BEGIN
 

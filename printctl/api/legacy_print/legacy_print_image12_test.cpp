@@ -10,8 +10,8 @@
 #include "api/legacy_print/legacy_job.h"
 #include "api/legacy_print/legacy_print_test_fixture.h"
 #include "engines/print_data.h"
+#include "imaging/wmam_utility.h"
 #include "link/series4k/usb_printer_ctrl4k.h"
-#include "wmam_utility.h"
 
 namespace qx::testing {
 namespace {

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "api/legacy_print/legacy_print_test_fixture.h"
-#include "color_resources.h"
-#include "color_test_resources.h"
 #include "data/generators/color_tables.h"
-#include "image_filter.h"
+#include "imaging/color_resources.h"
+#include "imaging/color_test_resources.h"
+#include "imaging/image_filter.h"
 
 namespace qx::testing {
 namespace {

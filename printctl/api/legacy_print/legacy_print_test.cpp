@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "api/legacy_print/legacy_print_test_fixture.h"
-#include "files.h"
+#include "platform/files.h"
 #include "platform/testing/child_process.h"
 
 namespace qx::testing {

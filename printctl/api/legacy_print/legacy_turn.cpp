@@ -4,7 +4,7 @@
 #include <memory>
 #include <new>
 
-#include "band_reshape.h"
+#include "imaging/band_reshape.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "image_filter.h"
-#include "imaging_types.h"
+#include "imaging/image_filter.h"
+#include "imaging/imaging_types.h"
+#include "imaging/wmam_utility.h"
 #include "sim/series4k/family4k_print_record.h"
-#include "wmam_utility.h"
 
 namespace qx::testing {
 

@@ -8,12 +8,12 @@
 #include "api/legacy_print/legacy_matte.h"
 #include "api/legacy_print/legacy_threads.h"
 #include "api/print_end_decision.h"
-#include "clock.h"
 #include "link/job_info_table.h"
 #include "link/job_no_table.h"
 #include "link/log_writer.h"
 #include "link/model_tables.h"
 #include "link/qxddat_section.h"
+#include "platform/clock.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -9,11 +9,11 @@
 #include "api/legacy_print/legacy_threads.h"
 #include "api/legacy_print/legacy_turn.h"
 #include "api/oldest/qxux_road.h"
-#include "clock.h"
 #include "link/job_no_table.h"
 #include "link/link_globals.h"
 #include "link/oldest/usb_printer_ctrl.h"
 #include "link/printer_id_checks.h"
+#include "platform/clock.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -4,8 +4,8 @@
 #include "api/legacy_print/legacy_image24.h"
 #include "api/legacy_print/legacy_job.h"
 #include "api/legacy_print/legacy_threads.h"
-#include "clock.h"
 #include "link/job_no_table.h"
+#include "platform/clock.h"
 
 QX_PRINTCTL_BEGIN
 

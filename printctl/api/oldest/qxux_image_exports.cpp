@@ -5,6 +5,7 @@
 #include "api/oldest/qxux_road.h"
 #include "engines/record_checks.h"
 #include "link/oldest/usb_printer_ctrl.h"
+#include "platform/cancel_deferral.h"
 
 namespace {
 

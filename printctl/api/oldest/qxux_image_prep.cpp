@@ -5,9 +5,9 @@
 #include <new>
 
 #include "api/oldest/qxux_road.h"
-#include "apt_m.h"
-#include "band_lut.h"
-#include "band_scale.h"
+#include "imaging/apt_m.h"
+#include "imaging/band_lut.h"
+#include "imaging/band_scale.h"
 #include "link/model_tables.h"
 
 QX_PRINTCTL_BEGIN

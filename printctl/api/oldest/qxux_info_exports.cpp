@@ -4,6 +4,7 @@
 #include "api/oldest/qxux_road.h"
 #include "link/model_tables.h"
 #include "link/oldest/usb_printer_ctrl.h"
+#include "platform/cancel_deferral.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "api/oldest/qxux_exports_test_fixture.h"
-#include "clock.h"
 #include "engines/engine_globals.h"
 #include "engines/print_data_list.h"
+#include "platform/clock.h"
 
 // The parameter records of the cases name only the leading fields they set; the rest are zero.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"

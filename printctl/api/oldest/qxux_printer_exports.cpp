@@ -3,6 +3,7 @@
 #include "api/oldest/qxux_page_settings.h"
 #include "api/oldest/qxux_road.h"
 #include "link/oldest/usb_printer_ctrl.h"
+#include "platform/cancel_deferral.h"
 
 namespace {
 

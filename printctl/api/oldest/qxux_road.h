@@ -8,10 +8,10 @@
 #include <cstring>
 #include <functional>
 
-#include "build_profile.h"
-#include "clock.h"
 #include "build_exports.h"
+#include "build_profile.h"
 #include "link/oldest/usb_printer_ctrl.h"
+#include "platform/clock.h"
 
 QX_PRINTCTL_BEGIN
 

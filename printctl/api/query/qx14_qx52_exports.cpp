@@ -6,6 +6,7 @@
 #include "engines/dll_func.h"
 #include "link/log_writer.h"
 #include "link/record_formatters.h"
+#include "platform/cancel_deferral.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 #include "api/export_call.h"
 #include "api/query/query_routes.h"
 #include "engines/dll_func.h"
+#include "platform/cancel_deferral.h"
 
 QX_API int32_t QX_CALL QXU16GetFWInfo(void* pOut, const QXDIDinfo* pIDInfo) {
   const qx::printctl::ExportCall call;

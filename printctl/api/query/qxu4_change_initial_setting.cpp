@@ -6,6 +6,7 @@
 #include "link/device_path_table.h"
 #include "link/model_tables.h"
 #include "link/qxddat.h"
+#include "platform/cancel_deferral.h"
 
 namespace {
 

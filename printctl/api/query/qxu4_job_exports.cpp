@@ -3,6 +3,7 @@
 #include "api/export_call.h"
 #include "api/query/query_routes.h"
 #include "engines/dll_func.h"
+#include "platform/cancel_deferral.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "engines/dll_func.h"
 #include "link/model_tables.h"
 #include "link/series4k/usb_printer_ctrl4k.h"
+#include "platform/cancel_deferral.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "api/query/query_routes.h"
 #include "link/qxddat.h"
 #include "link/series4k/usb_printer_ctrl4k.h"
+#include "platform/cancel_deferral.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "link/model_tables.h"
 #include "link/record_formatters.h"
 #include "link/series4k/usb_printer_ctrl4k.h"
+#include "platform/cancel_deferral.h"
 
 QX_PRINTCTL_BEGIN
 

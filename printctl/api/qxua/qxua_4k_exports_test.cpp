@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "api/series4/qxu4_print_test_fixture.h"
-#include "band_image.h"
 #include "engines/record_checks.h"
-#include "image_filter.h"
+#include "imaging/band_image.h"
+#include "imaging/image_filter.h"
+#include "imaging/wmam_utility.h"
 #include "link/qxddat_section.h"
-#include "wmam_utility.h"
 
 namespace qx::testing {
 namespace {

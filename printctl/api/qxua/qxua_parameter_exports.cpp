@@ -1,9 +1,8 @@
 // The A interface's print parameters for the older 4-series printers: the QXUA records checked and
 // sent as the printer's series takes them, after its memory has been checked.
 #include "api/export_call.h"
-#include "api/series4/qxu4_controller.h"
 #include "api/qxua/qxua_records_4k.h"
-#include "clock.h"
+#include "api/series4/qxu4_controller.h"
 #include "engines/print_data.h"
 #include "engines/record_checks.h"
 #include "link/link_globals.h"
@@ -12,6 +11,7 @@
 #include "link/qxa_record_versions.h"
 #include "link/series4k/usb_printer_ctrl4k.h"
 #include "link/usb_no.h"
+#include "platform/clock.h"
 
 namespace {
 

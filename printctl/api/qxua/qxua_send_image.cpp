@@ -9,14 +9,15 @@
 
 #include "api/export_call.h"
 #include "api/export_step_log.h"
-#include "api/series4/qxu4_controller.h"
-#include "api/qxua/qxua_records_4k.h"
 #include "api/oldest/qxux_image_prep.h"
-#include "band_image.h"
-#include "color_table_3d_loader.h"
+#include "api/qxua/qxua_records_4k.h"
+#include "api/series4/qxu4_controller.h"
 #include "engines/print_data.h"
 #include "engines/record_checks.h"
-#include "image_filter.h"
+#include "imaging/band_image.h"
+#include "imaging/color_table_3d_loader.h"
+#include "imaging/image_filter.h"
+#include "imaging/wmam_utility.h"
 #include "link/api_error.h"
 #include "link/link_globals.h"
 #include "link/log_writer.h"
@@ -26,7 +27,6 @@
 #include "link/record_formatters.h"
 #include "link/series4k/usb_printer_ctrl4k.h"
 #include "link/usb_no.h"
-#include "wmam_utility.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "build_exports.h"
 #include "link/log_writer.h"
 #include "link/model_tables.h"
+#include "platform/cancel_deferral.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "api/printer_search_test_fixture.h"
-#include "clock.h"
 #include "engines/engine_test_support.h"
 #include "engines/model16/dll_func16.h"
 #include "engines/print_job_test_support.h"
+#include "platform/clock.h"
 #include "sim/model16/family16.h"
 
 namespace qx::testing {

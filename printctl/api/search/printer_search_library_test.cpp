@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "api/printer_search_test_fixture.h"
 #include "api/built_library_path.h"
-#include "library.h"
-#include "module.h"
+#include "api/printer_search_test_fixture.h"
+#include "platform/library.h"
+#include "platform/module.h"
 #include "platform/testing/child_process.h"
 
 namespace qx::testing {

@@ -7,6 +7,7 @@
 #include "link/device_path_table.h"
 #include "link/model_tables.h"
 #include "link/usb_devices.h"
+#include "platform/cancel_deferral.h"
 
 QX_PRINTCTL_BEGIN
 

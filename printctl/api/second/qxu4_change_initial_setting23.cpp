@@ -8,6 +8,7 @@
 #include "link/model_tables.h"
 #include "link/qxddat.h"
 #include "link/usb_devices.h"
+#include "platform/cancel_deferral.h"
 
 namespace {
 

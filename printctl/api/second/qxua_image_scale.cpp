@@ -1,8 +1,8 @@
 // The band scaling export, which only this build has.
 #include <new>
 
-#include "band_image_scale.h"
 #include "api/export_call.h"
+#include "imaging/band_image_scale.h"
 #include "pelvant.h"
 
 QX_API int32_t QX_CALL QXUAImageScale(const QXDBandImageParams* pSrcBandImage, QXDBandImageParams* pDstBandImage) {

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "band_image_scale_reference.h"
-#include "filter_test_band.h"
-#include "files.h"
-#include "library.h"
-#include "module.h"
+#include "imaging/band_image_scale_reference.h"
+#include "imaging/filter_test_band.h"
 #include "pelvant.h"
+#include "platform/files.h"
+#include "platform/library.h"
+#include "platform/module.h"
 #include "platform/testing/child_process.h"
 #include "platform/testing/isolated_env.h"
 

@@ -5,6 +5,7 @@
 #include "api/qxua/send_image_print_log.h"
 #include "link/log_writer.h"
 #include "pelvant.h"
+#include "platform/cancel_deferral.h"
 
 QX_API int32_t QX_CALL QXUASendImagePrint2(const QXAPrinterParams* setP, const QXDBandImageParams* pBandImage,
                                            const QXAImageEffectParams* piep, int32_t memClear, int32_t sendOnPrn,

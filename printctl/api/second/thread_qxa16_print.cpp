@@ -7,11 +7,11 @@
 #include <new>
 
 #include "api/legacy_print/legacy_job.h"
-#include "clock.h"
 #include "link/device_path_table.h"
 #include "link/job_no_table.h"
 #include "link/link_globals.h"
 #include "link/second/wait_job_no_first.h"
+#include "platform/clock.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <string>
 
-#include "clock.h"
+#include "api/second/thread_qxa16_print.h"
+#include "engines/second/model16_second_test_fixture.h"
 #include "link/job_no_table.h"
 #include "link/qxddat_section.h"
 #include "link/second/job_info_two_slots.h"
-#include "api/second/thread_qxa16_print.h"
-#include "engines/second/model16_second_test_fixture.h"
+#include "platform/clock.h"
 
 namespace qx::testing {
 namespace {

@@ -3,6 +3,7 @@
 #include "api/print_end_decision.h"
 #include "api/query/query_routes.h"
 #include "link/series4k/usb_printer_ctrl4k.h"
+#include "platform/cancel_deferral.h"
 
 QX_API int32_t QX_CALL QXU4CheckPrintEnd(int32_t meminfo, int32_t* printEnd, const QXDIDinfo* pIDInfo) {
   const qx::printctl::ExportCall call;

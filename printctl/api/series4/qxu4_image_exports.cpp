@@ -7,6 +7,7 @@
 #include "link/model_tables.h"
 #include "link/series4k/usb_printer_ctrl4k.h"
 #include "link/usb_no.h"
+#include "platform/cancel_deferral.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "api/series4/qxu4_image_prep.h"
 
 #include "api/oldest/qxux_image_prep.h"
-#include "color_tbl_conv.h"
+#include "imaging/color_tbl_conv.h"
 #include "link/model_tables.h"
 #include "link/series4k/usb_printer_ctrl4k.h"
 

@@ -6,12 +6,12 @@
 #include "api/export_call.h"
 #include "api/export_step_log.h"
 #include "api/series4/qxu4_controller.h"
-#include "clock.h"
 #include "link/log_writer.h"
 #include "link/model_tables.h"
 #include "link/record_formatters.h"
 #include "link/series4k/usb_printer_ctrl4k.h"
 #include "link/usb_no.h"
+#include "platform/clock.h"
 
 namespace {
 

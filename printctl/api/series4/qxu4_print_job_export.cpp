@@ -13,6 +13,7 @@
 #include "engines/record_checks.h"
 #include "link/model_tables.h"
 #include "link/usb_no.h"
+#include "platform/cancel_deferral.h"
 
 namespace {
 

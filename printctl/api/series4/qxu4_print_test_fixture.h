@@ -17,15 +17,15 @@
 #include <vector>
 
 #include "api/query/query_4k_test_fixture.h"
-#include "apt_m.h"
-#include "band_lut.h"
-#include "clock.h"
-#include "color_resources.h"
-#include "color_tbl_conv.h"
 #include "engines/engine_globals.h"
 #include "engines/print_data_list.h"
+#include "imaging/apt_m.h"
+#include "imaging/band_lut.h"
+#include "imaging/color_resources.h"
+#include "imaging/color_tbl_conv.h"
 #include "imaging/color_test_resources.h"
 #include "link/model_tables.h"
+#include "platform/clock.h"
 #include "sim/series4k/family4k_models.h"
 
 namespace qx::testing {

@@ -4,12 +4,12 @@
 
 #include "api/series4/qxu4_controller.h"
 #include "api/series4/qxu4_image_prep.h"
-#include "clock.h"
 #include "engines/job_threads.h"
 #include "engines/print_data.h"
 #include "link/model_tables.h"
 #include "link/print_frame_table.h"
 #include "link/series4k/usb_printer_ctrl4k.h"
+#include "platform/clock.h"
 
 QX_PRINTCTL_BEGIN
 

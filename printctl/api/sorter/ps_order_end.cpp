@@ -4,6 +4,7 @@
 #include "api/sorter/sorter_port.h"
 #include "link/model_tables.h"
 #include "link/usb_no.h"
+#include "platform/cancel_deferral.h"
 
 QX_PRINTCTL_BEGIN
 

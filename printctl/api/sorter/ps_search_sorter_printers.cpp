@@ -6,6 +6,7 @@
 #include "api/library_globals.h"
 #include "build_exports.h"
 #include "link/usb_no.h"
+#include "platform/cancel_deferral.h"
 
 QX_API int32_t QX_CALL PSSearchSorterPrinters(int16_t* pUsbNo, uint32_t infoSize, uint32_t* SizeNeeded,
                                               int32_t* infoNum, const int16_t* pSorterUsbNo) {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "api/library_globals.h"
-#include "clock.h"
 #include "api/sorter/sorter_test_fixture.h"
 #include "build_exports.h"
+#include "platform/clock.h"
 
 namespace qx::testing {
 namespace {

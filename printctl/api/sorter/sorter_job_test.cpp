@@ -15,10 +15,10 @@
 #include "api/sorter/sorter_test_fixture.h"
 #include "api/sorter/wait_sorter_job.h"
 #include "api/wait_before_job.h"
-#include "clock.h"
 #include "engines/print_data.h"
 #include "link/job_info_table.h"
 #include "link/series4k/usb_printer_ctrl4k.h"
+#include "platform/clock.h"
 
 namespace qx::testing {
 namespace {

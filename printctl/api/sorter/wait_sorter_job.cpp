@@ -2,10 +2,10 @@
 
 #include "api/library_globals.h"
 #include "api/sorter/sorter_job.h"
-#include "clock.h"
 #include "link/job_info_table.h"
 #include "link/log_writer.h"
 #include "link/series4k/usb_printer_ctrl4k.h"
+#include "platform/clock.h"
 
 QX_PRINTCTL_BEGIN
 

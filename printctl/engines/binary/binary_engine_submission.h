@@ -7,7 +7,6 @@
 #include <new>
 #include <string>
 
-#include "clock.h"
 #include "engines/binary/binary_engine.h"
 #include "engines/binary/binary_engine_queries.h"
 #include "engines/engine_globals.h"
@@ -21,7 +20,8 @@
 #include "link/send_image_print_lock.h"
 #include "link/usb_no.h"
 #include "link/usb_printer_ctrl_base_mtx.h"
-#include "thread.h"
+#include "platform/clock.h"
+#include "platform/thread.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -7,7 +7,6 @@
 
 #include <new>
 
-#include "clock.h"
 #include "engines/binary/binary_engine.h"
 #include "engines/job_status23.h"
 #include "engines/job_threads.h"
@@ -22,6 +21,7 @@
 #include "link/record_formatters.h"
 #include "link/send_image_print_lock.h"
 #include "link/usb_printer_ctrl_base_mtx.h"
+#include "platform/clock.h"
 
 QX_PRINTCTL_BEGIN
 

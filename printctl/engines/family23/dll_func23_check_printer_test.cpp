@@ -7,9 +7,9 @@
 #include <memory>
 #include <span>
 
-#include "clock.h"
 #include "engines/engine_test_support.h"
 #include "engines/family23/dll_func23_test_fixture.h"
+#include "platform/clock.h"
 
 namespace qx::testing {
 namespace {

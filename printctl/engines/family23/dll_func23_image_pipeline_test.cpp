@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "engines/engine_test_support.h"
 #include "engines/family23/dll_func23.h"
 #include "engines/family23/dll_func23_image_test_support.h"
-#include "engines/engine_test_support.h"
-#include "testing/isolated_env.h"
 #include "link/log_settings.h"
+#include "platform/testing/isolated_env.h"
 
 namespace qx::testing {
 namespace {

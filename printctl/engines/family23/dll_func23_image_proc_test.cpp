@@ -4,13 +4,13 @@
 #include <atomic>
 #include <thread>
 
-#include "clock.h"
 #include "engines/engine_test_support.h"
 #include "engines/family23/dll_func23_image_test_support.h"
 #include "engines/family23/dll_func23_test_fixture.h"
 #include "engines/print_data.h"
 #include "imaging/band_buffer_cache.h"
 #include "imaging/band_image.h"
+#include "platform/clock.h"
 
 namespace qx::testing {
 namespace {

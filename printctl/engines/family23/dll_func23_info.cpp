@@ -1,11 +1,11 @@
 // What every 23-family engine of both builds reads of a printer: the member a record names, the
 // device slot behind a listed record, the information block over the query road, and whether the
 // search found layouts disabled on it.
-#include "clock.h"
 #include "engines/family23/dll_func23.h"
 #include "link/link_globals.h"
 #include "link/printer_info_list.h"
 #include "link/usb_no.h"
+#include "platform/clock.h"
 
 QX_PRINTCTL_BEGIN
 

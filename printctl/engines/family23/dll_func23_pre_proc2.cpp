@@ -2,7 +2,6 @@
 // sheet, until its group is given up, or until the partly filled sheet is to be printed now, which
 // the group's last image does. Every other job passes.
 // The second build takes engines/second/dll_func23_sheet_pre_proc2.cpp in place of this file.
-#include "clock.h"
 #include "engines/family23/dll_func23.h"
 #include "engines/layout_job_values.h"
 #include "engines/print_data.h"
@@ -10,6 +9,7 @@
 #include "link/link_globals.h"
 #include "link/log_writer.h"
 #include "link/usb_no.h"
+#include "platform/clock.h"
 
 QX_PRINTCTL_BEGIN
 

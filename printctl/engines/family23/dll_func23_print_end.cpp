@@ -2,12 +2,12 @@
 // printed; an image placed on another job's sheet takes that sheet's result from the shared job
 // list. The clean-up after them always runs. Where the full build's stage fails with the job's error,
 // the second build's succeeds, the error and print flag carrying the result.
-#include "clock.h"
 #include "engines/family23/dll_func23.h"
 #include "engines/job_status23.h"
 #include "imaging/band_image.h"
 #include "link/link_globals.h"
 #include "link/log_writer.h"
+#include "platform/clock.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -1,8 +1,8 @@
 // How a 23-family job follows the printer until its sheet has printed.
-#include "clock.h"
 #include "engines/family23/dll_func23.h"
 #include "engines/job_status23.h"
 #include "link/link_globals.h"
+#include "platform/clock.h"
 
 QX_PRINTCTL_BEGIN
 

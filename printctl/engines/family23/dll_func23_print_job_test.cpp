@@ -11,7 +11,6 @@
 #include <new>
 #include <string>
 
-#include "clock.h"
 #include "engines/dll_func_factory.h"
 #include "engines/engine_test_support.h"
 #include "engines/family23/dll_func23_test_fixture.h"
@@ -19,6 +18,7 @@
 #include "engines/print_job_test_support.h"
 #include "imaging/band_buffer_cache.h"
 #include "link/device_path_table.h"
+#include "platform/clock.h"
 
 // Allocation failures on demand: the next nothrow allocation of exactly the armed size fails; any
 // other goes to the allocator this replacement stands in front of, so that it keeps its own answer

@@ -6,12 +6,12 @@
 #include <chrono>
 #include <thread>
 
-#include "clock.h"
 #include "engines/engine_test_support.h"
 #include "engines/family23/dll_func23_test_fixture.h"
 #include "engines/job_status23.h"
 #include "engines/print_job_test_support.h"
 #include "imaging/band_image.h"
+#include "platform/clock.h"
 
 namespace qx::testing {
 namespace {

@@ -3,11 +3,11 @@
 #include <cstring>
 #include <new>
 
-#include "clock.h"
 #include "engines/family23/dll_func23.h"
 #include "engines/job_status23.h"
 #include "link/link_globals.h"
 #include "link/usb_no.h"
+#include "platform/clock.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -16,7 +16,7 @@
 #include "link/printable_page.h"
 #include "link/record_formatters.h"
 #include "link/usb_no.h"
-#include "thread.h"
+#include "platform/thread.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -13,7 +13,7 @@
 #include "engines/family23/dll_func41.h"
 #include "engines/family23/dll_func_r85.h"
 #include "link/log_settings.h"
-#include "testing/isolated_env.h"
+#include "platform/testing/isolated_env.h"
 
 namespace qx::testing {
 namespace {

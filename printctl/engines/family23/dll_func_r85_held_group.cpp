@@ -1,12 +1,12 @@
 // How a job of the R85 line waits for the deck's held image: until it has decided whether it prints
 // alone (its ready mark) or has gone.
-#include "clock.h"
 #include "engines/family23/dll_func_r85.h"
 #include "engines/job_status23.h"
 #include "engines/layout_job_values.h"
 #include "engines/record_checks.h"
 #include "link/link_globals.h"
 #include "link/log_writer.h"
+#include "platform/clock.h"
 
 QX_PRINTCTL_BEGIN
 

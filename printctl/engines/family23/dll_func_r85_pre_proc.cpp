@@ -2,7 +2,6 @@
 // decided yet whether it prints alone, and the held image decides it from the sheets the printer
 // will have left.
 // The second build takes engines/second/dll_func_r85_held_image_pre_proc.cpp in place of this file.
-#include "clock.h"
 #include "engines/family23/dll_func_r85.h"
 #include "engines/job_status23.h"
 #include "engines/layout_job_values.h"
@@ -10,6 +9,7 @@
 #include "engines/temp_image_file.h"
 #include "link/link_globals.h"
 #include "link/log_writer.h"
+#include "platform/clock.h"
 
 QX_PRINTCTL_BEGIN
 

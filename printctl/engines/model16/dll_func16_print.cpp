@@ -4,13 +4,13 @@
 #include <memory>
 #include <new>
 
-#include "clock.h"
 #include "engines/job_status23.h"
 #include "engines/model16/dll_func16.h"
 #include "engines/print_data.h"
 #include "imaging/band_image.h"
 #include "link/link_globals.h"
 #include "link/log_writer.h"
+#include "platform/clock.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "clock.h"
 #include "engines/engine_test_support.h"
 #include "engines/model16/dll_func16_test_fixture.h"
+#include "platform/clock.h"
 #include "sim/fault.h"
 
 namespace qx::testing {

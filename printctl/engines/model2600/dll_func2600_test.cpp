@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "clock.h"
 #include "engines/model2600/dll_func2600_test_fixture.h"
 #include "link/family23/usb_printer23_test_fixture.h"
 #include "link/link_globals.h"
 #include "link/usb_printer_ctrl_base_mtx.h"
+#include "platform/clock.h"
 
 namespace qx::testing {
 namespace {

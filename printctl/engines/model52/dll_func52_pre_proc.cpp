@@ -2,13 +2,13 @@
 // group (giving up a sheet of another size, or any sheet when it prints alone), and is either parked
 // in the group as a held image or enters the print list; a held image waits for its sheet's last
 // image, for a print-out, or for its sheet to be given up.
-#include "clock.h"
 #include "engines/binary/binary_engine_queries.h"
 #include "engines/layout_job_values.h"
 #include "engines/model52/dll_func52.h"
 #include "engines/print_data.h"
 #include "link/link_globals.h"
 #include "link/log_writer.h"
+#include "platform/clock.h"
 
 QX_PRINTCTL_BEGIN
 

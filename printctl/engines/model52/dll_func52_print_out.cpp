@@ -1,12 +1,12 @@
 // A partly filled sheet printed now, or its held images given up. The printer itself is not asked:
 // the held images' threads do the work, and the send lock keeps new prints out until they have.
-#include "clock.h"
 #include "engines/job_status23.h"
 #include "engines/layout_job_values.h"
 #include "engines/model52/dll_func52.h"
 #include "link/link_globals.h"
 #include "link/log_writer.h"
 #include "link/send_image_print_lock.h"
+#include "platform/clock.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -9,12 +9,12 @@
 #include <cstring>
 #include <future>
 
-#include "clock.h"
 #include "engines/engine_test_fixture.h"
 #include "engines/layout_job_values.h"
 #include "engines/print_job_test_support.h"
 #include "link/link_globals.h"
 #include "link/send_image_print_lock.h"
+#include "platform/clock.h"
 
 namespace qx::testing {
 namespace {

@@ -10,11 +10,11 @@
 #include <string>
 #include <thread>
 
-#include "clock.h"
 #include "engines/binary/binary_engine_test_fixture.h"
 #include "engines/model52/dll_func52.h"
 #include "engines/print_data_list.h"
 #include "link/link_globals.h"
+#include "platform/clock.h"
 #include "sim/model52/family52.h"
 
 namespace qx::testing {

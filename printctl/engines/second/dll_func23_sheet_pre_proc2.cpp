@@ -1,12 +1,12 @@
 // The second stage, for an image held for a two-image sheet: it waits until a partner has taken it
 // onto its sheet, until it is given up, or until it is to be printed alone now. Every other job
 // passes.
-#include "clock.h"
 #include "engines/family23/dll_func23.h"
 #include "engines/layout_job_values.h"
 #include "engines/print_data.h"
 #include "link/link_globals.h"
 #include "link/log_writer.h"
+#include "platform/clock.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -9,16 +9,16 @@
 #include <memory>
 #include <vector>
 
-#include "engines/model16/dll_func16.h"
 #include "engines/engine_test_fixture.h"
 #include "engines/engine_test_support.h"
-#include "engines/job_threads.h"
-#include "engines/print_data_list.h"
 #include "engines/job_completion_test_support.h"
+#include "engines/job_threads.h"
+#include "engines/model16/dll_func16.h"
+#include "engines/print_data_list.h"
 #include "link/job_info_table.h"
 #include "link/second/usb_printer16_sim_test_fixture.h"
+#include "platform/thread.h"
 #include "sim/model16/family16.h"
-#include "thread.h"
 
 namespace qx::testing {
 

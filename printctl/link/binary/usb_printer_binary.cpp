@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "clock.h"
 #include "build_exports.h"
-#include "files.h"
 #include "imaging/band_layout.h"
 #include "link/api_error.h"
 #include "link/image_output_file.h"
 #include "link/link_globals.h"
 #include "link/log_writer.h"
 #include "link/record_formatters.h"
+#include "platform/clock.h"
+#include "platform/files.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -6,12 +6,12 @@
 #include <initializer_list>
 #include <new>
 
-#include "clock.h"
-#include "files.h"
 #include "build_exports.h"
 #include "imaging/band_layout.h"
 #include "link/api_error.h"
 #include "link/image_output_file.h"
+#include "platform/clock.h"
+#include "platform/files.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <string>
 
-#include "clock.h"
-#include "files.h"
 #include "imaging/imaging_types.h"
 #include "link/family23/usb_printer23_test_fixture.h"
 #include "link/log_settings.h"
+#include "platform/clock.h"
+#include "platform/files.h"
 
 namespace qx::testing {
 namespace {

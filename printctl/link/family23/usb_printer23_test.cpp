@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "clock.h"
 #include "link/family23/usb_printer23_test_fixture.h"
+#include "platform/clock.h"
 
 namespace qx::testing {
 namespace {

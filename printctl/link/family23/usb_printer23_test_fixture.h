@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "clock.h"
 #include "build_exports.h"
 #include "link/family23/usb_printer23.h"
 #include "link/link_test_fixture.h"
 #include "link/usb_printer_ctrl_base_mtx.h"
+#include "platform/clock.h"
 
 namespace qx::testing {
 

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
-#include "clock.h"
 #include "build_exports.h"
 #include "link/api_error.h"
 #include "link/log_writer.h"
+#include "platform/clock.h"
 
 QX_PRINTCTL_BEGIN
 

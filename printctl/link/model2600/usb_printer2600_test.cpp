@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "clock.h"
 #include "link/model2600/usb_printer2600_test_fixture.h"
+#include "platform/clock.h"
 
 namespace qx::testing {
 namespace {

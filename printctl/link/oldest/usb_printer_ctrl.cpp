@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "clock.h"
+#include "platform/clock.h"
 
 QX_PRINTCTL_BEGIN
 

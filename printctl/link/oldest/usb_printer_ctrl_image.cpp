@@ -3,8 +3,8 @@
 #include <cstring>
 #include <new>
 
-#include "clock.h"
 #include "link/oldest/usb_printer_ctrl.h"
+#include "platform/clock.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -1,9 +1,9 @@
 // The information commands: counter, printer number, media IC, firmware and the paper warning.
 #include <cstring>
 
-#include "clock.h"
 #include "link/model_tables.h"
 #include "link/oldest/usb_printer_ctrl.h"
+#include "platform/clock.h"
 
 QX_PRINTCTL_BEGIN
 

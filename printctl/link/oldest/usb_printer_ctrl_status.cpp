@@ -2,9 +2,9 @@
 // follow a print on the status the printer sends by itself.
 #include <cstring>
 
-#include "clock.h"
 #include "link/model_tables.h"
 #include "link/oldest/usb_printer_ctrl.h"
+#include "platform/clock.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -5,8 +5,8 @@
 #include <array>
 #include <vector>
 
-#include "clock.h"
 #include "link/oldest/usb_printer_ctrl_test_fixture.h"
+#include "platform/clock.h"
 
 namespace qx::testing {
 namespace {

@@ -2,11 +2,11 @@
 // control channel with Qorvist's device I/O control 0.
 #include <cstring>
 
-#include "clock.h"
+#include "link/second/device_id_scan.h"
 #include "link/usb_printer.h"
 #include "link/usb_printer_ctrl_base_mtx.h"
+#include "platform/clock.h"
 #include "qorvane.h"
-#include "link/second/device_id_scan.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -1,9 +1,9 @@
 #include "link/second/wait_job_no_first.h"
 
-#include "clock.h"
 #include "link/job_no_table.h"
 #include "link/library_mutex_set.h"
 #include "link/usb_no.h"
+#include "platform/clock.h"
 
 QX_PRINTCTL_BEGIN
 

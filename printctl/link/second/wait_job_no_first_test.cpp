@@ -5,11 +5,11 @@
 
 #include <thread>
 
-#include "clock.h"
 #include "link/job_no_table.h"
 #include "link/link_test_fixture.h"
-#include "platform/testing/child_process.h"
 #include "link/second/job_info_two_slots.h"
+#include "platform/clock.h"
+#include "platform/testing/child_process.h"
 
 namespace qx::testing {
 namespace {

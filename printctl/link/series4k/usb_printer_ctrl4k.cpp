@@ -4,8 +4,8 @@
 #include <memory>
 #include <new>
 
-#include "clock.h"
 #include "link/model_tables.h"
+#include "platform/clock.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -4,9 +4,9 @@
 #include <memory>
 #include <new>
 
-#include "clock.h"
 #include "link/model_tables.h"
 #include "link/series4k/usb_printer_ctrl4k.h"
+#include "platform/clock.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "clock.h"
 #include "link/series4k/usb_printer_ctrl4k.h"
+#include "platform/clock.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -1,9 +1,9 @@
 // The full build's wait after a 4k-series print-out until the job's print frame in the printer's
 // memory is free again, and the print-out that waits so. It reopens the printer for each poll, so
 // that other callers can reach it in between.
-#include "clock.h"
 #include "link/qxddat_section.h"
 #include "link/series4k/usb_printer_ctrl4k.h"
+#include "platform/clock.h"
 
 QX_PRINTCTL_BEGIN
 

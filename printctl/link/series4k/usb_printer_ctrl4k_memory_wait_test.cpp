@@ -8,12 +8,12 @@
 #include <thread>
 #include <vector>
 
-#include "clock.h"
 #include "link/device_path_table.h"
 #include "link/qxddat_section.h"
 #include "link/series4k/usb_printer_ctrl4k.h"
 #include "link/series4k/usb_printer_ctrl4k_test_fixture.h"
 #include "link/series4k/usb_printer_ctrl4k_wait_test_fixture.h"
+#include "platform/clock.h"
 
 namespace qx::testing {
 namespace {

@@ -1,8 +1,8 @@
 // The print commands of the full build's 4k command set: the plain and the answered letter command,
 // the sorter and matte print-outs, and the cancel.
 // The second build takes link/second/usb_printer_ctrl4k_pointer_print_commands.cpp in place of this file.
-#include "clock.h"
 #include "link/series4k/usb_printer_ctrl4k.h"
+#include "platform/clock.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -9,8 +9,8 @@
 #include <functional>
 #include <string>
 
-#include "clock.h"
 #include "link/series4k/usb_printer_ctrl4k_test_fixture.h"
+#include "platform/clock.h"
 
 namespace qx::testing {
 namespace {

@@ -2,11 +2,11 @@
 // the printer for each poll, so that other callers can reach it in between.
 #include <cstring>
 
-#include "clock.h"
 #include "link/qxddat_section.h"
 #include "link/series4k/usb_printer_ctrl4k.h"
 #include "link/usb_devices.h"
 #include "link/usb_no.h"
+#include "platform/clock.h"
 
 QX_PRINTCTL_BEGIN
 

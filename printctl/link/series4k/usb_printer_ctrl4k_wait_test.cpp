@@ -8,12 +8,12 @@
 #include <cstring>
 #include <thread>
 
-#include "clock.h"
 #include "link/device_path_table.h"
 #include "link/qxddat_section.h"
 #include "link/series4k/usb_printer_ctrl4k.h"
 #include "link/series4k/usb_printer_ctrl4k_test_fixture.h"
 #include "link/series4k/usb_printer_ctrl4k_wait_test_fixture.h"
+#include "platform/clock.h"
 #include "sim/series4k/family4k.h"
 
 namespace qx::testing {

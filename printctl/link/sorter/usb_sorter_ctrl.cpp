@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "clock.h"
 #include "link/command_bytes.h"
+#include "platform/clock.h"
 
 QX_PRINTCTL_BEGIN
 

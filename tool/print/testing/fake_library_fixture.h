@@ -11,13 +11,13 @@
 #include <utility>
 #include <vector>
 
-#include "import_api_fendral.h"
-#include "import_api_pelvant.h"
 #include "platform/event.h"
 #include "platform/library.h"
 #include "platform/testing/isolated_env.h"
-#include "testing/bitmap_file.h"
-#include "testing/fake_print_library.h"
+#include "tool/print/import_api_fendral.h"
+#include "tool/print/import_api_pelvant.h"
+#include "tool/print/testing/bitmap_file.h"
+#include "tool/print/testing/fake_print_library.h"
 
 namespace qx::testing {
 

@@ -1,4 +1,4 @@
-#include "fake_print_library.h"
+#include "tool/print/testing/fake_print_library.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "qt_backend.h"
+#include "tool/ui/qt/qt_backend.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -11,8 +11,8 @@
 #include <QWindow>
 #include <algorithm>
 
-#include "qt_message_box.h"
-#include "qt_window.h"
+#include "tool/ui/qt/qt_message_box.h"
+#include "tool/ui/qt/qt_window.h"
 
 namespace qx::tool::ui {
 

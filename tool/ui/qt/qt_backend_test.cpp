@@ -1,6 +1,6 @@
 // The Qt back end against the window system (offscreen without a display): placement in dialog
 // units, clicks and keys arriving as commands, painting, and a screenshot of a window.
-#include "qt_backend.h"
+#include "tool/ui/qt/qt_backend.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -17,9 +17,9 @@
 #include <QTimer>
 #include <map>
 
-#include "qt_window.h"
-#include "testing/window_system_input.h"
-#include "ui/dialog.h"
+#include "tool/ui/dialog.h"
+#include "tool/ui/qt/qt_window.h"
+#include "tool/ui/qt/testing/window_system_input.h"
 
 namespace qx::tool::ui {
 namespace {

@@ -1,4 +1,4 @@
-#include "qt_message_box.h"
+#include "tool/ui/qt/qt_message_box.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "qt_window.h"
+#include "tool/ui/qt/qt_window.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -16,7 +16,7 @@
 #include <QRadioButton>
 #include <algorithm>
 
-#include "qt_delivery.h"
+#include "tool/ui/qt/qt_delivery.h"
 
 namespace qx::tool::ui {
 namespace {

@@ -9,7 +9,7 @@
 #include <map>
 #include <vector>
 
-#include "ui/window_backend.h"
+#include "tool/ui/window_backend.h"
 
 class QButtonGroup;
 class QEventLoop;

@@ -2,7 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "ui_test_dialogs.h"
+#include "tool/ui/scripted/ui_test_dialogs.h"
 
 namespace qx::tool::ui::testing {
 namespace {

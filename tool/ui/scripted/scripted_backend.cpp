@@ -1,4 +1,4 @@
-#include "scripted_backend.h"
+#include "tool/ui/scripted/scripted_backend.h"
 
 #include <algorithm>
 

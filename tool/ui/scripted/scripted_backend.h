@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/window_backend.h"
+#include "tool/ui/window_backend.h"
 
 namespace qx::tool::ui {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/dialog.h"
-#include "ui/scripted/scripted_backend.h"
+#include "tool/ui/dialog.h"
+#include "tool/ui/scripted/scripted_backend.h"
 
 namespace qx::tool::ui::testing {
 

@@ -16,7 +16,7 @@
 #include <deque>
 #include <memory>
 
-#include "ui/qt/qt_backend.h"
+#include "tool/ui/qt/qt_backend.h"
 
 namespace qx::tool::ui::testing {
 
