@@ -44,8 +44,8 @@ enum StormFault : int {
 constexpr int32_t kHeldElsewhere = 104;
 // Between two calls of a thread that polls, so that a job is not starved of its printer by the polls.
 constexpr std::chrono::milliseconds kStormCallPause{5};
-// Between two children: a storm far denser than a server that shells out, which a fork of the
-// process, that stops its threads a while, must not turn into a test of the machine's speed.
+// Between two children, still far denser than a server that shells out: a fork stops the process's
+// threads a while, and forks back to back would test the machine's speed rather than the library.
 constexpr std::chrono::milliseconds kStormChildPause{2};
 constexpr const char* kStormTimeScale = "25";
 // Real milliseconds the children keep coming.
