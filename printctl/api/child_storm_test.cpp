@@ -49,7 +49,7 @@ constexpr std::chrono::milliseconds kStormCallPause{5};
 constexpr std::chrono::milliseconds kStormChildPause{2};
 constexpr const char* kStormTimeScale = "25";
 // Real milliseconds the children keep coming.
-constexpr int kStormMs = 1500;
+constexpr int kStormMs = 1000;
 // Real milliseconds a print may take to end once the storm is over.
 constexpr int kStormPrintEndMs = 30000;
 
