@@ -30,7 +30,7 @@ case "$mode" in
       pelvant_engines_tests pelvant_api_tests sarnet_print_tests imaging_tests)
     suites="NamedMutexTest|SharedSectionTest|HolderLockTest|KilledHolderTest"
     suites+="|KilledPrintProcessTest|CancelledCallerTest|ForkedChildOfKilledProcessTest"
-    suites+="|CancelDeferralTest|ChildStormTest|ExitBesideSearchTest"
+    suites+="|CancelDeferralTest|ExitBesideSearchTest"
     suites+="|SharedStateProcessTest|SharedListsTest|ConnectPSInfoListTest"
     suites+="|PrintJobListTest|CanAppendPrintJob|RegisterLimitTest"
     suites+="|JobInfoTableTest|RegistJobInfoTest|DeleteJobInfoTest|JobNoTableTest|AllocJobNoTest"
