@@ -87,5 +87,5 @@ if [ "$mode" = "--m32" ] && ! "$dir/records_32bit_tests" --gtest_list_tests >/de
 fi
 cd "$dir"
 # As many tests at once as CTEST_PARALLEL_LEVEL says, else as many as the build's jobs.
-phase tests ctest --output-on-failure -j "${CTEST_PARALLEL_LEVEL:-${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}}" --timeout 600 \
-  "${select[@]}"
+parallel=${CTEST_PARALLEL_LEVEL:-${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}}
+phase tests ctest --output-on-failure -j "$parallel" --timeout 600 "${select[@]}"
