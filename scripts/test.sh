@@ -86,4 +86,6 @@ if [ "$mode" = "--m32" ] && ! "$dir/records_32bit_tests" --gtest_list_tests >/de
   cmake "$dir" -DQX_TEST_LAUNCHER=qemu-i386 >/dev/null
 fi
 cd "$dir"
-phase tests ctest --output-on-failure -j "$(nproc)" --timeout 600 "${select[@]}"
+# As many tests at once as CTEST_PARALLEL_LEVEL says, else as many as the build's jobs.
+parallel=${CTEST_PARALLEL_LEVEL:-${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}}
+phase tests ctest --output-on-failure -j "$parallel" --timeout 600 "${select[@]}"
