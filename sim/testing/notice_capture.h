@@ -1,4 +1,4 @@
-// Keeps the simulator's notices (notices.h) for a test while it lives; the previous sink comes back
+// Keeps the simulator's notices (sim/notices.h) for a test while it lives; the previous sink comes back
 // afterwards.
 #pragma once
 
