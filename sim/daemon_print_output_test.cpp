@@ -20,19 +20,6 @@
 namespace qx::sim {
 namespace {
 
-// The output folder of each function that takes prints, in order.
-std::vector<std::string> OutputFolders(const DaemonConfig& config) {
-  std::vector<std::string> folders;
-  for (const DeviceSpec& device : config.devices) {
-    for (const FunctionSpec& function : device.functions) {
-      if (auto printer = std::dynamic_pointer_cast<Family23>(function.family)) {
-        folders.push_back(printer->config().printOutputFolder);
-      }
-    }
-  }
-  return folders;
-}
-
 // The folder a printer writes its pictures into; nothing for a family not known here to take prints.
 std::optional<std::string> PictureFolderOf(const std::shared_ptr<Family>& family) {
   if (auto p = std::dynamic_pointer_cast<Family23>(family)) return p->config().printOutputFolder;
@@ -42,6 +29,17 @@ std::optional<std::string> PictureFolderOf(const std::shared_ptr<Family>& family
   if (auto p = std::dynamic_pointer_cast<Family52>(family)) return p->state().printOutputFolder;
   if (auto p = std::dynamic_pointer_cast<FamilyOldest>(family)) return p->state().printOutputFolder;
   return std::nullopt;
+}
+
+// The output folder of each function that takes prints, in order.
+std::vector<std::string> OutputFolders(const DaemonConfig& config) {
+  std::vector<std::string> folders;
+  for (const DeviceSpec& device : config.devices) {
+    for (const FunctionSpec& function : device.functions) {
+      if (auto folder = PictureFolderOf(function.family)) folders.push_back(*folder);
+    }
+  }
+  return folders;
 }
 
 class DaemonPrintOutputTest : public ::testing::Test {
