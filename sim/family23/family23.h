@@ -83,6 +83,7 @@ class Family23 : public Family {
   std::string ModelDeviceIdText() const override;
   // On every deck's six status bytes.
   bool ShowTrouble(Trouble trouble) override;
+  void SetPictureFolder(const std::string& folder) override;
 
  private:
   struct JobScript {

@@ -57,6 +57,7 @@ class Family4k : public Family {
   std::string ModelDeviceIdText() const override;
   // On the status block, in the codes of the model's series.
   bool ShowTrouble(Trouble trouble) override;
+  void SetPictureFolder(const std::string& folder) override;
 
  private:
   enum class Outcome { Served, Ignored, Refused };
