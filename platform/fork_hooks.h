@@ -43,8 +43,6 @@ class ForkHeldLock {
   ForkHeldLock(const ForkHeldLock&) = delete;
   ForkHeldLock& operator=(const ForkHeldLock&) = delete;
 
-  std::mutex& lock() const { return lock_; }
-
  private:
   std::mutex& lock_;
 };

@@ -40,7 +40,7 @@ QX_CHILD_BODY(ForksWhileAThreadTakesOneLockInsideAnother) {
   std::atomic<bool> held{false}, forking{false}, forked{false};
   int faults = 0;
   std::thread holder([&] {
-    std::lock_guard outer(g_outerLock);
+    g_outerLock.lock();
     held = true;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kForkHeldLockStepMs);
     while (!forked && !(forking && ThreadWaitsInAFutex(forkingThread)) &&
@@ -57,6 +57,9 @@ QX_CHILD_BODY(ForksWhileAThreadTakesOneLockInsideAnother) {
     } else {
       faults |= kForkHeldLockInnerNotTaken;
     }
+    g_outerLock.unlock();
+    // Ends only after the fork, so that the thread's end does not meet it.
+    while (!forked) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   });
   while (!held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   forking = true;

@@ -143,6 +143,8 @@ QX_CHILD_BODY(ForksWhileAThreadHoldsALock) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     c.release();
+    // Ends only after the fork, so that the thread's end does not meet it.
+    while (!forked) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   });
   while (!held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   forking = true;
@@ -166,7 +168,9 @@ std::string DescribeHeldLockChild(int code) {
 class HeldLockForkTest : public PrinterSearchTest, public ::testing::WithParamInterface<size_t> {};
 
 TEST_P(HeldLockForkTest, TheForkWaitsForTheLockAndTheChildPrints) {
-  if (!ThreadCheckerFollowsForkedChildThreads()) GTEST_SKIP() << "the thread checker ends a forked child that starts a thread";
+  if (!ThreadCheckerFollowsForkedChildThreads()) {
+    GTEST_SKIP() << "the thread checker ends a forked child that starts a thread";
+  }
   ASSERT_TRUE(Add23("F23001", kListedUnit.printerId));
   const QXDIDinfo found = Found("F23001");
   ASSERT_GE(found.usbNo, 0);
