@@ -162,8 +162,8 @@ bool MakeAChild(ChildMaker maker) {
 }
 
 // Searches, queries the status of two printers and prints on the second, each on a thread of its own,
-// while the main thread makes a child after another; args: the maker, then slot and printer id of
-// each printer.
+// while the main thread makes a child after another, the forked children that print on a third; args:
+// the maker, then slot and printer id of each printer.
 QX_CHILD_BODY(CallsThePrintersWhileMakingChildren) {
   // A fork stops the process's threads a while, the longer the busier the machine: at the tests' usual
   // scale a stall of a few tenths of a second would pass a job's time-out for its printer.
@@ -172,8 +172,8 @@ QX_CHILD_BODY(CallsThePrintersWhileMakingChildren) {
   AttachLibrary();
   QXUXInit();
   const auto maker = static_cast<ChildMaker>(ArgNumber(args, 0));
-  QXDIDinfo printers[2] = {};
-  for (int i = 0; i < 2; ++i) {
+  QXDIDinfo printers[3] = {};
+  for (int i = 0; i < 3; ++i) {
     printers[i].usbNo = static_cast<int16_t>(ArgNumber(args, 1 + 2 * i));
     printers[i].printerID = static_cast<int16_t>(ArgNumber(args, 2 + 2 * i));
   }
@@ -189,8 +189,8 @@ QX_CHILD_BODY(CallsThePrintersWhileMakingChildren) {
       std::this_thread::sleep_for(kStormCallPause);
     }
   });
-  for (const QXDIDinfo& printer : printers) {
-    threads.emplace_back([&] {
+  for (const QXDIDinfo& printer : {printers[0], printers[1]}) {
+    threads.emplace_back([&, printer] {
       while (!stop) {
         QXDStatusInfo status{};
         const int32_t result = QXU4CheckPrinter(&status, &printer);
@@ -217,7 +217,7 @@ QX_CHILD_BODY(CallsThePrintersWhileMakingChildren) {
     }
   });
 
-  // On the printer the process only queries. The address checker cannot run a child forked mid-print.
+  // The address checker cannot run a child forked mid-print.
   const bool childrenPrint = maker == ChildMaker::Fork && AddressCheckerSurvivesForkMidPrint();
   PrintingChild printing;
   int children = 0, printingChildren = 0;
@@ -225,7 +225,7 @@ QX_CHILD_BODY(CallsThePrintersWhileMakingChildren) {
   while (std::chrono::steady_clock::now() < end) {
     if (printing.running()) faults |= printing.Reap(false);
     if (childrenPrint && !printing.running()) {
-      printingChildren += printing.Start(printers[0]) ? 1 : 0;
+      printingChildren += printing.Start(printers[2]) ? 1 : 0;
     } else {
       children += MakeAChild(maker) ? 1 : 0;
     }
@@ -255,21 +255,24 @@ std::string DescribeStorm(int faults) {
 
 class ChildStormTest : public PrinterSearchTest, public ::testing::WithParamInterface<ChildMaker> {};
 
-// A printer of the 23 family each build serves, and one of the R85 line.
+// A printer of the 23 family each build serves, and two of the R85 line.
 constexpr int kStorm23PrinterId = printctl::BuildProfile::kIsSecond ? 31 : 2100;
 constexpr int kStormR85PrinterId = 35;
 
 TEST_P(ChildStormTest, NoCallFailsWhileTheProcessMakesChildren) {
   ASSERT_TRUE(Add23("S23001", kStorm23PrinterId));
   ASSERT_TRUE(Add23("R85001", kStormR85PrinterId));
+  ASSERT_TRUE(Add23("R85002", kStormR85PrinterId));
   // Registered as a search registers them: the second build's search lists the R85 line alone.
   const int16_t unit23 = RegisteredSlot("S23001");
   const int16_t r85 = RegisteredSlot("R85001");
+  const int16_t childrensR85 = RegisteredSlot("R85002");
   ASSERT_GE(unit23, 0);
   ASSERT_GE(r85, 0);
-  const int faults =
-      RunInChild("CallsThePrintersWhileMakingChildren",
-                 {static_cast<int>(GetParam()), unit23, kStorm23PrinterId, r85, kStormR85PrinterId});
+  ASSERT_GE(childrensR85, 0);
+  const int faults = RunInChild("CallsThePrintersWhileMakingChildren",
+                                {static_cast<int>(GetParam()), unit23, kStorm23PrinterId, r85, kStormR85PrinterId,
+                                 childrensR85, kStormR85PrinterId});
   EXPECT_EQ(0, faults) << DescribeStorm(faults);
 }
 

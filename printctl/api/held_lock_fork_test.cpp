@@ -26,6 +26,7 @@
 #include "engines/print_data_list.h"
 #include "imaging/band_buffer_cache.h"
 #include "imaging/color_resources.h"
+#include "imaging/imaging_thread_pool.h"
 #include "link/log_writer.h"
 #include "link/section_holders.h"
 #include "platform/diagnostic.h"
@@ -67,21 +68,15 @@ const HeldLockCase kHeldLockCases[] = {
 // The child's exit code when it does not end within a step.
 constexpr int kHeldLockChildHung = 64;
 
-// A print of the listed unit, with `jobNo`; its submission's answer.
-int32_t PrintOnTheListedUnit(const QXDIDinfo& printer, int32_t jobNo) {
+// Whether a print on the listed unit is taken and its job ends with 0.
+bool PrintsOnTheListedUnit(const QXDIDinfo& printer) {
   const QXAPrinterParams params = PrinterParams(kListedUnit.paramsVersion, 240, 160);
   QXAImageEffectParams effect = DefaultEffect(kListedUnit.effectVersion);
   effect.overcoatMode = -1;
   CallerBand image(240, 160, 240 * 3);
   return QXUASendImagePrint(&params, &image.band, kListedUnit.effectVersion != 0 ? &effect : nullptr, 0,
-                            &Completions::Callback, jobNo, &printer);
-}
-
-// Whether the print with `jobNo` is taken and its job ends with 0.
-bool PrintsOnTheListedUnit(const QXDIDinfo& printer, int32_t jobNo) {
-  Completions::Clear();
-  return PrintOnTheListedUnit(printer, jobNo) == Error_NoError && Completions::WaitFor(1) && JobThreadsEnd() &&
-         Completions::Jobs().back().errCode == Error_NoError;
+                            &Completions::Callback, 1, &printer) == Error_NoError &&
+         Completions::WaitFor(1) && JobThreadsEnd() && Completions::Jobs().back().errCode == Error_NoError;
 }
 
 // The forked child: what it saw, as ForkedChildFault bits.
@@ -98,7 +93,7 @@ int UseTheLibraryAsAFreshProcess(const QXDIDinfo& printer, void (*alsoTake)()) {
     }
   }
   if (!listed) faults |= kForkedChildNotListed;
-  if (!PrintsOnTheListedUnit(printer, 2)) faults |= kForkedChildPrintFailed;
+  if (!PrintsOnTheListedUnit(printer)) faults |= kForkedChildPrintFailed;
   QXDStatusInfo status{};
   if (QXU4CheckPrinter(&status, &printer) != Error_NoError) faults |= kForkedChildStatusFailed;
   return faults;
@@ -119,9 +114,10 @@ int WaitForTheForkedChild(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// Prints once on the printer of slot `args[1]` and id `args[2]`, as a print server has before it forks
-// its workers, then forks while another thread holds the lock of case `args[0]`. That thread lets go of
-// it once the fork waits for it, or once the fork is made without waiting. The forked child's exit code.
+// Forks while another thread holds the lock of case `args[0]`, its imaging threads waiting for work as a
+// print server's do between its jobs; the child uses the printer of slot `args[1]` and id `args[2]`. The
+// holder lets go of the lock once the fork waits for it, or once the fork is made without waiting. The
+// forked child's exit code.
 QX_CHILD_BODY(ForksWhileAThreadHoldsALock) {
   const auto index = static_cast<size_t>(ArgNumber(args, 0));
   if (index >= std::size(kHeldLockCases)) return 100;
@@ -131,7 +127,7 @@ QX_CHILD_BODY(ForksWhileAThreadHoldsALock) {
   QXDIDinfo printer{};
   printer.usbNo = static_cast<int16_t>(ArgNumber(args, 1));
   printer.printerID = static_cast<int16_t>(ArgNumber(args, 2));
-  if (!PrintsOnTheListedUnit(printer, 1)) return 101;
+  RunOnImagingThreads(DefaultImagingThreads(), [](int) {});
 
   const pid_t forkingThread = gettid();
   std::atomic<bool> held{false}, forking{false}, forked{false};
@@ -158,14 +154,20 @@ QX_CHILD_BODY(ForksWhileAThreadHoldsALock) {
 std::string DescribeHeldLockChild(int code) {
   switch (code) {
     case 100: return "no such case";
-    case 101: return "the print before the fork failed";
     case 102: return "the fork failed";
     case kHeldLockChildHung: return "the forked child hung";
     default: return DescribeForkedChild(code);
   }
 }
 
-class HeldLockForkTest : public PrinterSearchTest, public ::testing::WithParamInterface<size_t> {};
+// A fork stops the process's threads a while, the longer the busier the machine: at the tests' usual
+// scale a stall of a few tenths of a second would pass a transfer's bound.
+constexpr uint32_t kHeldLockTimeScale = 25;
+
+class HeldLockForkTest : public PrinterSearchTest, public ::testing::WithParamInterface<size_t> {
+ protected:
+  HeldLockForkTest() : PrinterSearchTest(kHeldLockTimeScale) {}
+};
 
 TEST_P(HeldLockForkTest, TheForkWaitsForTheLockAndTheChildPrints) {
   if (!ThreadCheckerFollowsForkedChildThreads()) {
