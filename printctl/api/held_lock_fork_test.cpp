@@ -173,6 +173,9 @@ TEST_P(HeldLockForkTest, TheForkWaitsForTheLockAndTheChildPrints) {
   if (!ThreadCheckerFollowsForkedChildThreads()) {
     GTEST_SKIP() << "the thread checker ends a forked child that starts a thread";
   }
+  if (!AddressCheckerSurvivesForkMidPrint()) {
+    GTEST_SKIP() << "the address checker hangs a child forked beside the library's threads";
+  }
   ASSERT_TRUE(Add23("F23001", kListedUnit.printerId));
   const QXDIDinfo found = Found("F23001");
   ASSERT_GE(found.usbNo, 0);
