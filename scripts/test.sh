@@ -44,9 +44,10 @@ case "$mode" in
     suites+="|TwoImageSheetTest|OlderRoadExportsTest|WaitJobNoFirstTest"
     # The tool's wait for a print's end, released from the library's job thread.
     suites+="|PatternPrintTest|PatternRetryTest"
-    # The imaging threads: the pool, the band cache, and the kernels that split a band over them (their
-    # tests at several thread limits only: the others compare whole bands, slowly under the checker).
-    suites+="|ImagingThreadPoolTest|BandBufferCacheTest|ParallelRowsTest"
+    # The imaging threads: the pool (also in a child forked while it ends), the band cache, and the
+    # kernels that split a band over them (their tests at several thread limits only: the others compare
+    # whole bands, slowly under the checker).
+    suites+="|ImagingThreadPoolTest|ImagingThreadPoolForkTest|BandBufferCacheTest|ParallelRowsTest"
     tests="ImageEffect23Test\\.(MatchesTheReferenceAtEveryThreadLimit|RunsInsideTasksOfTheImagingThreads)"
     tests+="|BandImageScaleTest\\.MatchesThePlainFormulasAtEveryThreadLimit"
     # A parameterised suite's tests carry their instantiation's name before the suite's.
