@@ -11,6 +11,7 @@
 #include "engines/job_completion_test_support.h"
 #include "engines/print_job_test_support.h"
 #include "link/device_path_table.h"
+#include "link/print_job_info_list23.h"
 #include "link/usb_printer_ctrl_base_mtx.h"
 #include "platform/testing/child_process.h"
 #include "platform/testing/isolated_env.h"
@@ -34,8 +35,8 @@ class SharedPrinterTest : public Engine23Test {
   const QXAPrinterParams print = PrinterParams(100, kSharedWidth, kSharedHeight);
 };
 
-// Submits a job to the printer 31 of slot `slot` (first argument), tells (second) and waits for
-// its completion.
+// Submits a job to the printer 31 of slot `slot` (first argument), tells (second) once the job has
+// left the waiting list, which holds one job of a deck, and waits for its completion.
 QX_CHILD_BODY(PrintsOnTheSharedPrinter) {
   Signal submitted = Signal::FromArg(args.at(1));
   AttachEngineLayer();
@@ -49,6 +50,9 @@ QX_CHILD_BODY(PrintsOnTheSharedPrinter) {
   if (own.Func_QXUASendImagePrint(&setP, &band.band, nullptr, 0, &Completions::Callback, 21, &record) != 0) {
     return 1;
   }
+  // The printer's first job has sequence id 0. Moved to the print list or already ended, it waits no
+  // more.
+  printctl::g_printJobInfoList.WaitForJobToMoveToPrint(record.usbNo, 0, printctl::kForever);
   submitted.Notify();
   if (!Completions::WaitFor(1)) return 2;
   return Completions::Jobs().at(0).errCode == 0 ? 0 : 3;
