@@ -60,7 +60,9 @@ QX_CHILD_BODY(PrintsOnTheSharedPrinter) {
 
 // Jobs from two processes on one printer print in the order they were registered.
 TEST_F(SharedPrinterTest, JobsOfTwoProcessesPrintInTheirOrder) {
-  const int32_t slot = AddUnit(31, [](sim::Printer23Config& c) { c.printTimeMs = 3000; });
+  // The child's sheet lasts until this process's job has registered behind it, on a loaded machine
+  // too: a job registered after it had ended would take its number again.
+  const int32_t slot = AddUnit(31, [](sim::Printer23Config& c) { c.printTimeMs = 20000; });
   const QXDIDinfo record = Record(slot, 31);
   Signal submitted;
   ChildProcess child("PrintsOnTheSharedPrinter", {slot, submitted});
