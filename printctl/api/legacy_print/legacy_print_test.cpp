@@ -8,6 +8,7 @@
 
 #include "api/legacy_print/legacy_print_test_fixture.h"
 #include "platform/files.h"
+#include "platform/sanitizer.h"
 #include "platform/testing/child_process.h"
 
 namespace qx::testing {
@@ -16,11 +17,12 @@ namespace {
 constexpr uint8_t kDepth8 = 0x00;
 
 // How long the print of the job ahead lasts when a job behind it on the printer must arrive while
-// it prints. The job behind opens the printer while the job ahead polls it for the print's end, and in
-// a slow build those polls can fill its whole wait for the port (30 s), so the print ends well within
-// that wait; it lasts long enough still that the job behind reaches the printer before it has ended,
-// where the printer job number of the job ahead, not yet given back, would refuse it.
-constexpr uint32_t kPrintWithinThePortWaitMs = 15000;
+// it prints: had the print ended, the printer job number of the job ahead, not yet given back, would
+// refuse the job behind, so the print lasts well past that job's arrival on a loaded machine. The job
+// behind opens the printer while the job ahead polls it for the print's end; where every poll takes
+// long against the clock (the thread checker's build) those polls can fill its whole wait for the
+// port (30 s), and there the print ends well within that wait.
+constexpr uint32_t kPrintAheadMs = QX_THREAD_SANITIZER ? 15000 : 50000;
 
 TEST_F(LegacyPrintTest, EachThreadPrintsItsSeriesPageAndReportsEverySheet) {
   struct Case {
@@ -132,7 +134,7 @@ TEST_F(LegacyPrintTest, JobsOnOnePrinterPrintInTheOrderTheyCame) {
     // free would refuse it.
     constexpr int16_t kCopies = 2;
     const QXDIDinfo printer = Printer(c.serial, c.productId, c.model, [](sim::Printer4kState& s) {
-      s.print.sheetTimeMs = kPrintWithinThePortWaitMs / kCopies;
+      s.print.sheetTimeMs = kPrintAheadMs / kCopies;
     });
     QXAPrinterParams setP = PrinterParams(100, 32, 20);
     setP.flags1 = 0x01;
@@ -177,7 +179,7 @@ QX_CHILD_BODY(PrintsOnTheSharedOlderPrinter) {
 
 TEST_F(LegacyPrintTest, JobsOfTwoProcessesOnOnePrinterPrintInTheirOrder) {
   const QXDIDinfo printer =
-      Printer("PP0014", 0x0014, 14, [](sim::Printer4kState& s) { s.print.sheetTimeMs = kPrintWithinThePortWaitMs; });
+      Printer("PP0014", 0x0014, 14, [](sim::Printer4kState& s) { s.print.sheetTimeMs = kPrintAheadMs; });
   Signal submitted;
   ChildProcess child("PrintsOnTheSharedOlderPrinter", {printer.usbNo, printer.printerID, submitted});
   ASSERT_TRUE(submitted.WaitFor(30000));
