@@ -20,6 +20,8 @@ namespace qx::testing {
 namespace {
 
 constexpr int16_t kSharedWidth = 40, kSharedHeight = 20;
+// The child prints a taller image, which tells its print from this process's.
+constexpr int16_t kChildHeight = 24;
 
 class SharedPrinterTest : public Engine23Test {
  protected:
@@ -45,8 +47,8 @@ QX_CHILD_BODY(PrintsOnTheSharedPrinter) {
   record.usbNo = static_cast<int16_t>(ArgNumber(args, 0));
   record.printerID = 31;
   printctl::CDllFunc23 own;
-  const QXAPrinterParams setP = PrinterParams(100, kSharedWidth, kSharedHeight);
-  CallerBand band(kSharedWidth, kSharedHeight, kSharedWidth * 3);
+  const QXAPrinterParams setP = PrinterParams(100, kSharedWidth, kChildHeight);
+  CallerBand band(kSharedWidth, kChildHeight, kSharedWidth * 3);
   if (own.Func_QXUASendImagePrint(&setP, &band.band, nullptr, 0, &Completions::Callback, 21, &record) != 0) {
     return 1;
   }
@@ -60,9 +62,7 @@ QX_CHILD_BODY(PrintsOnTheSharedPrinter) {
 
 // Jobs from two processes on one printer print in the order they were registered.
 TEST_F(SharedPrinterTest, JobsOfTwoProcessesPrintInTheirOrder) {
-  // The child's sheet lasts until this process's job has registered behind it, on a loaded machine
-  // too: a job registered after it had ended would take its number again.
-  const int32_t slot = AddUnit(31, [](sim::Printer23Config& c) { c.printTimeMs = 20000; });
+  const int32_t slot = AddUnit(31, [](sim::Printer23Config& c) { c.printTimeMs = 3000; });
   const QXDIDinfo record = Record(slot, 31);
   Signal submitted;
   ChildProcess child("PrintsOnTheSharedPrinter", {slot, submitted});
@@ -73,8 +73,8 @@ TEST_F(SharedPrinterTest, JobsOfTwoProcessesPrintInTheirOrder) {
   EXPECT_EQ(0, Completions::Jobs().at(0).errCode);
   const sim::Family23Record printed = family->record();
   ASSERT_EQ(2u, printed.receivedPrints);
-  EXPECT_EQ(1, printed.prints[0].jobNo);  // the child's, registered first
-  EXPECT_EQ(2, printed.prints[1].jobNo);
+  EXPECT_EQ(kChildHeight, printed.prints[0].height) << "the child's, registered first";
+  EXPECT_EQ(kSharedHeight, printed.prints[1].height);
 }
 
 // Exit codes of the status monitor below.
