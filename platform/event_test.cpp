@@ -74,6 +74,13 @@ class Waiters {
     }
   }
   int woken() const { return woken_; }
+  // The count once it has reached `n`, or what it is after 10 s: a loaded machine may hold a woken
+  // thread back a while.
+  int WokenOnceAtLeast(int n) const {
+    const auto deadline = steady_clock::now() + std::chrono::seconds(10);
+    while (woken_ < n && steady_clock::now() < deadline) std::this_thread::sleep_for(milliseconds(1));
+    return woken_;
+  }
 
  private:
   std::atomic<int> started_{0}, woken_{0};
@@ -92,8 +99,7 @@ TEST_F(EventTest, SetWakesEveryWaiterOfAManualEventAndOneOfAnAutoEvent) {
   Waiters waiters(autoReset, 3);
   for (int expected = 1; expected <= 3; ++expected) {
     ASSERT_TRUE(SetEvent(autoReset));
-    std::this_thread::sleep_for(milliseconds(50));
-    EXPECT_EQ(waiters.woken(), expected);
+    EXPECT_EQ(waiters.WokenOnceAtLeast(expected), expected);
   }
   waiters.Join();
   EXPECT_EQ(WaitForSingleObject(autoReset, 0), WaitResult::TimedOut) << "each set was used up";

@@ -116,12 +116,16 @@ TEST_F(DeviceTransferTest, ReadWithNothingPendingEndsAtTheBound) {
 
 TEST_F(DeviceTransferTest, ATimedOutReadLeavesTheNextReplyToTheNextRead) {
   // A host that waits for silence with a small read, then writes a command: its next read gets the
-  // command's whole reply, on the same connection, however soon the reply comes.
-  ScopedEnv bound("QX_USB_TRANSFER_TIMEOUT_MS", "2000");  // 20 ms at the tests' time scale
+  // command's whole reply, on the same connection, however soon the reply comes. Only the silence is
+  // short; the command and its reply have time enough on a loaded machine.
+  ScopedEnv bound("QX_USB_TRANSFER_TIMEOUT_MS", "300000");  // 3 s at the tests' time scale
   const uint32_t opens = printer_->openCount();
   for (int round = 0; round < 50; ++round) {
     SCOPED_TRACE(round);
-    ASSERT_EQ(Read(*in_, 1), std::nullopt);
+    {
+      ScopedEnv silence("QX_USB_TRANSFER_TIMEOUT_MS", "2000");  // 20 ms
+      ASSERT_EQ(Read(*in_, 1), std::nullopt);
+    }
     const std::vector<uint8_t> command = {static_cast<uint8_t>(round), 0x5A};
     ASSERT_EQ(Write(*out_, command), 2u);
     ASSERT_EQ(Read(*in_, 8), command);

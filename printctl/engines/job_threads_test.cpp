@@ -66,8 +66,8 @@ bool SubmitWaitingJob(int32_t slot) {
     return false;
   }
   // Its job (sequence id 1) waits in the print list behind the first; read under the list's lock,
-  // which the job's thread holds while it polls.
-  return printctl::g_printJobInfoList.WaitForJobToMoveToPrint(slot, 1, 10000);
+  // which the job's thread holds while it polls. Its thread may start late on a loaded machine.
+  return printctl::g_printJobInfoList.WaitForJobToMoveToPrint(slot, 1, 600000);
 }
 
 QX_CHILD_BODY(DetachesWhileTheJobThreadEnds) {

@@ -132,9 +132,10 @@ TEST_F(UsbTransportTest, AnOpenTheDeviceRefusesForAnotherProcessIsBusyAndWaitedF
   EXPECT_FALSE(link.IsHandleOpen(CUSBPrinterCtrlBaseMtx::kOutPipeMask));
   EXPECT_TRUE(AllClear(busy(usbNo)));
 
-  // Let go while the retrying open waits: it opens once the device is free.
-  release.Notify();
+  // Let go while the retrying open waits: it opens once the device is free. The child's delay begins
+  // after the signal, so the open waits at least that long from here.
   const auto waitStart = std::chrono::steady_clock::now();
+  release.Notify();
   EXPECT_TRUE(link.OpenBulk(g_interfaceName.load(), 600000)) << link.GetLastError();
   EXPECT_GE(std::chrono::steady_clock::now() - waitStart, std::chrono::milliseconds(kCloseDelayMs));
   EXPECT_EQ(0, link.GetLastError());

@@ -28,10 +28,11 @@ T FieldAt(const FakeSend& send, size_t offset) {
   return value;
 }
 
-// Retries are a second apart: measured at a scale where a second of ticks is 20 ms of real time.
+// Retries are a second apart: measured at a scale where a second of ticks is 50 ms of real time, so
+// that the wait work's slices (50 ms, 2.5 ms real) still come many to a second on a loaded machine.
 class PatternRetryTest : public FakeLibraryTest {
  protected:
-  PatternRetryTest() : FakeLibraryTest(50) {}
+  PatternRetryTest() : FakeLibraryTest(20) {}
 };
 
 TEST_F(PatternRetryTest, ABusyLibraryIsCalledASecondApartAndTheAcceptedJobWaitedForOnce) {
@@ -45,7 +46,7 @@ TEST_F(PatternRetryTest, ABusyLibraryIsCalledASecondApartAndTheAcceptedJobWaited
   for (size_t i = 1; i < sends.size(); ++i) {
     const uint32_t gap = sends[i].tick - sends[i - 1].tick;
     EXPECT_GE(gap, tool::kBusyRetryMs) << i;
-    EXPECT_LT(gap, tool::kBusyRetryMs + 5000) << i;  // 100 ms of real time to spare
+    EXPECT_LT(gap, tool::kBusyRetryMs + 5000) << i;  // 250 ms of real time to spare
   }
   // One job, which had called back and whose thread had ended when the print returned.
   const std::vector<plat::Handle> jobs = JobThreads();

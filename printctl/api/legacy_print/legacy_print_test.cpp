@@ -8,12 +8,21 @@
 
 #include "api/legacy_print/legacy_print_test_fixture.h"
 #include "platform/files.h"
+#include "platform/sanitizer.h"
 #include "platform/testing/child_process.h"
 
 namespace qx::testing {
 namespace {
 
 constexpr uint8_t kDepth8 = 0x00;
+
+// How long the print of the job ahead lasts when a job behind it on the printer must arrive while
+// it prints: had the print ended, the printer job number of the job ahead, not yet given back, would
+// refuse the job behind, so the print lasts well past that job's arrival on a loaded machine. The job
+// behind opens the printer while the job ahead polls it for the print's end; where every poll takes
+// long against the clock (the thread checker's build) those polls can fill its whole wait for the
+// port (30 s), and there the print ends well within that wait.
+constexpr uint32_t kPrintAheadMs = QX_THREAD_SANITIZER ? 15000 : 50000;
 
 TEST_F(LegacyPrintTest, EachThreadPrintsItsSeriesPageAndReportsEverySheet) {
   struct Case {
@@ -121,13 +130,15 @@ TEST_F(LegacyPrintTest, JobsOnOnePrinterPrintInTheOrderTheyCame) {
     if (!HoldsInThisBuild(c.builds)) continue;
     SCOPED_TRACE(c.serial);
     Completions::Clear();
-    // Sheets long enough (half a second real) that the second job reaches the printer while the
-    // first prints: a job number held with both frames free would refuse it.
-    const QXDIDinfo printer =
-        Printer(c.serial, c.productId, c.model, [](sim::Printer4kState& s) { s.print.sheetTimeMs = 50000; });
+    // The second job reaches the printer while the first prints: a job number held with both frames
+    // free would refuse it.
+    constexpr int16_t kCopies = 2;
+    const QXDIDinfo printer = Printer(c.serial, c.productId, c.model, [](sim::Printer4kState& s) {
+      s.print.sheetTimeMs = kPrintAheadMs / kCopies;
+    });
     QXAPrinterParams setP = PrinterParams(100, 32, 20);
     setP.flags1 = 0x01;
-    setP.printCount = 2;
+    setP.printCount = kCopies;
     CallerBand first(32, 20, 32 * 3);
     CallerBand second(16, 20, 16 * 3);
     ASSERT_EQ(Error_NoError, Print(setP, first.band, c.firstEffect, 1, printer));
@@ -137,14 +148,14 @@ TEST_F(LegacyPrintTest, JobsOnOnePrinterPrintInTheOrderTheyCame) {
     std::vector<int32_t> finals;  // the jobs whose final call came, in order
     for (const CompletedJob& call : Completions::Jobs()) {
       EXPECT_EQ(0, call.errCode) << call.jobId;
-      if (call.copyNumber == 2) finals.push_back(call.jobId);
+      if (call.copyNumber == kCopies) finals.push_back(call.jobId);
     }
     EXPECT_EQ((std::vector<int32_t>{1, 2}), finals);
     const sim::Print4kRecord record = Family(family++)->printRecord();
     ASSERT_EQ(2u, record.prints.size()) << (record.refusals.empty() ? "" : record.refusals.back().reason);
     EXPECT_EQ(32, record.prints[0].planes.at(0).width);
     EXPECT_EQ(16, record.prints[1].planes.at(0).width);
-    EXPECT_EQ(2, record.prints[1].sheetsPrinted);
+    EXPECT_EQ(kCopies, record.prints[1].sheetsPrinted);
     ExpectNothingRegistered(printer.usbNo);
   }
 }
@@ -168,7 +179,7 @@ QX_CHILD_BODY(PrintsOnTheSharedOlderPrinter) {
 
 TEST_F(LegacyPrintTest, JobsOfTwoProcessesOnOnePrinterPrintInTheirOrder) {
   const QXDIDinfo printer =
-      Printer("PP0014", 0x0014, 14, [](sim::Printer4kState& s) { s.print.sheetTimeMs = 50000; });
+      Printer("PP0014", 0x0014, 14, [](sim::Printer4kState& s) { s.print.sheetTimeMs = kPrintAheadMs; });
   Signal submitted;
   ChildProcess child("PrintsOnTheSharedOlderPrinter", {printer.usbNo, printer.printerID, submitted});
   ASSERT_TRUE(submitted.WaitFor(30000));

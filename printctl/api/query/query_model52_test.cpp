@@ -2,6 +2,7 @@
 // found by the search.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -129,11 +130,13 @@ TEST_F(QueryModel52Test, APrintOutOrClearGivesTheHeldImagesUpThroughTheExport) {
   const QXAImageEffectParams e = BinaryEffect();
   const BinaryBand band(1852, 625);
   ASSERT_EQ(0, QXUASendImagePrint(&p, &band.band, &e, 0, &Completions::Callback, 9, &record));
-  // The held image lets the send lock go once it is parked: until then the export answers busy.
-  int32_t result = 104;
-  for (int i = 0; i < 2000 && result == 104; ++i) {
+  // The held image lets the send lock go once it is parked: until then the export answers busy, for as
+  // long as a loaded machine takes to park it.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  int32_t result = QXU3PrintOutorClear(0, &record);
+  while (result == 104 && std::chrono::steady_clock::now() < deadline) {
+    plat::Sleep(10);
     result = QXU3PrintOutorClear(0, &record);
-    if (result == 104) plat::Sleep(10);
   }
   EXPECT_EQ(0, result);
   ASSERT_TRUE(Completions::WaitFor(1));

@@ -153,14 +153,14 @@ TEST_F(PrintStagesTest, TheSendWaitsWhileThePrinterIsBusyAndGivesUpPastATimeOut)
   const QXAImageEffectParams effect = DefaultEffect(100);
   EXPECT_EQ(Error_Printing_Busy, engine.CheckStatusBeforeSendImage(&port, &printer, &params, &effect, 1, 3000));
 
+  const uint32_t start = plat::GetTickCount();
   std::thread freeLater([&] {
     plat::Sleep(2000);
     family->Update([](sim::Printer23Config& c) { c.printSizeAnswer = 0; });
   });
-  const uint32_t start = plat::GetTickCount();
   EXPECT_EQ(Error_NoError, engine.CheckStatusBeforeSendImage(&port, &printer, &params, &effect, 1,
                                                              CPrintJobInfoList23::kNoTimeOut));
-  EXPECT_GE(plat::GetTickCount() - start, 1500u);
+  EXPECT_GE(plat::GetTickCount() - start, 2000u);
   freeLater.join();
   EXPECT_FALSE(port.IsHandleOpen(printctl::CUSBPrinterCtrlBaseMtx::kOutPipeMask));
 }

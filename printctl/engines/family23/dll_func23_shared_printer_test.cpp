@@ -24,6 +24,8 @@ namespace qx::testing {
 namespace {
 
 constexpr int16_t kSharedWidth = 40, kSharedHeight = 20;
+// The child prints a taller image, which tells its print from this process's.
+constexpr int16_t kChildHeight = 24;
 
 class SharedPrinterTest : public Engine23Test {
  protected:
@@ -43,8 +45,8 @@ class SharedPrinterTest : public Engine23Test {
   const QXAPrinterParams print = PrinterParams(100, kSharedWidth, kSharedHeight);
 };
 
-// Submits a job to the printer 31 of slot `slot` (first argument), tells (second) and waits for
-// its completion.
+// Submits a job to the printer 31 of slot `slot` (first argument), tells (second) once the job has
+// left the waiting list, which holds one job of a deck, and waits for its completion.
 QX_CHILD_BODY(PrintsOnTheSharedPrinter) {
   Signal submitted = Signal::FromArg(args.at(1));
   AttachEngineLayer();
@@ -53,11 +55,14 @@ QX_CHILD_BODY(PrintsOnTheSharedPrinter) {
   record.usbNo = static_cast<int16_t>(ArgNumber(args, 0));
   record.printerID = 31;
   printctl::CDllFunc23 own;
-  const QXAPrinterParams setP = PrinterParams(100, kSharedWidth, kSharedHeight);
-  CallerBand band(kSharedWidth, kSharedHeight, kSharedWidth * 3);
+  const QXAPrinterParams setP = PrinterParams(100, kSharedWidth, kChildHeight);
+  CallerBand band(kSharedWidth, kChildHeight, kSharedWidth * 3);
   if (own.Func_QXUASendImagePrint(&setP, &band.band, nullptr, 0, &Completions::Callback, 21, &record) != 0) {
     return 1;
   }
+  // The printer's first job has sequence id 0. Moved to the print list or already ended, it waits no
+  // more.
+  printctl::g_printJobInfoList.WaitForJobToMoveToPrint(record.usbNo, 0, printctl::kForever);
   submitted.Notify();
   if (!Completions::WaitFor(1)) return 2;
   return Completions::Jobs().at(0).errCode == 0 ? 0 : 3;
@@ -76,8 +81,8 @@ TEST_F(SharedPrinterTest, JobsOfTwoProcessesPrintInTheirOrder) {
   EXPECT_EQ(0, Completions::Jobs().at(0).errCode);
   const sim::Family23Record printed = family->record();
   ASSERT_EQ(2u, printed.receivedPrints);
-  EXPECT_EQ(1, printed.prints[0].jobNo);  // the child's, registered first
-  EXPECT_EQ(2, printed.prints[1].jobNo);
+  EXPECT_EQ(kChildHeight, printed.prints[0].height) << "the child's, registered first";
+  EXPECT_EQ(kSharedHeight, printed.prints[1].height);
 }
 
 // Exit codes of the status monitor below.

@@ -5,11 +5,13 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 
 #include "engines/engine_globals.h"
 #include "engines/model2600/dll_func2600_test_fixture.h"
 #include "engines/print_data_list.h"
 #include "link/link_globals.h"
+#include "platform/clock.h"
 #include "platform/testing/child_process.h"
 
 namespace qx::testing {
@@ -239,6 +241,18 @@ TEST_F(Print2600Test, TheThreadReleasesTheSendLockOnlyOnce) {
   }
 }
 
+// The printer asks to wait while the other process's print is under way: `submit` again and again
+// until it is taken, for as long as that print may take on a loaded machine. Its last answer.
+int32_t SubmitUntilTaken(const std::function<int32_t()>& submit) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  int32_t result = submit();
+  while (result != 0 && std::chrono::steady_clock::now() < deadline) {
+    plat::Sleep(100);
+    result = submit();
+  }
+  return result;
+}
+
 // Submits a print to the printer of slot `slot` (first argument) and returns
 // the callback's code.
 QX_CHILD_BODY(Prints2600OnTheSharedPrinter) {
@@ -251,13 +265,8 @@ QX_CHILD_BODY(Prints2600OnTheSharedPrinter) {
   const QXAImageEffectParams e = Engine2600Test::Effect();
   const Engine2600Test::Band band(kWidth2600, kHeight2600);
   printctl::CDllFunc2600 engine;
-  int32_t result = -1;
-  // The printer asks to wait while the other process's print is under way:
-  // submit again.
-  for (int i = 0; i < 200 && result != 0; ++i) {
-    result = engine.Func_QXUASendImagePrint(&p, &band.band, &e, 0, &Completions::Callback, 77, &record);
-    if (result != 0) plat::Sleep(100);
-  }
+  const int32_t result = SubmitUntilTaken(
+      [&] { return engine.Func_QXUASendImagePrint(&p, &band.band, &e, 0, &Completions::Callback, 77, &record); });
   if (result != 0) return 10;
   if (!Completions::WaitFor(1)) return 2;
   return Completions::Jobs().at(0).errCode == 0 ? 0 : 3;
@@ -267,12 +276,7 @@ TEST_F(Print2600Test, SubmissionsOfTwoProcessesBothPrint) {
   const QXDIDinfo record = AddUnit();
   ChildProcess child("Prints2600OnTheSharedPrinter", {record.usbNo});
   const Band band(kWidth2600, kHeight2600);
-  int32_t result = -1;
-  for (int i = 0; i < 200 && result != 0; ++i) {
-    result = Submit(record, Params(kWidth2600, kHeight2600), Effect(), band, 66);
-    if (result != 0) plat::Sleep(100);
-  }
-  ASSERT_EQ(0, result);
+  ASSERT_EQ(0, SubmitUntilTaken([&] { return Submit(record, Params(kWidth2600, kHeight2600), Effect(), band, 66); }));
   ASSERT_TRUE(Completions::WaitFor(1));
   EXPECT_EQ(0, Completions::Jobs().at(0).errCode);
   EXPECT_EQ(0, child.Wait());

@@ -9,6 +9,7 @@
 #include "link/link_globals.h"
 #include "link/usb_printer_ctrl_base_mtx.h"
 #include "platform/clock.h"
+#include "usbif/testing/usb_test_support.h"
 
 namespace qx::testing {
 namespace {
@@ -89,6 +90,9 @@ TEST_F(Engine2600DeviceTest, TheChecksBeforeAPrintWaitWhileAskedAndOnlyAsLongAsA
 }
 
 TEST_F(Engine2600DeviceTest, ThePrintEndWaitEndsWithTheJobsCodeItsTimeOutOrItsOwnBound) {
+  // The waits poll many times, each with its own open and transfers: one that met the transfer bound
+  // on a loaded machine would end a wait with another error, so they get 30 s of real time.
+  ScopedEnv farBound("QX_USB_TRANSFER_TIMEOUT_MS", "3000000");
   sim::Printer2600State s;
   s.printingPolls = 3;
   s.endState = 144;
@@ -123,8 +127,7 @@ TEST_F(Engine2600DeviceTest, ThePrintEndWaitEndsWithTheJobsCodeItsTimeOutOrItsOw
   link->CloseBulk();
   const int32_t stuck = family->record().prints.at(1).jobNo;
   EXPECT_EQ(1, CDllFunc2600::WaitForPrintEnd(link.get(), &printer, stuck, 2000));
-  // Fast enough to reach the bound in a few seconds, slow enough that each poll's open and transfers
-  // keep a loaded machine's slack (a 30 s time-out stays 150 ms).
+  // Fast enough to reach the bound in a few seconds.
   const ClockScale fast(200);
   const uint32_t start = plat::GetTickCount();
   EXPECT_EQ(102, CDllFunc2600::WaitForPrintEnd(link.get(), &printer, stuck, CDllFunc2600::kNoTimeout));

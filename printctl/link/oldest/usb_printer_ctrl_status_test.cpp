@@ -7,6 +7,7 @@
 
 #include "link/oldest/usb_printer_ctrl_test_fixture.h"
 #include "platform/clock.h"
+#include "usbif/testing/usb_test_support.h"
 
 namespace qx::testing {
 namespace {
@@ -241,10 +242,13 @@ TEST_F(OldestCtrlTest, WaitsNeedTheOutPipe) {
   EXPECT_EQ(0, family->unaskedReads());
 }
 
-// A printer stuck in a stage: a faster clock lets the waits run into their bound.
+// A printer stuck in a stage: a faster clock lets the waits run into their bound. Each of their many
+// reads may take a while on a loaded machine, and one that ran into the transfer bound (30 s, 0.15 s
+// real at this clock) would end the wait with its own error: the transfers get 30 s of real time.
 class OldestStuckPrinterTest : public OldestCtrlTest {
  protected:
   OldestStuckPrinterTest() : OldestCtrlTest(200) {}
+  ScopedEnv transferBound_{"QX_USB_TRANSFER_TIMEOUT_MS", "6000000"};
 };
 
 TEST_F(OldestStuckPrinterTest, WaitsGiveUpOnAPrinterThatNeverLeavesItsStage) {

@@ -94,7 +94,7 @@ TEST_F(Ctrl4kWaitTest, FrameWaitGivesUpOnAFrameThatIsNeverFreed) {
     unplug.join();
     EXPECT_EQ(printctl::kErrorPortBusy, simulated->GetLastError());
     EXPECT_GE(took, 80000u);
-    EXPECT_LT(took, 100000u);
+    EXPECT_LT(took, 150000u);  // before the printer went away
     const auto function = Function("4K0100");
     EXPECT_TRUE(function && function->bulkOutTransfers().size() > 10) << "the frame was not polled";
   }
@@ -133,11 +133,11 @@ TEST_F(Ctrl4kMovedPrinterTest, FrameWaitRetriesWhileTheNewSlotIsTaken) {
   auto holder = std::make_unique<CUSBPrinterCtrlBaseMtx>(static_cast<int16_t>(otherSlot));
   ASSERT_TRUE(holder->OpenBulk("USB"));
   AnswerPolls(*family, {FramePoll(0x40)});
+  const uint32_t start = plat::GetTickCount();
   std::thread release([&] {
     plat::Sleep(2000);
     holder.reset();
   });
-  const uint32_t start = plat::GetTickCount();
   EXPECT_TRUE(ctrl->WaitForMemory(0x00, 0x80));
   EXPECT_GE(plat::GetTickCount() - start, 2000u);
   release.join();

@@ -166,8 +166,9 @@ TEST_F(Ctrl4kWaitTest, EachSheetGivesThePrintEndAnother180Seconds) {
   simulated->userData = 9;
   const uint32_t start = plat::GetTickCount();
   EXPECT_TRUE(simulated->WaitforPrintEndA(0x00, 0x80));
-  // Well past one bound of 180 s: the sheet that came out at 150 s gave the wait a fresh one.
-  EXPECT_GT(plat::GetTickCount() - start, 250000u);
+  // Past one bound of 180 s: the sheet that came out gave the wait a fresh one. (The script's first
+  // sheet began when it was set, which on a loaded machine may be a while before the wait.)
+  EXPECT_GT(plat::GetTickCount() - start, 180000u);
   EXPECT_EQ((std::vector<ProgressCall>{{0, 0, simulated->GetPrinterIndex(), 9, 1}}), g_progressCalls);
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "link/series4k/usb_printer_ctrl4k.h"
 #include "link/series4k/usb_printer_ctrl4k_test_fixture.h"
 #include "sim/series4k/family4k.h"
+#include "usbif/testing/usb_test_support.h"
 
 namespace qx::testing {
 
@@ -60,8 +62,11 @@ class Ctrl4kWaitFixture : public Printer4kCtrlTest {
   }
 
   // A second printer answered by the 4k-series simulator, and a controller that holds its pipes
-  // as after a print-out.
+  // as after a print-out. It answers every poll of the long waits it serves; one poll slow enough on a
+  // loaded machine to meet the transfer bound (0.3 s real) would end a wait with another error, so
+  // its transfers get 30 s of real time.
   std::unique_ptr<printctl::CUSBPrinterCtrl4k> AddSimulated(std::shared_ptr<sim::Family4k> printer) {
+    if (!farBound_) farBound_.emplace("QX_USB_TRANSFER_TIMEOUT_MS", "3000000");
     const int32_t slot = AddRegistered4kPrinter("4K0100", std::move(printer));
     EXPECT_GE(slot, 0);
     auto made = MakeCtrl(slot);
@@ -72,6 +77,9 @@ class Ctrl4kWaitFixture : public Printer4kCtrlTest {
   // The second printer, when the controller's has moved.
   std::shared_ptr<Scripted4kPrinter> other;
   int32_t otherSlot = -1;
+
+ private:
+  std::optional<ScopedEnv> farBound_;
 };
 
 using Ctrl4kWaitTest = Ctrl4kWaitFixture<false>;
