@@ -102,6 +102,11 @@ for file in "$sdkdir"/lib*.so.1.0.0 "${programs[@]/#/$sdkdir/}"; do
 done
 naming=$(grep -rlF "$source/" "$staged" "$work/debug" | head -3 | tr '\n' ' ' || true)
 [ -z "$naming" ] || fail "files name the source folder $source: $naming"
+# Nor the links of the build folder's include roots, which no other checkout and no source package has:
+# the headers reached through them are named by their folders in the tree. A build out of the tree
+# would name the roots by its own path ($build/include_roots/...), one in the tree relative to it.
+naming=$(grep -rlF "include_roots/" "$staged" "$work/debug" | head -3 | tr '\n' ' ' || true)
+[ -z "$naming" ] || fail "files name the include roots of the build folder $build: $naming"
 # Every library exports under a version node of its own, nothing without one.
 for file in "$sdkdir"/lib*.so.1.0.0; do
   unversioned=$(nm -D --defined-only "$file" | awk '$2 != "A" && $3 !~ /@@/ && n++ < 3 { printf "%s ", $3 }')

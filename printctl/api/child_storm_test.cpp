@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "api/printer_search_test_fixture.h"
-#include "build_exports.h"
-#include "build_profile.h"
+#include "profile/build_exports.h"
+#include "profile/build_profile.h"
 #include "engines/engine_test_support.h"
 #include "platform/clock.h"
 #include "platform/testing/child_process.h"
