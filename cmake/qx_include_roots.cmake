@@ -8,8 +8,8 @@ get_filename_component(QX_TREE_TOP ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
 
 # qx_include_root(name spelling source): the root QX_<name>_ROOT, in which the tree's file or folder
 # `source` (a path from the top) is reached as "<spelling>". QX_INCLUDE_ROOT_MAPS lists each root with
-# the tree's folder its links stand for, "<root>=./<folder>/", which the tree's build writes in their
-# place (CMakeLists.txt).
+# the folder of the tree it stands for, the one above `source`'s spelling ("<root>=./" or
+# "<root>=./printctl/"), which the tree's build names in the root's place (CMakeLists.txt).
 function(qx_include_root name spelling source)
   set(root ${CMAKE_BINARY_DIR}/include_roots/${name})
   get_filename_component(parent ${root}/${spelling} DIRECTORY)

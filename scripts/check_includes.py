@@ -7,8 +7,7 @@ against the direction of the calls does not compile. The compiler still finds tw
 looks in the including file's folder first: a relative path ("../engines/print_data_list.h") and a bare
 name or a path below the including file's folder ("usb_printer.h", "series4k/usb_printer_ctrl4k.h").
 Either would reach a layer above, and give one header two names. Bare names stay for the public headers
-and, in the folders that build on their own once installed or outside the tree, for the files beside the
-including one.
+and, in examples/, bench/ and checks/, for the helpers beside the including file.
 
 check_includes.py [TREE]: checks the tree (the one this script lies in by default).
 """
@@ -19,8 +18,8 @@ import sys
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # The public headers, included by their bare names everywhere.
 PUBLIC = "include"
-# The examples build from their own folder once installed, the benchmarks and the 32-bit check are
-# projects of their own: their files include the helpers beside them by their bare names.
+# The examples build from their own folder once installed; they, the benchmarks and the 32-bit check
+# include the helpers beside them by their bare names.
 OWN_HELPERS = ("examples", "bench", "checks")
 SUFFIXES = (".h", ".hpp", ".c", ".cc", ".cpp", ".cxx", ".inc")
 ROOT_CALL = re.compile(r"^\s*qx_include_root\((\w+)\s+(\S+)\s+(\S+)\)", re.MULTILINE)
