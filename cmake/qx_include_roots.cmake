@@ -1,9 +1,11 @@
 # The include roots: a folder of the build tree per layer that holds a link to that layer's folder
 # alone, so that its headers are reached as "<layer>/..." and nothing else comes with them. A target's
-# include path takes its own root and, through what it links, those of the layers below it, and no
-# other; the top of the tree is on none, so an include against the direction of the calls does not
-# compile. Read by the tree's build and by the 32-bit check, each making the roots in its own build
-# tree.
+# include path takes its own root and, through what it links, those of the layers below it; a target
+# that compiles a layer's files or reads its headers without linking it (the colour-table resources'
+# generator, a fuzz harness built from one parser, the 32-bit check), and one that compares against
+# the product data's generators, names that root itself. The top of the tree is on none, so an include
+# against the direction of the calls does not compile. Read by the tree's build and by the 32-bit
+# check, each making the roots in its own build tree.
 get_filename_component(QX_TREE_TOP ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
 
 # qx_include_root(name spelling source): the root QX_<name>_ROOT, in which the tree's file or folder

@@ -30,8 +30,9 @@
  *
  * Media (QXDIDinfo.mediaType after a search): the 4k printers the printer's media code, kept when it
  * is 0x80 to 0x8F, else its low nibble (series 8 is not asked: 0); the 23, R85 and 41 families the
- * deck's media byte (a deck record its deck's); models 16, 2600 and 52 the printer's media number;
- * 0xFFFF when a model engine's printer did not tell. QXU4GetMediaType gives the codes in full.
+ * deck's media byte (a deck record its deck's); models 16, 2600 and 52 the printer's media number.
+ * When the printer did not tell: 0 on the 4k printers and model 16, 0xFFFF on the other model engines'
+ * printers. QXU4GetMediaType gives the codes in full.
  *
  * Print sizes (QXAPrinterParams.printPixel, width x height in pixels): not negative and even, except on
  * models 2600 and 52; at least 6 x 1 on series 10, 12 and 13. The 23, R85 and 41 families and series
@@ -239,9 +240,11 @@ FENDRAL_STATIC_ASSERT(offsetof(QXAImageEffectParams, lut) == 62, "lut at 62");
 
 /* Readies the library to open printers; call it once, before any other call, from any thread (a
  * second call changes nothing). Returns 0. Each process calls it for itself. Before it, no printer opens:
- * a search lists the printers by their USB ids without asking them (printerID 0 for the models that
- * must be asked: the 23, R85 and 41 families, 4k printers with variants and series 12 and 13), and
- * every call that reaches a printer answers 1 (a print job at the call or through its callback). */
+ * a search lists the printers without asking them, as it lists a printer that another call holds (see
+ * QXUXSearchPrinters): by their USB ids, with printerID 0 for the models only the printer can tell (the
+ * 23, R85 and 41 families and the 4k printers with variants: 141; 151, 156; 170, 173, 174; 180 to
+ * 185), and serial numbers zero; and every call that reaches a printer answers 1 (a print job at the
+ * call or through its callback). */
 QX_API int32_t QX_CALL QXUXInit(void);
 
 /* Returns the state shared by every process on this machine to no known printers and no jobs: slots,
@@ -255,9 +258,9 @@ QX_API int32_t QX_CALL QXUXInit2(void);
 
 /* Finds the printers on USB and lists them, at most 32 records. Each printer of the model table gets
  * its slot (usbNo, the same for the same device path as long as the slots last: see QXDIDinfo in
- * qx_types.h), is asked its exact model, serial number and media, and is listed as one record (a
- * dual-deck unit as three); a sorter is linked to the printers of the same USB device. What a printer
- * told is kept for the other calls and processes.
+ * qx_types.h), is asked its exact model, serial number and media (the oldest series and the sorter are
+ * not asked), and is listed as one record (a dual-deck unit as three); a sorter is linked to the
+ * printers of the same USB device. What a printer told is kept for the other calls and processes.
  *   pIDInfo     out: the caller's buffer of infoSize bytes, cleared and filled; may be null to ask the
  *               size.
  *   SizeNeeded  out, required: 12 x the number of records.   infoNum  out, required: that number.
@@ -266,9 +269,15 @@ QX_API int32_t QX_CALL QXUXInit2(void);
  * *infoNum 0); *SizeNeeded and *infoNum are set, then 1 when infoSize is below *SizeNeeded; 201 for a
  * null pIDInfo; 0 with the records. So QXUXSearchPrinters(NULL, 0, &size, &num) answers 1 with the
  * size when printers are present, 100 when none is; call again with a buffer of that size.
- * A printer that another call holds, or that does not answer, is listed with what could be learnt:
- * printerID 0 or -1 (see QXDIDinfo in qx_types.h); search again before giving it up. The call waits
- * only for the printers' answers. */
+ * A printer whose pipes do not open (another call, thread or process holds it, or before QXUXInit) is
+ * asked nothing: it is listed with the printerID its USB ids give, serial zeros and media not read,
+ * except where only the printer can tell its model, which is then listed as 0: the 23, R85 and 41
+ * families (a dual-deck unit as one record) and the 4k printers with variants, 141 (series 9); 151,
+ * 156 (series 7); 170, 173, 174 (series 10); 180 to 185 (series 12 and 13). Their USB ids name only
+ * the group (as 141, 151, 170 and 180; 141's group is 141 alone), and the printer tells the model: so
+ * a held 141 is listed as 0, while a held 14 is listed as 14. A printer of those models that does not
+ * answer is listed as 0 or -1 (see QXDIDinfo in qx_types.h); search again before giving it up. The
+ * call waits only for the printers' answers. */
 QX_API int32_t QX_CALL QXUXSearchPrinters(QXDIDinfo* pIDInfo, uint32_t infoSize, uint32_t* SizeNeeded,
                                           uint32_t* infoNum);
 

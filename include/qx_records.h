@@ -157,14 +157,20 @@ QX_STATIC_ASSERT(offsetof(QXXPrinterParams, sharpnessParam1) == 32, "QXXPrinterP
  *   copyNumber  sheets printed: 1 for a confirmed print of the model engines, 0 when none was
  *               confirmed; the oldest and 4k series count the sheets their printer reported, and a
  *               4k job that printed counts the job's printCount (QXAPrinterParams).
- * Printer 5 and the 4k series (not Fendral's series 13, whose sheets go to a sorter) also call it while
- * the job prints, each time a sheet has printed and more remain: (0, 0, usbNo, nJid, sheets printed so
- * far), copyNumber 1 or more and below printCount. The final call comes after these, with errCode not 0
- * or, for a job that printed, copyNumber equal to printCount: so a call with errCode 0 and copyNumber
- * below printCount is a progress call. Printer 5 counts the sheets it prints, at most printCount, so
- * this holds there only when it prints printCount copies (flags1 0x01, printCount 1 to 50, a page of
- * at most 3134 lines); otherwise the final call of a printed job may carry fewer, as a progress call
- * does. */
+ * Which call is the last, by family (printCount is the job's QXAPrinterParams.printCount):
+ *   23, R85 and 41 families, models 16, 2600 and 52, and Fendral's series 13 (whose sheets go to a
+ *       sorter): a job has one call, the final one. Its copyNumber is 1 or 0 whatever printCount asks
+ *       for (series 13: the count of sheets its sorter reports), so a call of these is never a
+ *       progress call, not even with errCode 0 and copyNumber below printCount.
+ *   the other 4k series (Fendral's 5 to 10 and 12, Pelvant's 5 to 10 and 13): while the job prints,
+ *       a progress call (0, 0, usbNo, nJid, sheets printed so far) each time the printer has printed
+ *       more sheets and some remain, so with copyNumber 1 to printCount - 1; then the final call, with
+ *       errCode not 0, or with errCode 0 and copyNumber equal to printCount. Here a call with errCode
+ *       0 and copyNumber below printCount is a progress call.
+ *   printer 5: progress calls as on the 4k series, then the final call. It counts the sheets it
+ *       prints, at most printCount, so the rule of the 4k series holds only when it prints printCount
+ *       copies (flags1 0x01, printCount 1 to 50, a page of at most 3134 lines); otherwise the final
+ *       call of a printed job may carry fewer, as a progress call does. */
 typedef void(QX_CALL* PrintCompletionCallback)(int32_t errCode, int16_t printFlag, int16_t usbNo, int32_t prnJobId,
                                                int32_t copyNumber);
 /* The completion function of QXU4SendImagePrint and QXU462SendImagePrint: called once, on the job's

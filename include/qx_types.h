@@ -50,14 +50,23 @@ typedef int32_t QXBOOL;
  *              in the order it finds the printers. A usbNo kept from an earlier run may name another
  *              printer: search again. The decks of a dual-deck unit are listed as slots usbNo + 32
  *              (deck 1) and usbNo + 64 (deck 2).
- *   printerID  the printer's model (the tables of fendral.h and pelvant.h). 0 when the printer could
- *              not be asked: its pipes did not open (another call holds it, or before QXUXInit),
- *              or a printer of the 23, R85 or 41 family did not answer. -1 when it answered but is
- *              no model the library knows, and also when a 4k printer of series 7, 9, 10, 12 or 13,
- *              whose exact model must be asked, opened but its answer could not be read. Neither
- *              can be printed on; either may be a printer that was merely busy or did not answer
- *              this time, so search again before giving it up.
- *   serialNo   the printer's serial number, 6 characters, not terminated; zeros when not read.
+ *   printerID  the printer's model (the tables of fendral.h and pelvant.h). A printer whose pipes did
+ *              not open (another call, thread or process holds it, or before QXUXInit) is listed
+ *              without being asked: with the id its USB ids give where that id is the model (on
+ *              Fendral the 4k series 5, 6 and 8 and models 16, 2600 and 52: 14, 15, 131, 19, 25, 50
+ *              and 45), and with 0 where only the printer can tell its model: the 23, R85 and 41
+ *              families (a dual-deck unit as one record; Pelvant's search lists the R85 family
+ *              alone) and Fendral's 4k printers of series 7, 9, 10, 12 and 13 (see
+ *              QXUXSearchPrinters in fendral.h). 0 also when a printer of the 23, R85 or 41 family
+ *              opened but did not answer. -1 when it answered but is no model the library knows, and
+ *              also when a 4k printer of series 7, 9, 10, 12 or 13 opened but its answer could not be
+ *              read. Neither can be printed on; either may be a printer that was merely busy or did
+ *              not answer this time, so search again before giving it up.
+ *   serialNo   the printer's serial number, 6 characters, not terminated; zeros when it was not read:
+ *              the printer was not asked (held, before QXUXInit, or of the oldest series or the
+ *              sorter, which the search does not ask), did not answer, or was listed as -1. So zeros
+ *              beside a model's printerID show a printer that was not asked or did not answer, except
+ *              on model 16, which never tells its serial number.
  *   mediaType  the media loaded, as the printer reports it (its values are in the library's header);
  *              0 or 0xFFFF when it was not read. */
 typedef struct QXDIDinfo {

@@ -6,11 +6,15 @@
 #include <set>
 #include <string>
 
+#include "platform/fork_hooks.h"
+
 namespace qx::plat {
 
 namespace {
 
 std::mutex g_sinkMutex;
+// Any thread may write a diagnostic: a child forked meanwhile must not find the sink held.
+const ForkHeldLock g_sinkForkLock(g_sinkMutex);
 DiagnosticSink g_sink;
 std::set<std::string, std::less<>> g_saidTopics;  // guarded by g_sinkMutex
 
@@ -48,5 +52,7 @@ void Diagnose(std::string_view line) {
     WriteToStandardError(line);
   }
 }
+
+std::mutex& DiagnosticSinkLockForTesting() { return g_sinkMutex; }
 
 }  // namespace qx::plat

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <mutex>
 #include <string_view>
 
 namespace qx::plat {
@@ -17,5 +18,7 @@ void Diagnose(std::string_view line);
 // Hands `line` to the sink the first time the process gives `topic`, and is silent after that: for
 // a trouble that every call would meet again. One record for every library of the process.
 void DiagnoseOnce(std::string_view topic, std::string_view line);
+// For tests: the lock of the sink, to hold it.
+std::mutex& DiagnosticSinkLockForTesting();
 
 }  // namespace qx::plat

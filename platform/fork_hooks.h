@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <mutex>
 
 namespace qx::plat {
 
@@ -28,6 +29,22 @@ class ForkHooks {
 
  private:
   Step prepare_, parent_, child_;
+};
+
+// A short lock of the process's lifetime that every fork waits for, beneath every layer's: the forking
+// thread takes it after the layers' prepare steps, and it is free in both processes before their other
+// steps, so that a child never finds it held by a thread it does not have. For a lock whose holder takes
+// none of the locks the layers' steps take; it may take others held this way, in any order. Made at
+// namespace scope, one for each lock, so that a library's locks leave the fork with the library.
+class ForkHeldLock {
+ public:
+  explicit ForkHeldLock(std::mutex& lock);
+  ~ForkHeldLock();
+  ForkHeldLock(const ForkHeldLock&) = delete;
+  ForkHeldLock& operator=(const ForkHeldLock&) = delete;
+
+ private:
+  std::mutex& lock_;
 };
 
 // A descriptor that stands for a holding of this process (a lock, a connection to a device): a child

@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "platform/diagnostic.h"
+#include "platform/fork_hooks.h"
 #include "platform/lock_folder.h"
 
 namespace qx::plat {
@@ -68,6 +69,7 @@ std::string WhyRefusedFolder(const struct stat& st, bool exactly0700) {
 }
 
 std::mutex g_rootMutex;  // apart from the place's, which is held while the place is read
+const ForkHeldLock g_rootForkLock(g_rootMutex);
 std::string g_userRuntimeRoot = "/run/user";
 
 // Why `dir` may not hold this user's objects, "" when it may; a folder that is not there sets `*absent`.
@@ -126,6 +128,8 @@ struct Place {
 };
 
 std::mutex g_placeMutex;
+// Every name of a shared object reads the place: a child forked meanwhile must not find it held.
+const ForkHeldLock g_placeForkLock(g_placeMutex);
 Place g_place;
 bool g_loaded = false;
 
@@ -236,6 +240,8 @@ bool MakeLockFolder(const std::string& path) {
 }
 
 std::string IpcNamespace() { return CurrentPlace().ns; }
+
+std::mutex& IpcPlaceLockForTesting() { return g_placeMutex; }
 
 std::string SetUserRuntimeRootForTesting(std::string root) {
   std::lock_guard lock(g_rootMutex);

@@ -7,6 +7,7 @@
 // the temporary folder.
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,8 @@ void ReloadIpcNamespace();
 // For tests: the folder of the users' session folders ("/run/user"), read at the next reload; the one
 // it replaces.
 std::string SetUserRuntimeRootForTesting(std::string root);
+// For tests: the lock under which the namespace and the runtime folder are read, to hold it.
+std::mutex& IpcPlaceLockForTesting();
 // The object's identity ("/qx.<namespace>.<escaped kind>.<escaped name>"), unique per (namespace, kind, name);
 // also its POSIX shared-memory name when the objects are not in the runtime folder.
 std::string IpcObjectName(std::string_view kind, std::string_view name);

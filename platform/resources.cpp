@@ -8,6 +8,8 @@
 #include <string>
 #include <tuple>
 
+#include "platform/fork_hooks.h"
+
 namespace qx::plat {
 namespace {
 
@@ -22,6 +24,9 @@ ResourceTable& TheRegistry() {
   static ResourceTable* registry = new ResourceTable;
   return *registry;
 }
+
+// Job threads look up their colour tables under it: a child forked meanwhile must not find it held.
+const ForkHeldLock g_registryForkLock(TheRegistry().mutex);
 
 }  // namespace
 
@@ -47,5 +52,7 @@ std::span<const uint8_t> FindResource(ModuleHandle module, std::string_view type
   auto it = r.entries.find(ResourceKey{module, std::string(type), id});
   return it == r.entries.end() ? std::span<const uint8_t>() : it->second;
 }
+
+std::mutex& ResourceLockForTesting() { return TheRegistry().mutex; }
 
 }  // namespace qx::plat

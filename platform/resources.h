@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <span>
 #include <string_view>
 
@@ -27,6 +28,8 @@ class ResourceRegistrar {
 
 // The resource's bytes, or an empty span when the module has no such resource.
 std::span<const uint8_t> FindResource(ModuleHandle module, std::string_view type, int id);
+// For tests: the lock of the registry, to hold it.
+std::mutex& ResourceLockForTesting();
 
 }  // namespace qx::plat
 

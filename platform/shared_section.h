@@ -24,7 +24,7 @@ class SharedSection {
   // True when this process was the first to attach and the contents started from zeros.
   bool first() const { return first_; }
   const NamedMemory& memory() const { return *memory_; }
-  // The locks that mark the living holders of the section's entries (holder_lock.h).
+  // The locks that mark the living holders of the section's entries (platform/holder_lock.h).
   const HolderLocks& holders() const { return *holders_; }
 
  private:

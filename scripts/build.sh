@@ -21,6 +21,9 @@ export CCACHE_BASEDIR="$root" CCACHE_HASHDIR=1 CCACHE_MAXSIZE="${CCACHE_MAXSIZE:
 generator=()
 if [ ! -f "$dir/CMakeCache.txt" ] && command -v ninja >/dev/null; then generator=(-G Ninja); fi
 cmake -S "${QX_SOURCE_DIR:-$root}" -B "$dir" "${generator[@]}" "${opts[@]}" >/dev/null
-build=(cmake --build "$dir" -j "$(nproc)")
+# Every processor, unless CMAKE_BUILD_PARALLEL_LEVEL says how many (cmake --build reads it itself when
+# it is given no -j).
+build=(cmake --build "$dir")
+[ -n "${CMAKE_BUILD_PARALLEL_LEVEL:-}" ] || build+=(-j "$(nproc)")
 if ((${#targets[@]})); then build+=(--target "${targets[@]}"); fi
 "${build[@]}"

@@ -23,6 +23,9 @@ export QX_USB_SIM="$work/sim.sock" QX_IPC_NAMESPACE="demo-$$"
 touch "$work/before-print"
 status=0
 "$bin/print_picture" "$@" || status=$?
+# The simulator writes its pictures beside its printing; once it has ended, every sheet is written.
+kill "$sim_pid" && wait "$sim_pid" || true
+sim_pid=""
 # What the simulator refused, if anything: the lines after its socket path.
 tail -n +2 "$work/sim.out" | sed 's/^/simulator: /'
 # Earlier sheets stay beside it under names of their own; this run's is the newest.

@@ -18,18 +18,26 @@ missing_of() {
 mapfile -t missing < <(missing_of "${packages[@]}")
 mapfile -t missing_lean < <(missing_of "${lean_packages[@]}")
 # Another install, or the daily update and upgrade a fresh machine runs for minutes after boot, may
-# hold the package manager's locks: the script waits for them, at most ten minutes, rather than
-# failing at once. apt-get waits for dpkg's lock itself; the package lists' lock it refuses at once,
-# so the update is tried again while that lock is held.
+# hold the package manager's locks. apt-get refuses a held lock at once; rather than fail, the script
+# tries again every 5 s for at most ten minutes, and says once which lock it waits for and who holds
+# it, as apt-get's refusal names them.
 lock_wait=600
-apt_options=(-o DPkg::Lock::Timeout=$lock_wait)
-update_lists() {
-  local deadline=$((SECONDS + lock_wait)) errors status
+# The lock and its holder, from the errors of an apt-get that could not get it.
+held_lock() {
+  sed -n '/Could not get lock/{s/.*Could not get lock \([^ ]*[^ .]\)/\1/;s/\. It is held by /, held by /;s/ - .*//;s/\.$//;p;q;}'
+}
+# apt_get ARGUMENTS...: apt-get, tried again while another process holds a lock it needs.
+apt_get() {
+  local deadline=$((SECONDS + lock_wait)) errors status said=""
   errors=$(mktemp)
   while :; do
     status=0
-    $sudo_cmd env LC_ALL=C apt-get "${apt_options[@]}" update -qq 2>"$errors" || status=$?
+    $sudo_cmd env LC_ALL=C DEBIAN_FRONTEND=noninteractive apt-get "$@" 2>"$errors" || status=$?
     if ((status == 0)) || ! grep -q "Could not get lock" "$errors" || ((SECONDS >= deadline)); then break; fi
+    if [ -z "$said" ]; then
+      echo "waiting for the package manager's lock $(held_lock <"$errors"), at most $((lock_wait / 60)) minutes"
+      said=1
+    fi
     sleep 5
   done
   cat "$errors" >&2
@@ -38,12 +46,12 @@ update_lists() {
 }
 if ((${#missing[@]} + ${#missing_lean[@]})); then
   echo "installing: ${missing[*]} ${missing_lean[*]}"
-  update_lists
+  apt_get update -qq
   if ((${#missing[@]})); then
-    DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get "${apt_options[@]}" install -y -qq "${missing[@]}"
+    apt_get install -y -qq "${missing[@]}"
   fi
   if ((${#missing_lean[@]})); then
-    DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get "${apt_options[@]}" install -y -qq --no-install-recommends "${missing_lean[@]}"
+    apt_get install -y -qq --no-install-recommends "${missing_lean[@]}"
   fi
 fi
 if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then

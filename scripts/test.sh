@@ -34,7 +34,8 @@ case "$mode" in
     suites+="|SharedStateProcessTest|SharedListsTest|ConnectPSInfoListTest"
     suites+="|PrintJobListTest|CanAppendPrintJob|RegisterLimitTest"
     suites+="|JobInfoTableTest|RegistJobInfoTest|DeleteJobInfoTest|JobNoTableTest|AllocJobNoTest"
-    suites+="|DevicePathTableTest|PrintFrameTableTest|UsbTransportTest|SendImagePrintLockTest"
+    suites+="|DevicePathTableTest|PrintFrameTableTest|UsbTransportTest|OpenAfterTheMutexOwnerDiedTest"
+    suites+="|SendImagePrintLockTest|KilledJobAheadTest"
     suites+="|PrintJobTest|SharedPrinterTest|PrintStagesTest|LayoutPrintTest|HeldImageGivenUpTest|R85TwoUpPrintTest"
     suites+="|JobThreadsDetachTest|DetachWithJobTest|SendImagePrintExportTest|Model16ExportsTest|Model16PrintTest"
     suites+="|Print2600Test|QueryModel2600Test|Print52Test|QueryModel52Test"
@@ -43,9 +44,10 @@ case "$mode" in
     suites+="|TwoImageSheetTest|OlderRoadExportsTest|WaitJobNoFirstTest"
     # The tool's wait for a print's end, released from the library's job thread.
     suites+="|PatternPrintTest|PatternRetryTest"
-    # The imaging threads: the pool, the band cache, and the kernels that split a band over them (their
-    # tests at several thread limits only: the others compare whole bands, slowly under the checker).
-    suites+="|ImagingThreadPoolTest|BandBufferCacheTest|ParallelRowsTest"
+    # The imaging threads: the pool (also in a child forked while it ends), the band cache, and the
+    # kernels that split a band over them (their tests at several thread limits only: the others compare
+    # whole bands, slowly under the checker).
+    suites+="|ImagingThreadPoolTest|ImagingThreadPoolForkTest|BandBufferCacheTest|ParallelRowsTest"
     tests="ImageEffect23Test\\.(MatchesTheReferenceAtEveryThreadLimit|RunsInsideTasksOfTheImagingThreads)"
     tests+="|BandImageScaleTest\\.MatchesThePlainFormulasAtEveryThreadLimit"
     # A parameterised suite's tests carry their instantiation's name before the suite's.
@@ -88,4 +90,6 @@ if [ "$mode" = "--m32" ] && ! "$dir/records_32bit_tests" --gtest_list_tests >/de
   cmake "$dir" -DQX_TEST_LAUNCHER=qemu-i386 >/dev/null
 fi
 cd "$dir"
-phase tests ctest --output-on-failure -j "$(nproc)" --timeout 600 "${select[@]}"
+# As many tests at once as CTEST_PARALLEL_LEVEL says, else as many as the build's jobs.
+parallel=${CTEST_PARALLEL_LEVEL:-${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}}
+phase tests ctest --output-on-failure -j "$parallel" --timeout 600 "${select[@]}"

@@ -1,4 +1,4 @@
-// The sending side of the simulator's control request (trouble_control.h), for the daemon's own
+// The sending side of the simulator's control request (sim/trouble_control.h), for the daemon's own
 // commands and for tests.
 #pragma once
 

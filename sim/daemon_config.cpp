@@ -13,12 +13,7 @@
 
 #include "platform/files.h"
 #include "platform/local_socket.h"
-#include "sim/family23/family23.h"
 #include "sim/family_catalog.h"
-#include "sim/model16/family16.h"
-#include "sim/model2600/family2600.h"
-#include "sim/model52/family52.h"
-#include "sim/series4k/family4k.h"
 #include "sim/sorter/family_sorter.h"
 
 namespace qx::sim {
@@ -297,21 +292,7 @@ bool ParseDaemonArguments(const std::vector<std::string>& args, DaemonConfig* co
   for (DeviceSpec& device : config->devices) {
     LinkSortersOfDevice(device);
     for (FunctionSpec& function : device.functions) {
-      if (auto printer = std::dynamic_pointer_cast<Family23>(function.family)) {
-        printer->Update([&](Printer23Config& c) { c.printOutputFolder = config->printOutputFolder; });
-      }
-      if (auto printer = std::dynamic_pointer_cast<Family16>(function.family)) {
-        printer->Update([&](Printer16State& s) { s.printOutputFolder = config->printOutputFolder; });
-      }
-      if (auto printer = std::dynamic_pointer_cast<Family4k>(function.family)) {
-        printer->Update([&](Printer4kState& s) { s.print.printOutputFolder = config->printOutputFolder; });
-      }
-      if (auto printer = std::dynamic_pointer_cast<Family2600>(function.family)) {
-        printer->Update([&](Printer2600State& s) { s.printOutputFolder = config->printOutputFolder; });
-      }
-      if (auto printer = std::dynamic_pointer_cast<Family52>(function.family)) {
-        printer->Update([&](Printer52State& s) { s.printOutputFolder = config->printOutputFolder; });
-      }
+      if (function.family) function.family->SetPictureFolder(config->printOutputFolder);
     }
   }
   return true;

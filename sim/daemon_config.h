@@ -7,7 +7,7 @@
 //                                       driver decides which interface libraries see it (default
 //                                       printer: not Qormant; qormant: not Qorvane)
 //   function <family> <vid>:<pid> [rev=<rrrr>] [id=<device-ID text to the end of the line>]
-//   trouble <state>                     the device above starts in this trouble (trouble.h)
+//   trouble <state>                     the device above starts in this trouble (sim/trouble.h)
 //   output <folder to the end of the line>  where the printers that take prints write a PNG of
 //                                       each (an --output flag wins; the folder must exist)
 // Flags:

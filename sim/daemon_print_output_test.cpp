@@ -1,22 +1,42 @@
 // The daemon's output folder for the pictures of what its printers print.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <optional>
+#include <set>
+
 #include "platform/files.h"
 #include "platform/testing/isolated_env.h"
 #include "sim/daemon_config.h"
 #include "sim/family23/family23.h"
+#include "sim/family_catalog.h"
+#include "sim/model16/family16.h"
+#include "sim/model2600/family2600.h"
+#include "sim/model52/family52.h"
+#include "sim/oldest/family_oldest.h"
+#include "sim/series4k/family4k.h"
+#include "sim/sorter/family_sorter.h"
 
 namespace qx::sim {
 namespace {
+
+// The folder a printer writes its pictures into; nothing for a family not known here to take prints.
+std::optional<std::string> PictureFolderOf(const std::shared_ptr<Family>& family) {
+  if (auto p = std::dynamic_pointer_cast<Family23>(family)) return p->config().printOutputFolder;
+  if (auto p = std::dynamic_pointer_cast<Family16>(family)) return p->state().printOutputFolder;
+  if (auto p = std::dynamic_pointer_cast<Family4k>(family)) return p->state().print.printOutputFolder;
+  if (auto p = std::dynamic_pointer_cast<Family2600>(family)) return p->state().printOutputFolder;
+  if (auto p = std::dynamic_pointer_cast<Family52>(family)) return p->state().printOutputFolder;
+  if (auto p = std::dynamic_pointer_cast<FamilyOldest>(family)) return p->state().printOutputFolder;
+  return std::nullopt;
+}
 
 // The output folder of each function that takes prints, in order.
 std::vector<std::string> OutputFolders(const DaemonConfig& config) {
   std::vector<std::string> folders;
   for (const DeviceSpec& device : config.devices) {
     for (const FunctionSpec& function : device.functions) {
-      if (auto printer = std::dynamic_pointer_cast<Family23>(function.family)) {
-        folders.push_back(printer->config().printOutputFolder);
-      }
+      if (auto folder = PictureFolderOf(function.family)) folders.push_back(*folder);
     }
   }
   return folders;
@@ -54,6 +74,31 @@ TEST_F(DaemonPrintOutputTest, OutputStatementReachesEveryPrinterOfTheFile) {
   ASSERT_TRUE(ParseDaemonArguments({"--config", file}, &config, &error)) << error;
   EXPECT_EQ(config.printOutputFolder, prints_);
   EXPECT_EQ(OutputFolders(config), (std::vector<std::string>{prints_, prints_}));
+}
+
+// A device of every family the daemon serves, each at its own ids.
+TEST_F(DaemonPrintOutputTest, EveryFamilyThatTakesPrintsGetsTheFolder) {
+  const std::set<std::string> takeNoPrints = {"echo", kSorterFamilyName};
+  const std::vector<std::string> names = FamilyNames();
+  std::vector<std::string> args = {"--output", prints_};
+  for (size_t i = 0; i < names.size(); ++i) {
+    char ids[16];
+    std::snprintf(ids, sizeof ids, "%04X:%04X", FamilySearchVendorId(names[i]),
+                  FamilyProductId(names[i]).value_or(0x0101));
+    args.insert(args.end(), {"--device", "D" + std::to_string(i) + " " + names[i] + " " + ids});
+  }
+  DaemonConfig config;
+  std::string error;
+  ASSERT_TRUE(ParseDaemonArguments(args, &config, &error)) << error;
+  ASSERT_EQ(config.devices.size(), names.size());
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::optional<std::string> folder = PictureFolderOf(config.devices[i].functions.at(0).family);
+    if (takeNoPrints.contains(names[i])) {
+      EXPECT_EQ(folder, std::nullopt) << names[i];
+    } else {
+      EXPECT_EQ(folder, prints_) << names[i] << (folder ? "" : ": a family this test does not know");
+    }
+  }
 }
 
 TEST_F(DaemonPrintOutputTest, OutputFlagWinsOverTheFileAndCoversFlagDevices) {

@@ -84,6 +84,10 @@ class Family {
   // the simulator stops); when false such a read answers at once with no bytes.
   virtual bool ReadWaitsForData() const { return true; }
 
+  // Where a printer that takes prints writes a picture of each from now on (a folder that exists;
+  // empty: nowhere). A family that takes no prints has nothing to write (the default).
+  virtual void SetPictureFolder(const std::string& folder) { (void)folder; }
+
   // From now on the status replies report `trouble` (a status trouble, IsStatusTrouble), as the
   // family's real printer reports that state, over whatever its own state is; kNone shows its own
   // state again. False for a trouble the family has no state for (the default: none).

@@ -1,5 +1,5 @@
 // Serves a device registry at a local socket path: one thread accepts, one thread per connection.
-// A host connection beyond the limit is closed at once and the refusal noticed (notices.h).
+// A host connection beyond the limit is closed at once and the refusal noticed (sim/notices.h).
 #pragma once
 
 #include <atomic>

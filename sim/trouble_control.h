@@ -1,5 +1,5 @@
-// Putting a device into a trouble (trouble.h) and back to normal, and the control request that asks
-// for it over the simulator's socket (wire_protocol.h): the text "trouble SERIAL STATE".
+// Putting a device into a trouble (sim/trouble.h) and back to normal, and the control request that asks
+// for it over the simulator's socket (sim/wire_protocol.h): the text "trouble SERIAL STATE".
 //
 // A device has one trouble at a time: a new one first clears the last. A status trouble is shown by
 // every function whose family has that state (a sorter beside a printer has none); a transfer

@@ -50,7 +50,6 @@ class VirtualDevice {
  public:
   explicit VirtualDevice(DeviceSpec spec);
   const std::string& serial() const { return serial_; }
-  size_t functionCount() const { return functions_.size(); }
   // Function `index`, in the order given; null past the end.
   std::shared_ptr<DeviceFunction> function(size_t index = 0) const;
   const std::vector<std::shared_ptr<DeviceFunction>>& functions() const { return functions_; }

@@ -31,8 +31,9 @@
 //              <- {u8 status, u32 n, n bytes of output}  n <= outMax
 //   Control    -> {u8 op, text request}
 //              <- {u8 status, text reply}
-//                 A request to the simulator itself, on any connection, bound or not (trouble_control.h):
-//                 kOk with what it did, or kBadRequest / kNoDevice with why it did nothing.
+//                 A request to the simulator itself, on any connection, bound or not
+//                 (sim/trouble_control.h): kOk with what it did, or kBadRequest / kNoDevice with why it
+//                 did nothing.
 //
 // A request that gets no answer (an injected "no reply") is simply never answered; the client's
 // own bound ends it, and as the answer may still come, the client closes the connection.

@@ -59,7 +59,8 @@ class ClaimedInterface {
 namespace {
 
 // The interfaces the process holds, by path. Claims are made and released under the lock, so an open
-// never meets an interface another thread is still giving back.
+// never meets an interface another thread is still giving back. No fork waits for it: libusb's state
+// does not survive a fork, so a child forked without exec never opens a printer through it.
 std::mutex claimsMutex;
 std::map<std::string, std::shared_ptr<ClaimedInterface>> claims;
 

@@ -3,6 +3,7 @@
 #include "usbif/qormant.h"
 
 #include "platform/cancel_deferral.h"
+#include "platform/fork_hooks.h"
 #include "platform/never_destroyed.h"
 #include "usbif/usb_interface_library.h"
 #include "usbif/vendor_product_choice.h"
@@ -19,6 +20,9 @@ qx::usb::VendorProductChoice& Filter() {
 struct FilterRelease {
   ~FilterRelease() { Filter().AdmitNoMore(); }
 } g_filterRelease;
+
+// Every search of the process's threads reads the filter: a child forked meanwhile must not find it held.
+const qx::plat::ForkHeldLock g_filterForkLock(Filter().lock());
 
 const qx::usb::UsbInterfaceLibrary& UsbLibrary() {
   static qx::plat::NeverDestroyed<const qx::usb::UsbInterfaceLibrary> library(

@@ -18,6 +18,8 @@ class VendorProductList : public DeviceFilter {
   bool Admits(const DeviceInterface& device) const override;
   // Admits nothing more and gives its memory back: the library is unloading under threads still ending.
   void AdmitNoMore();
+  // For its library to hold across every fork.
+  std::mutex& lock() const { return mutex_; }
 
  private:
   mutable std::mutex mutex_;

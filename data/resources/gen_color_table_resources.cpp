@@ -1,6 +1,6 @@
 // Writes the C++ source of the library's built-in colour-table resources (type "CDATA") to the file given
 // as the only argument: the weight tables, the three table sets and the three ColorTable3D grids, with
-// the neutral values of color_tables.h.
+// the neutral values of data/generators/color_tables.h.
 #include <cstdio>
 #include <string>
 #include <vector>

@@ -21,7 +21,7 @@ void ProcessDetach() {
   // from another one, goes on with what it uses: nothing of it is freed under it. Asked after the wait,
   // the exports first: a caller that has left its export started its jobs' threads before it left.
   if (IsAnotherThreadInExports() || GetRunningJobThreads() != 0) {
-    LeaveLinkToRunningJobs();
+    LeaveLinkToThreadsInside();
     return;
   }
   DetachEngines();

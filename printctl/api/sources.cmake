@@ -86,6 +86,7 @@ qx_printctl_layer(api
     api/cancelled_caller_test.cpp
     api/exit_mid_job_test.cpp
     api/guarded_reads_log_test.cpp
+    api/held_lock_fork_test.cpp
     api/killed_print_process_test.cpp
     api/legacy_print/legacy_job_rules_test.cpp
     api/legacy_print/legacy_print_image12_test.cpp

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <new>
 #include <vector>
 
 #include "engines/engine_globals.h"
@@ -137,6 +138,8 @@ void ForgetJobThreadsInForkedChild() {
   g_printDataList.ForgetAllInForkedChild();
   s.running = 0;
   std::vector<JobThread>().swap(s.threads);
+  // A wait of the parent's for its job threads stays counted in the copy of the condition.
+  new (&s.ended) std::condition_variable();
   s.lock.unlock();
 }
 

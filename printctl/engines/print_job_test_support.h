@@ -1,5 +1,6 @@
-// Helpers of the print-job tests: the jobs' completion callbacks (job_completion_test_support.h), and
-// a job placed straight into a printer's print list, as the layout stages would leave it.
+// Helpers of the print-job tests: the jobs' completion callbacks
+// (engines/job_completion_test_support.h), and a job placed straight into a printer's print list, as
+// the layout stages would leave it.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "platform/fork_hooks.h"
 #include "platform/never_destroyed.h"
 
 namespace qx {
@@ -89,6 +90,8 @@ class BandBufferCache {
     return keptBytes_;
   }
 
+  std::mutex& lock() { return m_; }
+
  private:
   std::mutex m_;
   std::vector<Block> kept_;  // oldest first (a few)
@@ -102,6 +105,9 @@ BandBufferCache& Cache() {
   return cache.get();
 }
 
+// Job threads take and give back their blocks under it: a child forked meanwhile must not find it held.
+const plat::ForkHeldLock g_cacheForkLock(Cache().lock());
+
 }  // namespace
 
 uint8_t* TakeBandBuffer(size_t bytes) { return Cache().Take(bytes); }
@@ -113,5 +119,7 @@ void FreeBandBuffers() { Cache().Free(); }
 size_t KeptBandBuffers() { return Cache().Kept(); }
 
 size_t KeptBandBufferBytes() { return Cache().KeptBytes(); }
+
+std::mutex& BandBufferCacheLock() { return Cache().lock(); }
 
 }  // namespace qx

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <new>
 
 namespace qx {
@@ -51,5 +52,7 @@ void FreeBandBuffers();
 // For tests: the blocks kept now and their bytes.
 size_t KeptBandBuffers();
 size_t KeptBandBufferBytes();
+// For tests: the lock the cache takes, to hold it.
+std::mutex& BandBufferCacheLock();
 
 }  // namespace qx

@@ -13,8 +13,8 @@ namespace qx {
 int CreateBandImage(QXDBandImageParams* out, const QXRect& rect, int sign);
 // The same for 16-bit samples (stride 6 x width); the pixels are not initialised.
 int CreateBandImage16(QXDBandImageParams* out, const QXRect& rect, int sign);
-// CreateBandImage16 with a block of the reuse cache (band_buffer_cache.h), for a job's band: a stream of
-// jobs of one size then reuses one block.
+// CreateBandImage16 with a block of the reuse cache (imaging/band_buffer_cache.h), for a job's band: a
+// stream of jobs of one size then reuses one block.
 int CreateReusedBandImage16(QXDBandImageParams* out, const QXRect& rect, int sign);
 // Frees the pixels (a block of the reuse cache goes back to it) and clears the pointer.
 void DeleteBandImage(QXDBandImageParams* band);

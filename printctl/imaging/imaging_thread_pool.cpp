@@ -7,6 +7,7 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -93,6 +94,11 @@ class ImagingThreadPool {
     workers_.clear();
     queue_.clear();
     stop_ = false;
+    // An End of the parent's may be under way, holding its lock while it joins, which no fork waits
+    // for; and the waits of the parent's threads stay counted in the copies of their conditions.
+    new (&end_) std::mutex();
+    new (&work_) std::condition_variable();
+    new (&done_) std::condition_variable();
     m_.unlock();
   }
 

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -16,6 +20,8 @@
 #include "imaging/parallel_rows.h"
 #include "imaging/scoped_thread_limit.h"
 #include "platform/processors.h"
+#include "platform/testing/blocked_thread.h"
+#include "platform/testing/child_process.h"
 
 namespace qx {
 namespace {
@@ -198,6 +204,63 @@ TEST_F(ImagingThreadPoolTest, SizedFromTheAffinityAndCappedByTheSetting) {
   EXPECT_EQ(narrowed, 1);
   EXPECT_EQ(runs, std::vector<int>(4, 1));
   EXPECT_EQ(started, 0);
+}
+
+// The child's exit code when the pool has no thread of its own to end, and when the child hangs.
+constexpr int kPoolForkNoThread = 100;
+constexpr int kPoolForkChildHung = 101;
+// Real milliseconds a step may take.
+constexpr int kPoolForkStepMs = 30000;
+
+// Another thread ends the pool while a task holds one of its threads, and waits in that End when the
+// main thread forks: the child ends a pool of its own. The child's exit code.
+QX_CHILD_BODY(ForksWhileAnotherThreadEndsThePool) {
+  if (DefaultImagingThreads() < 2) return kPoolForkNoThread;
+  std::atomic<int> running{0};
+  std::atomic<bool> release{false};
+  // Each task holds until the other has started, so that one of them is on a pool thread.
+  std::thread caller([&] {
+    RunOnImagingThreads(2, [&](int) {
+      ++running;
+      while (running.load() < 2 || !release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+  });
+  std::atomic<pid_t> enderThread{0};
+  while (running.load() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::thread ender([&] {
+    enderThread = gettid();
+    EndImagingThreads();
+  });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPoolForkStepMs);
+  while (!(enderThread != 0 && testing::ThreadWaitsInAFutex(enderThread)) &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  const pid_t pid = fork();
+  if (pid == 0) {
+    EndImagingThreads();
+    _exit(0);
+  }
+  release = true;
+  caller.join();
+  ender.join();
+  if (pid < 0) return 102;
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+      return kPoolForkChildHung;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST(ImagingThreadPoolForkTest, AChildForkedWhileThePoolEndsEndsItsOwn) {
+  const int code = testing::RunInChild("ForksWhileAnotherThreadEndsThePool");
+  if (code == kPoolForkNoThread) GTEST_SKIP() << "no pool thread to be had";
+  EXPECT_EQ(0, code) << (code == kPoolForkChildHung ? "the child's end of its pool hung" : "");
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The link layer's per-process global objects. They are defined in one file (link/link_globals.cpp),
 // so that they are built in a fixed order, after the engines' print-data list and before the
 // library's attach step runs, and destroyed in reverse order after detach, unless detach left them to
-// threads still running in the library (link/kept_for_running_jobs.h). The connection list and
+// threads still running in the library (link/kept_for_threads_inside.h). The connection list and
 // the send locks are the full build's: the second build, which has neither, defines them not, so a
 // use of them there fails to link.
 #pragma once

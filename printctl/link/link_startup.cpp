@@ -1,7 +1,7 @@
 #include "link/link_startup.h"
 
 #include "link/build_own_tables.h"
-#include "link/kept_for_running_jobs.h"
+#include "link/kept_for_threads_inside.h"
 #include "link/library_module.h"
 #include "link/library_mutex_set.h"
 #include "link/link_globals.h"
@@ -42,8 +42,8 @@ void DetachLink() {
   DetachQxddat();
 }
 
-void LeaveLinkToRunningJobs() {
-  g_leftToRunningJobs.store(true);
+void LeaveLinkToThreadsInside() {
+  g_leftToThreadsInside.store(true);
   ReleaseHeldLibraryMutexes();
   WriteLog(kLogError, "%s\r\n\n", kDetachBanner);
 }

@@ -18,7 +18,7 @@ void DetachLink();
 // Detach while job threads of this process, or callers inside its exports, still run: releases the
 // named mutexes this thread holds, and leaves the section, the mutexes and the log to those threads; the
 // process's end takes them.
-void LeaveLinkToRunningJobs();
+void LeaveLinkToThreadsInside();
 
 // Restricts the USB interface library to the vendor and product ids of the model table.
 void HandSupportedUsbIdsToInterface();

@@ -24,8 +24,6 @@ class CMutexCtrl {
   bool Lock(const uint32_t& timeOut);
   bool Unlock();
 
-  bool IsOpen() const { return m_handle.load() != plat::kInvalidHandle; }
-
  private:
   // A detach closes the handle while a job thread that outlived its wait may still lock with it.
   std::atomic<plat::Handle> m_handle{plat::kInvalidHandle};

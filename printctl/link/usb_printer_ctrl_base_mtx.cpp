@@ -125,7 +125,7 @@ bool CUSBPrinterCtrlBaseMtx::RetryOpen(TryOpen tryOpen, uint32_t period, uint32_
   const uint32_t start = plat::GetTickCount();
   for (;;) {
     if (tryOpen()) return true;
-    if (m_lastError != kErrorPortBusy) return false;
+    if (!IsOpenWorthRetrying()) return false;
     if (plat::GetTickCount() - start > timeOut) {
       m_lastError = kErrorOpenTimeout;
       return false;
@@ -143,12 +143,19 @@ bool CUSBPrinterCtrlBaseMtx::WaitAndOpenBulk(const char* /*unused*/, uint32_t pe
       m_lastError = kErrorPortBusy;
       return false;
     }
-    if (m_lastError != kErrorPortBusy) return false;
+    if (!IsOpenWorthRetrying()) return false;
     plat::Sleep(period);
   }
 }
 
+bool CUSBPrinterCtrlBaseMtx::IsOpenWorthRetrying() const {
+  // Only the one try that met a dead owner's mutex fails; the next takes the mutex as usual. Else a
+  // process killed inside an open or a close of any printer would end the print jobs that wait for one.
+  return m_lastError == kErrorPortBusy || m_mutexOwnerEnded;
+}
+
 bool CUSBPrinterCtrlBaseMtx::Open(const HandleList& handles, const char* interfaceName) {
+  m_mutexOwnerEnded = false;
   if (interfaceName == nullptr) {
     m_lastError = Error_Something;
     return false;
@@ -332,8 +339,10 @@ int32_t CUSBPrinterCtrlBaseMtx::Lock(uint32_t timeOut) {
     case plat::WaitResult::TimedOut:
       return kErrorPortBusy;
     case plat::WaitResult::Abandoned:
-      // The previous owner died mid-update: the table may be half written, so this open fails.
+      // The previous owner died inside an open or a close: this try fails. What it left in the table
+      // counts only while it lives, so a retrying open goes on to its next try.
       plat::ReleaseMutex(m_hMutex);
+      m_mutexOwnerEnded = true;
       return Error_Something;
     case plat::WaitResult::Failed:
       break;

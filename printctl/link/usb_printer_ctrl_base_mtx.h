@@ -56,7 +56,7 @@ class CUSBPrinterCtrlBaseMtx {
   bool GetPrinterID(QXDIDinfo* out);
   // The second build's identification only (defined beside its FindPrinterModel):
   // the control handle alone, with the rules of OpenPort; closed with CloseControl. The second form
-  // retries every 100 ms while another holder has it; past `timeOut` the last error is 203.
+  // retries every 100 ms as the retrying opens below do; past `timeOut` the last error is 203.
   bool OpenControl(const char* interfaceName);
   bool OpenControl(const char* interfaceName, uint32_t timeOut);
   // Reads the device ID into `buffer` (at least kDeviceIdSize bytes; the rest cleared) and the
@@ -74,8 +74,9 @@ class CUSBPrinterCtrlBaseMtx {
   bool OpenPort(const char* interfaceName);
   bool OpenBulk(const char* interfaceName);
   bool OpenPipe(int32_t pipe, const char* interfaceName);
-  // Retried while another holder has the handles (every 200 ms for a port, 100 ms otherwise); past
-  // `timeOut` milliseconds the last error is 203.
+  // Retried while another holder has the handles (every 200 ms for a port, 100 ms otherwise), and
+  // after a try that met the mutex left by an owner that ended holding it; past `timeOut`
+  // milliseconds the last error is 203.
   bool OpenPort(const char* interfaceName, uint32_t timeOut);
   bool OpenBulk(const char* interfaceName, uint32_t timeOut);
   bool OpenPipe(int32_t pipe, const char* interfaceName, uint32_t timeOut);
@@ -130,6 +131,9 @@ class CUSBPrinterCtrlBaseMtx {
   // The busy table's mutex: 0 when obtained, else the last error the wait gives (104 or 1).
   int32_t Lock(uint32_t timeOut);
   void Unlock();
+  // Whether a failed open may succeed when tried again: another holder has the handles, or the try
+  // met the mutex left by an owner that ended holding it.
+  bool IsOpenWorthRetrying() const;
 
   int32_t m_lastError = 0;
   plat::Handle m_hControl = plat::kInvalidHandle;
@@ -143,6 +147,8 @@ class CUSBPrinterCtrlBaseMtx {
  protected:
   plat::Handle m_hMutex;
   int32_t m_mutexHeld = 0;
+  // Whether the latest open met the mutex left by an owner that ended holding it.
+  bool m_mutexOwnerEnded = false;
   int32_t m_outPipe = BuildProfile::kOutPipe;
   int32_t m_inPipe = BuildProfile::kInPipe;
   plat::Handle m_hPipe[kPipeCount] = {plat::kInvalidHandle, plat::kInvalidHandle, plat::kInvalidHandle,

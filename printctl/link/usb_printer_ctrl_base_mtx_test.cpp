@@ -438,5 +438,41 @@ TEST_F(UsbTransportTest, AnOpenAfterTheMutexOwnerDiedFailsOnceAndLeavesTheMutexF
   EXPECT_TRUE(link.OpenBulk(g_interfaceName.load()));
 }
 
+// The opens that wait for the printer, as the print path and the print-end waits use them.
+struct RetryingOpen {
+  const char* name;
+  bool (*open)(CUSBPrinterCtrlBaseMtx& link);
+};
+
+const RetryingOpen kRetryingOpens[] = {
+    {"OpenPort", [](CUSBPrinterCtrlBaseMtx& link) { return link.OpenPort(g_interfaceName.load(), 30000); }},
+    {"OpenBulk", [](CUSBPrinterCtrlBaseMtx& link) { return link.OpenBulk(g_interfaceName.load(), 30000); }},
+    {"OpenPipe",
+     [](CUSBPrinterCtrlBaseMtx& link) { return link.OpenPipe(BuildProfile::kOutPipe, g_interfaceName.load(), 30000); }},
+    {"WaitAndOpenBulk", [](CUSBPrinterCtrlBaseMtx& link) { return link.WaitAndOpenBulk(nullptr, 400, 80000); }},
+    QX_SECOND_BUILD_ONLY(
+        {"OpenControl", [](CUSBPrinterCtrlBaseMtx& link) { return link.OpenControl(g_interfaceName.load(), 30000); }},)
+};
+
+// A process killed inside an open or a close of any printer, holding the busy table's mutex: an open
+// that waits for its printer goes past the one try that meets the mutex so left, and opens.
+class OpenAfterTheMutexOwnerDiedTest : public UsbTransportTest, public ::testing::WithParamInterface<RetryingOpen> {};
+
+TEST_P(OpenAfterTheMutexOwnerDiedTest, AWaitingOpenOpens) {
+  const int32_t usbNo = AddRegisteredPrinter("A00013");
+  ASSERT_GE(usbNo, 0);
+  {
+    MutexHolder holder;
+    ASSERT_TRUE(holder.taken.WaitFor(kTransportSignalWaitMs));
+    holder.child.Kill();
+  }
+  CUSBPrinterCtrlBaseMtx link(static_cast<int16_t>(usbNo));
+  EXPECT_TRUE(GetParam().open(link)) << link.GetLastError();
+  EXPECT_EQ(Error_NoError, link.GetLastError());
+}
+
+INSTANTIATE_TEST_SUITE_P(Opens, OpenAfterTheMutexOwnerDiedTest, ::testing::ValuesIn(kRetryingOpens),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace qx::testing

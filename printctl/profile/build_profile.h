@@ -348,6 +348,11 @@ using MemberIf = std::conditional_t<kHas, T, NoMember<Id>>;
 // Number of printer slots (usbNo 0..31) of every per-printer table.
 inline constexpr int32_t kPrinterSlots = 32;
 
+// Bits of a printer's printerCode01 that both builds read alike; the bit of series 10's media presets
+// is the build's own (kMediaPresetsCodeBit).
+inline constexpr uint16_t kMultipanelCodeBit = 0x80;  // the printer prints multipanel jobs
+inline constexpr uint16_t kMatteCodeBit = 0x100;      // the printer gives a matte over-coat
+
 }  // namespace qx::printctl
 
 QX_PRINTCTL_BEGIN

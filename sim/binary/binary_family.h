@@ -4,12 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "sim/binary/binary_print_intake.h"
 #include "sim/family.h"
+#include "sim/picture_writer.h"
 
 namespace qx::sim {
 
@@ -32,10 +34,12 @@ void TakeBinaryTransfer(BinaryPrintIntake& intake, std::span<const uint8_t> data
   serve(*command);
 }
 
-// Writes R-G-B `pixels` (rows from the top) as a picture named after the device into `folder`, when
-// a folder is set and the picture is not empty; adds its path to `files`, or the failure to `errors`.
-void WriteBinaryPicture(const std::string& folder, const FamilyContext& context, uint32_t width, uint32_t height,
-                        const std::vector<uint8_t>& pixels, std::vector<std::string>* files,
+// Queues R-G-B `pixels` (rows from the top) on `writer` as a picture named after the device in
+// `folder`, when a folder is set and the picture is not empty. Once delivered, its paths go to
+// `files`, and why it was not written to `errors` (the latest kKeptRecordEntries).
+using PictureFilesSink = std::function<void(const std::vector<std::string>& files)>;
+void WriteBinaryPicture(PictureWriter& writer, const std::string& folder, const FamilyContext& context,
+                        uint32_t width, uint32_t height, std::vector<uint8_t> pixels, PictureFilesSink files,
                         std::vector<std::string>* errors);
 
 }  // namespace qx::sim

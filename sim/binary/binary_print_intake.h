@@ -39,7 +39,6 @@ class BinaryPrintIntake {
   Result Feed(std::span<const uint8_t> data);
   // The print just completed.
   BinaryPrint TakePrint();
-  bool WaitsForHeader() const { return stage_ == Stage::Header; }
   bool TakesData() const { return stage_ == Stage::Data; }
   // Forgets a print begun.
   void Reset();

@@ -45,6 +45,11 @@ bool Family23::ShowTrouble(Trouble trouble) {
   return true;
 }
 
+void Family23::SetPictureFolder(const std::string& folder) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  config_.printOutputFolder = folder;
+}
+
 Printer23Config Family23::Shown() const {
   Printer23Config shown = prints_.Shown(config_);
   for (Deck23& deck : shown.decks) {
@@ -84,7 +89,9 @@ void Family23::ClearJobs() {
 }
 
 Family23Record Family23::record() const {
+  prints_.pictures().AwaitWritten();
   std::lock_guard<std::mutex> lock(mutex_);
+  prints_.pictures().Deliver();
   return record_;
 }
 

@@ -5,8 +5,9 @@
 // Each command comes in a transfer of its own; a new transfer drops whatever reply the host left
 // unread. A transfer that is no command of the family, or a malformed one, is taken and answered with
 // nothing, as the printer would. A print (its header, then its planes over any number of transfers)
-// is taken, printed for the configured time and recorded (family23_print.h); a header the printer
-// cannot take, or a print that ends short or runs long, fails its transfer and is recorded as refused.
+// is taken, printed for the configured time and recorded (sim/family23/family23_print.h); a header the
+// printer cannot take, or a print that ends short or runs long, fails its transfer and is recorded as
+// refused.
 //
 // The test's calls and the server's may come at the same time; the family guards its state itself.
 #pragma once
@@ -82,6 +83,7 @@ class Family23 : public Family {
   std::string ModelDeviceIdText() const override;
   // On every deck's six status bytes.
   bool ShowTrouble(Trouble trouble) override;
+  void SetPictureFolder(const std::string& folder) override;
 
  private:
   struct JobScript {

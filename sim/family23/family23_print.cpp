@@ -106,12 +106,15 @@ void Printing23::Start(ReceivedPrint23 print, const std::string& device, uint32_
   print.deck = job.deck;
   print.sequence = ++record->receivedPrints;
   if (!config->printOutputFolder.empty()) {
-    std::string error;
-    if (!WritePrintPictures23(config->printOutputFolder, device, &print, &error)) {
-      Notice("printer " + device + ": picture not written: " + error);
-      ++record->printOutputFailures;
-      record->lastPrintOutputError = error;
-    }
+    pictures_.Write(PrintPictures23(config->printOutputFolder, device, print),
+                    [record, sequence = print.sequence](const PictureOutcome& outcome) {
+                      for (ReceivedPrint23& p : record->prints) {
+                        if (p.sequence == sequence) p.files = outcome.files;
+                      }
+                      if (outcome.written) return;
+                      ++record->printOutputFailures;
+                      record->lastPrintOutputError = outcome.error;
+                    });
   }
   Keep(std::move(print), record);
 }

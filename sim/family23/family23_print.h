@@ -19,6 +19,7 @@
 #include "sim/family23/family23_command.h"
 #include "sim/family23/family23_config.h"
 #include "sim/family23/family23_print_intake.h"
+#include "sim/picture_writer.h"
 
 namespace qx::sim {
 
@@ -52,6 +53,8 @@ class Printing23 {
   // A job script set for that number (or for all) takes over from the printed job.
   void Forget(uint16_t jobNo);
   void ForgetAll();
+  // The record's prints are whole once their pictures are written and delivered (picture_writer.h).
+  PictureWriter& pictures() const { return pictures_; }
 
  private:
   struct Job {
@@ -81,6 +84,7 @@ class Printing23 {
   std::optional<uint16_t> justEnded_;  // the job the latest transfer completed
   std::optional<uint16_t> afterEnd_;   // the job the transfer before the current one completed
   std::map<uint16_t, Job> jobs_;
+  mutable PictureWriter pictures_;  // written to and delivered under the printer's lock
 };
 
 }  // namespace qx::sim

@@ -44,15 +44,15 @@ std::string PrintPictureName23(const std::string& device, const ReceivedPrint23&
   return NumberedPictureName(PictureStem23(device, print), matte, number);
 }
 
-bool WritePrintPictures23(const std::string& folder, const std::string& device, ReceivedPrint23* print,
-                          std::string* error) {
-  const PngPicture colour{print->width, print->height, PngColour::kRgb, PrintPictureRgb23(*print)};
-  if (print->matte.empty()) {
-    return WriteNumberedPictures(folder, PictureStem23(device, *print), colour, nullptr, &print->files, error);
+PictureRequest PrintPictures23(const std::string& folder, const std::string& device, const ReceivedPrint23& print) {
+  PictureRequest request{folder, PictureStem23(device, print),
+                         {print.width, print.height, PngColour::kRgb, PrintPictureRgb23(print)}, std::nullopt,
+                         "printer " + device};
+  if (!print.matte.empty()) {
+    request.matte =
+        PngPicture{print.header.matteWidth, print.header.matteHeight, PngColour::kGrey, MattePictureGrey23(print)};
   }
-  const PngPicture matte{print->header.matteWidth, print->header.matteHeight, PngColour::kGrey,
-                         MattePictureGrey23(*print)};
-  return WriteNumberedPictures(folder, PictureStem23(device, *print), colour, &matte, &print->files, error);
+  return request;
 }
 
 }  // namespace qx::sim

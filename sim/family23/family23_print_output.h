@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "sim/family23/family23_print_intake.h"
+#include "sim/picture_writer.h"
 
 namespace qx::sim {
 
@@ -24,11 +25,9 @@ std::vector<uint8_t> MattePictureGrey23(const ReceivedPrint23& print);
 std::string PrintPictureName23(const std::string& device, const ReceivedPrint23& print, bool matte,
                                uint32_t number = 1);
 
-// Writes the print's pictures into `folder` (which must exist) and adds their paths to
-// `print->files`. Pictures already there (of an earlier run of the printer, whose job numbers and
-// sequence started again) stay: the print takes the first number free for all its pictures. False
-// with a message when one could not be written.
-bool WritePrintPictures23(const std::string& folder, const std::string& device, ReceivedPrint23* print,
-                          std::string* error);
+// The print's pictures for `folder` (which must exist), as a picture writer takes them. Pictures
+// already there (of an earlier run of the printer, whose job numbers and sequence started again)
+// stay: the print takes the first number free for all its pictures.
+PictureRequest PrintPictures23(const std::string& folder, const std::string& device, const ReceivedPrint23& print);
 
 }  // namespace qx::sim

@@ -27,7 +27,9 @@ Printer16State Family16::state() const {
 }
 
 std::vector<ReceivedPrint16> Family16::prints() const {
+  pictures_.AwaitWritten();
   std::lock_guard<std::mutex> lock(mutex_);
+  pictures_.Deliver();
   return prints_;
 }
 
@@ -69,6 +71,11 @@ bool Family16::ShowTrouble(Trouble trouble) {
   std::lock_guard<std::mutex> lock(mutex_);
   trouble_ = trouble;
   return true;
+}
+
+void Family16::SetPictureFolder(const std::string& folder) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  state_.printOutputFolder = folder;
 }
 
 int32_t Family16::FreeBuffers() const {
@@ -212,13 +219,14 @@ bool Family16::Start(FamilyContext& context) {
   print.planes = std::move(planes_);
   planes_.clear();
   if (!state_.printOutputFolder.empty()) {
-    std::string error;
-    if (!WritePrintPicture16(state_.printOutputFolder, context.identity().serial, &print, &error)) {
-      Notice("model 16: picture not written: " + error);
-    }
+    WritePrintPicture16(pictures_, state_.printOutputFolder, context.identity().serial, print,
+                        [this, sequence = print.sequence](const PictureOutcome& outcome) {
+                          for (ReceivedPrint16& p : prints_) {
+                            if (p.sequence == sequence) p.files = outcome.files;
+                          }
+                        });
   }
-  // A print behind another is timed once it begins; this one's time runs from when the picture is
-  // written, which is the simulator's work, not the printer's.
+  // A print behind another is timed once it begins.
   jobs_.push_back(Job{print.sequence, jobs_.empty() ? context.nowTicks() : 0});
   prints_.push_back(std::move(print));
   KeepLatestEntries(&prints_, kKeptPrintRecords);
@@ -254,16 +262,17 @@ std::vector<uint8_t> PrintPictureRgb16(const ReceivedPrint16& print) {
   return rgb;
 }
 
-bool WritePrintPicture16(const std::string& folder, const std::string& device, ReceivedPrint16* print,
-                         std::string* error) {
-  std::vector<uint8_t> rgb = PrintPictureRgb16(*print);
+void WritePrintPicture16(PictureWriter& writer, const std::string& folder, const std::string& device,
+                         const ReceivedPrint16& print, PictureWriter::Done done) {
+  std::vector<uint8_t> rgb = PrintPictureRgb16(print);
   if (rgb.empty()) {
-    *error = "no planes to draw";
-    return false;
+    Notice("model 16: picture not written: no planes to draw");
+    return;
   }
-  const PngPicture colour{kPlaneWidth16, print->planes[0].height, PngColour::kRgb, std::move(rgb)};
-  const std::string stem = PictureFileStem(device) + "_print" + std::to_string(print->sequence);
-  return WriteNumberedPictures(folder, stem, colour, nullptr, &print->files, error);
+  const std::string stem = PictureFileStem(device) + "_print" + std::to_string(print.sequence);
+  writer.Write({folder, stem, {kPlaneWidth16, print.planes[0].height, PngColour::kRgb, std::move(rgb)}, std::nullopt,
+                "model 16"},
+               std::move(done));
 }
 
 }  // namespace qx::sim

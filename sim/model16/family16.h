@@ -27,6 +27,7 @@
 
 #include "sim/family.h"
 #include "sim/model16/family16_command.h"
+#include "sim/picture_writer.h"
 #include "sim/virtual_device.h"
 
 namespace qx::sim {
@@ -89,6 +90,7 @@ class Family16 : public Family {
   void OnBulkOutEnded(FamilyContext& context) override;
   // On the status number; busy also on the free buffers.
   bool ShowTrouble(Trouble trouble) override;
+  void SetPictureFolder(const std::string& folder) override;
 
  private:
   struct Job {
@@ -122,6 +124,7 @@ class Family16 : public Family {
   std::vector<std::pair<std::string, uint32_t>> queries_;
   uint32_t unanswered_ = 0;
   Trouble trouble_ = Trouble::kNone;
+  mutable PictureWriter pictures_;  // written to and delivered under mutex_
 };
 
 // A function at model 16's USB ids, answered by `family`.
@@ -129,8 +132,9 @@ FunctionSpec MakeFunctionSpec16(const std::shared_ptr<Family16>& family);
 
 // The print's picture: 8-bit RGB, rows from the top; empty without three planes of one height.
 std::vector<uint8_t> PrintPictureRgb16(const ReceivedPrint16& print);
-// Writes the picture into `folder` as "<device>_print<sequence>.png" (numbered when taken).
-bool WritePrintPicture16(const std::string& folder, const std::string& device, ReceivedPrint16* print,
-                         std::string* error);
+// Queues the picture on `writer`, for `folder`, as "<device>_print<sequence>.png" (numbered when
+// taken).
+void WritePrintPicture16(PictureWriter& writer, const std::string& folder, const std::string& device,
+                         const ReceivedPrint16& print, PictureWriter::Done done);
 
 }  // namespace qx::sim

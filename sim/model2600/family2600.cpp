@@ -1,5 +1,7 @@
 #include "sim/model2600/family2600.h"
 
+#include <algorithm>
+
 #include "sim/binary/binary_command.h"
 #include "sim/binary/binary_family.h"
 #include "sim/record_bound.h"
@@ -25,8 +27,15 @@ bool Family2600::ShowTrouble(Trouble trouble) {
   return true;
 }
 
-Record2600 Family2600::record() const {
+void Family2600::SetPictureFolder(const std::string& folder) {
   std::lock_guard<std::mutex> lock(mutex_);
+  state_.printOutputFolder = folder;
+}
+
+Record2600 Family2600::record() const {
+  pictures_.AwaitWritten();
+  std::lock_guard<std::mutex> lock(mutex_);
+  pictures_.Deliver();
   return record_;
 }
 
@@ -164,10 +173,15 @@ void Family2600::Complete(Print2600 print, FamilyContext& context) {
   }
 }
 
-void Family2600::WritePictures(Printed2600& printed, const FamilyContext& context) {
-  WriteBinaryPicture(state_.printOutputFolder, context, printed.print.width, printed.print.height,
-                     printed.print.pixels, &printed.files, &record_.pictureErrors);
-  KeepLatestEntries(&record_.pictureErrors, kKeptRecordEntries);
+void Family2600::WritePictures(const Printed2600& printed, const FamilyContext& context) {
+  const auto files = [this, jobNo = printed.jobNo](const std::vector<std::string>& paths) {
+    const auto it = std::find_if(record_.prints.begin(), record_.prints.end(), [&](const Printed2600& p) {
+      return p.jobNo == jobNo && p.printed && p.files.empty();
+    });
+    if (it != record_.prints.end()) it->files = paths;
+  };
+  WriteBinaryPicture(pictures_, state_.printOutputFolder, context, printed.print.width, printed.print.height,
+                     printed.print.pixels, files, &record_.pictureErrors);
 }
 
 void Family2600::OnBulkOutEnded(FamilyContext&) {

@@ -2,7 +2,7 @@
 // in the order asked), the job states of the prints it took, its memory check, error history, the
 // settings writes with "DONE", the wake-up and the cancel; takes prints (settings block, image header,
 // pixels), keeps a held image until it is printed out, records every print and writes it as a PNG
-// when it has a folder for pictures.
+// when it has a folder for pictures (picture_writer.h: a record inspected has the pictures written).
 //
 // Unknown or malformed commands are taken and answered with nothing. Its methods may be called by a
 // test while the server uses the printer; it guards its state with a lock of its own.
@@ -19,6 +19,7 @@
 #include "sim/family.h"
 #include "sim/model2600/family2600_command.h"
 #include "sim/model2600/family2600_print_intake.h"
+#include "sim/picture_writer.h"
 #include "sim/virtual_device.h"
 
 namespace qx::sim {
@@ -84,6 +85,7 @@ class Family2600 : public Family {
   void OnBulkOutEnded(FamilyContext& context) override;
   // On the status items: the error number and the state byte.
   bool ShowTrouble(Trouble trouble) override;
+  void SetPictureFolder(const std::string& folder) override;
 
  private:
   struct Job {
@@ -93,7 +95,7 @@ class Family2600 : public Family {
   void Serve(const Command2600& command, FamilyContext& context);
   std::vector<uint8_t> ItemValue(uint8_t code);
   void Complete(Print2600 print, FamilyContext& context);
-  void WritePictures(Printed2600& printed, const FamilyContext& context);
+  void WritePictures(const Printed2600& printed, const FamilyContext& context);
 
   mutable std::mutex mutex_;
   Printer2600State state_;
@@ -103,6 +105,7 @@ class Family2600 : public Family {
   size_t memoryAnswer_ = 0;
   Trouble trouble_ = Trouble::kNone;
   uint32_t asleepLeft_ = 0;
+  mutable PictureWriter pictures_;  // written to and delivered under mutex_
 };
 
 FunctionSpec MakeFunctionSpec2600(const std::shared_ptr<Family2600>& family);

@@ -30,8 +30,15 @@ bool Family52::ShowTrouble(Trouble trouble) {
   return true;
 }
 
-Record52 Family52::record() const {
+void Family52::SetPictureFolder(const std::string& folder) {
   std::lock_guard<std::mutex> lock(mutex_);
+  state_.printOutputFolder = folder;
+}
+
+Record52 Family52::record() const {
+  pictures_.AwaitWritten();
+  std::lock_guard<std::mutex> lock(mutex_);
+  pictures_.Deliver();
   return record_;
 }
 
@@ -204,7 +211,13 @@ void Family52::PrintSheet(std::optional<size_t> last, FamilyContext& context) {
     }
   }
   if (compose) {
-    WriteBinaryPicture(state_.printOutputFolder, context, sheet.width, sheet.height, sheet.pixels, &sheet.files,
+    // A sheet is known by its last image, which lies on no other.
+    const auto files = [this, lastJob = sheet.images.back().jobNo](const std::vector<std::string>& paths) {
+      const auto it = std::find_if(record_.sheets.begin(), record_.sheets.end(),
+                                   [&](const Sheet52& s) { return s.images.back().jobNo == lastJob; });
+      if (it != record_.sheets.end()) it->files = paths;
+    };
+    WriteBinaryPicture(pictures_, state_.printOutputFolder, context, sheet.width, sheet.height, sheet.pixels, files,
                        &record_.pictureErrors);
   }
   record_.sheets.push_back(std::move(sheet));

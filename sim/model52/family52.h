@@ -3,7 +3,8 @@
 // memory; takes memory writes, the print-out command, ink skips and the cancel; takes prints (settings
 // block, image header, pixels), keeps the images sent to be held and prints them with the next image
 // that is not, or on the print-out command, as one sheet; records every image and sheet and writes each
-// sheet as a PNG when it has a folder for pictures.
+// sheet as a PNG when it has a folder for pictures (picture_writer.h: a record inspected has the
+// pictures written).
 //
 // Unknown or malformed commands are taken and answered with nothing. Its methods may be called by a
 // test while the server uses the printer; it guards its state with a lock of its own.
@@ -22,6 +23,7 @@
 #include "sim/model52/family52_memory.h"
 #include "sim/model52/family52_print_intake.h"
 #include "sim/model52/family52_state.h"
+#include "sim/picture_writer.h"
 #include "sim/virtual_device.h"
 
 namespace qx::sim {
@@ -87,6 +89,7 @@ class Family52 : public Family {
   void OnBulkOutEnded(FamilyContext& context) override;
   // On the status items: the error number and the state byte.
   bool ShowTrouble(Trouble trouble) override;
+  void SetPictureFolder(const std::string& folder) override;
 
  private:
   struct Job {
@@ -112,6 +115,7 @@ class Family52 : public Family {
   std::vector<size_t> held_;  // indices into record_.prints
   size_t memoryAnswer_ = 0;
   Trouble trouble_ = Trouble::kNone;
+  mutable PictureWriter pictures_;  // written to and delivered under mutex_
 };
 
 FunctionSpec MakeFunctionSpec52(const std::shared_ptr<Family52>& family);

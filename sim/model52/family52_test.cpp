@@ -403,6 +403,28 @@ TEST_F(Family52Test, ASheetWhosePictureCannotBeWrittenIsNoticed) {
   EXPECT_EQ((std::vector<std::string>{"printer M52SIM: picture not written: " + error}), notices.lines());
 }
 
+// A sheet's picture is the simulator's work, not the printer's: however long it takes, the host's
+// transfers and the printer's replies never wait for it.
+TEST_F(Family52Test, TheNextSheetIsTakenWhileAnEarlierPictureIsStillBeingWritten) {
+  TempFolder folder;
+  const std::string missing = folder.path() + "gone/";
+  printer.Update([&](Printer52State& s) { s.printOutputFolder = missing; });
+  qx::testing::NoticeHold hold;
+  // The first sheet's picture cannot be written; whoever writes it is held in the notice of that.
+  SendImage({.fill = 0x20});
+  ASSERT_TRUE(hold.AwaitNotice());
+  printer.Update([&](Printer52State& s) { s.printOutputFolder = folder.path(); });
+  SendImage({.fill = 0x30});
+  EXPECT_EQ((Bytes{0xE4, 0x47, 0x44, 0x31, 16, 0, 0, 0}), Ask(JobQuery52(2)));
+  hold.Release();
+  const sim::Record52 r = printer.record();
+  EXPECT_FALSE(hold.heldTooLong()) << "the transfer waited for the picture";
+  ASSERT_EQ(2u, r.sheets.size());
+  EXPECT_TRUE(r.sheets[0].files.empty());
+  EXPECT_EQ((std::vector<std::string>{folder.path() + "M52SIM.png"}), r.sheets[1].files);
+  EXPECT_EQ((std::vector<std::string>{"cannot write " + missing + "M52SIM.png"}), r.pictureErrors);
+}
+
 TEST_F(Family52Test, AnImagePartlyOffTheSheetIsCutAtItsEdges) {
   SendImage({.left = 1, .top = 1, .width = 3, .height = 3, .sheetWidth = 2, .sheetHeight = 2, .fill = 0x20});
   SendImage({.left = 5, .top = 0, .width = 1, .height = 1, .sheetWidth = 2, .sheetHeight = 2});

@@ -74,9 +74,9 @@ void FamilyOldest::SetFlapping(const OldestStatus& other, uint32_t reads) {
   flapReads_ = reads;
 }
 
-void FamilyOldest::SetPictureFolder(std::string folder) {
+void FamilyOldest::SetPictureFolder(const std::string& folder) {
   std::lock_guard<std::mutex> lock(mutex_);
-  pictureFolder_ = std::move(folder);
+  state_.printOutputFolder = folder;
 }
 
 OldestPrinterState FamilyOldest::state() const {
@@ -90,7 +90,9 @@ std::vector<OldestPage> FamilyOldest::pages() const {
 }
 
 std::vector<std::string> FamilyOldest::pictures() const {
+  writer_.AwaitWritten();
   std::lock_guard<std::mutex> lock(mutex_);
+  writer_.Deliver();
   return pictures_;
 }
 
@@ -217,7 +219,7 @@ bool FamilyOldest::ServeCommand(std::span<const uint8_t> b, FamilyContext& conte
   };
   switch (b[1]) {
     case 'P':
-      PrintOut(context.nowTicks());
+      PrintOut(context);
       return true;
     case 'W':
       return expect(Expect::Page, kBlock);
@@ -333,7 +335,7 @@ void FamilyOldest::ServeRead(uint8_t n, FamilyContext& context) {
   }
 }
 
-void FamilyOldest::PrintOut(uint32_t now) {
+void FamilyOldest::PrintOut(const FamilyContext& context) {
   bool any = false;
   for (size_t i = 0; i < 3; ++i) {
     if (planeTaken_[i] && !planePrinted_[i]) {
@@ -345,15 +347,15 @@ void FamilyOldest::PrintOut(uint32_t now) {
   ++page_.printOuts;
   pageDone_ = std::all_of(planePrinted_.begin(), planePrinted_.end(), [](bool p) { return p; });
   printing_ = true;
-  printStart_ = now;
+  printStart_ = context.nowTicks();
   printSheets_ = pageDone_ ? std::max<int32_t>(copies_, 1) : 1;
-  if (pageDone_) FinishPage();
+  if (pageDone_) FinishPage(context);
 }
 
-void FamilyOldest::FinishPage() {
+void FamilyOldest::FinishPage(const FamilyContext& context) {
   page_.turned = turnedPage_;
   page_.copies = std::max<int32_t>(copies_, 1);
-  if (!pictureFolder_.empty()) {
+  if (!state_.printOutputFolder.empty()) {
     PngPicture picture;
     picture.width = static_cast<uint32_t>(page_.width);
     picture.height = static_cast<uint32_t>(page_.height);
@@ -366,10 +368,11 @@ void FamilyOldest::FinishPage() {
         if (i < plane.size()) picture.pixels[i * 3 + c] = static_cast<uint8_t>(255 - plane[i]);
       }
     }
-    std::string error;
-    if (pictures_.size() >= kKeptOldest) pictures_.erase(pictures_.begin());
-    WriteNumberedPictures(pictureFolder_, "oldest-" + std::to_string(state_.printerID), picture, nullptr,
-                          &pictures_, &error);
+    writer_.Write({state_.printOutputFolder, "oldest-" + std::to_string(state_.printerID), std::move(picture),
+                   std::nullopt, "printer " + context.identity().serial},
+                  [this](const PictureOutcome& outcome) {
+                    for (const std::string& file : outcome.files) Keep(pictures_, file);
+                  });
   }
   Keep(done_, std::move(page_));
   page_ = {};

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "sim/family.h"
+#include "sim/picture_writer.h"
 
 namespace qx::sim {
 
@@ -57,6 +58,8 @@ struct OldestPrinterState {
   // The parameter pages and blocks taken, as they came.
   std::vector<std::vector<uint8_t>> pages;
   std::vector<std::vector<uint8_t>> images;  // ESC Z T data, joined per image
+  // Where finished pages are written as pictures (PNG); empty: nowhere. The folder must exist.
+  std::string printOutputFolder;
 };
 
 class FamilyOldest : public Family {
@@ -71,11 +74,11 @@ class FamilyOldest : public Family {
   void SetStatus(const OldestStatus& status);
   // The next `reads` status replies alternate with `other` before the status settles.
   void SetFlapping(const OldestStatus& other, uint32_t reads);
-  // Finished pages are written as pictures into `folder` (which must exist).
-  void SetPictureFolder(std::string folder);
+  void SetPictureFolder(const std::string& folder) override;
 
   OldestPrinterState state() const;
   std::vector<OldestPage> pages() const;
+  // The latest pictures written (kKeptOldest), in order.
   std::vector<std::string> pictures() const;
   // Blocks taken and ignored: unknown or malformed commands, data the printer could not take.
   uint32_t refused() const;
@@ -97,9 +100,9 @@ class FamilyOldest : public Family {
   bool ServeCommand(std::span<const uint8_t> block, FamilyContext& context);
   void ServeRead(uint8_t n, FamilyContext& context);
   void TakeData(std::span<const uint8_t> data);
-  void PrintOut(uint32_t now);
+  void PrintOut(const FamilyContext& context);
   OldestStatus CurrentStatus(uint32_t now);
-  void FinishPage();
+  void FinishPage(const FamilyContext& context);
 
   mutable std::mutex mutex_;
   OldestPrinterState state_;
@@ -120,11 +123,11 @@ class FamilyOldest : public Family {
   bool pageDone_ = false;
   OldestStatus flapOther_;
   uint32_t flapReads_ = 0;
-  std::string pictureFolder_;
   std::vector<std::string> pictures_;
   std::vector<OldestPage> done_;
   uint32_t refused_ = 0;
   Trouble trouble_ = Trouble::kNone;
+  mutable PictureWriter writer_;  // written to and delivered under mutex_
 };
 
 }  // namespace qx::sim

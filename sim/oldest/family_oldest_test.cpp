@@ -2,9 +2,13 @@
 // unasked, the stages of a print, the flapping status and the long pages of printer 5.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
+#include <utility>
 
 #include "platform/clock.h"
+#include "platform/files.h"
+#include "sim/daemon_config.h"
 #include "sim/family_catalog.h"
 #include "sim/oldest/family_oldest.h"
 #include "sim/series4k/family4k_test_link.h"
@@ -23,11 +27,12 @@ Bytes OldestBlock(std::initializer_list<uint8_t> head, size_t size = 64) {
 
 class OldestPrinterTest : public SimulatorTest {
  protected:
-  void Use(int16_t printerID) {
+  void Use(int16_t printerID) { Use(std::make_shared<FamilyOldest>(printerID)); }
+  void Use(std::shared_ptr<FamilyOldest> family) {
     link_.reset();
     simulator().RemoveDevice("OL0001");
-    family_ = std::make_shared<FamilyOldest>(printerID);
-    function_ = AddPrinter("OL0001", static_cast<uint16_t>(printerID), family_);
+    family_ = std::move(family);
+    function_ = AddPrinter("OL0001", static_cast<uint16_t>(family_->state().printerID), family_);
     ASSERT_NE(function_, nullptr);
     link_ = std::make_unique<Printer4kLink>(socketPath(), function_->devicePath());
     ASSERT_TRUE(link_->opened());
@@ -178,16 +183,43 @@ TEST_F(OldestPrinterTest, Printer5TakesALongPageOnePlaneAtATime) {
   EXPECT_EQ(1u, family_->refused());
 }
 
-TEST_F(OldestPrinterTest, FinishedPagesAreWrittenAsPictures) {
-  TempFolder folder;
-  family_->SetPictureFolder(folder.path());
-  SendPlane('1', 2, 2, 0x00);
-  SendPlane('2', 2, 2, 0xFF);
-  SendPlane('3', 2, 2, 0x80);
-  ASSERT_EQ(wire::kOk, link_->Send(OldestBlock({0x1B, 'P'})));
-  const auto pictures = family_->pictures();
-  ASSERT_EQ(1u, pictures.size());
-  EXPECT_EQ(folder.path() + "oldest-3.png", pictures[0]);
+// The folder given by a test, or by the daemon's output folder as every printer that takes prints
+// gets it.
+TEST_F(OldestPrinterTest, FinishedPagesAreWrittenAsPicturesIntoTheFolderGiven) {
+  using Printer = std::function<std::shared_ptr<FamilyOldest>(const std::string& folder)>;
+  const std::pair<const char*, Printer> cases[] = {
+      {"set by the test",
+       [](const std::string& folder) {
+         auto printer = std::make_shared<FamilyOldest>(3);
+         printer->SetPictureFolder(folder);
+         return printer;
+       }},
+      {"the daemon's",
+       [](const std::string& folder) {
+         sim::DaemonConfig config;
+         std::string error;
+         EXPECT_TRUE(sim::ParseDaemonArguments({"--output", folder, "--device", "OL0001 oldest-3 7F3E:0003"}, &config,
+                                               &error))
+             << error;
+         return config.devices.empty() ? nullptr
+                                       : std::dynamic_pointer_cast<FamilyOldest>(config.devices[0].functions.at(0).family);
+       }},
+  };
+  for (const auto& [how, printer] : cases) {
+    SCOPED_TRACE(how);
+    TempFolder folder;
+    std::shared_ptr<FamilyOldest> family = printer(folder.path());
+    ASSERT_NE(nullptr, family);
+    Use(family);
+    SendPlane('1', 2, 2, 0x00);
+    SendPlane('2', 2, 2, 0xFF);
+    SendPlane('3', 2, 2, 0x80);
+    ASSERT_EQ(wire::kOk, link_->Send(OldestBlock({0x1B, 'P'})));
+    const auto pictures = family_->pictures();
+    ASSERT_EQ(1u, pictures.size());
+    EXPECT_EQ(folder.path() + "oldest-3.png", pictures[0]);
+    EXPECT_TRUE(plat::FileExists(pictures[0]));
+  }
 }
 
 TEST(OldestCatalogTest, EveryPrinterOfTheSeriesIsListedUnderItsId) {

@@ -67,7 +67,9 @@ PrintProgress4k Family4k::progress() {
 }
 
 Print4kRecord Family4k::printRecord() const {
+  printing_.pictures().AwaitWritten();
   std::lock_guard<std::mutex> lock(mutex_);
+  printing_.pictures().Deliver();
   return printing_.record();
 }
 
@@ -148,6 +150,11 @@ bool Family4k::ShowTrouble(Trouble trouble) {
   std::lock_guard<std::mutex> lock(mutex_);
   trouble_ = trouble;
   return true;
+}
+
+void Family4k::SetPictureFolder(const std::string& folder) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  state_.print.printOutputFolder = folder;
 }
 
 Status4k Family4k::WithTrouble(Status4k status) const {

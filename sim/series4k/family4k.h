@@ -5,8 +5,8 @@
 // What it does with each transfer:
 // - a command it serves: answered (pending for the host's next reads) or taken silently;
 // - a command of the print path (parameter pages, sharpening and contrast tables, image planes,
-//   memory, print-out, cancel): served by its printing (family4k_print.h), which refuses and records
-//   what it cannot take;
+//   memory, print-out, cancel): served by its printing (sim/series4k/family4k_print.h), which refuses
+//   and records what it cannot take;
 // - unknown bytes, a malformed command, or a command the printer cannot answer now (an unknown
 //   block code or index, the kind code outside access mode 3, the error history outside test mode,
 //   an access code it does not know): taken and answered with nothing, the state unchanged.
@@ -57,6 +57,7 @@ class Family4k : public Family {
   std::string ModelDeviceIdText() const override;
   // On the status block, in the codes of the model's series.
   bool ShowTrouble(Trouble trouble) override;
+  void SetPictureFolder(const std::string& folder) override;
 
  private:
   enum class Outcome { Served, Ignored, Refused };

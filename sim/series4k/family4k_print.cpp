@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <utility>
 
-#include "sim/notices.h"
 #include "sim/series4k/family4k_models.h"
 #include "sim/series4k/family4k_print_output.h"
 #include "sim/series4k/family4k_print_record.h"
@@ -286,12 +285,15 @@ bool Printing4k::Start(uint8_t letter, std::optional<uint16_t> value, FamilyCont
   jobs_.push_back(job);
 
   if (!state->print.printOutputFolder.empty()) {
-    std::string error;
-    if (!WritePrintPictures4k(state->print.printOutputFolder, context.identity().serial, &print, &error)) {
-      Notice("printer " + context.identity().serial + ": picture not written: " + error);
-      ++record_.printOutputFailures;
-      record_.lastPrintOutputError = error;
-    }
+    pictures_.Write(PrintPictures4k(state->print.printOutputFolder, context.identity().serial, print),
+                    [this, sequence = print.sequence](const PictureOutcome& outcome) {
+                      for (ReceivedPrint4k& p : record_.prints) {
+                        if (p.sequence == sequence) p.files = outcome.files;
+                      }
+                      if (outcome.written) return;
+                      ++record_.printOutputFailures;
+                      record_.lastPrintOutputError = outcome.error;
+                    });
   }
   record_.prints.push_back(std::move(print));
   KeepLatest(&record_.prints, kKeptPrints4k);

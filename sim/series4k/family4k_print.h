@@ -20,6 +20,7 @@
 #include <string>
 
 #include "sim/family.h"
+#include "sim/picture_writer.h"
 #include "sim/series4k/family4k_command.h"
 #include "sim/series4k/family4k_print_intake.h"
 #include "sim/series4k/family4k_print_record.h"
@@ -51,7 +52,9 @@ class Printing4k {
   Status4k Shown(const Status4k& scripted, uint32_t now, Printer4kState* state);
   // The printing brought up to `now`, as a sorter beside the printer sees it.
   PrintProgress4k Progress(const Status4k& scripted, uint32_t now, Printer4kState* state);
+  // Its record is whole once its pictures are written and delivered (picture_writer.h).
   const Print4kRecord& record() const { return record_; }
+  PictureWriter& pictures() const { return pictures_; }
 
  private:
   // The job being built: its planes, and whether its colour print-out has come (matte jobs).
@@ -94,6 +97,7 @@ class Printing4k {
   std::deque<Job> jobs_;  // printed out, in print order; the first is printing
   bool printEnded_ = false;  // a job ended and no new one came since (series 8 shows it)
   Print4kRecord record_;
+  mutable PictureWriter pictures_;  // written to and delivered under the printer's lock
 };
 
 }  // namespace qx::sim

@@ -44,18 +44,17 @@ std::vector<uint8_t> MattePictureGrey4k(const ReceivedPrint4k& print) {
   return grey;
 }
 
-bool WritePrintPictures4k(const std::string& folder, const std::string& device, ReceivedPrint4k* print,
-                          std::string* error) {
-  if (print->planes.empty()) {
-    *error = "no planes to draw";
-    return false;
+PictureRequest PrintPictures4k(const std::string& folder, const std::string& device, const ReceivedPrint4k& print) {
+  // Without planes the picture is empty, which the writer refuses.
+  const Plane4k none;
+  const Plane4k& first = print.planes.empty() ? none : print.planes.front();
+  PictureRequest request{folder, PictureFileStem(device) + "_print" + std::to_string(print.sequence),
+                         {first.width, first.height, PngColour::kRgb, PrintPictureRgb4k(print)}, std::nullopt,
+                         "printer " + device};
+  if (print.matte) {
+    request.matte = PngPicture{print.matte->width, print.matte->height, PngColour::kGrey, MattePictureGrey4k(print)};
   }
-  const Plane4k& first = print->planes.front();
-  const PngPicture colour{first.width, first.height, PngColour::kRgb, PrintPictureRgb4k(*print)};
-  const std::string stem = PictureFileStem(device) + "_print" + std::to_string(print->sequence);
-  if (!print->matte) return WriteNumberedPictures(folder, stem, colour, nullptr, &print->files, error);
-  const PngPicture matte{print->matte->width, print->matte->height, PngColour::kGrey, MattePictureGrey4k(*print)};
-  return WriteNumberedPictures(folder, stem, colour, &matte, &print->files, error);
+  return request;
 }
 
 }  // namespace qx::sim

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/picture_writer.h"
 #include "sim/series4k/family4k_print_record.h"
 
 namespace qx::sim {
@@ -18,11 +19,9 @@ namespace qx::sim {
 std::vector<uint8_t> PrintPictureRgb4k(const ReceivedPrint4k& print);
 std::vector<uint8_t> MattePictureGrey4k(const ReceivedPrint4k& print);
 
-// Writes the print's pictures into `folder` (which must exist) as "<device>_print<sequence>.png", and
-// "..._matte.png" for the matte plane, numbered like the 23 family's pictures when an earlier picture
-// holds the name, and adds their paths to `print->files`; an earlier picture is never replaced. False
-// with a message when one could not be written.
-bool WritePrintPictures4k(const std::string& folder, const std::string& device, ReceivedPrint4k* print,
-                          std::string* error);
+// The print's pictures for `folder` (which must exist), as a picture writer takes them:
+// "<device>_print<sequence>.png", and "..._matte.png" for the matte plane, numbered like the 23
+// family's pictures when an earlier picture holds the name; an earlier picture is never replaced.
+PictureRequest PrintPictures4k(const std::string& folder, const std::string& device, const ReceivedPrint4k& print);
 
 }  // namespace qx::sim

@@ -1,4 +1,4 @@
-// The binding of the printer-control library Fendral (print_library_binding.h).
+// The binding of the printer-control library Fendral (tool/print/print_library_binding.h).
 #pragma once
 
 #include <cstdint>

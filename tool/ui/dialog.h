@@ -56,8 +56,6 @@ class CProgressCtrl {
   void SetStep(int32_t step);
   int32_t GetPos() const { return position_; }
   int32_t GetStep() const { return step_; }
-  int32_t GetLower() const { return lower_; }
-  int32_t GetUpper() const { return upper_; }
   bool IsBound() const { return dialog_ != nullptr; }
 
  private:

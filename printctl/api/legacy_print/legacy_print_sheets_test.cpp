@@ -13,7 +13,7 @@
 namespace qx::testing {
 namespace {
 
-const printctl::PrinterInfo kMatteMedia{0x81, kCodeMatte | kCodeMultipanel, 64, 0, 0};
+const printctl::PrinterInfo kMatteMedia{0x81, printctl::kMatteCodeBit | printctl::kMultipanelCodeBit, 64, 0, 0};
 
 uint16_t SampleAt(const sim::Plane4k& plane, int x, int y) { return plane.samples.at(size_t(y) * plane.width + x); }
 
@@ -50,7 +50,7 @@ TEST_F(LegacyPrintTest, AMattePageGetsItsMattePlaneAndTheMattePrintOut) {
   panels.flags1 = 0x800;
   panels.multipanel = 1;
   // Media that needs the printer's support, which its code gives.
-  const printctl::PrinterInfo secondMatteMedia{0x02, kCodeMatte | kCodeMultipanel, 64, 0, 0};
+  const printctl::PrinterInfo secondMatteMedia{0x02, printctl::kMatteCodeBit | printctl::kMultipanelCodeBit, 64, 0, 0};
   struct Case {
     InBuilds builds;
     const char* serial;

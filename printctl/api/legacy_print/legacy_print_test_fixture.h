@@ -26,10 +26,6 @@
 
 namespace qx::testing {
 
-// Printer value 1 of series 10, 12 and 13: multi-panel and matte over-coat.
-inline constexpr uint16_t kCodeMultipanel = 0x80;
-inline constexpr uint16_t kCodeMatte = 0x100;
-
 // The builds a case of a table holds in: the builds number their older models apart (series 10 is the
 // full build's 170 and the second's 22, the over-coat series the full build's 180 and the second's 26),
 // so that a case of one build's model is left out of the other's.

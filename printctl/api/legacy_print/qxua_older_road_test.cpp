@@ -44,7 +44,7 @@ TEST_F(OlderRoadTest, EachRefusalHasItsCodeAndLeavesNothingBehind) {
   const QXDIDinfo series12 = Printer("RB0180", 0x0180, 180);
   const QXDIDinfo series13 = Printer("RC0182", 0x0180, 182);  // no sorter beside it
   const printctl::PrinterInfo plain{0x01, 0, 0, 0, 0};
-  const printctl::PrinterInfo matteNoBack{0x01, kCodeMatte, 63, 0, 0};
+  const printctl::PrinterInfo matteNoBack{0x01, printctl::kMatteCodeBit, 63, 0, 0};
   const printctl::PrinterInfo matteMedia{0x81, 0, 0, 0, 0};  // media that needs no printer support
 
   CallerBand image(32, 20, 32 * 3);
@@ -153,7 +153,8 @@ TEST_F(OlderRoadTest, AJobTakesBothFramesWhenItsPageNeedsThem) {
   const QXDIDinfo series5 = Printer("FA0014", 0x0014, 14);
   const QXDIDinfo series12 = Printer("FB0180", 0x0180, 180);
   const QXDIDinfo series8 = Printer("FC0019", 0x0019, 19);
-  StoredInfo(series12.usbNo) = printctl::PrinterInfo{0x81, kCodeMatte | kCodeMultipanel, 64, 0, 0};
+  StoredInfo(series12.usbNo) =
+      printctl::PrinterInfo{0x81, printctl::kMatteCodeBit | printctl::kMultipanelCodeBit, 64, 0, 0};
   QXAImageEffectParams twoFrameMode = DefaultEffect(103);
   twoFrameMode.printMode = 258;
   QXAImageEffectParams matte = DefaultEffect(103);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 
 #include "profile/build_profile.h"
 #include "profile/build_exports.h"
@@ -18,5 +19,7 @@ struct QxuxPageSettings {
 
 void SaveQxuxPageSettings(const QXXPrinterParams& params);
 QxuxPageSettings LoadQxuxPageSettings();
+// For tests: the lock of the settings, to hold it.
+std::mutex& QxuxPageSettingsLock();
 
 QX_PRINTCTL_END

@@ -1,5 +1,5 @@
 // The routes of the query and setting exports that both builds have, without the series each build
-// serves through its model engines: each build's table (query_routes.h) adds those.
+// serves through its model engines: each build's table (api/query/query_routes.h) adds those.
 #pragma once
 
 #include "api/query/query_road.h"

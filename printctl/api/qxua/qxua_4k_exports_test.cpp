@@ -167,9 +167,9 @@ TEST_F(QxuaExports4kTest, The12BitPathPrintsThePageOfItsRecords) {
   };
   const Case cases[] = {
       {"series 10 without a record", 170, 0x00, false, false, 0},
-      {"series 10 with media presets", 173, 0x40, true, false, 258},
-      {"series 12 on a page larger than the band", 180, 0x80, true, false, 258},
-      {"series 12 multipanel", 183, 0x80, true, true, 259},
+      {"series 10 with media presets", 173, printctl::BuildProfile::kMediaPresetsCodeBit, true, false, 258},
+      {"series 12 on a page larger than the band", 180, printctl::kMultipanelCodeBit, true, false, 258},
+      {"series 12 multipanel", 183, printctl::kMultipanelCodeBit, true, true, 259},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

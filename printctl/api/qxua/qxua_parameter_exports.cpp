@@ -21,13 +21,12 @@ namespace plat = qx::plat;
 constexpr int16_t kSeries8 = 8;
 constexpr int16_t kSeries12 = 12;
 constexpr int16_t kOvercoatGlossy = 257;
-constexpr uint16_t kMultipanelCapable = 0x80;  // of printerCode01
 
 bool IsMultipanelCapable(const QXDIDinfo& id) {
   PrinterInfo info{};
   info.mediaType = -1;
   g_printerInfoList.GetPrinterInfo(id, info);
-  return (info.printerCode01 & kMultipanelCapable) != 0;
+  return (info.printerCode01 & kMultipanelCodeBit) != 0;
 }
 
 // The parameters as the series takes them: 0 or the error.

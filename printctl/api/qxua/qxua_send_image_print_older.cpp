@@ -26,8 +26,6 @@ namespace {
 
 constexpr int16_t kPrintModeTwoFrames = 258;
 constexpr int16_t kMediaTypeMatteReady = 0x80;
-constexpr uint16_t kCodeMultipanel = 0x80;
-constexpr uint16_t kCodeMatte = 0x100;
 constexpr uint8_t kMatteBackInfo = 64;
 constexpr int32_t kResultMatteNotSupported = 301;
 constexpr int32_t kResultMatteMediaNotSupported = 302;
@@ -57,7 +55,7 @@ int32_t CheckSeriesRules(int16_t series, const QXAPrinterParams& setP, const QXA
   PrinterInfo info;
   if (!g_printerInfoList.GetPrinterInfo(printer, info)) InitPrinterInfo(info);
   if (WantsMatte(piep) && (info.mediaType & kMediaTypeMatteReady) == 0) {
-    if ((info.printerCode01 & kCodeMatte) == 0) {
+    if ((info.printerCode01 & kMatteCodeBit) == 0) {
       return RefuseSendImagePrint(kResultMatteNotSupported, "Matte Not Supported [mediaType:%d, printerCode01:%d]",
                                   info.mediaType, info.printerCode01);
     }
@@ -67,7 +65,7 @@ int32_t CheckSeriesRules(int16_t series, const QXAPrinterParams& setP, const QXA
                                   info.mediaType, info.printerCode01, info.mediaBackInfo);
     }
   }
-  if (WantsMultipanel(setP) && (info.printerCode01 & kCodeMultipanel) == 0) {
+  if (WantsMultipanel(setP) && (info.printerCode01 & kMultipanelCodeBit) == 0) {
     return RefuseSendImagePrint(Error_FuncParamError, "Multipanel Not Supported [printerCode01:%d]",
                                 info.printerCode01);
   }

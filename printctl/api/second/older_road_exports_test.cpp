@@ -290,7 +290,7 @@ TEST_F(OlderRoadExportsTest, EachRefusalHasItsCodeAndLineAndLeavesNothingBehind)
   const QXDIDinfo series10 = Printer("RF0022", 22);
   const QXDIDinfo series13 = Printer("RF0026", 26);
   const PrinterInfo plain{0x01, 0, 0, 0, 0};
-  const PrinterInfo matteOnThinMedia{0x01, 0x100, 63, 0, 0};
+  const PrinterInfo matteOnThinMedia{0x01, printctl::kMatteCodeBit, 63, 0, 0};
   CallerBand image(32, 20, 32 * 3);
   const QXAPrinterParams page = PrinterParams(100, 32, 20);
   const QXAPrinterParams oddHeight = PrinterParams(100, 32, 21);

@@ -1,6 +1,7 @@
-// One 23-family printer used by several processes at once: their jobs print in turn, and a process
-// that asks for the printer's status while another prints is told the printer is busy, never that it
-// is gone, whether or not the two share their section.
+// One 23-family printer used by several processes at once: their jobs print in turn, a process that
+// asks for the printer's status while another prints is told the printer is busy, never that it is
+// gone, whether or not the two share their section, and a job waiting behind the job of a process
+// killed mid-operation prints.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +12,11 @@
 #include "engines/job_completion_test_support.h"
 #include "engines/print_job_test_support.h"
 #include "link/device_path_table.h"
+#include "link/library_mutex_set.h"
+#include "link/link_globals.h"
+#include "link/print_job_info_list23.h"
 #include "link/usb_printer_ctrl_base_mtx.h"
+#include "platform/named_mutex.h"
 #include "platform/testing/child_process.h"
 #include "platform/testing/isolated_env.h"
 
@@ -22,6 +27,10 @@ constexpr int16_t kSharedWidth = 40, kSharedHeight = 20;
 
 class SharedPrinterTest : public Engine23Test {
  protected:
+  void SetUp() override {
+    Engine23Test::SetUp();
+    Completions::Clear();  // another test's jobs are not this one's
+  }
   void TearDown() override {
     EXPECT_TRUE(JobThreadsEnd()) << "a job's thread did not end";
     Engine23Test::TearDown();
@@ -128,6 +137,80 @@ TEST_F(SharedPrinterTest, AStatusQueryBesideAnotherProcesssPrintIsBusyAndThePrin
     ASSERT_TRUE(JobThreadsEnd());
   }
 }
+
+// Where the process whose job is ahead is killed: inside an open or a close of the printer's handles,
+// which hold the busy table's mutex, or between a command and its answer, which the printer keeps.
+enum class KilledMidOperation { HoldingTheBusyTablesMutex, BeforeReadingAnAnswer };
+
+// A process with a job ahead on the printer of slot `args[0]`: registers the job and moves it to
+// sending as a print thread does, tells (`args[2]`), and when told (`args[3]`) begins the operation
+// `args[1]` (a KilledMidOperation), tells once it is in it (`args[4]`) and waits there to be killed.
+QX_CHILD_BODY(HasAJobAheadAndIsKilledMidOperation) {
+  Signal registered = Signal::FromArg(args.at(2)), begin = Signal::FromArg(args.at(3));
+  Signal inIt = Signal::FromArg(args.at(4));
+  AttachEngineLayer();
+  QXUXInit();
+  const auto slot = static_cast<int16_t>(ArgNumber(args, 0));
+  printctl::CPrintJobInfoList23& list = printctl::g_printJobInfoList;
+  constexpr int32_t kDeckOf31 = 1;
+  const int32_t kind = 0;
+  int32_t seqId = -1;
+  if (!list.RegisterJob(slot, kDeckOf31, &kind, &seqId) || !list.WaitToStart(slot, seqId, 30000) ||
+      !list.MoveJob_WaitingToPrint(slot, seqId, kind, 30000) || !list.SetJobStatus(slot, seqId, 4)) {
+    return 1;
+  }
+  registered.Notify();
+  if (!begin.WaitFor(30000)) return 2;
+  printctl::CUSBPrinterCtrlBaseMtx link(slot);  // open to the end
+  if (static_cast<KilledMidOperation>(ArgNumber(args, 1)) == KilledMidOperation::HoldingTheBusyTablesMutex) {
+    const plat::Handle mutex = printctl::g_libraryMutexSet[printctl::kUsbBusyMutexId].handle;
+    if (plat::WaitForSingleObject(mutex, 30000) != plat::WaitResult::Acquired) return 3;
+  } else {
+    const uint8_t jobStatusOf1[] = {0x1B, 0x56, 0x31, 0x30, 0x00, 0x01};
+    if (!link.OpenBulk(printctl::g_interfaceName.load(), 30000) ||
+        link.WritePipe(printctl::BuildProfile::kOutPipe, jobStatusOf1, sizeof jobStatusOf1) != sizeof jobStatusOf1) {
+      return 4;
+    }
+  }
+  inIt.Notify();
+  for (;;) plat::Sleep(1000);
+}
+
+class KilledJobAheadTest : public SharedPrinterTest, public ::testing::WithParamInterface<KilledMidOperation> {};
+
+// The job of this process waits behind the job of a process killed mid-operation; once that job is
+// gone with its process, this one prints.
+TEST_P(KilledJobAheadTest, TheJobBehindPrints) {
+  const int32_t slot = AddUnit(31);
+  const QXDIDinfo record = Record(slot, 31);
+  Signal registered, begin, inIt;
+  ChildProcess child("HasAJobAheadAndIsKilledMidOperation",
+                     {slot, static_cast<int>(GetParam()), registered, begin, inIt});
+  ASSERT_TRUE(registered.WaitFor(30000));
+  CaptureLog();
+  ASSERT_EQ(Error_NoError, Submit(record, 41));
+  begin.Notify();
+  ASSERT_TRUE(inIt.WaitFor(30000));
+  if (GetParam() == KilledMidOperation::BeforeReadingAnAnswer) {
+    ASSERT_GT(device->pendingBulkIn(), 0u) << "the child's command was not answered";
+  }
+  child.Kill();
+
+  ASSERT_TRUE(Completions::WaitFor(1));
+  const CompletedJob job = Completions::Jobs().at(0);
+  EXPECT_EQ(Error_NoError, job.errCode) << LogText();
+  EXPECT_EQ(1, job.copyNumber);
+  EXPECT_EQ(1u, family->record().receivedPrints);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kills, KilledJobAheadTest,
+                         ::testing::Values(KilledMidOperation::HoldingTheBusyTablesMutex,
+                                           KilledMidOperation::BeforeReadingAnAnswer),
+                         [](const auto& info) {
+                           return std::string(info.param == KilledMidOperation::HoldingTheBusyTablesMutex
+                                                  ? "HoldingTheBusyTablesMutex"
+                                                  : "BeforeReadingAnAnswer");
+                         });
 
 }  // namespace
 }  // namespace qx::testing

@@ -7,7 +7,6 @@ QX_PRINTCTL_BEGIN
 
 namespace {
 
-constexpr uint16_t kCodeMatte = 0x100;
 constexpr uint8_t kMatteBackInfo = 64;
 
 }  // namespace
@@ -27,7 +26,7 @@ bool CanPrint_MatteOP(int32_t usbNo, int32_t* error) {
   const PrinterInfo info = PrinterInfoOf(usbNo);
   int32_t result = 0;
   if (!IsPrinterInfoUnset(info.mediaType)) {
-    if ((info.printerCode01 & kCodeMatte) == 0) {
+    if ((info.printerCode01 & kMatteCodeBit) == 0) {
       result = kErrorMatteNotSupported;
     } else if (info.mediaBackInfo < kMatteBackInfo) {
       result = kErrorMatteMediaNotSupported;

@@ -27,7 +27,7 @@ bool CUSBPrinterCtrlBaseMtx::OpenControl(const char* interfaceName, uint32_t tim
   const uint32_t start = plat::GetTickCount();
   for (;;) {
     if (OpenControl(interfaceName)) return true;
-    if (m_lastError != kErrorPortBusy) return false;
+    if (!IsOpenWorthRetrying()) return false;
     if (plat::GetTickCount() - start > timeOut) {
       m_lastError = kErrorOpenTimeout;
       return false;

@@ -99,7 +99,6 @@ class ScriptedWindow : public BackendWindow {
   ScriptedControl* MutableControl(int32_t id);
   // The radio buttons of the group `index` belongs to, as indices of controls_.
   std::vector<size_t> RadioGroupOf(size_t index) const;
-  void Deliver(std::function<void(WindowEvents&)> event);
   void Paint();
 
   ScriptedBackend* backend_;  // null once the back end is gone
