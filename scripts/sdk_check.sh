@@ -102,6 +102,29 @@ for file in "$sdkdir"/lib*.so.1.0.0 "${programs[@]/#/$sdkdir/}"; do
 done
 naming=$(grep -rlF "$source/" "$staged" "$work/debug" | head -3 | tr '\n' ' ' || true)
 [ -z "$naming" ] || fail "files name the source folder $source: $naming"
+# Nor the links of the build folder's include roots, which no other checkout and no source package has:
+# the headers reached through them are named by their folders in the tree. A build out of the tree
+# would name the roots by its own path ($build/include_roots/...), one in the tree relative to it.
+naming=$(grep -rlF "include_roots/" "$staged" "$work/debug" | head -3 | tr '\n' ' ' || true)
+[ -z "$naming" ] || fail "files name the include roots of the build folder $build: $naming"
+# Every unit compiled into them probes each page of a large stack frame, and on x86-64 has its code
+# ready for control-flow protection (its branch targets marked), as the compiler notes in the unit's
+# debug information. The linker marks a file for control-flow protection only where every object it
+# links is marked, and the C library's start files of Debian 12 are not: hardening-check finds the mark
+# on none of the release's files.
+for file in "$work/debug"/*; do
+  producers=$(strings -a "$file" | grep -E '^GNU C(\+\+)?[0-9]* [0-9]' | sort -u || true)
+  if [ -z "$producers" ]; then
+    echo "sdk_check: ${file##*/} has no debug information: how its units were compiled is not checked"
+    continue
+  fi
+  flags=(-fstack-clash-protection)
+  ! readelf -h "$file" | grep -q 'Machine:.*X86-64' || flags+=(-fcf-protection)
+  for flag in "${flags[@]}"; do
+    without=$(grep -cvE -- " $flag(=full)?( |\$)" <<<"$producers" || true)
+    [ "$without" -eq 0 ] || fail "${file##*/} holds units compiled without $flag"
+  done
+done
 # Every library exports under a version node of its own, nothing without one.
 for file in "$sdkdir"/lib*.so.1.0.0; do
   unversioned=$(nm -D --defined-only "$file" | awk '$2 != "A" && $3 !~ /@@/ && n++ < 3 { printf "%s ", $3 }')

@@ -81,6 +81,8 @@ phase() {
 [ "$mode" != "" ] || phase "test names" python3 "$root/scripts/check_test_names.py"
 # Every export defers the cancellation of its caller's thread for its whole span.
 [ "$mode" != "" ] || phase "export guards" python3 "$root/scripts/check_export_guards.py"
+# A header is included by its include root's name, never by a path from the including file's folder.
+[ "$mode" != "" ] || phase "includes" python3 "$root/scripts/check_includes.py"
 phase "configure+build" "$root/scripts/build.sh" "$dir" "${opts[@]}" -- "${targets[@]}"
 if [ "$mode" = "--m32" ] && ! "$dir/records_32bit_tests" --gtest_list_tests >/dev/null 2>&1; then
   # A kernel without support for 32-bit programs runs them through the user-mode emulator.

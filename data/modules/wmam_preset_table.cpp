@@ -1,5 +1,5 @@
 // Neutral values of the WMAM preset table; each value's meaning is documented in the header.
-#include "wmam_preset_table.h"
+#include "data/modules/wmam_preset_table.h"
 
 namespace qx {
 namespace {

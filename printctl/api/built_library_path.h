@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "build_profile.h"
+#include "profile/build_profile.h"
 #include "platform/files.h"
 #include "platform/library.h"
 #include "platform/module.h"

@@ -16,7 +16,7 @@
 
 #include "api/built_library_path.h"
 #include "api/library_globals.h"
-#include "build_profile.h"
+#include "profile/build_profile.h"
 #include "link/qxddat_section.h"
 #include "platform/files.h"
 #include "platform/handle.h"

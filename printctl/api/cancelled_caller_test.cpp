@@ -9,7 +9,7 @@
 
 #include "api/cancelled_caller_test_support.h"
 #include "api/query/query_exports_test_fixture.h"
-#include "build_profile.h"
+#include "profile/build_profile.h"
 
 namespace qx::testing {
 namespace {

@@ -18,7 +18,7 @@
 #include "api/library_test_fixture.h"
 #include "engines/engine_test_support.h"
 #include "engines/job_completion_test_support.h"
-#include "build_exports.h"
+#include "profile/build_exports.h"
 #include "platform/testing/cancelled_thread.h"
 #include "platform/testing/child_process.h"
 #include "sim/device_function.h"

@@ -20,8 +20,8 @@
 
 #include "api/forked_child_test_support.h"
 #include "api/printer_search_test_fixture.h"
-#include "build_exports.h"
-#include "build_profile.h"
+#include "profile/build_exports.h"
+#include "profile/build_profile.h"
 #include "engines/engine_test_support.h"
 #include "engines/job_completion_test_support.h"
 #include "platform/clock.h"

@@ -2,7 +2,7 @@
 // START line and the caller's record at TRACE.
 #pragma once
 
-#include "build_profile.h"
+#include "profile/build_profile.h"
 #include "qx_types.h"
 
 QX_PRINTCTL_BEGIN

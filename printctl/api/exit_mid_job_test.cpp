@@ -14,7 +14,7 @@
 #include "api/built_library_path.h"
 #include "api/exit_mid_job_test_support.h"
 #include "api/printer_search_test_fixture.h"
-#include "build_profile.h"
+#include "profile/build_profile.h"
 #include "engines/model16/dll_func16.h"
 #include "platform/files.h"
 #include "sim/family23/family23.h"

@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-#include "build_exports.h"
+#include "profile/build_exports.h"
 #include "platform/library.h"
 #include "platform/testing/child_process.h"
 #include "platform/testing/isolated_env.h"

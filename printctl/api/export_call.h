@@ -4,7 +4,7 @@
 // under a thread that is still inside an export.
 #pragma once
 
-#include "build_profile.h"
+#include "profile/build_profile.h"
 #include "platform/cancel_deferral.h"
 
 QX_PRINTCTL_BEGIN

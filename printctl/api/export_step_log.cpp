@@ -1,6 +1,6 @@
 #include "api/export_step_log.h"
 
-#include "build_exports.h"
+#include "profile/build_exports.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "build_profile.h"
+#include "profile/build_profile.h"
 #include "link/log_writer.h"
 
 QX_PRINTCTL_BEGIN

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "api/query/query_exports_test_fixture.h"
-#include "build_profile.h"
+#include "profile/build_profile.h"
 #include "link/log_writer.h"
 #include "sim/series4k/family4k_state.h"
 

@@ -2,7 +2,7 @@
 // runs so that the library's detach never misses it.
 #pragma once
 
-#include "build_profile.h"
+#include "profile/build_profile.h"
 #include "platform/thread.h"
 
 QX_PRINTCTL_BEGIN

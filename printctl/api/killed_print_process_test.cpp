@@ -15,7 +15,7 @@
 
 #include "api/forked_child_test_support.h"
 #include "api/query/query_exports_test_fixture.h"
-#include "build_profile.h"
+#include "profile/build_profile.h"
 #include "engines/binary/binary_engine_test_support.h"
 #include "engines/model16/dll_func16.h"
 #include "engines/engine_test_support.h"

@@ -2,7 +2,7 @@
 // these; tests call them in child processes without loading the library.
 #pragma once
 
-#include "build_profile.h"
+#include "profile/build_profile.h"
 #include "platform/module.h"
 
 QX_PRINTCTL_BEGIN

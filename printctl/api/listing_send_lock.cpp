@@ -5,7 +5,7 @@
 
 #include "api/search/id_info_listing.h"
 #include "api/library_globals.h"
-#include "build_exports.h"
+#include "profile/build_exports.h"
 #include "link/log_writer.h"
 
 QX_PRINTCTL_BEGIN

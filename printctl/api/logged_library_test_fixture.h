@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "api/library_test_fixture.h"
-#include "build_exports.h"
+#include "profile/build_exports.h"
 #include "link/captured_log_test_support.h"
 
 namespace qx::testing {

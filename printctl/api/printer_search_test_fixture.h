@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "api/logged_library_test_fixture.h"
-#include "build_exports.h"
-#include "build_profile.h"
+#include "profile/build_exports.h"
+#include "profile/build_profile.h"
 #include "link/device_path_table.h"
 #include "link/qxddat_section.h"
 #include "sim/family23/family23.h"

@@ -2,7 +2,7 @@
 #include "api/export_call.h"
 #include "api/library_globals.h"
 #include "engines/temp_image_file.h"
-#include "build_exports.h"
+#include "profile/build_exports.h"
 #include "link/shared_tables.h"
 
 QX_API int32_t QX_CALL QXUXInit(void) {

@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "build_profile.h"
+#include "profile/build_profile.h"
 #include "engines/dll_func_device_id.h"
-#include "build_exports.h"
+#include "profile/build_exports.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -2,7 +2,7 @@
 // every other global object of the library, the link layer's among them.
 #pragma once
 
-#include "build_profile.h"
+#include "profile/build_profile.h"
 #include "engines/print_data_list.h"
 
 QX_PRINTCTL_BEGIN

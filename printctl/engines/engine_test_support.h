@@ -10,7 +10,7 @@
 
 #include "engines/dll_func.h"
 #include "engines/print_data.h"
-#include "build_exports.h"
+#include "profile/build_exports.h"
 
 namespace qx::testing {
 

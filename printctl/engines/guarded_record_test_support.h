@@ -4,8 +4,8 @@
 #include <cstddef>
 
 #include "engines/guarded_page_test_support.h"
-#include "build_exports.h"
-#include "build_profile.h"
+#include "profile/build_exports.h"
+#include "profile/build_profile.h"
 
 namespace qx::testing {
 

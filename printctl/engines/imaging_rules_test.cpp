@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "build_profile.h"
+#include "profile/build_profile.h"
 #include "imaging/color_resources.h"
 #include "imaging/color_table_3d_loader.h"
 #include "imaging/color_test_resources.h"

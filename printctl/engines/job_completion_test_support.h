@@ -9,7 +9,7 @@
 #include <mutex>
 #include <vector>
 
-#include "build_exports.h"
+#include "profile/build_exports.h"
 #include "engines/job_threads.h"
 #include "platform/clock.h"
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "build_profile.h"
+#include "profile/build_profile.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -2,7 +2,7 @@
 // where on the sheet each image lies.
 #pragma once
 
-#include "build_profile.h"
+#include "profile/build_profile.h"
 #include "engines/layout_row.h"
 
 QX_PRINTCTL_BEGIN

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "build_profile.h"
+#include "profile/build_profile.h"
 #include "imaging/band_buffer_cache.h"
-#include "build_exports.h"
+#include "profile/build_exports.h"
 
 namespace qx {
 class CAptM;

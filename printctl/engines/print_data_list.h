@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "build_profile.h"
+#include "profile/build_profile.h"
 #include "platform/critical_section.h"
 
 QX_PRINTCTL_BEGIN

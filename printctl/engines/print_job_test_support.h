@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "engines/job_completion_test_support.h"
-#include "build_exports.h"
+#include "profile/build_exports.h"
 #include "link/link_globals.h"
 
 namespace qx::testing {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "imaging/imaging_types.h"
-#include "wmam_preset_table.h"
+#include "data/modules/wmam_preset_table.h"
 
 namespace qx {
 

@@ -6,7 +6,7 @@
 
 #include "imaging/apt_m_params.h"
 #include "imaging/imaging_types.h"
-#include "wmam_preset_table.h"
+#include "data/modules/wmam_preset_table.h"
 
 namespace qx {
 

@@ -1,4 +1,4 @@
-#include "wmam_preset_table.h"
+#include "data/modules/wmam_preset_table.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "imaging/filter_test_band.h"
-#include "wmam_preset_table.h"
+#include "data/modules/wmam_preset_table.h"
 
 namespace qx::testing {
 

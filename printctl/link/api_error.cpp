@@ -1,6 +1,6 @@
 #include "link/api_error.h"
 
-#include "build_exports.h"
+#include "profile/build_exports.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -1,7 +1,7 @@
 // Appending formatted text to a named file, for the debug outputs of the print engines.
 #pragma once
 
-#include "build_profile.h"
+#include "profile/build_profile.h"
 
 QX_PRINTCTL_BEGIN
 

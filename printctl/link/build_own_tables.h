@@ -4,7 +4,7 @@
 // link/second/spare_block_tables.cpp).
 #pragma once
 
-#include "build_profile.h"
+#include "profile/build_profile.h"
 #include "link/qxddat.h"
 
 QX_PRINTCTL_BEGIN

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "build_profile.h"
+#include "profile/build_profile.h"
 #include "link/qxddat.h"
 #include "link/shared_data_ctrl.h"
 #include "qx_types.h"

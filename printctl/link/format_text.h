@@ -4,7 +4,7 @@
 #include <cstdarg>
 #include <string>
 
-#include "build_profile.h"
+#include "profile/build_profile.h"
 
 QX_PRINTCTL_BEGIN
 

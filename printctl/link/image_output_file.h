@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "build_profile.h"
+#include "profile/build_profile.h"
 #include "platform/files.h"
 #include "platform/handle.h"
 

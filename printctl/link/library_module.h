@@ -5,7 +5,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "build_profile.h"
+#include "profile/build_profile.h"
 #include "platform/module.h"
 
 QX_PRINTCTL_BEGIN

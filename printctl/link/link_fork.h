@@ -3,7 +3,7 @@
 // has done nothing yet would.
 #pragma once
 
-#include "build_profile.h"
+#include "profile/build_profile.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "build_profile.h"
+#include "profile/build_profile.h"
 #include "link/connect_ps_info_list.h"
 #include "link/library_mutex_set.h"
 #include "link/print_job_info_list23.h"

@@ -2,7 +2,7 @@
 // The library's attach and detach call these around the engines' part.
 #pragma once
 
-#include "build_profile.h"
+#include "profile/build_profile.h"
 #include "platform/module.h"
 
 QX_PRINTCTL_BEGIN

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "build_profile.h"
+#include "profile/build_profile.h"
 #include "platform/handle.h"
 
 QX_PRINTCTL_BEGIN

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "build_profile.h"
+#include "profile/build_profile.h"
 #include "link/print_job_record.h"
 #include "link/shared_data_ctrl.h"
 

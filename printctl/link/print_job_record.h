@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <iterator>
 
-#include "build_profile.h"
+#include "profile/build_profile.h"
 
 QX_PRINTCTL_BEGIN
 

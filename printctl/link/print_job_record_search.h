@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "build_profile.h"
+#include "profile/build_profile.h"
 #include "link/print_job_record.h"
 
 QX_PRINTCTL_BEGIN

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "build_profile.h"
+#include "profile/build_profile.h"
 #include "link/model_tables.h"
 #include "link/model16/usb_printer16.h"
 

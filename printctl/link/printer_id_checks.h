@@ -3,7 +3,7 @@
 // sends a command.
 #pragma once
 
-#include "build_profile.h"
+#include "profile/build_profile.h"
 #include "qx_types.h"
 
 QX_PRINTCTL_BEGIN

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "build_exports.h"
+#include "profile/build_exports.h"
 #include "link/link_test_fixture.h"
 #include "link/series4k/usb_printer_ctrl4k.h"
 #include "sim/series4k/family4k.h"

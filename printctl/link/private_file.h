@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "build_profile.h"
+#include "profile/build_profile.h"
 #include "platform/files.h"
 #include "platform/handle.h"
 

@@ -5,8 +5,8 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "build_profile.h"
-#include "build_exports.h"
+#include "profile/build_profile.h"
+#include "profile/build_exports.h"
 #include "link/qxa_record_versions.h"
 #include "link/record_formatters.h"
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "build_profile.h"
+#include "profile/build_profile.h"
 #include "link/qxa_record_versions.h"
 
 QX_PRINTCTL_BEGIN

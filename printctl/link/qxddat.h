@@ -1,13 +1,13 @@
 // QXDDAT: the data section that every process using the library shares. It holds no pointers and
 // has the same layout on every platform; each table is guarded by a named mutex of its own. A build
 // that keeps no printer-to-sorter links holds a second spare block in their place, and its print-job
-// records are its own size (build_profile.h).
+// records are its own size (profile/build_profile.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#include "build_profile.h"
+#include "profile/build_profile.h"
 #include "link/print_job_record.h"
 #include "link/qxddat_records.h"
 

@@ -1,7 +1,7 @@
 // This process's attachment to the shared section.
 #pragma once
 
-#include "build_profile.h"
+#include "profile/build_profile.h"
 #include "link/qxddat.h"
 
 QX_PRINTCTL_BEGIN

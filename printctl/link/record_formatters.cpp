@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "build_exports.h"
+#include "profile/build_exports.h"
 #include "imaging/imaging_types.h"
 #include "qx_types.h"
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "build_exports.h"
+#include "profile/build_exports.h"
 #include "imaging/imaging_types.h"
 #include "qx_types.h"
 

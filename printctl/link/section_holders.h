@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "build_profile.h"
+#include "profile/build_profile.h"
 #include "platform/holder_lock.h"
 
 QX_PRINTCTL_BEGIN

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "build_profile.h"
+#include "profile/build_profile.h"
 #include "link/mutex_ctrl.h"
 #include "link/qxddat.h"
 #include "link/qxddat_section.h"

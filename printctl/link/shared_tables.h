@@ -2,7 +2,7 @@
 // machine to no known printers and no jobs, and the list mutexes that attach and detach open and close.
 #pragma once
 
-#include "build_profile.h"
+#include "profile/build_profile.h"
 
 QX_PRINTCTL_BEGIN
 

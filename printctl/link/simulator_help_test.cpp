@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "build_profile.h"
+#include "profile/build_profile.h"
 #include "link/model_tables.h"
 #include "sim/family_catalog.h"
 

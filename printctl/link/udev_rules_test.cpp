@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "build_profile.h"
+#include "profile/build_profile.h"
 #include "link/model_tables.h"
 
 QX_PRINTCTL_BEGIN

@@ -1,6 +1,6 @@
 #include "link/usb_printer.h"
 
-#include "build_exports.h"
+#include "profile/build_exports.h"
 
 QX_PRINTCTL_BEGIN
 

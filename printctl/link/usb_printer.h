@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "build_profile.h"
+#include "profile/build_profile.h"
 #include "link/command_bytes.h"
 #include "link/usb_printer_ctrl_base_mtx.h"
 #include "qx_types.h"

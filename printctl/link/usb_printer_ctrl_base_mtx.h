@@ -7,8 +7,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "build_exports.h"
-#include "build_profile.h"
+#include "profile/build_exports.h"
+#include "profile/build_profile.h"
 #include "link/qxddat.h"
 #include "platform/handle.h"
 #include "platform/holder_lock.h"

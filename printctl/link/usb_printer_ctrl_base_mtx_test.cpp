@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "build_exports.h"
+#include "profile/build_exports.h"
 #include "link/link_test_fixture.h"
 #include "platform/clock.h"
 #include "platform/named_mutex.h"

@@ -6,7 +6,7 @@
 // QX_BUILD_PROFILE_FULL or QX_BUILD_PROFILE_SECOND, set by printctl/builds.cmake for the libraries and
 // their tests, and by printctl/CMakeLists.txt and checks/CMakeLists.txt for the fuzz harnesses and
 // the 32-bit checks that compile a few of the sources on their own. Besides this header only the
-// three that include the build's own part test those macros: build_exports.h,
+// three that include the build's own part test those macros: profile/build_exports.h,
 // engines/family23/print_job_context.h and api/query/query_routes.h.
 //
 // Code of printctl/ is written between QX_PRINTCTL_BEGIN and QX_PRINTCTL_END, which open the build's

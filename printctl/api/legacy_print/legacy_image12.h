@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "api/legacy_print/legacy_job.h"
-#include "build_profile.h"
+#include "profile/build_profile.h"
 #include "engines/print_data.h"
 
 QX_PRINTCTL_BEGIN

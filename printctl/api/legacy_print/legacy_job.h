@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "api/series4/qxu4_controller.h"
-#include "build_exports.h"
-#include "build_profile.h"
+#include "profile/build_exports.h"
+#include "profile/build_profile.h"
 #include "engines/print_data.h"
 #include "platform/thread.h"
 

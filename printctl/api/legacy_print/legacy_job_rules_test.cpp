@@ -7,7 +7,7 @@
 
 #include "api/legacy_print/legacy_image12.h"
 #include "api/legacy_print/legacy_image24.h"
-#include "build_profile.h"
+#include "profile/build_profile.h"
 #include "engines/engine_test_support.h"
 #include "engines/print_data.h"
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "build_exports.h"
-#include "build_profile.h"
+#include "profile/build_exports.h"
+#include "profile/build_profile.h"
 #include "engines/print_data.h"
 #include "platform/thread.h"
 

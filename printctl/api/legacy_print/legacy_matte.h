@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "api/legacy_print/legacy_job.h"
-#include "build_profile.h"
+#include "profile/build_profile.h"
 #include "engines/print_data.h"
 #include "link/series4k/usb_printer_ctrl4k.h"
 

@@ -15,7 +15,7 @@
 
 #include "api/legacy_print/printed_planes_test_support.h"
 #include "api/printer_search_test_fixture.h"
-#include "build_profile.h"
+#include "profile/build_profile.h"
 #include "engines/engine_test_support.h"
 #include "engines/print_job_test_support.h"
 #include "link/device_path_table.h"

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <functional>
 
-#include "build_exports.h"
-#include "build_profile.h"
+#include "profile/build_exports.h"
+#include "profile/build_profile.h"
 #include "link/oldest/usb_printer_ctrl.h"
 #include "platform/clock.h"
 

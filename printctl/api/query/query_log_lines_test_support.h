@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "api/library_globals.h"
-#include "build_exports.h"
+#include "profile/build_exports.h"
 #include "link/series4k/usb_printer_ctrl4k.h"
 #include "sim/device_function.h"
 #include "sim/fault.h"

@@ -12,7 +12,7 @@
 #include "api/query/query_exports_test_fixture.h"
 #include "api/query/query_log_lines_test_support.h"
 #include "api/query/query_probes_test_support.h"
-#include "build_profile.h"
+#include "profile/build_profile.h"
 
 namespace qx::testing {
 namespace {

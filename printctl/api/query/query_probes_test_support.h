@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "build_exports.h"
+#include "profile/build_exports.h"
 
 namespace qx::testing::query_probes {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "api/query/query_exports_test_fixture.h"
-#include "build_profile.h"
+#include "profile/build_profile.h"
 #include "sim/control_client.h"
 #include "sim/daemon_config.h"
 #include "sim/trouble_control.h"

@@ -1,7 +1,7 @@
 // The printer the tests of QXUASendImagePrint's road to the model engines print on, in either build.
 #pragma once
 
-#include "build_profile.h"
+#include "profile/build_profile.h"
 
 namespace qx::testing {
 

@@ -10,7 +10,7 @@
 
 #include "api/query/query_exports_test_fixture.h"
 #include "api/qxua/listed_printer23_test_support.h"
-#include "build_profile.h"
+#include "profile/build_profile.h"
 #include "engines/engine_test_support.h"
 #include "engines/print_job_test_support.h"
 #include "sim/model2600/family2600.h"

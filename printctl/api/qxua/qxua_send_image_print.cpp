@@ -4,7 +4,7 @@
 #include "api/qxua/qxua_send_image_print_older.h"
 #include "api/qxua/send_image_print_engine.h"
 #include "api/qxua/send_image_print_log.h"
-#include "build_exports.h"
+#include "profile/build_exports.h"
 #include "link/log_writer.h"
 #include "link/model_tables.h"
 #include "platform/cancel_deferral.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "api/search/id_info_log.h"
-#include "build_exports.h"
+#include "profile/build_exports.h"
 #include "link/log_writer.h"
 #include "link/record_formatters.h"
 

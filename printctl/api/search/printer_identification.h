@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "build_profile.h"
+#include "profile/build_profile.h"
 #include "link/qxddat.h"
 #include "qx_types.h"
 

@@ -13,7 +13,7 @@
 #include "engines/dll_func.h"
 #include "engines/dll_func_factory.h"
 #include "engines/family23/dual_deck_listing.h"
-#include "build_exports.h"
+#include "profile/build_exports.h"
 #include "link/device_path_table.h"
 #include "link/log_writer.h"
 #include "link/model_tables.h"

@@ -3,7 +3,7 @@
 #include "api/export_call.h"
 #include "api/search/id_info_listing.h"
 #include "api/search/printer_identification.h"
-#include "build_exports.h"
+#include "profile/build_exports.h"
 #include "link/device_path_table.h"
 #include "link/model_tables.h"
 #include "link/usb_devices.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "api/printer_search_test_fixture.h"
-#include "build_profile.h"
+#include "profile/build_profile.h"
 #include "link/device_path_table.h"
 #include "sim/fault.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "build_profile.h"
+#include "profile/build_profile.h"
 #include "engines/print_data.h"
 #include "link/model16/usb_printer16.h"
 #include "link/usb_printer_ctrl_base_mtx.h"

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "build_profile.h"
-#include "build_exports.h"
+#include "profile/build_profile.h"
+#include "profile/build_exports.h"
 
 QX_PRINTCTL_BEGIN
 

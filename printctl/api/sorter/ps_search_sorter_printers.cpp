@@ -4,7 +4,7 @@
 
 #include "api/export_call.h"
 #include "api/library_globals.h"
-#include "build_exports.h"
+#include "profile/build_exports.h"
 #include "link/usb_no.h"
 #include "platform/cancel_deferral.h"
 

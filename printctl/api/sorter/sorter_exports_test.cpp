@@ -9,7 +9,7 @@
 
 #include "api/library_globals.h"
 #include "api/sorter/sorter_test_fixture.h"
-#include "build_exports.h"
+#include "profile/build_exports.h"
 #include "platform/clock.h"
 
 namespace qx::testing {

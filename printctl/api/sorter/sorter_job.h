@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "build_profile.h"
+#include "profile/build_profile.h"
 #include "engines/print_data.h"
 #include "link/sorter/usb_sorter_ctrl.h"
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "build_profile.h"
+#include "profile/build_profile.h"
 #include "engines/dll_func.h"
 #include "link/binary/usb_printer_binary.h"
 

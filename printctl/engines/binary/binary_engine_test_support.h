@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "build_exports.h"
+#include "profile/build_exports.h"
 
 namespace qx::testing {
 

@@ -17,11 +17,11 @@
 #include <optional>
 #include <span>
 
-#include "build_profile.h"
+#include "profile/build_profile.h"
 #include "engines/dll_func.h"
 #include "engines/family23/print_job_context.h"
 #include "engines/layout_row.h"
-#include "build_exports.h"
+#include "profile/build_exports.h"
 #include "link/family23/printer_info_block23.h"
 #include "link/family23/usb_printer23.h"
 #include "link/usb_printer_ctrl_base_mtx.h"

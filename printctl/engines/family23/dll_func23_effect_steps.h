@@ -6,9 +6,9 @@
 #include <new>
 #include <string>
 
-#include "build_profile.h"
+#include "profile/build_profile.h"
 #include "engines/family23/dll_func23_product_file.h"
-#include "build_exports.h"
+#include "profile/build_exports.h"
 #include "imaging/image_effect23.h"
 #include "link/log_settings.h"
 

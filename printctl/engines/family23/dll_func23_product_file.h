@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "build_profile.h"
+#include "profile/build_profile.h"
 #include "imaging/own_module.h"
 
 QX_PRINTCTL_BEGIN

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "build_profile.h"
+#include "profile/build_profile.h"
 #include "engines/family23/dll_func_r85.h"
 
 QX_PRINTCTL_BEGIN

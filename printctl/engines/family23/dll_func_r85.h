@@ -10,7 +10,7 @@
 #include <optional>
 #include <span>
 
-#include "build_profile.h"
+#include "profile/build_profile.h"
 #include "engines/family23/dll_func23.h"
 
 QX_PRINTCTL_BEGIN

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "build_profile.h"
+#include "profile/build_profile.h"
 #include "engines/family23/print_job_context_common.h"
 #include "engines/layout_row.h"
 

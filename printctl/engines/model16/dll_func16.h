@@ -12,7 +12,7 @@
 #include <functional>
 #include <type_traits>
 
-#include "build_profile.h"
+#include "profile/build_profile.h"
 #include "engines/dll_func.h"
 #include "engines/family23/dll_func23.h"
 #include "link/model16/usb_printer16.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "build_profile.h"
+#include "profile/build_profile.h"
 #include "engines/binary/binary_engine.h"
 #include "link/model2600/usb_printer2600.h"
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "build_profile.h"
+#include "profile/build_profile.h"
 #include "engines/binary/binary_engine.h"
 #include "engines/model52/layout_table52.h"
 #include "link/model52/usb_printer52.h"

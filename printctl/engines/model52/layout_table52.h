@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "build_profile.h"
+#include "profile/build_profile.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "build_exports.h"
+#include "profile/build_exports.h"
 #include "imaging/band_layout.h"
 #include "link/api_error.h"
 #include "link/image_output_file.h"

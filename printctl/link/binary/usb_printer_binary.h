@@ -8,7 +8,7 @@
 #include <cstring>
 #include <memory>
 
-#include "build_profile.h"
+#include "profile/build_profile.h"
 #include "link/usb_printer.h"
 
 struct QXDBandImageParams;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "build_exports.h"
+#include "profile/build_exports.h"
 #include "link/binary/usb_printer_binary.h"
 #include "link/usb_printer_ctrl_base_mtx.h"
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "build_exports.h"
+#include "profile/build_exports.h"
 #include "link/link_test_fixture.h"
 #include "link/binary/usb_printer_binary.h"
 #include "link/usb_printer_ctrl_base_mtx.h"

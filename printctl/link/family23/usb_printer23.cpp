@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <new>
 
-#include "build_exports.h"
+#include "profile/build_exports.h"
 #include "imaging/band_layout.h"
 #include "link/api_error.h"
 #include "link/image_output_file.h"

@@ -9,7 +9,7 @@
 #include <initializer_list>
 #include <memory>
 
-#include "build_profile.h"
+#include "profile/build_profile.h"
 #include "link/family23/printer_info_block23.h"
 #include "link/usb_printer.h"
 

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "build_exports.h"
+#include "profile/build_exports.h"
 #include "link/api_error.h"
 #include "link/family23/usb_printer23.h"
 

@@ -2,7 +2,7 @@
 // four job bytes of a job-status reply.
 #include <cstdlib>
 
-#include "build_exports.h"
+#include "profile/build_exports.h"
 #include "link/family23/usb_printer23.h"
 #include "platform/testing/fuzz/fuzz_input.h"
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "build_exports.h"
+#include "profile/build_exports.h"
 #include "link/family23/usb_printer23.h"
 
 namespace qx::testing {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "build_exports.h"
+#include "profile/build_exports.h"
 #include "link/family23/printer_info_block23.h"
 #include "link/family23/usb_printer23.h"
 #include "link/fuzz_reply_link.h"

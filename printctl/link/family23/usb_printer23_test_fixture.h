@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "build_exports.h"
+#include "profile/build_exports.h"
 #include "link/family23/usb_printer23.h"
 #include "link/link_test_fixture.h"
 #include "link/usb_printer_ctrl_base_mtx.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <new>
 
-#include "build_exports.h"
+#include "profile/build_exports.h"
 #include "link/model16/usb_printer16_reply.h"
 
 QX_PRINTCTL_BEGIN

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "build_exports.h"
+#include "profile/build_exports.h"
 #include "link/fuzz_reply_link.h"
 #include "link/model16/usb_printer16.h"
 #include "platform/testing/fuzz/fuzz_input.h"

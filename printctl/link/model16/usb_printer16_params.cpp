@@ -1,7 +1,7 @@
 // The print's settings as the full build sends them: the multi-cut code the record's multiCut names,
 // or else the one of its size, then the over-coat.
 // The second build takes link/second/usb_printer16_multi_cut_params.cpp in place of this file.
-#include "build_exports.h"
+#include "profile/build_exports.h"
 #include "link/model16/usb_printer16.h"
 
 QX_PRINTCTL_BEGIN

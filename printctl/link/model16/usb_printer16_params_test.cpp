@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "build_exports.h"
+#include "profile/build_exports.h"
 #include "link/family23/usb_printer23_test_fixture.h"
 #include "link/model16/usb_printer16.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <new>
 
-#include "build_exports.h"
+#include "profile/build_exports.h"
 #include "imaging/band_layout.h"
 #include "link/model16/usb_printer16.h"
 

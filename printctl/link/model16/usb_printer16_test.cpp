@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "build_exports.h"
+#include "profile/build_exports.h"
 #include "link/family23/usb_printer23_test_fixture.h"
 #include "link/fuzz_reply_link.h"
 #include "link/usb_printer_ctrl_base_mtx.h"

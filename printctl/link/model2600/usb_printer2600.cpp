@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "build_exports.h"
+#include "profile/build_exports.h"
 #include "link/api_error.h"
 #include "link/log_writer.h"
 #include "platform/clock.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "build_profile.h"
+#include "profile/build_profile.h"
 #include "link/binary/usb_printer_binary.h"
 
 struct QXDIDinfo;

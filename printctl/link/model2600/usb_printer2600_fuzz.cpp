@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "build_exports.h"
+#include "profile/build_exports.h"
 #include "link/binary/usb_printer_binary_fuzz.h"
 #include "link/fuzz_reply_link.h"
 #include "link/model2600/usb_printer2600.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "build_profile.h"
+#include "profile/build_profile.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "build_exports.h"
+#include "profile/build_exports.h"
 #include "imaging/band_layout.h"
 #include "link/api_error.h"
 #include "link/log_writer.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "build_profile.h"
+#include "profile/build_profile.h"
 #include "link/binary/usb_printer_binary.h"
 #include "link/model52/printer_memory_block52.h"
 

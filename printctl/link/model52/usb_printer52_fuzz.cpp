@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "build_exports.h"
+#include "profile/build_exports.h"
 #include "link/binary/usb_printer_binary_fuzz.h"
 #include "link/fuzz_reply_link.h"
 #include "link/model52/printer_error_table52.h"

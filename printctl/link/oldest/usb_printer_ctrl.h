@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "build_profile.h"
-#include "build_exports.h"
+#include "profile/build_profile.h"
+#include "profile/build_exports.h"
 #include "link/usb_printer_ctrl_base_mtx.h"
 
 QX_PRINTCTL_BEGIN

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "build_exports.h"
+#include "profile/build_exports.h"
 #include "link/link_test_fixture.h"
 #include "link/oldest/usb_printer_ctrl.h"
 

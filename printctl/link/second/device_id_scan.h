@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "build_profile.h"
+#include "profile/build_profile.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -1,7 +1,7 @@
 // The second build's second spare block: nothing reads it, start-up and the reset clear it.
 #pragma once
 
-#include "build_profile.h"
+#include "profile/build_profile.h"
 
 QX_PRINTCTL_BEGIN
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "build_exports.h"
+#include "profile/build_exports.h"
 #include "link/link_test_fixture.h"
 #include "link/model16/usb_printer16.h"
 #include "link/usb_printer_ctrl_base_mtx.h"

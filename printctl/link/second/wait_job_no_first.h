@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "build_profile.h"
+#include "profile/build_profile.h"
 #include "qx_types.h"
 
 QX_PRINTCTL_BEGIN

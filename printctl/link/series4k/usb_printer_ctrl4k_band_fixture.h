@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "build_exports.h"
+#include "profile/build_exports.h"
 
 namespace qx::testing {
 

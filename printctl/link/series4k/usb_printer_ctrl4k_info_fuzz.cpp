@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "build_exports.h"
+#include "profile/build_exports.h"
 #include "link/fuzz_reply_link.h"
 #include "link/model_tables.h"
 #include "link/series4k/usb_printer_ctrl4k.h"

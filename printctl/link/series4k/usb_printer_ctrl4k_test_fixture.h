@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "build_exports.h"
+#include "profile/build_exports.h"
 #include "link/link_test_fixture.h"
 #include "link/series4k/usb_printer_ctrl4k.h"
 

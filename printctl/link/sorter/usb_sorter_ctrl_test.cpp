@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "build_exports.h"
+#include "profile/build_exports.h"
 #include "link/link_test_fixture.h"
 #include "link/sorter/usb_sorter_ctrl.h"
 
