@@ -42,9 +42,9 @@ function(qx_add_test name)
   set(options -g1 -O0 -U_FORTIFY_SOURCE)
   target_compile_options(${name} PRIVATE ${options})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} qx_test_main GTest::gtest GTest::gmock)
-  # The test framework's headers are most of what a test file parses: they are compiled once per
-  # build, by a target of the test programs' own options (and code for an executable, which the
-  # compiler checks), and every test program takes that copy.
+  # The test framework's headers are most of what a test file parses: they are precompiled once per
+  # build, by a target of the test programs' own options and, as the compiler requires of a copy it
+  # takes, of code for an executable; every test program takes that copy.
   if(NOT TARGET qx_test_framework)
     set(source ${CMAKE_BINARY_DIR}/qx_test_framework.cpp)
     file(CONFIGURE OUTPUT ${source} CONTENT "// The test programs' precompiled test framework.\n")
