@@ -21,6 +21,9 @@ set(QX_UNITY_BATCH 8 CACHE STRING "source files compiled as one unit (0: all of 
 # builds in a third of the time. A file-scope name is then unique within its target.
 set(CMAKE_UNITY_BUILD ON)
 set(CMAKE_UNITY_BUILD_BATCH_SIZE ${QX_UNITY_BATCH})
+# A test file's own code is little beside what it includes and the framework's code it instantiates,
+# which a batch compiles once: the test programs take larger batches.
+set(QX_TEST_UNITY_BATCH 16 CACHE STRING "test files compiled as one unit (0: all of a program)")
 
 # qx_add_test(name SOURCES ... LIBS ... [NAME_SUFFIX text])
 # A GoogleTest program whose main can also run one child body (platform/testing/child_process.h). Its
@@ -36,7 +39,22 @@ function(qx_add_test name)
   # their own code does little work (the libraries under test keep their own options), and line tables
   # are enough for a failure's stack. Unoptimised, a test file under the sanitizers compiles in 60 % of
   # the time; it goes without the C library's checked functions, which need the optimiser.
-  target_compile_options(${name} PRIVATE -g1 -O0 -U_FORTIFY_SOURCE)
+  set(options -g1 -O0 -U_FORTIFY_SOURCE)
+  target_compile_options(${name} PRIVATE ${options})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} qx_test_main GTest::gtest GTest::gmock)
+  # The test framework's headers are most of what a test file parses: they are precompiled once per
+  # build, by a target of the test programs' own options and, as the compiler requires of a copy it
+  # takes, of code for an executable; every test program takes that copy.
+  if(NOT TARGET qx_test_framework)
+    set(source ${CMAKE_BINARY_DIR}/qx_test_framework.cpp)
+    file(CONFIGURE OUTPUT ${source} CONTENT "// The test programs' precompiled test framework.\n")
+    add_library(qx_test_framework OBJECT ${source})
+    set_target_properties(qx_test_framework PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+    target_compile_options(qx_test_framework PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIE} ${options})
+    target_link_libraries(qx_test_framework PRIVATE GTest::gtest GTest::gmock)
+    target_precompile_headers(qx_test_framework PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  endif()
+  target_precompile_headers(${name} REUSE_FROM qx_test_framework)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${QX_TEST_UNITY_BATCH})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_SUFFIX "${ARG_NAME_SUFFIX}" PROPERTIES TIMEOUT 300)
 endfunction()

@@ -14,8 +14,11 @@ if (($#)); then shift; targets=("$@"); fi
 # (-ffile-prefix-map; the base folder makes the paths the compiler is given relative too), so a build
 # folder at the same place in another checkout takes the same objects, while a build whose objects
 # name their own folder (one outside the tree, the 32-bit check, which maps nothing) keeps its own.
+# The test programs include the test framework precompiled, which the cache takes only when told that
+# the macros and times a precompiled header holds are the build's own.
 unset CCACHE_NOHASHDIR
 export CCACHE_BASEDIR="$root" CCACHE_HASHDIR=1 CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:+$CCACHE_SLOPPINESS,}pch_defines,time_macros"
 # Ninja schedules the whole tree's compiles as one graph, where make's recursion idles between targets;
 # a folder keeps the generator it was made with.
 generator=()
