@@ -34,6 +34,7 @@
 #include "platform/resources.h"
 #include "platform/testing/blocked_thread.h"
 #include "platform/testing/child_process.h"
+#include "platform/testing/forked_child_wait.h"
 
 namespace qx::testing {
 namespace {
@@ -99,21 +100,6 @@ int UseTheLibraryAsAFreshProcess(const QXDIDinfo& printer, void (*alsoTake)()) {
   return faults;
 }
 
-// The forked child's exit code, or kHeldLockChildHung (it is killed) when it does not end within a step.
-int WaitForTheForkedChild(pid_t pid) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kForkedChildStepMs);
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() >= deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-      return kHeldLockChildHung;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 // Forks while another thread holds the lock of case `args[0]`, its imaging threads waiting for work as a
 // print server's do between its jobs; the child uses the printer of slot `args[1]` and id `args[2]`. The
 // holder lets go of the lock once the fork waits for it, or once the fork is made without waiting. The
@@ -148,7 +134,10 @@ QX_CHILD_BODY(ForksWhileAThreadHoldsALock) {
   if (pid == 0) _exit(UseTheLibraryAsAFreshProcess(printer, c.alsoTake));
   forked = true;
   holder.join();
-  return pid < 0 ? 102 : WaitForTheForkedChild(pid);
+  return pid < 0 ? 102
+                 : WaitForForkedChild(
+                       pid, std::chrono::steady_clock::now() + std::chrono::milliseconds(kForkedChildStepMs),
+                       kHeldLockChildHung);
 }
 
 std::string DescribeHeldLockChild(int code) {

@@ -22,6 +22,7 @@
 #include "platform/processors.h"
 #include "platform/testing/blocked_thread.h"
 #include "platform/testing/child_process.h"
+#include "platform/testing/forked_child_wait.h"
 
 namespace qx {
 namespace {
@@ -245,16 +246,7 @@ QX_CHILD_BODY(ForksWhileAnotherThreadEndsThePool) {
   caller.join();
   ender.join();
   if (pid < 0) return 102;
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() >= deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-      return kPoolForkChildHung;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return testing::WaitForForkedChild(pid, deadline, kPoolForkChildHung);
 }
 
 TEST(ImagingThreadPoolForkTest, AChildForkedWhileThePoolEndsEndsItsOwn) {
