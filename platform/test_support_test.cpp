@@ -25,6 +25,35 @@ std::string Env(const char* name) {
   return value ? value : "<unset>";
 }
 
+// Transfers get a bound of a few seconds of real time, never less than the devices' own, unless the
+// environment or an outer scope set one, which is kept; the old setting comes back either way.
+TEST(ScopedIsolationTest, GivesTransfersAFarBoundUnlessOneIsSet) {
+  constexpr char kBound[] = "QX_USB_TRANSFER_TIMEOUT_MS";
+  unsetenv(kBound);
+  {
+    ScopedIsolation isolation;
+    const std::string far = std::to_string(uint64_t{kAnsweredTransferBoundMs} * plat::TimeScale());
+    EXPECT_EQ(Env(kBound), far);
+    {
+      ScopedIsolation nested(1);
+      EXPECT_EQ(Env(kBound), far);
+    }
+    EXPECT_EQ(Env(kBound), far);
+  }
+  EXPECT_EQ(Env(kBound), "<unset>");
+  {
+    ScopedIsolation realTime(1);
+    EXPECT_EQ(Env(kBound), "30000") << "the devices' own bound";
+  }
+  setenv(kBound, "2000", 1);
+  {
+    ScopedIsolation isolation;
+    EXPECT_EQ(Env(kBound), "2000");
+  }
+  EXPECT_EQ(Env(kBound), "2000");
+  unsetenv(kBound);
+}
+
 TEST(ScopedIsolationTest, SetsAUniqueNamespaceAndScaleAndRestoresThem) {
   setenv("QX_IPC_NAMESPACE", "outer", 1);
   unsetenv("QX_TIME_SCALE");

@@ -70,6 +70,7 @@ TEST_F(DeviceTransferTest, ShortAndFailedWritesReportWhatTheDeviceTook) {
 constexpr int64_t kScaledBoundMs = 300;
 
 TEST_F(DeviceTransferTest, UnansweredTransfersFailWithinTheScaledBound) {
+  const DevicesOwnTransferBound ownBound;
   const struct {
     const char* name;
     uint8_t target;
@@ -108,6 +109,7 @@ TEST_F(DeviceTransferTest, UnansweredTransfersFailWithinTheScaledBound) {
 }
 
 TEST_F(DeviceTransferTest, ReadWithNothingPendingEndsAtTheBound) {
+  const DevicesOwnTransferBound ownBound;
   const auto start = Clock::now();
   EXPECT_EQ(Read(*in_, 8), std::nullopt);
   EXPECT_GE(MsSince(start), kScaledBoundMs - 5);
@@ -144,6 +146,7 @@ TEST_F(DeviceTransferTest, BoundIsTheSettingInSystemMilliseconds) {
 }
 
 TEST_F(DeviceTransferTest, PipeStaysUsableAfterATimedOutTransfer) {
+  const DevicesOwnTransferBound ownBound;
   printer_->InjectFault({sim::FaultKind::NoReply, sim::kOnRead, 1});
   EXPECT_EQ(Read(*in_, 8), std::nullopt);
   printer_->PushBulkIn(TextBytes("late"));

@@ -172,6 +172,7 @@ TEST_F(LibusbEmulatedTest, APrinterAnotherProgramHasClaimedIsBusyUntilItLetsGo) 
 }
 
 TEST_F(LibusbEmulatedTest, AReadTheDeviceNeverAnswersEndsAtTheTransferBound) {
+  const DevicesOwnTransferBound ownBound;
   PlugIn("C23002");
   ScopedHandle in(UsbOpenBulk3("PIPE02", ExpectedPath("C23002&0").c_str()));
   ASSERT_TRUE(in.valid());

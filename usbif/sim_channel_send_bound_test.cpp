@@ -12,6 +12,7 @@
 #include "platform/testing/isolated_env.h"
 #include "sim/wire_protocol.h"
 #include "usbif/sim_channel.h"
+#include "usbif/testing/usb_test_support.h"
 
 namespace qx::usb {
 namespace {
@@ -50,6 +51,7 @@ class StoppedDevice {
 
 TEST(SimChannelSendBoundTest, AWriteToADeviceThatStopsReadingEndsAtTheTransferBound) {
   testing::ScopedIsolation isolation(100);  // the 30 000 ms bound passes in 300 ms
+  const testing::DevicesOwnTransferBound ownBound;
   testing::TempFolder folder;
   StoppedDevice device(folder.path() + "sim.sock");
   ASSERT_TRUE(device.listening());

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <limits>
 
 #include "platform/clock.h"
 #include "platform/ipc_namespace.h"
@@ -42,6 +43,11 @@ uint32_t BuildScale(uint32_t timeScale) {
   return QX_THREAD_SANITIZER ? std::max<uint32_t>(1, timeScale / kSanitizerSlowdown) : timeScale;
 }
 
+// The USB layer's bound of one transfer, read at every transfer, and its default; this layer sees
+// neither but by name.
+constexpr char kTransferBoundVariable[] = "QX_USB_TRANSFER_TIMEOUT_MS";
+constexpr uint64_t kDevicesTransferBoundMs = 30000;
+
 }  // namespace
 
 ScopedIsolation::ScopedIsolation(uint32_t timeScale) {
@@ -53,8 +59,16 @@ ScopedIsolation::ScopedIsolation(uint32_t timeScale) {
         std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(now).count() % 1000000000);
   oldNs_ = GetEnv("QX_IPC_NAMESPACE", &hadNs_);
   oldScale_ = GetEnv("QX_TIME_SCALE", &hadScale_);
+  oldBound_ = GetEnv(kTransferBoundVariable, &hadBound_);
+  const uint32_t scale = BuildScale(timeScale);
   setenv("QX_IPC_NAMESPACE", ns_.c_str(), 1);
-  setenv("QX_TIME_SCALE", std::to_string(BuildScale(timeScale)).c_str(), 1);
+  setenv("QX_TIME_SCALE", std::to_string(scale).c_str(), 1);
+  if (!hadBound_) {
+    // Below the value that means "no bound", which the USB layer refuses.
+    const uint64_t bound = std::clamp<uint64_t>(uint64_t{kAnsweredTransferBoundMs} * scale, kDevicesTransferBoundMs,
+                                                std::numeric_limits<uint32_t>::max() - 1);
+    setenv(kTransferBoundVariable, std::to_string(bound).c_str(), 1);
+  }
   plat::ReloadIpcNamespace();
   plat::ReloadTimeScale();
 }
@@ -64,6 +78,7 @@ ScopedIsolation::~ScopedIsolation() {
   plat::RemoveIpcNamespace(ns_);
   RestoreEnv("QX_IPC_NAMESPACE", hadNs_, oldNs_);
   RestoreEnv("QX_TIME_SCALE", hadScale_, oldScale_);
+  RestoreEnv(kTransferBoundVariable, hadBound_, oldBound_);
   plat::ReloadIpcNamespace();
   plat::ReloadTimeScale();
 }

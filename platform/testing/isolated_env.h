@@ -10,8 +10,9 @@
 namespace qx::testing {
 
 // Sets QX_IPC_NAMESPACE to a name unique to this test and process, QX_TIME_SCALE to `timeScale`,
-// and reloads both in the platform layer. When destroyed, removes every named object and the folder of
-// its namespace and restores the previous values.
+// and reloads both in the platform layer; where nothing set QX_USB_TRANSFER_TIMEOUT_MS, sets it to
+// kAnsweredTransferBoundMs of real time at that scale. When destroyed, removes every named object and
+// the folder of its namespace and restores the previous values.
 class ScopedIsolation {
  public:
   explicit ScopedIsolation(uint32_t timeScale = 100);
@@ -19,9 +20,15 @@ class ScopedIsolation {
   const std::string& ipcNamespace() const { return ns_; }
 
  private:
-  std::string ns_, oldNs_, oldScale_;
-  bool hadNs_, hadScale_;
+  std::string ns_, oldNs_, oldScale_, oldBound_;
+  bool hadNs_, hadScale_, hadBound_;
 };
+
+// The real time the tests' transfers to printers that answer may take: at the tests' time scales the
+// devices' own bound of 30000 ms lasts a fraction of a second, which a transfer outlasts whenever a
+// loaded machine stalls. The bound is never set below that default; tests that wait for a transfer
+// nobody answers set a bound of their own.
+inline constexpr uint32_t kAnsweredTransferBoundMs = 3000;
 
 // A fixture holding a ScopedIsolation for the test's duration.
 class IsolatedTest : public ::testing::Test {

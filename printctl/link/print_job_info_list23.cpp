@@ -243,8 +243,18 @@ void CPrintJobInfoList23::RemoveEndedJobs(int32_t usbNo, PrintJobRecord& record)
 }
 
 bool CPrintJobInfoList23::DeleteJob(int32_t usbNo, int32_t seqId) {
-  const bool removed = WithRecord(usbNo, [&](PrintJobRecord& record) { return RemoveJob(record, seqId); });
-  if (IsUsbNo(usbNo)) ReleaseJobEntry(HolderKey(HolderTable::PrintJob, usbNo, seqId));
+  const uint64_t key = HolderKey(HolderTable::PrintJob, usbNo, seqId);
+  // The mark goes with the entry, under the list's lock: a job registered once the entry is gone may
+  // be given the same id, and the mark it takes must not be let go here after it.
+  bool released = false;
+  const bool removed = WithRecord(usbNo, [&](PrintJobRecord& record) {
+    const bool found = RemoveJob(record, seqId);
+    ReleaseJobEntry(key);
+    released = true;
+    return found;
+  });
+  // Without the lock the entry stays, and counts as ended once its mark is gone.
+  if (!released && IsUsbNo(usbNo)) ReleaseJobEntry(key);
   return removed;
 }
 

@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <span>
 #include <string>
 #include <thread>
 
 #include "link/print_job_info_list23_test_fixture.h"
+#include "link/section_holders.h"
 #include "platform/clock.h"
+#include "platform/handle.h"
+#include "platform/named_mutex.h"
 #include "platform/testing/child_process.h"
 
 namespace qx::printctl {
@@ -338,6 +342,55 @@ TEST_F(PrintJobListTest, WaitForTheJobAheadOfAnAbsentJobEndsAtOnce) {
   const bool ended = returned.WaitFor(10000);
   if (!ended) child.Kill();
   ASSERT_TRUE(ended) << "the wait did not end";
+  EXPECT_EQ(child.Wait(), 0);
+}
+
+// In a process of its own: registers a job on the list when told (first argument) and tells
+// (second); once told that the job that was leaving has gone (third), 0 if its own job is still listed.
+QX_CHILD_BODY(RegistersBesideALeavingJob) {
+  testing::Signal registerNow = testing::Signal::FromArg(args.at(0));
+  testing::Signal registered = testing::Signal::FromArg(args.at(1)), left = testing::Signal::FromArg(args.at(2));
+  if (!testing::AttachAsAnotherProcess()) return 10;
+  if (!registerNow.WaitFor(30000)) return 11;
+  const int32_t kind = 0;
+  int32_t seqId = -1;
+  if (!g_printJobInfoList.RegisterJob(kListUsbNo, 0, &kind, &seqId, 8)) return 12;
+  registered.Notify();
+  if (!left.WaitFor(30000)) return 13;
+  return g_printJobInfoList.WaitToStart(kListUsbNo, seqId, kShortWait) ? 0 : 1;
+}
+
+// Another process's job registered while a job of this process leaves the list may be given the
+// leaving job's id: it keeps its mark, and so its entry, once the leaving job has let go of its own.
+using LeavingJobListTest = PrintJobListTest;  // not in the thread checker's run: it peeks at the record
+TEST_F(LeavingJobListTest, AJobRegisteredAsAnotherLeavesKeepsItsEntry) {
+  const int32_t leaving = Register();
+  testing::Signal registerNow, registered, left;
+  testing::ChildProcess child("RegistersBesideALeavingJob", {registerNow, registered, left});
+  // The leaving job's thread stops where it lets its mark go, after its entry is gone.
+  LockJobEntriesForFork();
+  std::thread deleting([&] { list.DeleteJob(kListUsbNo, leaving); });
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (__atomic_load_n(&record().waitLast, __ATOMIC_ACQUIRE) >= 0 && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  // The other process registers at the first moment the list lets it in: at once if the list's lock is
+  // free while the leaving job stops there, else once that job has gone.
+  const plat::Handle lock = plat::CreateMutex(BuildProfile::kPrintJobInfoMutex);
+  const bool lockFree = plat::WaitForSingleObject(lock, 0) == plat::WaitResult::Acquired;
+  if (lockFree) {
+    plat::ReleaseMutex(lock);
+    registerNow.Notify();
+    EXPECT_TRUE(registered.WaitFor(30000));
+  }
+  UnlockJobEntriesAfterFork();
+  deleting.join();
+  plat::CloseHandle(lock);
+  if (!lockFree) {
+    registerNow.Notify();
+    EXPECT_TRUE(registered.WaitFor(30000));
+  }
+  left.Notify();
   EXPECT_EQ(child.Wait(), 0);
 }
 

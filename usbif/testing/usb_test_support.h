@@ -12,6 +12,7 @@
 #include "platform/handle.h"
 #include "platform/library.h"
 #include "sim/virtual_device.h"
+#include "usbif/transfer_timeout.h"
 
 namespace qx::testing {
 
@@ -105,6 +106,14 @@ class ScopedEnv {
  private:
   std::string name_;
   std::optional<std::string> old_;
+};
+
+// The devices' own transfer bound for a scope, for a test that waits for a transfer nobody answers: the
+// far bound the tests' isolation gives every other transfer would make that wait long.
+class DevicesOwnTransferBound : public ScopedEnv {
+ public:
+  DevicesOwnTransferBound()
+      : ScopedEnv("QX_USB_TRANSFER_TIMEOUT_MS", std::to_string(usb::kDefaultTransferTimeoutMs).c_str()) {}
 };
 
 }  // namespace qx::testing

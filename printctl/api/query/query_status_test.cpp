@@ -12,6 +12,7 @@
 #include "sim/fault.h"
 #include "sim/series4k/family4k_models.h"
 #include "sim/sorter/family_sorter.h"
+#include "usbif/testing/usb_test_support.h"
 
 namespace qx::testing {
 namespace {
@@ -188,6 +189,7 @@ TEST_F(QueryStatusTest, ThePortIsClosedAfterEveryStatusRead) {
 }
 
 TEST_F(QueryStatusTest, APrinterThatDoesNotAnswerItsStatusGivesTheLinksError) {
+  const DevicesOwnTransferBound ownBound;
   const QXDIDinfo record = Add4kModel("ST0131", 131);
   Function("ST0131")->InjectFault({sim::FaultKind::NoReply, sim::kOnRead});
   QXDStatusInfo status{-5, 0, 0, 0};
@@ -296,6 +298,7 @@ TEST_F(QueryStatusTest, TheEnginePathGivesTheDecksStatus) {
 }
 
 TEST_F(QueryStatusTest, CancelOnSeriesSevenNeedsTheModelsOwnCode) {
+  const DevicesOwnTransferBound ownBound;
   struct Case {
     const char* what;
     int16_t model;

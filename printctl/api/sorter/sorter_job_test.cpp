@@ -265,7 +265,9 @@ TEST_F(SorterJobTest, ASorterThatNeverMovesOnEndsTheWaitWith102) {
   EXPECT_EQ(102, printctl::WaitSorterJob(*job, nullptr));
   const uint32_t waited = plat::GetTickCount() - start;
   EXPECT_GE(waited, printctl::kSorterJobStallTimeout);
-  EXPECT_LT(waited, printctl::kSorterJobStallTimeout + 30000);
+  // Its last poll may end well after the bound on a loaded machine; a wait that went on for another
+  // bound would not have ended at it.
+  EXPECT_LT(waited, 2 * printctl::kSorterJobStallTimeout);
   bool logged = false;
   for (const std::string& line : LogMessages()) {
     if (line.find("WaitSorterJob Error : GetJobStatus Timeout [jobNo:258, state:1, tag:0]") != std::string::npos) {

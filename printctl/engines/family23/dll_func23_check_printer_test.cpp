@@ -10,6 +10,7 @@
 #include "engines/engine_test_support.h"
 #include "engines/family23/dll_func23_test_fixture.h"
 #include "platform/clock.h"
+#include "usbif/testing/usb_test_support.h"
 
 namespace qx::testing {
 namespace {
@@ -127,6 +128,7 @@ TEST_F(Engine23CheckPrinterTest, ThePrinterIsAskedForThePrintSizeAndTheMattePass
 }
 
 TEST_F(Engine23CheckPrinterTest, AnUnansweredSizeCheckIsTheResult) {
+  const DevicesOwnTransferBound ownBound;
   auto silent = std::make_shared<SilentOnSizeCheck>();
   const int32_t slot = AddUnit(2100, {}, silent);
   // Without the printer's answer nothing says the printer can take the job.
@@ -136,6 +138,7 @@ TEST_F(Engine23CheckPrinterTest, AnUnansweredSizeCheckIsTheResult) {
 }
 
 TEST_F(Engine23CheckPrinterTest, AnUnreadBlockIsTheResultAndNoSizeIsAsked) {
+  const DevicesOwnTransferBound ownBound;
   const int32_t slot = AddUnit(2100);
   device->InjectFault({sim::FaultKind::NoReply, sim::kOnRead});
   EXPECT_EQ(Error_Busy, Check(slot, 2100, kPrint));
@@ -192,6 +195,7 @@ TEST_F(Engine23PreparePrinterTest, TheJobsTransferObjectsAreMadeOnce) {
 }
 
 TEST_F(Engine23PreparePrinterTest, AFailingStepLeavesItsCode) {
+  const DevicesOwnTransferBound ownBound;
   const int32_t slot = AddUnit(2131);
   struct Case {
     int16_t printerID;

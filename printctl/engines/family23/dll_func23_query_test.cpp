@@ -10,6 +10,7 @@
 #include "engines/engine_test_support.h"
 #include "engines/family23/dll_func23_test_fixture.h"
 #include "link/print_job_info_list23.h"
+#include "usbif/testing/usb_test_support.h"
 
 namespace qx::testing {
 namespace {
@@ -197,6 +198,7 @@ TEST_F(Engine23QueryTest, ThePrinterStatusIsTheDecksStatus) {
 }
 
 TEST_F(Engine23QueryTest, EveryFailingStepOfTheStatusQueryIsLogged) {
+  const DevicesOwnTransferBound ownBound;
   const int32_t slot = AddUnit(2131);
   family->SetDeckStatus(1, {0x50, 0x00, 0, 9, 0, 0});
   CaptureLog();
@@ -252,6 +254,7 @@ TEST_F(Engine23QueryTest, RecordsOfAnotherModelOrSlotAreRefusedBeforeTheBlockIsR
 }
 
 TEST_F(Engine23QueryTest, APrinterThatDoesNotAnswerFailsEachQueryWithTheLinksError) {
+  const DevicesOwnTransferBound ownBound;
   const int32_t slot = AddUnit(2100);
   device->InjectFault({sim::FaultKind::NoReply, sim::kOnRead});
   const QXDIDinfo record = Record(slot, 2100);

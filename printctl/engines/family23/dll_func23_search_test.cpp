@@ -7,6 +7,7 @@
 
 #include "engines/family23/dll_func23_test_fixture.h"
 #include "link/printer_info_list.h"
+#include "usbif/testing/usb_test_support.h"
 
 namespace qx::testing {
 namespace {
@@ -117,6 +118,7 @@ TEST_F(Engine23SearchTest, AnUnknownModelIsListedWithoutSerialOrMedia) {
 }
 
 TEST_F(Engine23SearchTest, APrinterThatDoesNotAnswerIsListedAsNone) {
+  const DevicesOwnTransferBound ownBound;
   const int32_t slot = AddUnit(2131);
   device->InjectFault({sim::FaultKind::NoReply, sim::kOnRead});
   QXDIDinfo record = Unread(slot);

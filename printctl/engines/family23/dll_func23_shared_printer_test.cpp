@@ -91,8 +91,9 @@ constexpr int kPollerOtherAnswer = 199;  // an answer of 200 or more besides 0 a
 
 // A status monitor: asks for the status of the printer 31 at the device path and hardware ID of the
 // first two arguments, as its own search registered it (in a section of its own when the third is 1),
-// tells (fourth) and asks again and again until told (fifth). Its exit code is kPollerClean plus the
-// answers 104, or the first answer besides 0 and 104 (kPollerOtherAnswer for one of 200 or more).
+// tells (fourth) and asks again and again until told (fifth), with a pause between its queries as a
+// monitor makes. Its exit code is kPollerClean plus the answers 104, or the first answer besides 0
+// and 104 (kPollerOtherAnswer for one of 200 or more).
 QX_CHILD_BODY(PollsTheSharedPrinter) {
   std::optional<ScopedIsolation> ownSection;
   if (ArgNumber(args, 2) == 1) ownSection.emplace();
@@ -113,7 +114,9 @@ QX_CHILD_BODY(PollsTheSharedPrinter) {
     } else if (result != Error_NoError) {
       return result < kPollerOtherAnswer ? result : kPollerOtherAnswer;
     }
-  } while (!stop.WaitFor(1));
+    // Ten times the period at which the print tries the printer again (100 ms, at the tests' time scale
+    // 1 ms of real time), so that on a loaded machine too the print finds it free within its wait.
+  } while (!stop.WaitFor(10));
   return kPollerClean + std::min(busy, 55);
 }
 

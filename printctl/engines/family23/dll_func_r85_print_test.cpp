@@ -12,12 +12,16 @@
 #include "engines/family23/dll_func_r85.h"
 #include "engines/print_job_test_support.h"
 #include "link/library_mutex_set.h"
+#include "link/link_globals.h"
 #include "link/mutex_ctrl.h"
+#include "link/print_job_info_list23.h"
 #include "platform/testing/child_process.h"
 
 namespace qx::testing {
 namespace {
 
+// The one deck of the lines' printers.
+constexpr int32_t kDeck = 1;
 constexpr uint16_t kOdd = 7, kEven = 8, kNone = 0, kNoCount = 32768, kUnknown = 0xFFFF;
 
 // A line's two-up size, and the sheet two images of it make.
@@ -69,6 +73,18 @@ class R85TwoUpPrintTest : public Engine23Test {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(0u, family->record().receivedPrints);
     EXPECT_TRUE(Completions::Jobs().empty());
+  }
+
+  // Real time until the held image has decided to wait for its partner (its ready mark), after which
+  // it only reads the deck's group again and again.
+  bool HeldImageWaitsForItsPartner() {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    printctl::HeldJobGroup held{};
+    while (!printctl::g_printJobInfoList.GetHeldJob(record.usbNo, kDeck, &held) || held.ready == 0) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
   }
 
   QXDIDinfo record{};
@@ -150,8 +166,9 @@ TEST_F(R85TwoUpPrintTest, AnEvenCountWaitsForThePartnerAndBothPrintOnOneSheet) {
 TEST_F(R85TwoUpPrintTest, AHeldGroupThatCannotBeReadIsReadAgain) {
   AddPrinter(kR85, kEven);
   ASSERT_EQ(Error_NoError, SendImage(1));
+  ASSERT_TRUE(HeldImageWaitsForItsPartner());
   ExpectWaiting();
-  // The child dies holding it.
+  // The child dies holding it, while the held image only reads its group.
   ASSERT_EQ(0, RunInChild("HoldsAListMutex", {std::string(printctl::BuildProfile::kPrintJobInfoMutex)}));
   ExpectWaiting();
   ASSERT_EQ(Error_NoError, SendImage(2));
