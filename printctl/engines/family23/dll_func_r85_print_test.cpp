@@ -21,7 +21,7 @@ namespace qx::testing {
 namespace {
 
 // The one deck of the lines' printers.
-constexpr int32_t kDeck = 1;
+constexpr int32_t kLinesDeck = 1;
 constexpr uint16_t kOdd = 7, kEven = 8, kNone = 0, kNoCount = 32768, kUnknown = 0xFFFF;
 
 // A line's two-up size, and the sheet two images of it make.
@@ -80,7 +80,7 @@ class R85TwoUpPrintTest : public Engine23Test {
   bool HeldImageWaitsForItsPartner() {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     printctl::HeldJobGroup held{};
-    while (!printctl::g_printJobInfoList.GetHeldJob(record.usbNo, kDeck, &held) || held.ready == 0) {
+    while (!printctl::g_printJobInfoList.GetHeldJob(record.usbNo, kLinesDeck, &held) || held.ready == 0) {
       if (std::chrono::steady_clock::now() > until) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
