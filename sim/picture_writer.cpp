@@ -44,6 +44,13 @@ void PictureWriter::AwaitWritten() const {
   changed_.wait(lock, [this] { return queue_.empty() && !writing_; });
 }
 
+std::unique_lock<std::mutex> PictureWriter::CatchUp(std::mutex& printerLock) {
+  AwaitWritten();
+  std::unique_lock<std::mutex> lock(printerLock);
+  Deliver();
+  return lock;
+}
+
 size_t PictureWriter::queued() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return queue_.size();

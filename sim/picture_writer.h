@@ -5,7 +5,7 @@
 // The printer queues the pictures of each print it takes, with what to do once they are written;
 // that runs only when the printer asks for it under its own lock (Deliver), so that the writer never
 // waits for the printer. Its record is whole once the writer has caught up: an inspection waits for
-// that (AwaitWritten) before it takes the printer's lock, then delivers. Pictures are written in the
+// that before it takes the printer's lock, then delivers (CatchUp). Pictures are written in the
 // order they came, so each stem's numbers rise in print order. A failure is told at once, as a
 // notice ("<who>: picture not written: <why>").
 //
@@ -62,6 +62,9 @@ class PictureWriter {
   void Deliver();
   // Without the printer's lock: returns once every request queued so far is written.
   void AwaitWritten() const;
+  // For an inspection of the printer's record: waits for the writer (AwaitWritten), then takes
+  // `printerLock` and delivers; returns that lock held.
+  [[nodiscard]] std::unique_lock<std::mutex> CatchUp(std::mutex& printerLock);
 
   // For inspection: requests queued and not yet begun, and whether a Write waits for room.
   size_t queued() const;

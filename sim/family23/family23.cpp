@@ -89,9 +89,7 @@ void Family23::ClearJobs() {
 }
 
 Family23Record Family23::record() const {
-  prints_.pictures().AwaitWritten();
-  std::lock_guard<std::mutex> lock(mutex_);
-  prints_.pictures().Deliver();
+  const auto lock = prints_.pictures().CatchUp(mutex_);
   return record_;
 }
 

@@ -27,9 +27,7 @@ Printer16State Family16::state() const {
 }
 
 std::vector<ReceivedPrint16> Family16::prints() const {
-  pictures_.AwaitWritten();
-  std::lock_guard<std::mutex> lock(mutex_);
-  pictures_.Deliver();
+  const auto lock = pictures_.CatchUp(mutex_);
   return prints_;
 }
 

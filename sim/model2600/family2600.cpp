@@ -33,9 +33,7 @@ void Family2600::SetPictureFolder(const std::string& folder) {
 }
 
 Record2600 Family2600::record() const {
-  pictures_.AwaitWritten();
-  std::lock_guard<std::mutex> lock(mutex_);
-  pictures_.Deliver();
+  const auto lock = pictures_.CatchUp(mutex_);
   return record_;
 }
 

@@ -36,9 +36,7 @@ void Family52::SetPictureFolder(const std::string& folder) {
 }
 
 Record52 Family52::record() const {
-  pictures_.AwaitWritten();
-  std::lock_guard<std::mutex> lock(mutex_);
-  pictures_.Deliver();
+  const auto lock = pictures_.CatchUp(mutex_);
   return record_;
 }
 

@@ -90,9 +90,7 @@ std::vector<OldestPage> FamilyOldest::pages() const {
 }
 
 std::vector<std::string> FamilyOldest::pictures() const {
-  writer_.AwaitWritten();
-  std::lock_guard<std::mutex> lock(mutex_);
-  writer_.Deliver();
+  const auto lock = writer_.CatchUp(mutex_);
   return pictures_;
 }
 

@@ -67,9 +67,7 @@ PrintProgress4k Family4k::progress() {
 }
 
 Print4kRecord Family4k::printRecord() const {
-  printing_.pictures().AwaitWritten();
-  std::lock_guard<std::mutex> lock(mutex_);
-  printing_.pictures().Deliver();
+  const auto lock = printing_.pictures().CatchUp(mutex_);
   return printing_.record();
 }
 
